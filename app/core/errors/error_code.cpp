@@ -1,0 +1,55 @@
+#include "core/errors/error_code.h"
+
+#include <QHash>
+
+namespace quillet {
+
+ErrorCode ErrorCode::fromError(const QString &text, std::exception_ptr error)
+{
+    ErrorCode code;
+    code.m_value = std::make_shared<const CaughtError>(CaughtError{text, std::move(error)});
+    return code;
+}
+
+ErrorCode ErrorCode::fromException(const std::exception &error)
+{
+    return fromError(QString::fromUtf8(error.what()));
+}
+
+ErrorCode ErrorCode::fromCurrentException()
+{
+    const std::exception_ptr current = std::current_exception();
+    try {
+        if (current)
+            std::rethrow_exception(current);
+    } catch (const std::exception &error) {
+        return fromError(QString::fromUtf8(error.what()), current);
+    } catch (...) {
+    }
+    return fromError(QStringLiteral("Unknown error"), current);
+}
+
+std::exception_ptr ErrorCode::exception() const
+{
+    return isError() ? std::get<std::shared_ptr<const CaughtError>>(m_value)->exception : nullptr;
+}
+
+QString ErrorCode::toString() const
+{
+    if (isStatus())
+        return QString::number(status());
+    if (isError())
+        return std::get<std::shared_ptr<const CaughtError>>(m_value)->text;
+    return {};
+}
+
+size_t ErrorCode::hash() const
+{
+    if (isStatus())
+        return qHash(status());
+    if (isError())
+        return std::hash<const void *>{}(std::get<std::shared_ptr<const CaughtError>>(m_value).get());
+    return 0;
+}
+
+} // namespace quillet

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <variant>
+
+namespace quillet {
+
+// The optional code of a failure or an exception: an HTTP status, or the error that caused it.
+// A caught error keeps its text and the exception itself; two error codes are equal only when
+// they hold the very same error.
+class ErrorCode
+{
+public:
+    ErrorCode() = default;
+    ErrorCode(int status) : m_value(status) {}
+    static ErrorCode fromError(const QString &text, std::exception_ptr error = nullptr);
+    static ErrorCode fromException(const std::exception &error); // keeps what() as the text
+    static ErrorCode fromCurrentException(); // inside a catch block
+
+    bool isAbsent() const { return std::holds_alternative<std::monostate>(m_value); }
+    bool isStatus() const { return std::holds_alternative<int>(m_value); }
+    bool isError() const { return std::holds_alternative<std::shared_ptr<const CaughtError>>(m_value); }
+    int status() const { return isStatus() ? std::get<int>(m_value) : 0; }
+    std::exception_ptr exception() const;
+
+    QString toString() const; // the code's own text form; empty when absent
+    size_t hash() const;
+
+    friend bool operator==(const ErrorCode &a, const ErrorCode &b) { return a.m_value == b.m_value; }
+
+private:
+    struct CaughtError
+    {
+        QString text;
+        std::exception_ptr exception;
+    };
+    std::variant<std::monostate, int, std::shared_ptr<const CaughtError>> m_value;
+};
+
+} // namespace quillet
