@@ -1,5 +1,6 @@
 #include "host/app_library.h"
 #include "host/main_window.h"
+#include "host/plugins/register_plugins.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     std::setlocale(LC_NUMERIC, "C");
 
     quillet::host::MainWindow window;
+    quillet::host::registerPlugins();
 
     quillet::host::AppLibrary app(qEnvironmentVariable("QUILLET_APP_DIR"));
     if (!app.load()) {
