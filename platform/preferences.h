@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace quillet::platform {
+
+// The key-value preference store.
+class Preferences
+{
+public:
+    static constexpr char kPluginName[] = "preferences";
+    virtual ~Preferences() = default;
+
+    virtual std::optional<QString> getString(const QString &key) const = 0;
+    virtual void setString(const QString &key, const QString &value) = 0;
+    virtual std::optional<qint64> getInt(const QString &key) const = 0;
+    virtual void setInt(const QString &key, qint64 value) = 0;
+    virtual bool contains(const QString &key) const = 0;
+    virtual void remove(const QString &key) = 0;
+};
+
+} // namespace quillet::platform
