@@ -1,0 +1,148 @@
+#include "core/utils/caption_painter.h"
+
+#include "core/utils/alpha_blur.h"
+#include "core/utils/caption_layout.h"
+#include "core/utils/text_utils.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillet {
+
+struct CaptionPainter::Prepared
+{
+    CaptionGeometry geometry;
+    CaptionParagraph paragraph;
+    QPointF textTopLeft; // of the wrap width, whose lines are centred on the box
+    QList<CaptionTextShadow> shadows;
+};
+
+CaptionPainter::CaptionPainter(CaptionStyle style, CaptionWidthRule widthRule)
+    : m_style(std::move(style)), m_widthRule(widthRule)
+{
+}
+
+CaptionParagraph CaptionPainter::paragraph(double fontSize, const CaptionContent &content) const
+{
+    QTextCharFormat baseStyle;
+    baseStyle.setForeground(QColor::fromRgba(m_style.textColor));
+    QTextCharFormat activeStyle;
+    activeStyle.setForeground(QColor::fromRgba(m_style.activeWordColor.value_or(m_style.textColor)));
+
+    CaptionParagraph result(m_style.fontFamily, fontSize);
+    CaptionLayout::addCaptionText(result, activeStyle, content.activeWordIndex, baseStyle, content.text,
+                                  content.words);
+    return result;
+}
+
+std::optional<CaptionPainter::Prepared> CaptionPainter::prepare(const QSizeF &frame,
+                                                                const CaptionContent &content) const
+{
+    const double width = frame.width();
+    const double height = frame.height();
+    if (!(width > 0.0 && height > 0.0))
+        return std::nullopt;
+    const double fontSize = m_style.fontSize * CaptionLayout::designScale(width, height);
+    if (!(fontSize > 0.0) || !std::isfinite(fontSize))
+        return std::nullopt;
+
+    CaptionGeometry geometry;
+    geometry.fontSize = fontSize;
+    geometry.paddingH = CaptionLayout::scaledPaddingH(fontSize);
+    geometry.paddingV = CaptionLayout::scaledPaddingV(fontSize);
+    geometry.borderRadius = CaptionLayout::scaledBorderRadius(fontSize);
+    geometry.marginFromEdge = CaptionLayout::scaledMarginFromEdge(fontSize);
+
+    CaptionParagraph text = paragraph(fontSize, content);
+    if (text::trim(text.text()).isEmpty())
+        return std::nullopt;
+
+    const double limit = CaptionLayout::kWrapWidthFraction * width;
+    const double wrapWidth = m_widthRule == CaptionWidthRule::WrapText ? limit
+                                                                       : std::max(limit - 2.0 * geometry.paddingH, 0.0);
+    text.layout(wrapWidth);
+
+    const double boxWidth = text.longestLine() + 2.0 * geometry.paddingH;
+    const double boxHeight = text.height() + 2.0 * geometry.paddingV;
+    const double centerY = CaptionLayout::boxCenterY(height, boxHeight, geometry.marginFromEdge,
+                                                     m_style.verticalPosition);
+    geometry.box = QRectF(width / 2.0 - boxWidth / 2.0, centerY - boxHeight / 2.0, boxWidth, boxHeight);
+    geometry.lineCount = text.lineCount();
+
+    const QPointF textTopLeft(width / 2.0 - wrapWidth / 2.0, geometry.box.top() + geometry.paddingV);
+    return Prepared{geometry, std::move(text), textTopLeft,
+                    CaptionLayout::textShadows(m_style.backgroundColor, fontSize)};
+}
+
+std::optional<CaptionGeometry> CaptionPainter::geometry(const QSizeF &frame, const CaptionContent &content) const
+{
+    std::optional<Prepared> prepared = prepare(frame, content);
+    if (!prepared)
+        return std::nullopt;
+    return prepared->geometry;
+}
+
+void CaptionPainter::paint(QPainter &painter, const QSizeF &frame, const CaptionContent &content) const
+{
+    const std::optional<Prepared> prepared = prepare(frame, content);
+    if (!prepared)
+        return;
+
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+
+    QPainterPath box;
+    const double radius = prepared->geometry.borderRadius;
+    box.addRoundedRect(prepared->geometry.box, radius, radius);
+    painter.fillPath(box, QColor::fromRgba(m_style.backgroundColor));
+
+    paintShadows(painter, *prepared);
+    prepared->paragraph.draw(painter, prepared->textTopLeft);
+    painter.restore();
+}
+
+void CaptionPainter::paintShadows(QPainter &painter, const Prepared &prepared)
+{
+    for (const CaptionTextShadow &shadow : prepared.shadows) {
+        const double sigma = AlphaBlur::sigmaForRadius(shadow.blurRadius);
+        const int spread = AlphaBlur::extent(sigma) + 1;
+
+        // The text's coverage, drawn opaque so that the text colour's own alpha does not weaken
+        // the shadow, then blurred and tinted.
+        const CaptionParagraph coverage = prepared.paragraph.inColor(0xFF000000);
+        const QRectF ink = QRectF(0.0, 0.0, coverage.width(), coverage.height());
+        const QPoint origin = (prepared.textTopLeft + shadow.offset).toPoint() - QPoint(spread, spread);
+        const QPointF fraction = prepared.textTopLeft + shadow.offset - QPointF(origin);
+
+        QImage mask(QSize(static_cast<int>(std::ceil(ink.width())) + 2 * spread + 1,
+                          static_cast<int>(std::ceil(ink.height())) + 2 * spread + 1),
+                    QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        {
+            QPainter maskPainter(&mask);
+            maskPainter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            coverage.draw(maskPainter, fraction);
+        }
+        QImage alpha = mask.convertToFormat(QImage::Format_Alpha8);
+        AlphaBlur::blur(alpha, sigma);
+
+        QImage tinted(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+        const int shadowAlpha = qAlpha(shadow.color);
+        for (int y = 0; y < alpha.height(); ++y) {
+            const uchar *coverageLine = alpha.constScanLine(y);
+            auto *out = reinterpret_cast<QRgb *>(tinted.scanLine(y));
+            for (int x = 0; x < alpha.width(); ++x) {
+                const int a = (shadowAlpha * coverageLine[x] + 127) / 255;
+                out[x] = qPremultiply(qRgba(qRed(shadow.color), qGreen(shadow.color), qBlue(shadow.color), a));
+            }
+        }
+        painter.drawImage(QPointF(origin), tinted);
+    }
+}
+
+} // namespace quillet

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/models/timed_caption_word.h"
+#include "core/utils/caption_paragraph.h"
+
+#include <QList>
+#include <QRectF>
+#include <QRgb>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+namespace quillet {
+
+// How a caption's width is limited to 85 % of the frame width.
+enum class CaptionWidthRule {
+    WrapText,  // the renderers: the text wraps at 85 %, the paddings come on top of it
+    LimitBox,  // the preview: the whole box, paddings included, stays within 85 %
+};
+
+// The caption style as the editor holds it. Font size is in design units (1080 x 1920 canvas).
+struct CaptionStyle
+{
+    QString fontFamily;
+    double fontSize = 48.0;
+    QRgb textColor = 0xFFFFFFFF;
+    QRgb backgroundColor = 0xFF000000;
+    std::optional<QRgb> activeWordColor; // the text colour when absent
+    double verticalPosition = 0.5;       // 0 top, 1 bottom
+};
+
+// What one caption shows. Whether a word is highlighted is the caller's choice.
+struct CaptionContent
+{
+    QString text;
+    QList<TimedCaptionWord> words;
+    std::optional<int> activeWordIndex;
+};
+
+// Where a caption lands in a frame, and the scaled metrics it was laid out with.
+struct CaptionGeometry
+{
+    double fontSize = 0.0; // pixels on this frame
+    double paddingH = 0.0;
+    double paddingV = 0.0;
+    double borderRadius = 0.0;
+    double marginFromEdge = 0.0;
+    QRectF box;
+    int lineCount = 0;
+};
+
+// Paints a caption (rounded box, text shadow, right-to-left paragraph with its highlighted word)
+// onto any frame size. The editor's preview and the renderers both paint through it, so the two
+// cannot drift apart.
+class CaptionPainter
+{
+public:
+    CaptionPainter(CaptionStyle style, CaptionWidthRule widthRule);
+
+    // None when nothing would be drawn: an empty frame, a zero font size or blank text.
+    std::optional<CaptionGeometry> geometry(const QSizeF &frame, const CaptionContent &content) const;
+    // Paints onto a frame whose top-left corner is the painter's origin.
+    void paint(QPainter &painter, const QSizeF &frame, const CaptionContent &content) const;
+
+    // The styled text at a pixel size, before it is laid out.
+    CaptionParagraph paragraph(double fontSize, const CaptionContent &content) const;
+
+private:
+    struct Prepared;
+    std::optional<Prepared> prepare(const QSizeF &frame, const CaptionContent &content) const;
+    static void paintShadows(QPainter &painter, const Prepared &prepared);
+
+    CaptionStyle m_style;
+    CaptionWidthRule m_widthRule;
+};
+
+} // namespace quillet
