@@ -34,7 +34,8 @@ CaptionParagraph CaptionPainter::paragraph(double fontSize, const CaptionContent
     QTextCharFormat activeStyle;
     activeStyle.setForeground(QColor::fromRgba(m_style.activeWordColor.value_or(m_style.textColor)));
 
-    CaptionParagraph result(m_style.fontFamily, fontSize);
+    // Laid out at the design size, so every frame shows the same lines, only scaled.
+    CaptionParagraph result(m_style.fontFamily, fontSize, m_style.fontSize);
     CaptionLayout::addCaptionText(result, activeStyle, content.activeWordIndex, baseStyle, content.text,
                                   content.words);
     return result;

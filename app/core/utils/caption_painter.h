@@ -65,7 +65,8 @@ public:
     // Paints onto a frame whose top-left corner is the painter's origin.
     void paint(QPainter &painter, const QSizeF &frame, const CaptionContent &content) const;
 
-    // The styled text at a pixel size, before it is laid out.
+    // The styled text at a pixel size, before it is laid out. It is laid out at the style's
+    // design size and scaled, so its lines are the same at every size.
     CaptionParagraph paragraph(double fontSize, const CaptionContent &content) const;
 
 private:

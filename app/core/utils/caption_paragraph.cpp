@@ -3,7 +3,6 @@
 #include "core/utils/caption_layout.h"
 
 #include <QColor>
-#include <QImage>
 #include <QPainter>
 #include <QTextOption>
 
@@ -12,31 +11,37 @@
 namespace quillet {
 namespace {
 
-// Fonts are sized in points against a 72 dpi device, so that one point is one pixel: QFont has
-// no fractional pixel size, and the screen's own dpi must not change the caption's size.
-QFont captionFont(const QString &family, double pixelSize)
+// QFont holds whole pixel sizes only, and line metrics round to whole pixels: the text is laid
+// out at a whole size and drawn scaled to the exact one. A pixel size rather than a point size
+// keeps the screen's dpi out of it.
+int layoutPixelSize(double pixelSize)
 {
-    static constexpr int kDotsPerMeterAt72Dpi = 2835;
-    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-    device.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
-    device.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
+    return std::max(1, qRound(pixelSize));
+}
 
+QFont captionFont(const QString &family, int pixelSize)
+{
     QFont font(family);
-    font.setPointSizeF(pixelSize);
+    font.setPixelSize(pixelSize);
     font.setWeight(CaptionLayout::kCaptionTextWeight);
-    // Unhinted outlines scale linearly, so a caption breaks into the same lines at every frame size.
+    // Unhinted outlines scale linearly, so a caption breaks into the same lines at every size.
     font.setHintingPreference(QFont::PreferNoHinting);
-    return QFont(font, &device);
+    return font;
 }
 
 } // namespace
 
 CaptionParagraph::CaptionParagraph(const QString &fontFamily, double pixelSize)
-    : m_font(captionFont(fontFamily, pixelSize))
+    : CaptionParagraph(fontFamily, pixelSize, pixelSize)
 {
 }
 
-CaptionParagraph::CaptionParagraph(QFont font) : m_font(std::move(font)) {}
+CaptionParagraph::CaptionParagraph(const QString &fontFamily, double pixelSize, double layoutSize)
+    : CaptionParagraph(captionFont(fontFamily, layoutPixelSize(layoutSize)), pixelSize / layoutPixelSize(layoutSize))
+{
+}
+
+CaptionParagraph::CaptionParagraph(QFont font, double scale) : m_font(std::move(font)), m_scale(scale) {}
 
 CaptionParagraph::CaptionParagraph(CaptionParagraph &&) noexcept = default;
 CaptionParagraph &CaptionParagraph::operator=(CaptionParagraph &&) noexcept = default;
@@ -70,12 +75,12 @@ void CaptionParagraph::rebuild()
     m_layout->beginLayout();
     double y = 0.0;
     for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
-        line.setLineWidth(m_width);
+        line.setLineWidth(m_width / m_scale);
         line.setPosition(QPointF(0.0, y));
         y += line.height();
     }
     m_layout->endLayout();
-    m_height = y;
+    m_height = y * m_scale;
 }
 
 double CaptionParagraph::longestLine() const
@@ -83,7 +88,7 @@ double CaptionParagraph::longestLine() const
     double longest = 0.0;
     for (int i = 0; m_layout && i < m_layout->lineCount(); ++i)
         longest = std::max(longest, m_layout->lineAt(i).naturalTextWidth());
-    return longest;
+    return longest * m_scale;
 }
 
 int CaptionParagraph::lineCount() const
@@ -93,13 +98,18 @@ int CaptionParagraph::lineCount() const
 
 void CaptionParagraph::draw(QPainter &painter, const QPointF &topLeft) const
 {
-    if (m_layout)
-        m_layout->draw(&painter, topLeft);
+    if (!m_layout)
+        return;
+    painter.save();
+    painter.translate(topLeft);
+    painter.scale(m_scale, m_scale);
+    m_layout->draw(&painter, QPointF());
+    painter.restore();
 }
 
 CaptionParagraph CaptionParagraph::inColor(QRgb color) const
 {
-    CaptionParagraph copy(m_font);
+    CaptionParagraph copy(m_font, m_scale);
     QTextCharFormat format;
     format.setForeground(QColor::fromRgba(color));
     copy.addText(m_text, format);

@@ -20,6 +20,9 @@ class CaptionParagraph
 {
 public:
     CaptionParagraph(const QString &fontFamily, double pixelSize);
+    // Laid out at layoutSize and drawn scaled to pixelSize: paragraphs of one layout size break
+    // into the same lines and keep their proportions at every pixel size.
+    CaptionParagraph(const QString &fontFamily, double pixelSize, double layoutSize);
     CaptionParagraph(CaptionParagraph &&) noexcept;
     CaptionParagraph &operator=(CaptionParagraph &&) noexcept;
     ~CaptionParagraph();
@@ -40,16 +43,19 @@ public:
     // The same text and layout with every run in one colour (for shadow masks).
     CaptionParagraph inColor(QRgb color) const;
 
+    // The underlying layout, in its own units: scale() times them gives pixels.
     const QTextLayout &textLayout() const { return *m_layout; }
+    double scale() const { return m_scale; }
 
 private:
-    explicit CaptionParagraph(QFont font);
+    CaptionParagraph(QFont font, double scale);
     void rebuild();
 
     QFont m_font;
     QString m_text;
     QList<QTextLayout::FormatRange> m_formats;
     std::unique_ptr<QTextLayout> m_layout;
+    double m_scale = 1.0; // exact pixel size / whole pixel size the text is laid out at
     double m_width = 0.0;
     double m_height = 0.0;
 };
