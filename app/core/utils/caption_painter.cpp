@@ -114,20 +114,21 @@ void CaptionPainter::paintShadows(QPainter &painter, const Prepared &prepared)
         const int spread = AlphaBlur::extent(sigma) + 1;
 
         // The text's coverage, drawn opaque so that the text colour's own alpha does not weaken
-        // the shadow, then blurred and tinted.
+        // the shadow, then blurred and tinted. Lines are centred, so the ink lies within the
+        // longest line around the middle of the wrap width.
         const CaptionParagraph coverage = prepared.paragraph.inColor(0xFF000000);
-        const QRectF ink = QRectF(0.0, 0.0, coverage.width(), coverage.height());
-        const QPoint origin = (prepared.textTopLeft + shadow.offset).toPoint() - QPoint(spread, spread);
-        const QPointF fraction = prepared.textTopLeft + shadow.offset - QPointF(origin);
+        const double inkLeft = (coverage.width() - coverage.longestLine()) / 2.0;
+        const QPointF layoutTopLeft = prepared.textTopLeft + shadow.offset;
+        const QPoint origin = (layoutTopLeft + QPointF(inkLeft, 0.0)).toPoint() - QPoint(spread, spread);
 
-        QImage mask(QSize(static_cast<int>(std::ceil(ink.width())) + 2 * spread + 1,
-                          static_cast<int>(std::ceil(ink.height())) + 2 * spread + 1),
+        QImage mask(QSize(static_cast<int>(std::ceil(coverage.longestLine())) + 2 * spread + 2,
+                          static_cast<int>(std::ceil(coverage.height())) + 2 * spread + 2),
                     QImage::Format_ARGB32_Premultiplied);
         mask.fill(Qt::transparent);
         {
             QPainter maskPainter(&mask);
             maskPainter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-            coverage.draw(maskPainter, fraction);
+            coverage.draw(maskPainter, layoutTopLeft - QPointF(origin));
         }
         QImage alpha = mask.convertToFormat(QImage::Format_Alpha8);
         AlphaBlur::blur(alpha, sigma);
