@@ -7,6 +7,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillet {
 namespace {
@@ -16,7 +17,8 @@ namespace {
 // keeps the screen's dpi out of it.
 int layoutPixelSize(double pixelSize)
 {
-    return std::max(1, qRound(pixelSize));
+    constexpr double kLargestPixelSize = 4096.0;
+    return static_cast<int>(std::clamp(std::round(pixelSize), 1.0, kLargestPixelSize));
 }
 
 QFont captionFont(const QString &family, int pixelSize)
