@@ -2,6 +2,7 @@
 #include "presentation/theme/app_theme.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QRawFont>
 #include <QTest>
@@ -57,4 +58,13 @@ TEST(AppTheme, DarkThemeIsUsedWhateverTheDesktopScheme)
     EXPECT_EQ(AppTheme::font(AppTheme::TextRole::TitleLarge).pixelSize(), 20);
     EXPECT_EQ(AppTheme::font(AppTheme::TextRole::TitleLarge).weight(), 700);
     EXPECT_NEAR(AppTheme::color(AppTheme::TextRole::LabelSmall, Qt::white).alphaF(), 0.6, 0.01);
+}
+
+TEST(AppAssets, PicturesAnimationsAndIconsAreBuiltIntoTheApp)
+{
+    for (const char *path : {":/assets/images/demo.png", ":/assets/images/up.png", ":/assets/gifs/run.gif",
+                             ":/assets/gifs/upload.gif", ":/assets/svgs/video.svg", ":/assets/svgs/profile.svg"}) {
+        const QImage image(QString::fromLatin1(path));
+        EXPECT_FALSE(image.isNull()) << path;
+    }
 }
