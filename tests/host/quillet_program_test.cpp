@@ -2,6 +2,7 @@
 #include "host/plugins/register_plugins.h"
 #include "platform/plugin_registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -47,7 +48,12 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
-    QString quillet() const { return QDir(qEnvironmentVariable("QUILLET_BIN_DIR")).filePath(QStringLiteral("Quillet")); }
+    // The program is built next to the tests.
+    QString quillet() const
+    {
+        const QString binDir = qEnvironmentVariable("QUILLET_BIN_DIR", QCoreApplication::applicationDirPath());
+        return QDir(binDir).filePath(QStringLiteral("Quillet"));
+    }
 
     static void expectFirstScreenThenCleanExit(const ProgramRun &run)
     {

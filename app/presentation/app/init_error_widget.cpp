@@ -28,6 +28,9 @@ InitErrorWidget::InitErrorWidget(std::optional<QString> error, std::function<voi
     title->setObjectName(QStringLiteral("title"));
     title->setAlignment(Qt::AlignCenter);
     title->setFont(AppTheme::font(AppTheme::TextRole::TitleMedium));
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(titlePalette);
     column->addWidget(title);
 
     if (error) {
@@ -37,8 +40,7 @@ InitErrorWidget::InitErrorWidget(std::optional<QString> error, std::function<voi
         QPalette palette = m_errorLabel->palette();
         palette.setColor(QPalette::WindowText, AppTheme::color(AppTheme::TextRole::BodySmall, Qt::white));
         m_errorLabel->setPalette(palette);
-        m_errorLabel->setMaximumWidth(560);
-        column->addWidget(m_errorLabel, 0, Qt::AlignHCenter);
+        column->addWidget(m_errorLabel);
     }
 
     connect(m_retry, &QPushButton::clicked, this, [onRetry = std::move(onRetry)] {
