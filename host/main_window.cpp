@@ -15,7 +15,6 @@ MainWindow::MainWindow(QWidget *parent)
     layout->setSpacing(0);
     setCentralWidget(m_engineView);
     setGeometry(frame);
-    setWindowTitle(QStringLiteral("Quillet"));
 }
 
 } // namespace quillet::host

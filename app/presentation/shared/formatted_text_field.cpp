@@ -1,0 +1,61 @@
+#include "presentation/shared/formatted_text_field.h"
+
+namespace quillet {
+
+FormattedTextField::Formatter FormattedTextField::digitsOnly()
+{
+    return [](const QString &, const QString &newText) {
+        QString digits;
+        for (const QChar c : newText) {
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                digits += c;
+        }
+        return digits;
+    };
+}
+
+FormattedTextField::Formatter FormattedTextField::lengthLimit(int maxLength)
+{
+    return [maxLength](const QString &oldText, const QString &newText) {
+        if (newText.size() <= maxLength)
+            return newText;
+        // An edit that makes the text too long is refused, unless the old text was already too
+        // long (set by the program), which is then cut.
+        return oldText.size() <= maxLength ? oldText : newText.left(maxLength);
+    };
+}
+
+FormattedTextField::FormattedTextField(QWidget *parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_textBeforeChange = m_currentText;
+        m_currentText = text;
+    });
+    // textEdited fires for the user's edits only; setText() emits textChanged alone.
+    connect(this, &QLineEdit::textEdited, this, &FormattedTextField::applyFormatters);
+}
+
+void FormattedTextField::setAutofillHint(const QString &hint)
+{
+    m_autofillHint = hint;
+    setAccessibleDescription(hint);
+}
+
+void FormattedTextField::applyFormatters(const QString &edited)
+{
+    // Whichever of the two signals came first, this recovers the text before the edit.
+    const QString before = m_currentText == edited ? m_textBeforeChange : m_currentText;
+    QString text = edited;
+    for (const Formatter &formatter : m_formatters)
+        text = formatter(before, text);
+    if (text != edited) {
+        // Keep the caret where the user left it, counted from the end of the text.
+        const int fromEnd = edited.size() - cursorPosition();
+        setText(text);
+        setCursorPosition(qBound(0, int(text.size()) - fromEnd, int(text.size())));
+    }
+    emit userEdited(text);
+}
+
+} // namespace quillet

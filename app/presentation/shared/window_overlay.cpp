@@ -1,0 +1,91 @@
+#include "presentation/shared/window_overlay.h"
+
+#include <QCoroSignal>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace quillet {
+
+WindowOverlay::WindowOverlay(QWidget *host)
+    : QWidget(host->window())
+    , m_panel(new QWidget(this))
+{
+    m_panel->setObjectName(QStringLiteral("overlayPanel"));
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    setLayoutDirection(host->layoutDirection());
+    setFocusPolicy(Qt::StrongFocus);
+    parentWidget()->installEventFilter(this);
+}
+
+WindowOverlay::~WindowOverlay()
+{
+    if (!m_closed) {
+        m_closed = true;
+        emit closed({});
+    }
+}
+
+void WindowOverlay::showOverlay()
+{
+    setGeometry(parentWidget()->rect());
+    placePanel();
+    raise();
+    show();
+    setFocus();
+}
+
+void WindowOverlay::close(const QVariant &result)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_result = result;
+    hide();
+    emit closed(result);
+    deleteLater();
+}
+
+QCoro::Task<QVariant> WindowOverlay::result()
+{
+    if (m_closed)
+        co_return m_result;
+    const auto value = co_await qCoro(this, &WindowOverlay::closed);
+    co_return value;
+}
+
+bool WindowOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void WindowOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 138));
+}
+
+void WindowOverlay::mousePressEvent(QMouseEvent *event)
+{
+    if (m_dismissible && !m_panel->geometry().contains(event->position().toPoint()))
+        close();
+}
+
+void WindowOverlay::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (m_dismissible)
+            close();
+        return; // Escape never reaches the page under a modal layer
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WindowOverlay::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placePanel();
+}
+
+} // namespace quillet

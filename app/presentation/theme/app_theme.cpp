@@ -1,0 +1,126 @@
+#include "presentation/theme/app_theme.h"
+
+#include "presentation/theme/app_fonts.h"
+
+#include <QWidget>
+
+namespace quillet {
+namespace {
+
+struct RoleStyle
+{
+    int pixelSize;
+    int weight;
+    qreal opacity;
+};
+
+// Display and headline roles take the usual type scale where the theme leaves the size open.
+RoleStyle roleStyle(AppTheme::TextRole role)
+{
+    using R = AppTheme::TextRole;
+    switch (role) {
+    case R::DisplayLarge: return {57, 800, 1.0};
+    case R::DisplayMedium: return {45, 800, 1.0};
+    case R::DisplaySmall: return {36, 800, 1.0};
+    case R::HeadlineLarge: return {32, 800, 1.0};
+    case R::HeadlineMedium: return {28, 800, 1.0};
+    case R::HeadlineSmall: return {24, 800, 1.0};
+    case R::TitleLarge: return {20, 700, 1.0};
+    case R::TitleMedium: return {16, 600, 1.0};
+    case R::TitleSmall: return {14, 600, 1.0};
+    case R::BodyLarge: return {14, 500, 1.0};
+    case R::BodyMedium: return {13, 500, 1.0};
+    case R::BodySmall: return {12, 400, 0.7};
+    case R::LabelLarge: return {13, 600, 1.0};
+    case R::LabelMedium: return {12, 600, 0.7};
+    case R::LabelSmall: return {11, 600, 0.6};
+    }
+    return {14, 400, 1.0};
+}
+
+// Buttons, cards and dialogs; colours of the dense style come from the scheme.
+QString styleSheet(const QString &buttonBackground, const QString &buttonForeground, const QString &dialogBackground)
+{
+    return QStringLiteral(
+               "QPushButton { padding: 10px 16px; min-width: 32px; min-height: 16px; border-radius: 8px;"
+               " background: %1; color: %2; border: none; }"
+               "QPushButton:disabled { background: rgba(255,255,255,0.3); color: rgba(0,0,0,0.5); }"
+               "QPushButton[flat=\"true\"] { background: transparent; color: %1; }"
+               "QFrame[card=\"true\"] { background: #212121; border-radius: 10px; }"
+               "QFrame[dialog=\"true\"] { background: %3; border-radius: 12px; }")
+        .arg(buttonBackground, buttonForeground, dialogBackground);
+}
+
+AppTheme::Theme makeDark()
+{
+    QPalette p;
+    const QColor white(0xFFFFFFFF);
+    p.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kScaffoldBackground));
+    p.setColor(QPalette::WindowText, white);
+    p.setColor(QPalette::Base, QColor::fromRgba(0xFF121212));
+    p.setColor(QPalette::AlternateBase, QColor::fromRgba(AppTheme::kCardColor));
+    p.setColor(QPalette::Text, white);
+    p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 150));
+    p.setColor(QPalette::Button, white);
+    p.setColor(QPalette::ButtonText, QColor::fromRgba(0xFF0A0A0D));
+    p.setColor(QPalette::Highlight, white);
+    p.setColor(QPalette::HighlightedText, QColor::fromRgba(0xFF0A0A0D));
+    p.setColor(QPalette::ToolTipBase, QColor::fromRgba(AppTheme::kDialogBackground));
+    p.setColor(QPalette::ToolTipText, white);
+    p.setColor(QPalette::BrightText, QColor::fromRgba(AppTheme::kError));
+    p.setColor(QPalette::Link, white);
+    return {p, styleSheet(QStringLiteral("#FFFFFF"), QStringLiteral("#000000"), QStringLiteral("#0A0A0D")), white};
+}
+
+AppTheme::Theme makeLight()
+{
+    QPalette p;
+    const QColor seed = QColor::fromRgba(0xFF673AB7);
+    const QColor text = QColor::fromRgba(0xDD000000);
+    p.setColor(QPalette::Window, QColor(0xFFFBFE));
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, seed);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Highlight, seed);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return {p, styleSheet(seed.name(), QStringLiteral("#FFFFFF"), QStringLiteral("#FFFFFF")), text};
+}
+
+} // namespace
+
+const AppTheme::Theme &AppTheme::darkTheme()
+{
+    static const Theme theme = makeDark();
+    return theme;
+}
+
+const AppTheme::Theme &AppTheme::lightTheme()
+{
+    static const Theme theme = makeLight();
+    return theme;
+}
+
+void AppTheme::applyDark(QWidget *root)
+{
+    const Theme &theme = darkTheme();
+    root->setPalette(theme.palette);
+    root->setFont(font(TextRole::BodyLarge));
+    root->setStyleSheet(theme.styleSheet);
+}
+
+QFont AppTheme::font(TextRole role)
+{
+    const RoleStyle style = roleStyle(role);
+    return AppFonts::uiFont(style.pixelSize, style.weight);
+}
+
+QColor AppTheme::color(TextRole role, const QColor &base)
+{
+    QColor color = base;
+    color.setAlphaF(base.alphaF() * roleStyle(role).opacity);
+    return color;
+}
+
+} // namespace quillet

@@ -1,0 +1,112 @@
+#include "scripted_startup.h"
+
+#include "presentation/app/app_routes.h"
+#include "presentation/app/navigator.h"
+#include "presentation/app/placeholder_page.h"
+#include "presentation/app/quillet_app.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quillet;
+
+namespace {
+
+PlaceholderPage *placeholderIn(QWidget *page)
+{
+    if (auto *placeholder = qobject_cast<PlaceholderPage *>(page))
+        return placeholder;
+    return page->findChild<PlaceholderPage *>();
+}
+
+class RoutesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = std::make_unique<QuilletApp>(std::make_shared<test::ScriptedStartup>());
+        app->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !app->isInitializing(); }, 3000));
+        navigator = app->navigator();
+    }
+
+    std::unique_ptr<QuilletApp> app;
+    Navigator *navigator = nullptr;
+};
+
+} // namespace
+
+TEST_F(RoutesTest, EveryRouteNameLeadsToItsOwnPageAndUnknownNamesToTheSplashScreen)
+{
+    const QStringList names = routes::all() + QStringList{QStringLiteral("/nowhere"), QStringLiteral("/Login")};
+    for (const QString &name : names) {
+        std::unique_ptr<QWidget> page(app->buildRoute(name, {}));
+        const bool known = routes::all().contains(name);
+        EXPECT_EQ(placeholderIn(page.get())->routeName(), known ? name : routes::kSplash) << name.toStdString();
+    }
+}
+
+TEST_F(RoutesTest, CodeEntryTakesThePhoneNumberOnlyAsText)
+{
+    const std::vector<std::pair<QVariant, QString>> cases{
+        {QVariant(QStringLiteral("0912 345 6789")), QStringLiteral("0912 345 6789")},
+        {QVariant(), QString()},
+        {QVariant(9123456789LL), QString()},
+    };
+    for (const auto &[argument, shown] : cases) {
+        std::unique_ptr<QWidget> page(app->buildRoute(routes::kOtp, argument));
+        EXPECT_EQ(placeholderIn(page.get())->detail(), shown);
+    }
+}
+
+TEST_F(RoutesTest, PushReplaceRemoveAllAndPopKeepTheHistoryAndReportResults)
+{
+    EXPECT_EQ(navigator->routeNames(), QStringList{"/splash"});
+    EXPECT_FALSE(navigator->pop()); // the only page stays
+
+    std::optional<QVariant> welcomeResult;
+    auto awaitWelcome = [&]() -> QCoro::Task<> { welcomeResult = co_await navigator->pushNamed(routes::kWelcome); };
+    awaitWelcome();
+    EXPECT_EQ(navigator->currentRouteName(), routes::kWelcome);
+
+    QPointer<QWidget> loginPage;
+    std::optional<QVariant> otpResult;
+    auto awaitOtp = [&]() -> QCoro::Task<> {
+        otpResult = co_await navigator->pushNamed(routes::kOtp, QStringLiteral("09123456789"));
+    };
+    navigator->replaceNamed(routes::kLogin);
+    loginPage = navigator->currentPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return welcomeResult.has_value(); }, 1000)); // replacing ends the replaced page
+    EXPECT_EQ(navigator->routeNames(), QStringList({"/splash", "/login"}));
+
+    awaitOtp();
+    EXPECT_TRUE(navigator->pop(QStringLiteral("verified")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otpResult.has_value(); }, 1000));
+    EXPECT_EQ(otpResult->toString(), QStringLiteral("verified"));
+    EXPECT_EQ(navigator->currentPage(), loginPage.data());
+    EXPECT_TRUE(loginPage->isVisible());
+
+    navigator->pushNamed(routes::kAiPortrait);
+    navigator->pushNamedAndRemoveAll(routes::kWelcome);
+    EXPECT_EQ(navigator->routeNames(), QStringList{"/welcome"});
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(loginPage.isNull()); // removed pages are deleted
+    EXPECT_EQ(Navigator::of(placeholderIn(navigator->currentPage())), navigator);
+}
+
+TEST_F(RoutesTest, OpeningTheSplashRouteRereadsTheLanguageAndRebuildsTheFrame)
+{
+    auto steps = std::make_shared<test::ScriptedStartup>();
+    app = std::make_unique<QuilletApp>(steps);
+    app->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->isInitializing(); }, 3000));
+    EXPECT_EQ(app->locale(), QStringLiteral("fa"));
+
+    steps->language = QStringLiteral("en");
+    app->navigator()->pushNamed(routes::kSplash);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->locale() == QStringLiteral("en"); }, 2000));
+    EXPECT_EQ(app->navigator()->routeNames(), QStringList{"/splash"}); // a fresh frame
+    EXPECT_EQ(app->findChild<QWidget *>(QStringLiteral("appFrame"))->layoutDirection(), Qt::LeftToRight);
+}

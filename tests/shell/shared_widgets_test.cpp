@@ -1,0 +1,141 @@
+#include "presentation/shared/elided_label.h"
+#include "presentation/shared/formatted_text_field.h"
+#include "presentation/shared/in_window_dialog.h"
+#include "presentation/shared/language_direction.h"
+#include "presentation/shared/modal_sheet.h"
+#include "presentation/shared/snack_bar.h"
+#include "presentation/shared/transient_message.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quillet;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Window
+{
+    QWidget widget;
+    Window()
+    {
+        widget.resize(800, 600);
+        widget.show();
+    }
+};
+
+QCoro::Task<> storeResult(WindowOverlay *overlay, std::optional<QVariant> *slot)
+{
+    *slot = co_await overlay->result();
+}
+
+void awaitResult(WindowOverlay *overlay, std::optional<QVariant> &slot)
+{
+    storeResult(overlay, &slot);
+}
+
+bool arrived(const std::optional<QVariant> &slot)
+{
+    return QTest::qWaitFor([&] { return slot.has_value(); }, 1000);
+}
+
+} // namespace
+
+TEST(FormattedTextField, FormattersActOnTheUsersTypingButNotOnTextSetByTheProgram)
+{
+    FormattedTextField field;
+    field.setFormatters({FormattedTextField::digitsOnly(), FormattedTextField::lengthLimit(4)});
+    field.show();
+    QStringList edits;
+    QObject::connect(&field, &FormattedTextField::userEdited, [&](const QString &text) { edits << text; });
+
+    QTest::keyClicks(&field, QStringLiteral("1a2-3 45"));
+    EXPECT_EQ(field.text(), QStringLiteral("1234")); // letters dropped, the fifth digit refused
+    EXPECT_EQ(field.cursorPosition(), 4);
+    EXPECT_EQ(edits.last(), QStringLiteral("1234"));
+
+    field.setText(QStringLiteral("ab99999"));
+    EXPECT_EQ(field.text(), QStringLiteral("ab99999"));
+    const int editsBefore = edits.size();
+    QTest::keyClick(&field, Qt::Key_Backspace); // the next user edit formats the whole text
+    EXPECT_EQ(field.text(), QStringLiteral("9999"));
+    EXPECT_EQ(edits.size(), editsBefore + 1);
+}
+
+TEST(ModalSheet, DismissingGivesAnEmptyResultAndAConfirmingActionItsOwn)
+{
+    Window window;
+    std::optional<QVariant> dismissed;
+    auto *sheet = ModalSheet::open(&window.widget, new QLabel(QStringLiteral("content")));
+    awaitResult(sheet, dismissed);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->geometry(), window.widget.rect());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ASSERT_TRUE(arrived(dismissed));
+    EXPECT_FALSE(dismissed->isValid());
+
+    std::optional<QVariant> confirmed;
+    auto *content = new QLabel(QStringLiteral("pick"));
+    auto *second = ModalSheet::open(&window.widget, content);
+    second->setDismissible(false);
+    awaitResult(second, confirmed);
+    QTest::keyClick(second, Qt::Key_Escape);
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5)); // on the barrier
+    QTest::qWait(20);
+    EXPECT_FALSE(confirmed.has_value());
+    ModalSheet::of(content)->close(42);
+    ASSERT_TRUE(arrived(confirmed));
+    EXPECT_EQ(confirmed->toInt(), 42);
+}
+
+TEST(InWindowDialog, EachButtonClosesWithItsResultAndABarrierClickDismisses)
+{
+    Window window;
+    std::optional<QVariant> result;
+    auto *dialog = InWindowDialog::open(&window.widget, QStringLiteral("Delete?"), QStringLiteral("This cannot be undone."));
+    dialog->addButton(QStringLiteral("Cancel"), false, false);
+    QPushButton *remove = dialog->addButton(QStringLiteral("Delete"), true);
+    awaitResult(dialog, result);
+    EXPECT_TRUE(window.widget.rect().contains(dialog->panel()->geometry()));
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_TRUE(arrived(result));
+    EXPECT_TRUE(result->toBool());
+
+    std::optional<QVariant> dismissed;
+    auto *second = InWindowDialog::open(&window.widget, {}, QStringLiteral("Note"));
+    awaitResult(second, dismissed);
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(2, 2));
+    ASSERT_TRUE(arrived(dismissed));
+    EXPECT_FALSE(dismissed->isValid());
+}
+
+TEST(FootNotices, ANewNoticeReplacesTheShownOneAndEachGoesAwayOnItsOwn)
+{
+    Window window;
+    QPointer<SnackBar> first = SnackBar::show(&window.widget, QStringLiteral("first"), 10s);
+    bool acted = false;
+    QPointer<SnackBar> second =
+        SnackBar::show(&window.widget, QStringLiteral("second"), 40ms, QStringLiteral("Undo"), [&] { acted = true; });
+    EXPECT_FALSE(first && first->isVisible());
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_GE(second->geometry().top(), window.widget.height() / 2); // at the foot
+    QTest::mouseClick(second->actionButton(), Qt::LeftButton);
+    EXPECT_TRUE(acted);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 1000));
+
+    QPointer<TransientMessage> toast = TransientMessage::show(&window.widget, QStringLiteral("Copied"), 30ms);
+    EXPECT_EQ(toast->message(), QStringLiteral("Copied"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 1000));
+}
+
+TEST(LanguageDirection, OnlyPersianIsRightToLeft)
+{
+    EXPECT_EQ(LanguageDirection::of(QStringLiteral("fa")), Qt::RightToLeft);
+    for (const QString code : {QStringLiteral("en"), QStringLiteral("de"), QString()})
+        EXPECT_EQ(LanguageDirection::of(code), Qt::LeftToRight);
+}

@@ -1,0 +1,182 @@
+#include "scripted_startup.h"
+
+#include "l10n/app_localizations.h"
+#include "presentation/app/init_error_widget.h"
+#include "presentation/app/navigator.h"
+#include "presentation/app/placeholder_page.h"
+#include "presentation/app/quillet_app.h"
+#include "presentation/shared/elided_label.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quillet;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr StartupTimeLimits kShortLimits{50ms, 80ms};
+
+struct StartedApp
+{
+    std::shared_ptr<test::ScriptedStartup> steps = std::make_shared<test::ScriptedStartup>();
+    std::unique_ptr<QuilletApp> app;
+
+    void start(StartupTimeLimits limits = kShortLimits)
+    {
+        app = std::make_unique<QuilletApp>(steps, limits);
+        app->resize(1024, 700);
+        app->show();
+    }
+    bool waitUntilStarted() { return QTest::qWaitFor([&] { return !app->isInitializing(); }, 3000); }
+    InitErrorWidget *errorScreen() const { return app->findChild<InitErrorWidget *>(); }
+
+    // Optional screenshots for people: QUILLET_SCREENSHOT_DIR=<dir>.
+    void saveScreenshot(const QString &name) const
+    {
+        const QString dir = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            app->grab().save(QDir(dir).filePath(name));
+    }
+};
+
+} // namespace
+
+TEST(Startup, RunsTheStepsInOrderAndShowsTheSplashScreenInTheStoredLanguage)
+{
+    StartedApp started;
+    started.steps->language = QStringLiteral("en");
+    started.start();
+    EXPECT_TRUE(started.app->findChild<QWidget *>(QStringLiteral("spinnerFrame")));
+    ASSERT_TRUE(started.waitUntilStarted());
+
+    EXPECT_EQ(started.steps->calls, QStringList({"http", "region", "language", "database"}));
+    ASSERT_TRUE(started.app->navigator());
+    EXPECT_EQ(started.app->navigator()->currentRouteName(), QStringLiteral("/splash"));
+    EXPECT_EQ(started.app->locale(), QStringLiteral("en"));
+    QWidget *frame = started.app->findChild<QWidget *>(QStringLiteral("appFrame"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(AppLocalizations::of(started.app->navigator()->currentPage())->languageCode(), QStringLiteral("en"));
+}
+
+TEST(Startup, LanguageThatCannotBeReadInTimeFallsBackToPersianAndStartUpGoesOn)
+{
+    for (const bool fails : {true, false}) {
+        StartedApp started;
+        QTimer neverReleased;
+        if (fails)
+            started.steps->languageFails = true;
+        else
+            started.steps->languageGate = &neverReleased;
+        started.steps->language = QStringLiteral("en");
+        started.start();
+        ASSERT_TRUE(started.waitUntilStarted()) << "fails=" << fails;
+        EXPECT_EQ(started.app->locale(), QStringLiteral("fa"));
+        EXPECT_EQ(started.app->navigator()->currentRouteName(), QStringLiteral("/splash"));
+        EXPECT_EQ(started.app->findChild<QWidget *>(QStringLiteral("appFrame"))->layoutDirection(), Qt::RightToLeft);
+    }
+}
+
+TEST(Startup, UnsupportedLanguageShowsEnglishTextsLeftToRight)
+{
+    StartedApp started;
+    started.steps->language = QStringLiteral("de");
+    started.start();
+    ASSERT_TRUE(started.waitUntilStarted());
+    EXPECT_EQ(started.app->locale(), QStringLiteral("de"));
+    EXPECT_EQ(started.app->findChild<QWidget *>(QStringLiteral("appFrame"))->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(AppLocalizations::of(started.app->navigator()->currentPage())->languageCode(), QStringLiteral("en"));
+}
+
+TEST(Startup, StoreFailureShowsTheFirstLineOfTheErrorAndRetryReachesTheSplashScreen)
+{
+    StartedApp started;
+    bool blocked = true;
+    started.steps->database = [&] {
+        if (blocked)
+            throw DatabaseException(QStringLiteral("Failed to initialize database: the store folder is a regular file"
+                                                   "\nsecond line of detail"));
+    };
+    started.start();
+    ASSERT_TRUE(started.waitUntilStarted());
+
+    InitErrorWidget *screen = started.errorScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Could not start the app."));
+    EXPECT_EQ(screen->errorLabel()->text(),
+              QStringLiteral("Failed to initialize database: the store folder is a regular file"));
+    EXPECT_EQ(screen->retryButton()->text(), QStringLiteral("Retry"));
+    EXPECT_EQ(screen->layoutDirection(), Qt::LeftToRight); // English only, even in Persian
+    QTest::qWait(50);
+    started.saveScreenshot(QStringLiteral("startup-error.png"));
+
+    blocked = false;
+    QTimer storeOpens;
+    started.steps->databaseGate = &storeOpens;
+    QTest::mouseClick(screen->retryButton(), Qt::LeftButton);
+    EXPECT_TRUE(started.app->isInitializing());
+    EXPECT_TRUE(started.app->findChild<QWidget *>(QStringLiteral("spinnerFrame")));
+    started.steps->databaseGate = nullptr;
+    storeOpens.start(0);
+    ASSERT_TRUE(started.waitUntilStarted());
+    EXPECT_FALSE(started.app->startupError());
+    EXPECT_EQ(started.app->navigator()->currentRouteName(), QStringLiteral("/splash"));
+    EXPECT_EQ(started.steps->calls.count(QStringLiteral("database")), 2);
+}
+
+TEST(Startup, HangingStoreTimesOutAndRetrySucceedsOnceTheStoreHasOpened)
+{
+    StartedApp started;
+    QTimer storeOpens;
+    storeOpens.setSingleShot(true);
+    started.steps->databaseGate = &storeOpens;
+    started.start();
+    ASSERT_TRUE(started.waitUntilStarted());
+    ASSERT_TRUE(started.errorScreen());
+    EXPECT_TRUE(started.errorScreen()->errorLabel()->text().contains(QStringLiteral("Database initialization timed out")));
+
+    // The first open finishes late; it changes nothing on screen.
+    storeOpens.start(0);
+    QTest::qWait(20);
+    ASSERT_TRUE(started.errorScreen());
+    started.steps->databaseGate = nullptr;
+    QTest::mouseClick(started.errorScreen()->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(started.waitUntilStarted());
+    EXPECT_EQ(started.app->navigator()->currentRouteName(), QStringLiteral("/splash"));
+}
+
+TEST(Startup, LongErrorShowsAtMostTwoLinesEndingInAnEllipsis)
+{
+    StartedApp started;
+    started.steps->database = [] {
+        throw DatabaseException(QString(QStringLiteral("word ")).repeated(200) + QStringLiteral("\nhidden"));
+    };
+    started.start();
+    ASSERT_TRUE(started.waitUntilStarted());
+    ElidedLabel *label = started.errorScreen()->errorLabel();
+    QTest::qWait(20);
+    const QStringList lines = label->visibleLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)) || lines.last().endsWith(QStringLiteral("...")))
+        << lines.last().toStdString();
+    EXPECT_FALSE(label->text().contains(QStringLiteral("hidden")));
+}
+
+TEST(Startup, ViewDestroyedDuringStartUpPublishesNothing)
+{
+    StartedApp started;
+    QTimer storeOpens;
+    started.steps->databaseGate = &storeOpens;
+    started.start(StartupTimeLimits{50ms, 10s});
+    QTest::qWait(20);
+    started.app.reset();
+    storeOpens.start(0);
+    QTest::qWait(30); // the step finishes after the view is gone: no crash, nothing shown
+    SUCCEED();
+}
