@@ -2,6 +2,7 @@
 #include "support/test_fonts.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,14 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
             return RUN_ALL_TESTS();
     }
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    // Test programs live next to the application's binaries and its fonts folder.
+    const QByteArray binDir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath().toLocal8Bit();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QUILLET_BIN_DIR"))
+        qputenv("QUILLET_BIN_DIR", binDir);
+    if (qEnvironmentVariableIsEmpty("QUILLET_FONT_DIR"))
+        qputenv("QUILLET_FONT_DIR", binDir + "/fonts");
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     quillet::test::loadTestFonts();
