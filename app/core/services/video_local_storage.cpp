@@ -64,27 +64,12 @@ void copyAtomically(const QString &sourcePath, const QString &destination)
         fail(QString::fromStdString(error.message()));
 }
 
-template <typename Result, typename Work>
-QCoro::Task<Result> runOffThread(Work work)
+// What the worker hands back to the loop: the copy's path, or what it threw.
+struct PersistOutcome
 {
-    struct Outcome
-    {
-        Result value;
-        std::exception_ptr error;
-    };
-    const QFuture<Outcome> future = QtConcurrent::run([work = std::move(work)]() -> Outcome {
-        try {
-            return {work(), nullptr};
-        } catch (...) {
-            return {Result(), std::current_exception()};
-        }
-    });
-    co_await future;
-    Outcome outcome = future.result();
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return std::move(outcome.value);
-}
+    std::optional<QString> path;
+    std::exception_ptr error;
+};
 
 } // namespace
 
@@ -144,7 +129,19 @@ std::optional<QString> VideoLocalStorage::persist(const QString &sourcePath, con
 
 QCoro::Task<std::optional<QString>> VideoLocalStorage::ensurePersisted(QString sourcePath, std::optional<QString> id)
 {
-    co_return co_await runOffThread<std::optional<QString>>([sourcePath, id] { return persist(sourcePath, id); });
+    // Videos can be gigabytes: copy on a worker and resume on the loop.
+    const QFuture<PersistOutcome> copying = QtConcurrent::run([sourcePath, id]() -> PersistOutcome {
+        try {
+            return {persist(sourcePath, id), nullptr};
+        } catch (...) {
+            return {std::nullopt, std::current_exception()};
+        }
+    });
+    co_await copying;
+    const PersistOutcome outcome = copying.result();
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    co_return outcome.path;
 }
 
 std::optional<QString> VideoLocalStorage::findCopy(const QString &identifier)
