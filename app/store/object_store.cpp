@@ -213,11 +213,11 @@ void ObjectStore::bindIndexColumns(SqliteStatement &statement, int firstIndex, c
     }
 }
 
-qint64 ObjectStore::putRecord(const EntityDefinition &entity, qint64 id,
-                              const std::function<RecordFields(qint64)> &fieldsForId)
+const ObjectStore::EntitySql &ObjectStore::sqlFor(const EntityDefinition &entity)
 {
-    if (id < 0)
-        throw DatabaseException(QStringLiteral("%1: invalid id %2").arg(entity.name).arg(id));
+    auto found = m_entitySql.find(entity.id);
+    if (found != m_entitySql.end())
+        return found->second;
     const auto indexed = indexedProperties(entity);
     QStringList names{QStringLiteral("id"), QStringLiteral("record")};
     QStringList assignments{QStringLiteral("record = ?2")};
@@ -228,20 +228,35 @@ qint64 ObjectStore::putRecord(const EntityDefinition &entity, qint64 id,
     QStringList placeholders;
     for (qsizetype i = 1; i <= names.size(); ++i)
         placeholders << QStringLiteral("?%1").arg(i);
-
-    Transaction transaction([this](const QString &sql) { execute(sql); });
-    if (id == 0) {
-        SqliteStatement reserve = statement(QStringLiteral("INSERT INTO %1 (record) VALUES (x'')").arg(quoted(entity.name)));
-        reserve.step();
-        id = sqlite3_last_insert_rowid(m_db);
-    }
-    const RecordFields fields = fieldsForId(id);
+    const QString table = quoted(entity.name);
+    EntitySql sql;
+    // The id AUTOINCREMENT would give: past every id the table has ever held.
+    sql.nextId = QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = '%1'), 0), "
+                                "coalesce((SELECT max(id) FROM %2), 0)) + 1")
+                     .arg(entity.name, table);
     // Replaces only the row with this id: a clash on a unique index fails instead of deleting
     // the other row, as INSERT OR REPLACE would.
-    SqliteStatement write = statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT(id) DO UPDATE SET %4")
-                                          .arg(quoted(entity.name), names.join(QStringLiteral(", ")),
-                                               placeholders.join(QStringLiteral(", ")),
-                                               assignments.join(QStringLiteral(", "))));
+    sql.upsert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT(id) DO UPDATE SET %4")
+                     .arg(table, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")),
+                          assignments.join(QStringLiteral(", ")));
+    sql.remove = QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table);
+    return m_entitySql.emplace(entity.id, std::move(sql)).first->second;
+}
+
+qint64 ObjectStore::putRecord(const EntityDefinition &entity, qint64 id,
+                              const std::function<RecordFields(qint64)> &fieldsForId)
+{
+    if (id < 0)
+        throw DatabaseException(QStringLiteral("%1: invalid id %2").arg(entity.name).arg(id));
+    const EntitySql &sql = sqlFor(entity);
+    Transaction transaction([this](const QString &text) { statement(text).step(); });
+    if (id == 0) {
+        SqliteStatement next = statement(sql.nextId);
+        next.step();
+        id = next.columnLong(0);
+    }
+    const RecordFields fields = fieldsForId(id);
+    SqliteStatement write = statement(sql.upsert);
     write.bindLong(1, id);
     write.bindBlob(2, encodeRecord(entity, fields));
     bindIndexColumns(write, 3, entity, fields);
@@ -252,7 +267,7 @@ qint64 ObjectStore::putRecord(const EntityDefinition &entity, qint64 id,
 
 bool ObjectStore::removeRecord(const EntityDefinition &entity, qint64 id)
 {
-    SqliteStatement remove = statement(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(quoted(entity.name)));
+    SqliteStatement remove = statement(sqlFor(entity).remove);
     remove.bindLong(1, id);
     remove.step();
     return sqlite3_changes(m_db) > 0;

@@ -69,9 +69,18 @@ private:
                           const RecordFields &fields);
     const PropertyDefinition &indexedProperty(const EntityDefinition &entity, int propertyId) const;
 
+    struct EntitySql
+    {
+        QString nextId;
+        QString upsert;
+        QString remove;
+    };
+    const EntitySql &sqlFor(const EntityDefinition &entity);
+
     sqlite3 *m_db;
     StoreModelDefinition m_model;
     std::unordered_map<QString, sqlite3_stmt *> m_statements;
+    std::unordered_map<int, EntitySql> m_entitySql;
 };
 
 } // namespace quillet
