@@ -3,6 +3,7 @@
 #include "store/store_fixture.h"
 #include "store_model.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
@@ -136,7 +137,9 @@ TEST_F(DatabaseServiceTest, SharedVideoFileIsSeenFromOtherProjects)
 // A writer killed with SIGKILL in the middle of its puts: every put that returned reads back.
 TEST_F(DatabaseServiceTest, KilledWriterLosesNothingCommitted)
 {
-    const QString writer = qEnvironmentVariable("QUILLET_BIN_DIR") + QStringLiteral("/store_writer");
+    // The helper is built next to the test programs.
+    const QString binDir = qEnvironmentVariable("QUILLET_BIN_DIR", QCoreApplication::applicationDirPath());
+    const QString writer = binDir + QStringLiteral("/store_writer");
     ASSERT_TRUE(QFileInfo(writer).isExecutable()) << writer.toStdString();
     const QString directory = rootPath() + QStringLiteral("/killed");
     QDir().mkpath(directory);
