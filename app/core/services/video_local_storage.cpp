@@ -1,0 +1,199 @@
+#include "core/services/video_local_storage.h"
+
+#include "core/errors/app_exception.h"
+#include "core/utils/standard_directories.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <filesystem>
+
+namespace quillet {
+namespace {
+
+// Partial copies start with this, so no identifier-based lookup can take one for a copy.
+constexpr char kPartialPrefix[] = ".partial-";
+constexpr qint64 kCopyChunkSize = 1 << 20;
+
+bool isFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+bool qualifiesAsLocalPath(const std::optional<QString> &path)
+{
+    return path && !path->isEmpty() && !path->startsWith(QLatin1String("http"));
+}
+
+// Copies to a temporary name next to destination and renames it into place only when complete.
+void copyAtomically(const QString &sourcePath, const QString &destination)
+{
+    const QString partial = QFileInfo(destination).dir().filePath(
+        QString::fromLatin1(kPartialPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QFile source(sourcePath);
+    QFile target(partial);
+    const auto fail = [&](const QString &reason) {
+        target.close();
+        QFile::remove(partial);
+        throw FileException(QStringLiteral("Failed to copy video: ") + reason);
+    };
+    if (!source.open(QIODevice::ReadOnly))
+        fail(source.errorString());
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        fail(target.errorString());
+    QByteArray chunk;
+    while (!(chunk = source.read(kCopyChunkSize)).isEmpty()) {
+        if (target.write(chunk) != chunk.size())
+            fail(target.errorString());
+    }
+    if (source.error() != QFileDevice::NoError)
+        fail(source.errorString());
+    if (!target.flush())
+        fail(target.errorString());
+    target.close();
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(destination).toStdString(),
+                            error);
+    if (error)
+        fail(QString::fromStdString(error.message()));
+}
+
+// What the worker hands back to the loop: the copy's path, or what it threw.
+struct PersistOutcome
+{
+    std::optional<QString> path;
+    std::exception_ptr error;
+};
+
+} // namespace
+
+QString VideoLocalStorage::videosDirectory()
+{
+    const QString directory = StandardDirectories::documents() + QStringLiteral("/videos");
+    if (!QDir().mkpath(directory))
+        throw FileException(QStringLiteral("Cannot create the videos directory"));
+    return directory;
+}
+
+QString VideoLocalStorage::normalizePath(const QString &path)
+{
+    return path.startsWith(QLatin1String("file://")) ? path.mid(7) : path;
+}
+
+QString VideoLocalStorage::extension(const QString &path)
+{
+    // From the file name only: a dot in a folder name is not an extension.
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot == name.size() - 1)
+        return QStringLiteral(".mp4");
+    return name.mid(dot).toLower();
+}
+
+QString VideoLocalStorage::hashPath(const QString &path)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+bool VideoLocalStorage::isUsableName(const std::optional<QString> &id)
+{
+    // The identifier comes from the service: it names a file only when it cannot leave the folder.
+    return id && !id->isEmpty() && !id->contains(QLatin1Char('/')) && !id->contains(QChar(0));
+}
+
+std::optional<QString> VideoLocalStorage::persist(const QString &sourcePath, const std::optional<QString> &id)
+{
+    const QString source = normalizePath(sourcePath);
+    const QString directory = videosDirectory();
+    if (QDir::cleanPath(source).startsWith(directory + QLatin1Char('/'))) {
+        if (isFile(source))
+            return source;
+        return std::nullopt;
+    }
+    const QString name = isUsableName(id) ? *id : hashPath(source);
+    const QString destination = directory + QLatin1Char('/') + name + extension(source);
+    const QFileInfo existing(destination);
+    if (existing.isFile() && existing.size() >= 1)
+        return destination;
+    if (!isFile(source))
+        return existing.isFile() ? std::optional<QString>(destination) : std::nullopt;
+    copyAtomically(source, destination);
+    return destination;
+}
+
+QCoro::Task<std::optional<QString>> VideoLocalStorage::ensurePersisted(QString sourcePath, std::optional<QString> id)
+{
+    // Videos can be gigabytes: copy on a worker and resume on the loop.
+    const QFuture<PersistOutcome> copying = QtConcurrent::run([sourcePath, id]() -> PersistOutcome {
+        try {
+            return {persist(sourcePath, id), nullptr};
+        } catch (...) {
+            return {std::nullopt, std::current_exception()};
+        }
+    });
+    co_await copying;
+    const PersistOutcome outcome = copying.result();
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    co_return outcome.path;
+}
+
+std::optional<QString> VideoLocalStorage::findCopy(const QString &identifier)
+{
+    if (identifier.isEmpty())
+        return std::nullopt;
+    const QString directoryPath = StandardDirectories::documents() + QStringLiteral("/videos");
+    const QDir directory(directoryPath);
+    if (!directory.exists())
+        return std::nullopt;
+    // Compare names as plain text: a name filter would read "*", "?" or "[" in the identifier
+    // as a pattern. Sorted so that the answer does not depend on the file system's order.
+    const QString prefix = identifier + QLatin1Char('.');
+    const QFileInfoList entries = directory.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (name.startsWith(prefix) && !name.startsWith(QLatin1String(kPartialPrefix)))
+            return entry.filePath();
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> VideoLocalStorage::findById(QString identifier)
+{
+    co_return findCopy(identifier);
+}
+
+QCoro::Task<std::optional<QString>> VideoLocalStorage::resolvePath(std::optional<QString> storedPath,
+                                                                  std::optional<QString> identifier)
+{
+    QStringList candidates;
+    const auto addCandidate = [&](const QString &path) {
+        if (!candidates.contains(path))
+            candidates << path;
+    };
+    const bool storedQualifies = qualifiesAsLocalPath(storedPath);
+    if (storedQualifies)
+        addCandidate(normalizePath(*storedPath));
+    if (identifier && !identifier->isEmpty()) {
+        const std::optional<QString> found = findCopy(*identifier);
+        if (qualifiesAsLocalPath(found))
+            addCandidate(normalizePath(*found));
+    }
+    if (storedQualifies) {
+        const QString normalized = normalizePath(*storedPath);
+        addCandidate(videosDirectory() + QLatin1Char('/') + hashPath(normalized) + extension(normalized));
+    }
+    for (const QString &candidate : candidates) {
+        if (isFile(candidate))
+            co_return candidate;
+    }
+    co_return std::nullopt;
+}
+
+} // namespace quillet

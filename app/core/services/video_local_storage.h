@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace quillet {
+
+// The application's own copies of project videos, in "videos" under the documents directory.
+// A copy is named by the identifier it was made for (the tracking key) or else by the MD5 of the
+// source path, plus the source file's extension. Missing files give none, never an error.
+class VideoLocalStorage
+{
+public:
+    VideoLocalStorage() = delete;
+
+    // The path of the application's copy of sourcePath, making it when needed (off the UI
+    // thread). A path already inside the videos directory is returned as it is, or none when no
+    // file is there. Throws FileException when the copy fails; a failed copy leaves no file.
+    static QCoro::Task<std::optional<QString>> ensurePersisted(QString sourcePath,
+                                                               std::optional<QString> id = std::nullopt);
+
+    // The copy whose file name starts with identifier followed by ".", or none.
+    static QCoro::Task<std::optional<QString>> findById(QString identifier);
+
+    // The first existing file among: the stored path, the copy found by identifier, and the copy
+    // that ensurePersisted would have made of the stored path. Web addresses are never candidates.
+    static QCoro::Task<std::optional<QString>> resolvePath(std::optional<QString> storedPath,
+                                                           std::optional<QString> identifier);
+
+private:
+    static QString videosDirectory();
+    static QString normalizePath(const QString &path);
+    static QString extension(const QString &path);
+    static QString hashPath(const QString &path);
+    static std::optional<QString> persist(const QString &sourcePath, const std::optional<QString> &id);
+    static std::optional<QString> findCopy(const QString &identifier);
+    static bool isUsableName(const std::optional<QString> &id);
+};
+
+} // namespace quillet

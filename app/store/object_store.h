@@ -1,0 +1,86 @@
+#pragma once
+
+#include "store/sqlite_statement.h"
+#include "store/store_model_definition.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quillet {
+
+template <typename T>
+class Box;
+
+// Which records of one entity to read: all of them, one id, or those whose indexed string
+// property equals a value exactly; optionally newest first by one indexed property.
+struct RecordQuery
+{
+    std::optional<qint64> id;
+    std::optional<int> equalPropertyId;
+    QString equalValue;
+    std::optional<int> descendingPropertyId;
+    bool firstOnly = false;
+};
+
+// The object store: one SQLite database (WAL journal) with a table per entity. A row holds the
+// object's record plus one column per indexed property, so queries never decode records. Ids come
+// from AUTOINCREMENT and are never reused. Calls are synchronous and must come from one thread at
+// a time. Every failure is a DatabaseException.
+class ObjectStore
+{
+public:
+    static constexpr char kFileName[] = "objects.db";
+
+    // Opens the store in directory (which must exist), creating its tables on first use. A store
+    // created by a different model is refused.
+    static std::unique_ptr<ObjectStore> open(const QString &directory, const StoreModelDefinition &model);
+    ~ObjectStore();
+    ObjectStore(const ObjectStore &) = delete;
+    ObjectStore &operator=(const ObjectStore &) = delete;
+
+    template <typename T>
+    Box<T> box();
+
+    const StoreModelDefinition &model() const { return m_model; }
+
+    // Writes a record under id, or under a new id when id is 0, in one transaction; fieldsForId
+    // gets the final id so that the record carries it. Returns the id.
+    qint64 putRecord(const EntityDefinition &entity, qint64 id, const std::function<RecordFields(qint64)> &fieldsForId);
+    bool removeRecord(const EntityDefinition &entity, qint64 id);
+    // Calls onRecord for each matching record in order until it returns false.
+    void readRecords(const EntityDefinition &entity, const RecordQuery &query,
+                     const std::function<bool(const void *data, size_t size)> &onRecord);
+
+private:
+    ObjectStore(sqlite3 *db, StoreModelDefinition model);
+    void execute(const QString &sql);
+    SqliteStatement statement(const QString &sql);
+    void prepareSchema();
+    void createSchema();
+    void bindIndexColumns(SqliteStatement &statement, int firstIndex, const EntityDefinition &entity,
+                          const RecordFields &fields);
+    const PropertyDefinition &indexedProperty(const EntityDefinition &entity, int propertyId) const;
+
+    struct EntitySql
+    {
+        QString nextId;
+        QString upsert;
+        QString remove;
+    };
+    const EntitySql &sqlFor(const EntityDefinition &entity);
+
+    sqlite3 *m_db;
+    StoreModelDefinition m_model;
+    std::unordered_map<QString, sqlite3_stmt *> m_statements;
+    std::unordered_map<int, EntitySql> m_entitySql;
+};
+
+} // namespace quillet

@@ -1,0 +1,180 @@
+#include "core/errors/app_exception.h"
+#include "core/services/database_service.h"
+#include "store/store_fixture.h"
+#include "store_model.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace quillet;
+
+namespace {
+
+using DatabaseServiceTest = test::StoreFixture;
+
+void blockWithFile(const QString &path)
+{
+    QFile blocker(path);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("not a directory");
+}
+
+MediaModel project(const QString &title, const QString &filePath)
+{
+    return MediaModel(title, QStringLiteral("video"), 1000, filePath, 1, QStringLiteral("mp4"));
+}
+
+} // namespace
+
+TEST_F(DatabaseServiceTest, StoreBeforeInitializeRaisesTheNotInitializedError)
+{
+    DatabaseService service;
+    try {
+        service.store();
+        FAIL() << "store() answered while closed";
+    } catch (const DatabaseException &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Database not initialized. Call initialize() first."));
+        EXPECT_TRUE(error.code().isAbsent());
+    }
+    EXPECT_THROW(service.box<MediaModel>(), DatabaseException);
+}
+
+TEST_F(DatabaseServiceTest, InitializeOpensOnceAndKeepsTheStore)
+{
+    DatabaseService service;
+    QCoro::waitFor(service.initialize());
+    ASSERT_TRUE(service.isOpen());
+    EXPECT_TRUE(QFileInfo(DatabaseService::storeDirectory()).isDir());
+    ObjectStore *opened = &service.store();
+    MediaModel media = project(QStringLiteral("a"), QStringLiteral("/x.mp4"));
+    service.box<MediaModel>().put(media);
+
+    // Once open, initialize neither reopens nor looks at the directory again.
+    ASSERT_TRUE(QDir(DatabaseService::storeDirectory()).removeRecursively());
+    blockWithFile(DatabaseService::storeDirectory());
+    EXPECT_NO_THROW(test::waitRethrowing(service.initialize()));
+    EXPECT_EQ(&service.store(), opened);
+}
+
+TEST_F(DatabaseServiceTest, OverlappingInitializeCallsShareOneOpen)
+{
+    DatabaseService service;
+    QCoro::Task<void> first = service.initialize();
+    QCoro::Task<void> second = service.initialize();
+    QCoro::waitFor(second);
+    QCoro::waitFor(first);
+    ASSERT_TRUE(service.isOpen());
+    MediaModel media = project(QStringLiteral("a"), QStringLiteral("/x.mp4"));
+    EXPECT_EQ(service.box<MediaModel>().put(media), 1);
+}
+
+TEST_F(DatabaseServiceTest, BlockedStoreDirectoryFailsAndALaterCallRetries)
+{
+    QDir().mkpath(QFileInfo(DatabaseService::storeDirectory()).path());
+    blockWithFile(DatabaseService::storeDirectory());
+    DatabaseService service;
+    try {
+        test::waitRethrowing(service.initialize());
+        FAIL() << "opened a store where a file blocks the directory";
+    } catch (const DatabaseException &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Failed to initialize database: ")))
+            << error.toString().toStdString();
+        EXPECT_TRUE(error.code().isError());
+        EXPECT_EQ(error.message(), QStringLiteral("Failed to initialize database: ") + error.code().toString());
+    }
+    EXPECT_FALSE(service.isOpen());
+    EXPECT_THROW(service.store(), DatabaseException);
+
+    ASSERT_TRUE(QFile::remove(DatabaseService::storeDirectory()));
+    QCoro::waitFor(service.initialize());
+    EXPECT_TRUE(service.isOpen());
+}
+
+TEST_F(DatabaseServiceTest, AFreshServiceReadsEverythingBack)
+{
+    {
+        DatabaseService service;
+        QCoro::waitFor(service.initialize());
+        auto box = service.box<VideoEditorStateModel>();
+        VideoEditorStateModel state(QStringLiteral("key-1"), 0xFFFFFFFFLL, 0x80000000LL, 60, QStringLiteral("Vazirmatn"),
+                                    0.75, 4, QStringLiteral("[0,2]"), QStringLiteral("[]"));
+        box.put(state);
+    }
+    DatabaseService reopened;
+    QCoro::waitFor(reopened.initialize());
+    const auto found = reopened.box<VideoEditorStateModel>()
+                           .query(VideoEditorStateModel_::videoIdentifier.equals(QStringLiteral("key-1")))
+                           .findFirst();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->textColor, 0xFFFFFFFFLL);
+    EXPECT_EQ(found->hiddenSegmentIndicesJson, QStringLiteral("[0,2]"));
+}
+
+TEST_F(DatabaseServiceTest, SharedVideoFileIsSeenFromOtherProjects)
+{
+    DatabaseService service;
+    QCoro::waitFor(service.initialize());
+    auto box = service.box<MediaModel>();
+    MediaModel a = project(QStringLiteral("a"), QStringLiteral("/videos/shared.mp4"));
+    MediaModel b = project(QStringLiteral("b"), QStringLiteral("/videos/shared.mp4"));
+    MediaModel audio(QStringLiteral("c"), QStringLiteral("audio"), 1000, QStringLiteral("/videos/own.mp4"), 1,
+                     QStringLiteral("mp3"));
+    box.put(a);
+    box.put(b);
+    box.put(audio);
+    EXPECT_TRUE(service.isVideoFileUsedByAnotherProject(QStringLiteral("/videos/shared.mp4"), a.id));
+    box.remove(b.id);
+    EXPECT_FALSE(service.isVideoFileUsedByAnotherProject(QStringLiteral("/videos/shared.mp4"), a.id));
+    EXPECT_FALSE(service.isVideoFileUsedByAnotherProject(QStringLiteral("/videos/own.mp4"), 0))
+        << "audio records are not projects";
+}
+
+// A writer killed with SIGKILL in the middle of its puts: every put that returned reads back.
+TEST_F(DatabaseServiceTest, KilledWriterLosesNothingCommitted)
+{
+    // The helper is built next to the test programs.
+    const QString binDir = qEnvironmentVariable("QUILLET_BIN_DIR", QCoreApplication::applicationDirPath());
+    const QString writer = binDir + QStringLiteral("/store_writer");
+    ASSERT_TRUE(QFileInfo(writer).isExecutable()) << writer.toStdString();
+    const QString directory = rootPath() + QStringLiteral("/killed");
+    QDir().mkpath(directory);
+
+    QProcess child;
+    child.start(writer, {directory, QStringLiteral("1000000")});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    std::vector<std::pair<qint64, int>> committed;
+    QByteArray pending;
+    while (committed.size() < 500 && child.state() == QProcess::Running) {
+        child.waitForReadyRead(5000);
+        pending += child.readAllStandardOutput();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> parts = pending.left(end).split(' ');
+            committed.emplace_back(parts.value(0).toLongLong(), parts.value(1).toInt());
+            pending.remove(0, end + 1);
+        }
+    }
+    child.kill(); // SIGKILL
+    child.waitForFinished(5000);
+    ASSERT_GE(committed.size(), 500u) << child.readAllStandardError().toStdString();
+
+    auto store = openStore(directory);
+    auto box = store->box<MediaModel>();
+    for (const auto &[id, number] : committed) {
+        const std::optional<MediaModel> media = box.get(id);
+        ASSERT_TRUE(media.has_value()) << "lost record " << id;
+        EXPECT_EQ(media->title, QStringLiteral("record %1").arg(number));
+        EXPECT_EQ(media->trackingKey, QStringLiteral("key-%1").arg(number));
+        EXPECT_EQ(media->tags, QStringList{QStringLiteral("tag-%1").arg(number)});
+    }
+    const auto byKey = box.query(MediaModel_::trackingKey.equals(QStringLiteral("key-%1").arg(committed.back().second)))
+                           .find();
+    EXPECT_EQ(byKey.size(), 1u);
+    MediaModel after = project(QStringLiteral("after"), QStringLiteral("/x.mp4"));
+    EXPECT_GT(box.put(after), committed.back().first) << "the store stays writable after the crash";
+}
