@@ -1,5 +1,7 @@
 #include "scripted_startup.h"
 
+#include "core/services/database_service.h"
+#include "core/utils/standard_directories.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/init_error_widget.h"
 #include "presentation/app/navigator.h"
@@ -8,6 +10,8 @@
 #include "presentation/shared/elided_label.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -128,6 +132,50 @@ TEST(Startup, StoreFailureShowsTheFirstLineOfTheErrorAndRetryReachesTheSplashScr
     EXPECT_FALSE(started.app->startupError());
     EXPECT_EQ(started.app->navigator()->currentRouteName(), QStringLiteral("/splash"));
     EXPECT_EQ(started.steps->calls.count(QStringLiteral("database")), 2);
+}
+
+namespace {
+
+// The scripted steps, except that the store step opens a real store.
+class StartupWithRealStore : public test::ScriptedStartup
+{
+public:
+    QCoro::Task<> initializeDatabase() override
+    {
+        calls << QStringLiteral("database");
+        co_await store.initialize();
+    }
+    DatabaseService store;
+};
+
+} // namespace
+
+TEST(Startup, RealStoreBlockedByAFileShowsItsErrorAndRetryAfterUnblockingReachesTheSplashScreen)
+{
+    QTemporaryDir root;
+    StandardDirectories::setRoot(root.path());
+    QFile blocker(QDir(StandardDirectories::applicationSupport()).filePath(QStringLiteral("store")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    auto steps = std::make_shared<StartupWithRealStore>();
+    QuilletApp app(steps, {5s, 5s});
+    app.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.isInitializing(); }, 5000));
+    InitErrorWidget *screen = app.findChild<InitErrorWidget *>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Could not start the app."));
+    EXPECT_TRUE(screen->errorLabel()->text().startsWith(QStringLiteral("Failed to initialize database: ")))
+        << screen->errorLabel()->text().toStdString();
+    EXPECT_FALSE(screen->errorLabel()->text().contains(QLatin1Char('\n')));
+
+    ASSERT_TRUE(blocker.remove());
+    QTest::mouseClick(screen->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.isInitializing(); }, 5000));
+    EXPECT_FALSE(app.startupError());
+    EXPECT_EQ(app.navigator()->currentRouteName(), QStringLiteral("/splash"));
+    EXPECT_TRUE(steps->store.isOpen());
+    StandardDirectories::setRoot({});
 }
 
 TEST(Startup, HangingStoreTimesOutAndRetrySucceedsOnceTheStoreHasOpened)

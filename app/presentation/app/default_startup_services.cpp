@@ -1,6 +1,7 @@
 #include "presentation/app/default_startup_services.h"
 
 #include "core/services/app_store_region_service.h"
+#include "core/services/database_service.h"
 #include "core/services/localization_service.h"
 
 namespace quillet {
@@ -23,8 +24,7 @@ QCoro::Task<QString> DefaultStartupServices::initialLanguage()
 
 QCoro::Task<> DefaultStartupServices::initializeDatabase()
 {
-    // The local store is not part of the program yet; this step opens it once it is.
-    co_return;
+    co_await DatabaseService::instance().initialize();
 }
 
 } // namespace quillet
