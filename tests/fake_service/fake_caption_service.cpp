@@ -282,9 +282,17 @@ std::string FakeCaptionService::baseUrl() const
 
 std::string FakeCaptionService::closedPortUrl()
 {
-    httplib::Server probe;
-    const int port = probe.bind_to_any_port("127.0.0.1");
-    probe.stop(); // the port is free again and nothing listens on it
+    // Listen on a free port just long enough to learn it, then close it.
+    int port = 0;
+    {
+        httplib::Server probe;
+        port = probe.bind_to_any_port("127.0.0.1");
+        std::thread listener([&probe] { probe.listen_after_bind(); });
+        while (!probe.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        probe.stop();
+        listener.join();
+    }
     return "http://127.0.0.1:" + std::to_string(port);
 }
 

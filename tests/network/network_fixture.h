@@ -6,6 +6,7 @@
 #include "fake_service/fake_caption_service.h"
 #include "host/plugins/settings_preferences.h"
 #include "platform/plugin_registry.h"
+#include "support/await_task.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ template<class E, class T>
 std::optional<E> failureOf(QCoro::Task<T> task)
 {
     try {
-        QCoro::waitFor(std::move(task));
+        awaitTask(std::move(task));
     } catch (const E &error) {
         return error;
     }
@@ -41,7 +42,7 @@ protected:
         qputenv("QUILLET_API_BASE_URL", QByteArray::fromStdString(m_service.baseUrl()));
         m_preferences = std::make_shared<host::SettingsPreferences>(m_dir.filePath(QStringLiteral("prefs.ini")));
         platform::PluginRegistry::instance().add<platform::Preferences>(m_preferences);
-        QCoro::waitFor(m_tokens.clearTokens());
+        awaitTask(m_tokens.clearTokens());
         Log::setSink([this](const QByteArray &text) {
             std::lock_guard lock(m_outputMutex);
             m_output += QString::fromUtf8(text);
@@ -67,7 +68,7 @@ protected:
 
     void storeTokens(const QString &access, const QString &refresh)
     {
-        QCoro::waitFor(m_tokens.saveTokens(access, refresh));
+        awaitTask(m_tokens.saveTokens(access, refresh));
     }
 
     static constexpr RequestOptions kShortLimits{std::chrono::milliseconds(2000), std::chrono::milliseconds(2000),

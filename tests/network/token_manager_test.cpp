@@ -8,14 +8,14 @@ using TokenManagerTest = NetworkTest;
 
 std::optional<QString> read(QCoro::Task<std::optional<QString>> task)
 {
-    return QCoro::waitFor(std::move(task));
+    return awaitTask(std::move(task));
 }
 
 TEST_F(TokenManagerTest, NothingStoredMeansNoSession)
 {
     EXPECT_EQ(read(m_tokens.getAccessToken()), std::nullopt);
     EXPECT_EQ(read(m_tokens.getRefreshToken()), std::nullopt);
-    EXPECT_FALSE(QCoro::waitFor(m_tokens.isAuthenticated()));
+    EXPECT_FALSE(awaitTask(m_tokens.isAuthenticated()));
     // Clearing what is not there succeeds.
     EXPECT_FALSE(failureOf<FileException>(m_tokens.clearTokens()));
 }
@@ -24,17 +24,17 @@ TEST_F(TokenManagerTest, StoredEmptyAccessTokenIsNoSession)
 {
     storeTokens(QString(), QStringLiteral("refresh"));
     EXPECT_EQ(read(m_tokens.getAccessToken()), QString());
-    EXPECT_FALSE(QCoro::waitFor(m_tokens.isAuthenticated()));
+    EXPECT_FALSE(awaitTask(m_tokens.isAuthenticated()));
 }
 
 TEST_F(TokenManagerTest, TokensAreSharedByInstancesAndSavingOneKeepsTheOther)
 {
     storeTokens(QStringLiteral("access-1"), QStringLiteral("refresh-1"));
     AuthTokenManager other;
-    QCoro::waitFor(other.saveAccessToken(QStringLiteral("access-2 ✓ دسترسی")));
+    awaitTask(other.saveAccessToken(QStringLiteral("access-2 ✓ دسترسی")));
     EXPECT_EQ(read(m_tokens.getAccessToken()), QStringLiteral("access-2 ✓ دسترسی"));
     EXPECT_EQ(read(m_tokens.getRefreshToken()), QStringLiteral("refresh-1"));
-    EXPECT_TRUE(QCoro::waitFor(other.isAuthenticated()));
+    EXPECT_TRUE(awaitTask(other.isAuthenticated()));
 }
 
 TEST_F(TokenManagerTest, LegacyPreferenceTokenMovesIntoTheCredentialStore)
@@ -49,7 +49,7 @@ TEST_F(TokenManagerTest, LegacyPreferenceTokenMovesIntoTheCredentialStore)
 TEST_F(TokenManagerTest, SavingRemovesALegacyPreferenceToken)
 {
     m_preferences->setString(QStringLiteral("refresh_token"), QStringLiteral("legacy-refresh"));
-    QCoro::waitFor(m_tokens.saveRefreshToken(QStringLiteral("new-refresh")));
+    awaitTask(m_tokens.saveRefreshToken(QStringLiteral("new-refresh")));
     EXPECT_FALSE(m_preferences->contains(QStringLiteral("refresh_token")));
     EXPECT_EQ(read(m_tokens.getRefreshToken()), QStringLiteral("new-refresh"));
 }
@@ -57,13 +57,13 @@ TEST_F(TokenManagerTest, SavingRemovesALegacyPreferenceToken)
 TEST_F(TokenManagerTest, ClearRemovesTokensWhereverTheyAre)
 {
     storeTokens(QStringLiteral("access"), QStringLiteral("refresh"));
-    QCoro::waitFor(m_tokens.clearTokens());
+    awaitTask(m_tokens.clearTokens());
     EXPECT_EQ(read(m_tokens.getAccessToken()), std::nullopt);
     EXPECT_EQ(read(m_tokens.getRefreshToken()), std::nullopt);
 
     m_preferences->setString(QStringLiteral("access_token"), QStringLiteral("legacy-access"));
     m_preferences->setString(QStringLiteral("refresh_token"), QStringLiteral("legacy-refresh"));
-    QCoro::waitFor(m_tokens.clearTokens());
+    awaitTask(m_tokens.clearTokens());
     EXPECT_EQ(read(m_tokens.getAccessToken()), std::nullopt);
     EXPECT_EQ(read(m_tokens.getRefreshToken()), std::nullopt);
 }

@@ -11,11 +11,6 @@ namespace quillet {
 
 namespace {
 
-struct DeleteLater
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
 bool isSuccessStatus(int status)
 {
     return status >= 200 && status <= 299;
@@ -88,8 +83,13 @@ HttpResponse readResponse(const HttpRequest &request, QNetworkReply &reply)
 
 } // namespace
 
+void HttpTransport::DeleteLater::operator()(QObject *object) const
+{
+    object->deleteLater();
+}
+
 HttpTransport::HttpTransport(RequestOptions defaultOptions, QList<HttpHeader> defaultHeaders)
-    : m_manager(std::make_unique<QNetworkAccessManager>())
+    : m_manager(new QNetworkAccessManager)
     , m_defaultOptions(defaultOptions)
     , m_defaultHeaders(std::move(defaultHeaders))
 {
@@ -155,9 +155,9 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
     // HTTP/1.1 keeps the reason phrase that the answer log shows.
     networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(
+    std::unique_ptr<QNetworkReply, HttpTransport::DeleteLater> reply(
         m_manager->sendCustomRequest(networkRequest, request.method, request.body));
-    auto *timeouts = new ReplyTimeouts(reply.get(), request.options);
+    auto *timeouts = new ReplyTimeouts(reply.get(), request.options, !request.body.isEmpty());
     co_await reply.get();
 
     if (const auto expired = timeouts->expired())

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QNetworkAccessManager;
+class QObject;
 
 namespace quillet {
 
@@ -44,7 +45,13 @@ public:
 private:
     QCoro::Task<HttpResponse> fetch(HttpRequest request); // one exchange, no interceptors
 
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    struct DeleteLater
+    {
+        void operator()(QObject *object) const;
+    };
+    // Released through the event loop: a transport may be dropped by a coroutine that one of
+    // its own replies is resuming, while that reply is still inside its signal.
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> m_manager;
     RequestOptions m_defaultOptions;
     QList<HttpHeader> m_defaultHeaders;
     std::vector<std::shared_ptr<Interceptor>> m_interceptors;

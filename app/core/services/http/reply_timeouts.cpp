@@ -4,7 +4,7 @@
 
 namespace quillet {
 
-ReplyTimeouts::ReplyTimeouts(QNetworkReply *reply, const RequestOptions &options)
+ReplyTimeouts::ReplyTimeouts(QNetworkReply *reply, const RequestOptions &options, bool hasBody)
     : QObject(reply), m_reply(reply), m_options(options)
 {
     const auto expire = [this](TransportError::Kind kind) {
@@ -22,6 +22,10 @@ ReplyTimeouts::ReplyTimeouts(QNetworkReply *reply, const RequestOptions &options
 
     connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) { onBytesSent(sent); });
     connect(reply, &QNetworkReply::requestSent, this, &ReplyTimeouts::onRequestSent);
+    // Qt 6.4 reports neither the connection nor requestSent for a request without a body, so
+    // for those the wait for the answer starts when the socket starts connecting.
+    if (!hasBody)
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, &ReplyTimeouts::onRequestSent);
     connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyTimeouts::onBytesReceived);
     connect(reply, &QNetworkReply::downloadProgress, this, &ReplyTimeouts::onBytesReceived);
     connect(reply, &QNetworkReply::finished, this, &ReplyTimeouts::stopAll);

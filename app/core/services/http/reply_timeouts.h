@@ -19,7 +19,7 @@ class ReplyTimeouts : public QObject
 {
     Q_OBJECT
 public:
-    ReplyTimeouts(QNetworkReply *reply, const RequestOptions &options);
+    ReplyTimeouts(QNetworkReply *reply, const RequestOptions &options, bool hasBody);
 
     std::optional<TransportError::Kind> expired() const { return m_expired; }
 
