@@ -1,5 +1,6 @@
 // The captioning service's stand-in for development: listens on 127.0.0.1 and prints the
-// sign-in codes it sends. Port: the first argument, else QUILLET_FAKE_SERVICE_PORT, else 8787.
+// sign-in codes it sends. Port: the first argument (0: any free port), else
+// QUILLET_FAKE_SERVICE_PORT, else 8787.
 #include "fake_service/fake_caption_service.h"
 
 #include <csignal>
