@@ -8,6 +8,7 @@
 #include "platform/plugin_registry.h"
 #include "support/await_task.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QTemporaryDir>
 
@@ -74,10 +75,14 @@ protected:
     static constexpr RequestOptions kShortLimits{std::chrono::milliseconds(2000), std::chrono::milliseconds(2000),
                                                  std::chrono::milliseconds(400)};
 
-    // First member: every token manager below, the client's included, must use the test entries.
+    // First member: every token manager below, the client's included, must use entries of this
+    // test process alone (CTest runs test cases in parallel processes).
     struct TestCredentials
     {
-        TestCredentials() { AuthTokenManager::setServiceName(QStringLiteral("Quillet-tests")); }
+        TestCredentials()
+        {
+            AuthTokenManager::setServiceName(QStringLiteral("Quillet-tests-%1").arg(QCoreApplication::applicationPid()));
+        }
     } m_testCredentials;
     QTemporaryDir m_dir;
     FakeCaptionService m_service;
