@@ -77,30 +77,66 @@ std::string textOf(const Json &body, const char *key)
 
 // The duration of uploaded audio, asked of ffprobe on a private temporary copy; a rough
 // estimate from the size (128 kbit/s) when ffprobe cannot tell.
-double audioSeconds(const std::string &bytes)
+// The duration ffprobe reads from a file, or an estimate from its size.
+double audioSeconds(const std::string &path, std::size_t size)
 {
-    char path[] = "/tmp/quillet-fake-audio-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return kFallbackAudioSeconds;
-    const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    close(fd);
     double seconds = 0.0;
-    if (written) {
-        const std::string command =
-            std::string("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 ") + path + " 2>/dev/null";
-        if (FILE *pipe = popen(command.c_str(), "r")) {
-            char line[64] = {};
-            if (std::fgets(line, sizeof line, pipe))
-                seconds = std::strtod(line, nullptr);
-            pclose(pipe);
-        }
+    const std::string command =
+        "ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + path + "' 2>/dev/null";
+    if (FILE *pipe = popen(command.c_str(), "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, pipe))
+            seconds = std::strtod(line, nullptr);
+        pclose(pipe);
     }
-    unlink(path);
     if (seconds > 0.0)
         return seconds;
-    return bytes.empty() ? kFallbackAudioSeconds : static_cast<double>(bytes.size()) / 16000.0;
+    return size == 0 ? kFallbackAudioSeconds : static_cast<double>(size) / 16000.0;
 }
+
+// An upload's body on its way to a temporary file, with its size, digest and (when small) bytes.
+class UploadSink
+{
+public:
+    UploadSink()
+    {
+        m_fd = mkstemp(m_path);
+    }
+    ~UploadSink()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        unlink(m_path);
+    }
+    UploadSink(const UploadSink &) = delete;
+    UploadSink &operator=(const UploadSink &) = delete;
+
+    void add(const char *data, std::size_t size)
+    {
+        if (m_fd >= 0 && write(m_fd, data, size) != static_cast<ssize_t>(size)) {
+            close(m_fd);
+            m_fd = -1;
+        }
+        m_digest.add(data, size);
+        m_size += size;
+        if (m_size <= RecordedRequest::kKeptUploadBytes)
+            m_kept.append(data, size);
+        else
+            m_kept.clear();
+    }
+
+    std::string path() const { return m_path; }
+    std::size_t size() const { return m_size; }
+    std::uint64_t digest() const { return m_digest.value(); }
+    std::string takeKept() { return std::move(m_kept); }
+
+private:
+    char m_path[40] = "/tmp/quillet-fake-upload-XXXXXX";
+    int m_fd = -1;
+    BodyDigest m_digest;
+    std::size_t m_size = 0;
+    std::string m_kept;
+};
 
 // Deterministic captions: words of about half a second spread evenly over the audio, five
 // words to a sentence.
@@ -225,6 +261,21 @@ nlohmann::ordered_json RecordedRequest::json() const
     return Json::parse(body, nullptr, false).is_discarded() ? Json() : Json::parse(body);
 }
 
+void BodyDigest::add(const char *data, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        m_hash ^= static_cast<unsigned char>(data[i]);
+        m_hash *= 1099511628211ull;
+    }
+}
+
+std::uint64_t BodyDigest::of(const std::string &bytes)
+{
+    BodyDigest digest;
+    digest.add(bytes.data(), bytes.size());
+    return digest.value();
+}
+
 FakeReply FakeReply::json(int status, const nlohmann::ordered_json &body)
 {
     FakeReply reply;
@@ -236,6 +287,10 @@ FakeReply FakeReply::json(int status, const nlohmann::ordered_json &body)
 FakeCaptionService::FakeCaptionService() : m_server(std::make_unique<httplib::Server>())
 {
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) { handle(request, response); };
+    m_server->Put(std::string(kStoragePrefix) + ".*",
+                  [this](const httplib::Request &request, httplib::Response &response, const httplib::ContentReader &reader) {
+                      receiveUpload(request, response, reader);
+                  });
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
     m_server->Put(".*", handler);
@@ -365,16 +420,39 @@ void FakeCaptionService::waitUntilStopped()
     m_stopping.wait(lock, [this] { return m_stopped; });
 }
 
-void FakeCaptionService::handle(const httplib::Request &request, httplib::Response &response)
+void FakeCaptionService::setStorageUpload(StorageUpload mode)
+{
+    std::lock_guard lock(m_mutex);
+    m_storageUpload = mode;
+}
+
+RecordedRequest FakeCaptionService::record(const httplib::Request &request, std::string body)
 {
     RecordedRequest recorded;
     recorded.method = request.method;
     const auto question = request.target.find('?');
     recorded.path = request.target.substr(0, question);
     recorded.query = question == std::string::npos ? std::string() : request.target.substr(question + 1);
-    recorded.body = request.body;
+    recorded.bodySize = body.size();
+    recorded.bodyDigest = BodyDigest::of(body);
+    recorded.body = std::move(body);
     for (const auto &[name, value] : request.headers)
         recorded.headers.emplace(name, value);
+    return recorded;
+}
+
+void FakeCaptionService::answer(const FakeReply &reply, httplib::Response &response)
+{
+    response.status = reply.status;
+    for (const auto &[name, value] : reply.headers)
+        response.set_header(name, value);
+    if (!reply.body.empty())
+        response.set_content(reply.body, reply.contentType);
+}
+
+void FakeCaptionService::handle(const httplib::Request &request, httplib::Response &response)
+{
+    RecordedRequest recorded = record(request, request.body);
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(recorded);
@@ -387,11 +465,71 @@ void FakeCaptionService::handle(const httplib::Request &request, httplib::Respon
     }
     if (reply.delay.count() > 0)
         waitFor(reply.delay);
-    response.status = reply.status;
-    for (const auto &[name, value] : reply.headers)
-        response.set_header(name, value);
-    if (!reply.body.empty())
-        response.set_content(reply.body, reply.contentType);
+    answer(reply, response);
+}
+
+void FakeCaptionService::receiveUpload(const httplib::Request &request, httplib::Response &response,
+                                       const httplib::ContentReader &reader)
+{
+    StorageUpload mode;
+    {
+        std::lock_guard lock(m_mutex);
+        mode = m_storageUpload;
+    }
+    const std::string declaredText = request.get_header_value("Content-Length");
+    const std::size_t declared = declaredText.empty() ? 0 : std::stoull(declaredText);
+
+    UploadSink sink;
+    bool stoppedHalfWay = false;
+    reader([&](const char *data, std::size_t size) {
+        sink.add(data, size);
+        if (mode != StorageUpload::Accept && sink.size() >= declared / 2) {
+            stoppedHalfWay = true;
+            return false;
+        }
+        return true;
+    });
+
+    RecordedRequest recorded = record(request, sink.takeKept());
+    recorded.bodySize = sink.size();
+    recorded.bodyDigest = sink.digest();
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(recorded);
+    }
+
+    if (stoppedHalfWay) {
+        if (mode == StorageUpload::StallHalfWay) {
+            waitUntilStopped();
+            return;
+        }
+        response.set_header("Connection", "close");
+        answer(message(500, false, "Upload interrupted"), response);
+        return;
+    }
+    const std::optional<std::string> contentType = recorded.header("Content-Type");
+    if (!contentType || !startsWith(*contentType, "audio/")) {
+        answer(message(400, false, "Content-Type must name an audio type"), response);
+        return;
+    }
+    if (declaredText.empty() || declared != sink.size()) {
+        answer(message(400, false, "Content-Length does not match the body"), response);
+        return;
+    }
+
+    const FakeReply reply = scriptedOrBuiltIn(recorded);
+    if (reply.neverAnswer) {
+        waitUntilStopped();
+        return;
+    }
+    if (reply.delay.count() > 0)
+        waitFor(reply.delay);
+    if (reply.status >= 200 && reply.status <= 299) {
+        const double seconds = audioSeconds(sink.path(), sink.size());
+        std::lock_guard lock(m_mutex);
+        m_audioSeconds[recorded.path.substr(std::string(kStoragePrefix).size())] = seconds;
+    }
+    answer(reply, response);
 }
 
 FakeReply FakeCaptionService::scriptedOrBuiltIn(const RecordedRequest &request)
@@ -527,10 +665,8 @@ FakeReply FakeCaptionService::builtIn(const RecordedRequest &request)
     if (method == "GET" && path == v2 + "/app-updates")
         return payload(Json{{"updates", Json::array()}, {"count", 0}});
     if (method == "PUT" && startsWith(path, kStoragePrefix)) {
-        const double seconds = audioSeconds(request.body);
-        std::lock_guard lock(m_mutex);
-        m_audioSeconds[path.substr(std::string(kStoragePrefix).size())] = seconds;
-        FakeReply reply;
+        FakeReply reply; // receiveUpload() has checked and kept the body
+        reply.body = "OK";
         reply.contentType = "text/plain";
         return reply;
     }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 
 namespace httplib {
 class Server;
+class ContentReader;
 struct Request;
 struct Response;
 } // namespace httplib
@@ -28,11 +30,27 @@ struct RecordedRequest
     std::string method;
     std::string path;  // without the query
     std::string query; // the raw query text, without "?"
-    std::string body;
+    std::string body; // a storage upload's body only when it is at most kKeptUploadBytes
+    std::size_t bodySize = 0;
+    std::uint64_t bodyDigest = 0; // BodyDigest of the whole body
     std::multimap<std::string, std::string> headers;
+
+    static constexpr std::size_t kKeptUploadBytes = 1 << 20;
 
     std::optional<std::string> header(const std::string &name) const; // case-insensitive
     nlohmann::ordered_json json() const; // the body as JSON (null when it is not JSON)
+};
+
+// FNV-1a over a byte stream, so that a large upload can be checked without keeping it.
+class BodyDigest
+{
+public:
+    void add(const char *data, std::size_t size);
+    std::uint64_t value() const { return m_hash; }
+    static std::uint64_t of(const std::string &bytes);
+
+private:
+    std::uint64_t m_hash = 14695981039346656037ull;
 };
 
 // A scripted answer. neverAnswer keeps the connection open without answering until the
@@ -78,6 +96,13 @@ public:
     void setHandler(const std::string &method, const std::string &path, Handler handler);
     void clearScripts();
 
+    // The storage PUT streams the body to disk. It answers 400 when "Content-Type" is not an
+    // audio type or "Content-Length" is missing or differs from the bytes received; it can also
+    // stop reading half-way through the declared length and then either answer 500 and close
+    // (FailHalfWay) or hold the connection without reading until the service stops (StallHalfWay).
+    enum class StorageUpload { Accept, FailHalfWay, StallHalfWay };
+    void setStorageUpload(StorageUpload mode);
+
     std::vector<RecordedRequest> requests() const;
     int count(const std::string &method, const std::string &path) const;
 
@@ -97,6 +122,9 @@ public:
 private:
     struct Job;
     void handle(const httplib::Request &request, httplib::Response &response);
+    void receiveUpload(const httplib::Request &request, httplib::Response &response, const httplib::ContentReader &reader);
+    RecordedRequest record(const httplib::Request &request, std::string body);
+    static void answer(const FakeReply &reply, httplib::Response &response);
     FakeReply scriptedOrBuiltIn(const RecordedRequest &request);
     FakeReply builtIn(const RecordedRequest &request);
     std::optional<std::string> userOf(const RecordedRequest &request); // the signed-in user, by bearer
@@ -109,6 +137,7 @@ private:
     std::thread m_thread;
     int m_port = 0;
     bool m_printCodes = false;
+    StorageUpload m_storageUpload = StorageUpload::Accept;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_stopping;

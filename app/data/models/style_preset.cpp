@@ -22,4 +22,19 @@ StylePreset StylePreset::fromJson(const Json &value)
     return preset;
 }
 
+Json StylePreset::toJson() const
+{
+    Json value = Json::object();
+    value["_id"] = id.toStdString();
+    value["activeWordColor"] = activeWordColor.toStdString();
+    value["backgroundColor"] = backgroundColor.toStdString();
+    value["color"] = color.toStdString();
+    value["fontFamily"] = fontFamily.toStdString();
+    value["fontSize"] = fontSize;
+    value["isActive"] = isActive;
+    value["createdAt"] = model_json::dateTimeToJson(createdAt);
+    value["updatedAt"] = model_json::dateTimeToJson(updatedAt);
+    return value;
+}
+
 } // namespace quillet

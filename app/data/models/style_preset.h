@@ -21,6 +21,7 @@ struct StylePreset
     QDateTime updatedAt;
 
     static StylePreset fromJson(const Json &value);
+    Json toJson() const; // the keys fromJson reads, in the same order
     friend bool operator==(const StylePreset &, const StylePreset &) = default;
 };
 

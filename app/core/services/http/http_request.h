@@ -5,7 +5,11 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QIODevice;
 
 namespace quillet {
 
@@ -25,13 +29,21 @@ struct HttpHeader
 
 // One request as the interceptors see it. Headers keep their order (the log shows them so);
 // the body is kept whole so that the request can be sent again after a token refresh.
+// A large body (an upload) is streamed from bodyDevice instead, an open, readable device that
+// is read from its current position; such a request can be sent only once.
 struct HttpRequest
 {
+    using UploadProgress = std::function<void(qint64 sent, qint64 total)>; // total -1 when unknown
+
     QByteArray method;
     QUrl url;
     QList<HttpHeader> headers;
     QByteArray body;
     RequestOptions options;
+    std::shared_ptr<QIODevice> bodyDevice;
+    UploadProgress onUploadProgress;
+
+    bool hasBody() const { return !body.isEmpty() || bodyDevice != nullptr; }
 
     // Header names compare case-insensitively, as in HTTP.
     std::optional<QByteArray> header(const QByteArray &name) const;

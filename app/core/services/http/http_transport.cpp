@@ -105,7 +105,7 @@ void HttpTransport::addInterceptor(std::shared_ptr<Interceptor> interceptor)
 
 HttpRequest HttpTransport::request(const QByteArray &method, const QUrl &url) const
 {
-    return HttpRequest{method, url, m_defaultHeaders, {}, m_defaultOptions};
+    return HttpRequest{method, url, m_defaultHeaders, {}, m_defaultOptions, {}, {}};
 }
 
 QCoro::Task<HttpResponse> HttpTransport::get(QUrl url, QUrlQuery query)
@@ -154,10 +154,17 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         networkRequest.setRawHeader(header.name, header.value);
     // HTTP/1.1 keeps the reason phrase that the answer log shows.
     networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    if (request.bodyDevice)
+        networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
 
     std::unique_ptr<QNetworkReply, HttpTransport::DeleteLater> reply(
-        m_manager->sendCustomRequest(networkRequest, request.method, request.body));
-    auto *timeouts = new ReplyTimeouts(reply.get(), request.options, !request.body.isEmpty());
+        request.bodyDevice ? m_manager->sendCustomRequest(networkRequest, request.method, request.bodyDevice.get())
+                           : m_manager->sendCustomRequest(networkRequest, request.method, request.body));
+    auto *timeouts = new ReplyTimeouts(reply.get(), request.options, request.hasBody());
+    if (request.bodyDevice) // read until the reply is gone, which happens later than this frame
+        QObject::connect(reply.get(), &QObject::destroyed, [device = request.bodyDevice] {});
+    if (request.onUploadProgress)
+        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), request.onUploadProgress);
     co_await reply.get();
 
     if (const auto expired = timeouts->expired())

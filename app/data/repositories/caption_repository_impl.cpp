@@ -1,0 +1,363 @@
+#include "data/repositories/caption_repository_impl.h"
+
+#include "core/utils/clock.h"
+#include "core/utils/log.h"
+#include "data/models/caption_request_model.h"
+#include "store_model.h"
+
+namespace quillet {
+
+namespace {
+
+const QString kStatusPrefix = QStringLiteral("[CaptionRepository.getCaptionStatusByTrackingKey] ");
+
+// The text form of the error being handled (an AppException's message and code).
+QString currentErrorText()
+{
+    return ErrorCode::fromCurrentException().toString();
+}
+
+// Service operations keep an AppException's message and code; anything else is named by the
+// operation. Call only inside a catch block.
+CaptionFailure serviceFailure(const QString &operation)
+{
+    try {
+        throw;
+    } catch (const AppException &error) {
+        return CaptionFailure(error.message(), error.code());
+    } catch (...) {
+        return CaptionFailure(QStringLiteral("Failed to ") + operation + QStringLiteral(": ") + currentErrorText());
+    }
+}
+
+// Local operations wrap every error, AppExceptions included, without a code.
+CaptionFailure localFailure(const QString &operation)
+{
+    return CaptionFailure(QStringLiteral("Failed to ") + operation + QStringLiteral(": ") + currentErrorText());
+}
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString textOrNull(const std::optional<QString> &text)
+{
+    return text.value_or(QStringLiteral("null"));
+}
+
+bool hasItems(const std::optional<Json> &list)
+{
+    return list && !list->empty();
+}
+
+std::optional<QString> jsonText(const std::optional<Json> &list)
+{
+    if (!list)
+        return std::nullopt;
+    return json::dumpString(*list);
+}
+
+// A stored caption list: a JSON list of JSON objects, or absent.
+std::optional<Json> decodeList(const std::optional<QString> &text, std::string_view what)
+{
+    if (!text)
+        return std::nullopt;
+    Json list = json::parse(*text);
+    for (const Json &item : json::requireArray(list, what))
+        json::requireObject(item, what);
+    return list;
+}
+
+Json firstItems(const Json &list, size_t count)
+{
+    Json first = Json::array();
+    for (size_t i = 0; i < list.size() && i < count; ++i)
+        first.push_back(list[i]);
+    return first;
+}
+
+template<class T>
+Json toJsonList(const QList<T> &items)
+{
+    Json list = Json::array();
+    for (const T &item : items)
+        list.push_back(item.toJson());
+    return list;
+}
+
+template<class T>
+std::optional<Json> toJsonList(const std::optional<QList<T>> &items)
+{
+    if (!items)
+        return std::nullopt;
+    return toJsonList(*items);
+}
+
+CaptionRequestData fromRecord(const CaptionRequestModel &record)
+{
+    CaptionRequestData data;
+    data.id = record.requestId.value_or(QString());
+    data.status = record.status;
+    data.trackingKey = record.trackingKey.value_or(QString());
+    data.localVideoFilePath = record.localVideoFilePath.value_or(QString());
+    data.mediaKey = record.mediaKey;
+    data.provider = record.provider;
+    data.error = record.error;
+    data.generatedCaption = decodeList(record.generatedCaptionJson, "stored generated caption");
+    data.generatedCaptionSentenced = decodeList(record.generatedCaptionSentencedJson, "stored generated sentences");
+    data.createdAt = record.createdAt.value_or(record.localCreatedAt);
+    data.updatedAt = record.updatedAt.value_or(record.localUpdatedAt);
+    return data;
+}
+
+CaptionRequestData fromStatus(const CaptionStatusResponse &status)
+{
+    CaptionRequestData data;
+    data.id = status.id;
+    data.status = status.status;
+    data.trackingKey = status.trackingKey;
+    data.error = status.error;
+    data.translatedLanguage = status.translatedLanguage;
+    data.createdAt = status.createdAt;
+    data.updatedAt = status.updatedAt;
+    data.localVideoFilePath = status.localVideoFilePath.value_or(QString());
+    data.generatedCaption = toJsonList(status.generatedCaption);
+    data.generatedCaptionSentenced = toJsonList(status.generatedCaptionSentenced);
+    data.captionsSentenced = toJsonList(status.captionsSentenced);
+    data.translatedCaption = toJsonList(status.translatedCaption);
+    return data;
+}
+
+} // namespace
+
+CaptionRepositoryImpl::CaptionRepositoryImpl(HttpClient &client, DatabaseService &database)
+    : m_dataSource(client), m_database(database)
+{
+}
+
+// An empty key or id never matches: records made without one must not be taken for another
+// project's.
+std::optional<CaptionRequestModel> CaptionRepositoryImpl::findByTrackingKey(const QString &trackingKey) const
+{
+    if (trackingKey.isEmpty())
+        return std::nullopt;
+    return m_database.box<CaptionRequestModel>().query(CaptionRequestModel_::trackingKey.equals(trackingKey)).findFirst();
+}
+
+std::optional<CaptionRequestModel> CaptionRepositoryImpl::findByRequestId(const QString &requestId) const
+{
+    if (requestId.isEmpty())
+        return std::nullopt;
+    return m_database.box<CaptionRequestModel>().query(CaptionRequestModel_::requestId.equals(requestId)).findFirst();
+}
+
+QCoro::Task<Result<CaptionRequestData>> CaptionRepositoryImpl::requestCaption(QString localVideoFilePath, QString mediaKey)
+{
+    try {
+        const CaptionRequestResponse answer = co_await m_dataSource.requestCaption(localVideoFilePath, mediaKey);
+        CaptionRequestData data;
+        data.id = answer.id;
+        data.status = answer.status;
+        data.trackingKey = answer.trackingKey;
+        data.localVideoFilePath = localVideoFilePath;
+        data.mediaKey = mediaKey;
+        data.provider = QString::fromLatin1(kProvider);
+        data.createdAt = answer.createdAt;
+        data.updatedAt = answer.createdAt;
+        co_await saveCaptionRequest(data); // a request the store cannot keep is still a request
+        co_return Success<CaptionRequestData>{std::move(data)};
+    } catch (...) {
+        co_return Error{serviceFailure(QStringLiteral("request caption"))};
+    }
+}
+
+QCoro::Task<Result<void>> CaptionRepositoryImpl::saveCaptionRequest(CaptionRequestData data)
+{
+    const QString prefix = QStringLiteral("[CaptionRepository.saveCaptionRequest] ");
+    Log::line(prefix + QStringLiteral("Saving caption request: id=") + data.id + QStringLiteral(", trackingKey=")
+              + data.trackingKey);
+    try {
+        std::optional<CaptionRequestModel> found = findByTrackingKey(data.trackingKey);
+        if (!found)
+            found = findByRequestId(data.id);
+        CaptionRequestModel record = found ? std::move(*found) : CaptionRequestModel(data.id, data.status);
+        record.requestId = data.id;
+        record.trackingKey = data.trackingKey;
+        record.status = data.status;
+        record.localVideoFilePath = data.localVideoFilePath;
+        record.mediaKey = data.mediaKey;
+        record.provider = data.provider;
+        record.error = data.error;
+        record.createdAt = data.createdAt;
+        record.updatedAt = data.updatedAt;
+        record.generatedCaptionJson = jsonText(data.generatedCaption);
+        record.generatedCaptionSentencedJson = jsonText(data.generatedCaptionSentenced);
+        record.touch();
+        m_database.box<CaptionRequestModel>().put(record);
+        Log::line(prefix + QStringLiteral("Caption request saved successfully"));
+        co_return Success<void>{};
+    } catch (...) {
+        const CaptionFailure failure = localFailure(QStringLiteral("save caption request"));
+        Log::line(prefix + QStringLiteral("Error saving caption request: ") + currentErrorText());
+        co_return Error{failure};
+    }
+}
+
+QCoro::Task<Result<void>> CaptionRepositoryImpl::updateCaptionRequestStatus(QString requestId, QString status,
+                                                                            std::optional<QString> error,
+                                                                            std::optional<Json> generatedCaption,
+                                                                            std::optional<Json> generatedCaptionSentenced)
+{
+    const QString prefix = QStringLiteral("[UpdateCaptionRequestStatus] ");
+    Log::line(prefix + QStringLiteral("Persisting data - id: ") + requestId + QStringLiteral(", status: ") + status
+              + QStringLiteral(", error: ") + textOrNull(error));
+    Log::line(prefix + QStringLiteral("generatedCaption length: ")
+              + QString::number(generatedCaption ? generatedCaption->size() : 0));
+    Log::line(prefix + QStringLiteral("generatedCaptionSentenced length: ")
+              + QString::number(generatedCaptionSentenced ? generatedCaptionSentenced->size() : 0));
+    if (hasItems(generatedCaption))
+        Log::line(prefix + QStringLiteral("generatedCaption data (first 3 items): ")
+                  + json::dumpString(firstItems(*generatedCaption, 3)));
+    if (hasItems(generatedCaptionSentenced))
+        Log::line(prefix + QStringLiteral("generatedCaptionSentenced data (first 2 sentences): ")
+                  + json::dumpString(firstItems(*generatedCaptionSentenced, 2)));
+    try {
+        Box<CaptionRequestModel> box = m_database.box<CaptionRequestModel>();
+        std::optional<CaptionRequestModel> found = findByRequestId(requestId);
+        if (!found) {
+            Log::line(prefix + QStringLiteral("Caption request not found: ") + requestId
+                      + QStringLiteral(", creating new record"));
+            CaptionRequestModel record(requestId, status);
+            record.error = error;
+            record.generatedCaptionJson = jsonText(generatedCaption);
+            record.generatedCaptionSentencedJson = jsonText(generatedCaptionSentenced);
+            const QDateTime now = Clock::now();
+            record.updatedAt = now;
+            record.localCreatedAt = now;
+            record.localUpdatedAt = now;
+            box.put(record);
+            Log::line(prefix + QStringLiteral("Created new caption request record for id: ") + requestId);
+            co_return Success<void>{};
+        }
+        CaptionRequestModel &record = *found;
+        record.status = status;
+        record.error = error;
+        record.generatedCaptionJson = jsonText(generatedCaption);
+        record.generatedCaptionSentencedJson = jsonText(generatedCaptionSentenced);
+        record.updatedAt = Clock::now();
+        record.touch();
+        box.put(record);
+        Log::line(prefix + QStringLiteral("Data persistence completed for id: ") + requestId);
+        co_return Success<void>{};
+    } catch (...) {
+        const CaptionFailure failure = localFailure(QStringLiteral("update caption request"));
+        Log::line(prefix + QStringLiteral("Error persisting data: ") + currentErrorText());
+        co_return Error{failure};
+    }
+}
+
+QCoro::Task<Result<std::optional<CaptionRequestData>>>
+CaptionRepositoryImpl::getCaptionRequestByTrackingKey(QString trackingKey)
+{
+    const QString prefix = QStringLiteral("[CaptionRepository.getCaptionRequestByTrackingKey] ");
+    Log::line(prefix + QStringLiteral("Attempting to fetch local caption model for trackingKey: ") + trackingKey);
+    try {
+        m_database.store(); // a closed store fails here, whatever the key
+        const std::optional<CaptionRequestModel> record = findByTrackingKey(trackingKey);
+        if (!record) {
+            Log::line(prefix + QStringLiteral("No local caption model found for trackingKey: ") + trackingKey);
+            co_return Success<std::optional<CaptionRequestData>>{std::nullopt};
+        }
+        Log::line(prefix + QStringLiteral("Found local caption model: id=") + textOrNull(record->requestId)
+                  + QStringLiteral(", status=") + record->status + QStringLiteral(", hasGeneratedCaption=")
+                  + flag(record->generatedCaptionJson.has_value()) + QStringLiteral(", hasGeneratedCaptionSentenced=")
+                  + flag(record->generatedCaptionSentencedJson.has_value()));
+        co_return Success<std::optional<CaptionRequestData>>{fromRecord(*record)};
+    } catch (...) {
+        const CaptionFailure failure = localFailure(QStringLiteral("get caption request"));
+        Log::line(prefix + QStringLiteral("Error fetching local caption model for trackingKey ") + trackingKey
+                  + QStringLiteral(": ") + currentErrorText());
+        co_return Error{failure};
+    }
+}
+
+QCoro::Task<Result<CaptionRequestData>> CaptionRepositoryImpl::getCaptionStatusByTrackingKey(QString trackingKey)
+{
+    const QString &p = kStatusPrefix;
+    try {
+        Log::line(p + QStringLiteral("Checking local cache for trackingKey: ") + trackingKey);
+        const auto cached = co_await getCaptionRequestByTrackingKey(trackingKey);
+        if (cached.isSuccess() && cached.data()) {
+            const CaptionRequestData &local = *cached.data();
+            Log::line(p + QStringLiteral("Found cached data: id=") + local.id + QStringLiteral(", status=") + local.status);
+            Log::line(p + QStringLiteral("Cached data has captions: generatedCaption=") + flag(hasItems(local.generatedCaption))
+                      + QStringLiteral(", generatedCaptionSentenced=") + flag(hasItems(local.generatedCaptionSentenced)));
+        } else {
+            Log::line(p + QStringLiteral("No cached data found, fetching from server"));
+        }
+
+        Log::line(p + QStringLiteral("Requesting caption status from server for trackingKey: ") + trackingKey);
+        const CaptionStatusResponse answer = co_await m_dataSource.getCaptionStatusByTrackingKey(trackingKey);
+        Log::line(p + QStringLiteral("Received response: id=") + answer.id + QStringLiteral(", status=") + answer.status
+                  + QStringLiteral(", trackingKey=") + answer.trackingKey + QStringLiteral(", error=")
+                  + textOrNull(answer.error));
+        const CaptionRequestData fromService = fromStatus(answer);
+
+        // An answer without an id cannot name a stored request; the merge below still saves it by key.
+        if (!fromService.id.isEmpty()) {
+            Log::line(p + QStringLiteral("Updating caption request status in local database"));
+            co_await updateCaptionRequestStatus(fromService.id, fromService.status, fromService.error,
+                                                fromService.generatedCaption, fromService.generatedCaptionSentenced);
+        }
+
+        Log::line(p + QStringLiteral("Attempting to fetch local caption data for trackingKey: ") + trackingKey);
+        const auto stored = co_await getCaptionRequestByTrackingKey(trackingKey);
+        Log::line(p + QStringLiteral("Local fetch result: ") + (stored.isSuccess() ? QStringLiteral("Success") : QStringLiteral("Error")));
+        if (stored.isSuccess() && stored.data()) {
+            const CaptionRequestData &local = *stored.data();
+            Log::line(p + QStringLiteral("Local data found: localVideoFilePath=") + local.localVideoFilePath
+                      + QStringLiteral(", mediaKey=") + textOrNull(local.mediaKey) + QStringLiteral(", provider=")
+                      + textOrNull(local.provider));
+            CaptionRequestData merged = fromService;
+            if (!local.localVideoFilePath.isEmpty())
+                merged.localVideoFilePath = local.localVideoFilePath;
+            merged.mediaKey = local.mediaKey;
+            merged.provider = local.provider;
+            co_await saveCaptionRequest(merged);
+            Log::line(p + QStringLiteral("Returning merged data with local fields"));
+            co_return Success<CaptionRequestData>{std::move(merged)};
+        }
+        Log::line(p + QStringLiteral("No local data found or error occurred. Returning API data only."));
+        Log::line(p + QStringLiteral("Returning API data: id=") + fromService.id + QStringLiteral(", status=")
+                  + fromService.status + QStringLiteral(", hasGeneratedCaption=") + flag(hasItems(fromService.generatedCaption))
+                  + QStringLiteral(", hasGeneratedCaptionSentenced=") + flag(hasItems(fromService.generatedCaptionSentenced)));
+        co_return Success<CaptionRequestData>{fromService};
+    } catch (...) {
+        co_return Error{serviceFailure(QStringLiteral("get caption status by tracking key"))};
+    }
+}
+
+QCoro::Task<Result<TranslateSrtData>> CaptionRepositoryImpl::translateSrt(QString srtContent, QString targetLanguage,
+                                                                          QString trackingKey)
+{
+    try {
+        const TranslateSrtResponse answer = co_await m_dataSource.translateSrt(srtContent, targetLanguage, trackingKey);
+        co_return Success<TranslateSrtData>{{answer.trackingKey, answer.translatedLanguage, answer.translatedCaption}};
+    } catch (...) {
+        co_return Error{serviceFailure(QStringLiteral("translate captions"))};
+    }
+}
+
+QCoro::Task<Result<void>> CaptionRepositoryImpl::saveCaptionState(QString trackingKey, CaptionStateChanges changes)
+{
+    try {
+        co_await m_dataSource.saveCaptionState(trackingKey, changes.correctedSentences, changes.translatedCaption,
+                                               changes.translatedLanguage);
+        co_return Success<void>{};
+    } catch (...) {
+        co_return Error{serviceFailure(QStringLiteral("save caption state"))};
+    }
+}
+
+} // namespace quillet

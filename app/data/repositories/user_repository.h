@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/services/http/http_client.h"
+#include "data/models/user_profile.h"
+
+#include <QCoroTask>
+
+namespace quillet {
+
+// The signed-in user's profile; the splash screen's session check. Raises VideoExceptions.
+class UserRepository
+{
+public:
+    explicit UserRepository(HttpClient &client = HttpClient::instance());
+
+    QCoro::Task<UserProfile> getUserProfile();
+
+    // A JSON value as the log may show it: token- and password-like members masked.
+    static Json withSecretsMasked(Json value);
+
+private:
+    HttpClient &m_client;
+};
+
+} // namespace quillet
