@@ -11,9 +11,10 @@ const QStringList VideoPickerService::kVideoExtensions{
 
 QCoro::Task<std::optional<QString>> VideoPickerService::pickVideo()
 {
-    co_return co_await awaitFileDialog([](platform::FileDialogs &dialogs, platform::FileDialogs::Answer answer) {
+    const auto askForVideo = [](platform::FileDialogs &dialogs, platform::FileDialogs::Answer answer) {
         dialogs.openFile(QString(), kVideoExtensions, std::move(answer));
-    });
+    };
+    co_return co_await awaitFileDialog(askForVideo);
 }
 
 } // namespace quillet

@@ -286,11 +286,17 @@ QCoro::Task<std::optional<Failure>> VideoRepositoryImpl::putToStorage(const Audi
         request.setHeader("Content-Type", audio.mimeType.toUtf8());
         request.setHeader("Content-Length", QByteArray::number(audio.size));
         request.bodyDevice = file;
-        request.onUploadProgress = [size = audio.size, onProgress](qint64 sent, qint64 total) {
+        // Qt ends an upload with a report of 0 of 0 bytes; progress never steps back for it.
+        request.onUploadProgress = [size = audio.size, onProgress, last = 0.0](qint64 sent, qint64 total) mutable {
             if (total < 1)
                 total = size;
-            if (total > 0 && onProgress)
-                onProgress(static_cast<double>(sent) / static_cast<double>(total));
+            if (total <= 0 || !onProgress)
+                return;
+            const double fraction = static_cast<double>(sent) / static_cast<double>(total);
+            if (fraction < last)
+                return;
+            last = fraction;
+            onProgress(fraction);
         };
         const HttpResponse response = co_await storage.send(std::move(request));
         Log::block(framed(QStringLiteral("║ S3 UPLOAD SUCCESS"),
@@ -349,11 +355,11 @@ QCoro::Task<Result<bool>> VideoRepositoryImpl::saveVideoToGallery(QString videoP
                                     + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
         // The dialog itself adds ".mp4" to a bare name, so that its overwrite question is about
         // the file that will really be written.
-        std::optional<QString> chosen =
-            co_await awaitFileDialog([suggestedName](platform::FileDialogs &dialogs, platform::FileDialogs::Answer answer) {
-                dialogs.saveFile(QStringLiteral("Save video"), suggestedName,
-                                 {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("mkv")}, std::move(answer));
-            });
+        const auto askForTarget = [suggestedName](platform::FileDialogs &dialogs, platform::FileDialogs::Answer answer) {
+            const QStringList extensions{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("mkv")};
+            dialogs.saveFile(QStringLiteral("Save video"), suggestedName, extensions, std::move(answer));
+        };
+        std::optional<QString> chosen = co_await awaitFileDialog(askForTarget);
         if (!chosen)
             co_return FileFailure(kSaveCancelled);
         QString target = *chosen;
@@ -363,14 +369,18 @@ QCoro::Task<Result<bool>> VideoRepositoryImpl::saveVideoToGallery(QString videoP
             target += QStringLiteral(".mp4");
         if (isSameFile(videoPath, target)) // the render is already where the user wants it
             co_return Success<bool>{true};
-        const QString copyError = co_await QtConcurrent::run([videoPath, target] {
+        // A named callable: g++ 12 destroys a lambda's captures twice when the lambda is a
+        // temporary inside a co_await expression.
+        const auto copy = [videoPath, target] {
             try {
                 copyReplacing(videoPath, target);
                 return QString();
             } catch (const FileException &error) {
                 return error.message();
             }
-        });
+        };
+        QFuture<QString> copied = QtConcurrent::run(copy);
+        const QString copyError = co_await copied;
         if (!copyError.isEmpty())
             throw FileException(copyError);
         co_return Success<bool>{true};
