@@ -48,6 +48,7 @@ QCoro::Task<int> measure(int rounds)
 
     std::vector<double> appTimes;
     std::vector<double> plainTimes;
+    std::vector<double> probeTimes;
     const QString plainOutput = root.path() + QStringLiteral("/plain.mp3");
     for (int round = 0; round <= rounds; ++round) { // round 0 warms the caches and is not counted
         QElapsedTimer timer;
@@ -65,7 +66,15 @@ QCoro::Task<int> measure(int rounds)
             std::fprintf(stderr, "plain ffmpeg failed\n");
             co_return 1;
         }
+        // One run of the media probe, which the conversion makes twice (duration, then the check).
+        timer.restart();
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-hide_banner", "-print_format", "json", "-show_format",
+                                                "-show_streams", "-show_chapters", "-i", clip});
+        probe.waitForFinished(-1);
+        const double probeMs = timer.nsecsElapsed() / 1e6;
         if (round > 0) {
+            probeTimes.push_back(probeMs);
             appTimes.push_back(appMs);
             plainTimes.push_back(plainMs);
             std::printf("round %d: application %.1f ms, plain ffmpeg %.1f ms\n", round, appMs, plainMs);
@@ -75,6 +84,8 @@ QCoro::Task<int> measure(int rounds)
     std::printf("audio extraction of a 60 s clip, median of %d: application %.1f ms, plain ffmpeg %.1f ms, "
                 "ratio %.3f (target <= 1.05)\n",
                 rounds, median(appTimes), median(plainTimes), ratio);
+    std::printf("one media probe: %.1f ms; plain ffmpeg plus the two probes: ratio %.3f\n", median(probeTimes),
+                (median(plainTimes) + 2 * median(probeTimes)) / median(plainTimes));
     quillet::Log::setSink({});
     co_return ratio <= 1.05 ? 0 : 2;
 }
