@@ -8,8 +8,6 @@ namespace quillet {
 
 namespace {
 
-constexpr char kLibraryName[] = "libmpv.so.2";
-
 struct Loaded
 {
     MpvLibrary library;
@@ -22,14 +20,14 @@ bool resolve(void *handle, const char *name, Function &target, QString &error)
 {
     target = reinterpret_cast<Function>(dlsym(handle, name));
     if (!target)
-        error = QStringLiteral("%1 lacks %2").arg(QLatin1String(kLibraryName), QLatin1String(name));
+        error = QStringLiteral("%1 lacks %2").arg(MpvLibrary::libraryName(), QLatin1String(name));
     return target != nullptr;
 }
 
 Loaded load()
 {
     Loaded loaded;
-    void *handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    void *handle = dlopen(MpvLibrary::libraryName().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         loaded.error = QString::fromLocal8Bit(dlerror());
         return loaded;
@@ -67,6 +65,12 @@ const Loaded &loadedLibrary()
 const MpvLibrary *MpvLibrary::instance()
 {
     return loadedLibrary().ok ? &loadedLibrary().library : nullptr;
+}
+
+QString MpvLibrary::libraryName()
+{
+    const QString overridden = qEnvironmentVariable("QUILLET_LIBMPV_NAME");
+    return overridden.isEmpty() ? QStringLiteral("libmpv.so.2") : overridden;
 }
 
 QString MpvLibrary::loadError()

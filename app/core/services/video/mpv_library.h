@@ -36,6 +36,9 @@ struct MpvLibrary
     static bool isAvailable() { return instance() != nullptr; }
     // Why loading failed; empty when the library is available.
     static QString loadError();
+    // "libmpv.so.2", unless the development setting QUILLET_LIBMPV_NAME names another file
+    // (used to start the program as if the library were missing).
+    static QString libraryName();
 };
 
 } // namespace quillet
