@@ -1,4 +1,4 @@
-#include "core/services/libmpv_availability.h"
+#include "core/services/video/mpv_library.h"
 #include "core/utils/log.h"
 #include "platform/app_entry.h"
 #include "platform/display_information.h"
@@ -31,9 +31,9 @@ extern "C" Q_DECL_EXPORT int quillet_app_main(QWidget *engineView)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     AppFonts::loadBundledFonts();
 
-    if (!LibmpvAvailability::ensureLoaded()) {
+    if (!MpvLibrary::isAvailable()) {
         Log::line(QStringLiteral("Could not initialize the video engine: %1 could not be loaded (%2)")
-                      .arg(LibmpvAvailability::libraryName(), LibmpvAvailability::errorString()));
+                      .arg(MpvLibrary::libraryName(), MpvLibrary::loadError()));
         return kNoVideoEngine;
     }
 
