@@ -2,6 +2,7 @@
 
 #include "core/services/database_service.h"
 #include "core/utils/standard_directories.h"
+#include "host/plugins/process_ffmpeg_session_runner.h"
 #include "network/network_fixture.h"
 #include "platform/file_dialogs.h"
 
@@ -67,11 +68,14 @@ protected:
         storeTokens(QString::fromStdString(tokens.accessToken), QString::fromStdString(tokens.refreshToken));
         m_dialogs = std::make_shared<ScriptedFileDialogs>();
         platform::PluginRegistry::instance().add<platform::FileDialogs>(m_dialogs);
+        platform::PluginRegistry::instance().add<platform::FfmpegSessionRunner>(
+            std::make_shared<host::ProcessFfmpegSessionRunner>());
     }
 
     void TearDown() override
     {
         platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::FileDialogs::kPluginName));
+        platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::FfmpegSessionRunner::kPluginName));
         StandardDirectories::setRoot({});
         NetworkTest::TearDown();
     }

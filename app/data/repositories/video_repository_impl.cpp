@@ -4,6 +4,7 @@
 #include "core/constants/api_constants.h"
 #include "core/services/file_dialog_answer.h"
 #include "core/services/http/logging_interceptor.h"
+#include "core/services/media/media_probe.h"
 #include "core/services/video_picker_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
@@ -19,11 +20,6 @@
 #include <QtConcurrent>
 
 #include <cmath>
-
-#if __has_include("core/services/media/media_probe.h")
-#include "core/services/media/media_probe.h"
-#define QUILLET_HAS_MEDIA_PROBE 1
-#endif
 
 namespace quillet {
 
@@ -167,7 +163,6 @@ QCoro::Task<Result<QString>> VideoRepositoryImpl::pickVideo()
 
 QCoro::Task<std::optional<qint64>> VideoRepositoryImpl::probeDurationMs(QString audioPath)
 {
-#ifdef QUILLET_HAS_MEDIA_PROBE
     try {
         const std::optional<Json> information = co_await MediaProbe::probe(audioPath);
         if (!information)
@@ -179,9 +174,6 @@ QCoro::Task<std::optional<qint64>> VideoRepositoryImpl::probeDurationMs(QString 
     } catch (...) {
         Log::line(QStringLiteral("Warning: Failed to get audio duration: ") + errorText());
     }
-#else
-    Q_UNUSED(audioPath);
-#endif
     co_return std::nullopt;
 }
 
