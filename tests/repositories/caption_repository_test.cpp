@@ -148,11 +148,10 @@ TEST_F(CaptionRepositoryTest, ServiceFailuresKeepMessageAndCode)
     ASSERT_FALSE(translated.isSuccess());
     EXPECT_EQ(translated.failure(), CaptionFailure(QStringLiteral("Quota used up")));
 
-    m_service.enqueue("POST", request, FakeReply::json(401, Json{{"message", "Token expired"}}));
+    m_service.enqueue("POST", request, FakeReply::json(403, Json{{"message", "Not your project"}}));
     auto requested = awaitTask(m_repository.requestCaption(QStringLiteral("/v.mp4"), QStringLiteral("m")));
     ASSERT_FALSE(requested.isSuccess());
-    EXPECT_EQ(requested.failure().code(), ErrorCode(401));
-    EXPECT_TRUE(requested.failure().message().startsWith(QStringLiteral("Unauthorized: ")));
+    EXPECT_EQ(requested.failure(), CaptionFailure(QStringLiteral("Forbidden: Not your project"), 403));
 
     m_service.enqueue("POST", request, FakeReply::json(200, Json{{"success", true}}));
     requested = awaitTask(m_repository.requestCaption(QStringLiteral("/v.mp4"), QStringLiteral("m")));
