@@ -48,7 +48,8 @@ std::optional<QList<StylePreset>> StylePresetService::getCachedPresets(bool igno
         return std::nullopt;
     try {
         QList<StylePreset> presets;
-        for (const Json &preset : json::requireArray(json::parse(*text), "cached style presets"))
+        const Json cached = json::parse(*text);
+        for (const Json &preset : json::requireArray(cached, "cached style presets"))
             presets.append(StylePreset::fromJson(preset));
         return presets;
     } catch (const std::exception &) {
