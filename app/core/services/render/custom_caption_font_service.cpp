@@ -126,12 +126,14 @@ void CustomCaptionFontService::registerFamily(const QString &familyName, const Q
 
 QCoro::Task<std::optional<CustomCaptionFont>> CustomCaptionFontService::pickAndLoad()
 {
-    const std::optional<QString> path = co_await pickFontFile();
+    QFuture<std::optional<QString>> picking = pickFontFile();
+    const std::optional<QString> path = co_await picking;
     if (!path || path->isEmpty())
         co_return std::nullopt;
 
     const QString picked = *path;
-    const FileRead read = co_await QtConcurrent::run(readFile, picked);
+    QFuture<FileRead> reading = QtConcurrent::run(readFile, picked);
+    const FileRead read = co_await reading;
     if (!read.error.isEmpty())
         throw FileException(read.error);
     const QByteArray &bytes = read.bytes;
@@ -146,7 +148,8 @@ QCoro::Task<std::optional<CustomCaptionFont>> CustomCaptionFontService::pickAndL
     const QString copyPath = QDir(StandardDirectories::applicationSupport())
                                  .filePath(kCopyDirectoryName + QLatin1Char('/') + familyName +
                                            (suffix.isEmpty() ? QStringLiteral(".ttf") : QLatin1Char('.') + suffix));
-    const QString writeError = co_await QtConcurrent::run(writeCopy, copyPath, bytes);
+    QFuture<QString> writing = QtConcurrent::run(writeCopy, copyPath, bytes);
+    const QString writeError = co_await writing;
     if (!writeError.isEmpty())
         throw FileException(writeError);
 

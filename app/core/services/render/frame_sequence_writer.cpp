@@ -60,7 +60,7 @@ QCoro::Task<> FrameSequenceWriter::write(std::vector<int> frameImages, IsCancell
 QCoro::Task<> FrameSequenceWriter::writeBatch(QList<Job> jobs)
 {
     const QDir dir(m_framesDir);
-    co_await QtConcurrent::map(jobs, [this, &dir](Job &job) {
+    const auto writeJob = [this, &dir](Job &job) {
         QString &first = m_firstFile[static_cast<size_t>(job.image)];
         for (const int frame : std::as_const(job.frames)) {
             const QString path = dir.filePath(frameFileName(frame + 1));
@@ -74,7 +74,9 @@ QCoro::Task<> FrameSequenceWriter::writeBatch(QList<Job> jobs)
             }
             first = path;
         }
-    });
+    };
+    QFuture<void> writing = QtConcurrent::map(jobs, writeJob);
+    co_await writing;
     for (const Job &job : std::as_const(jobs)) {
         if (!job.error.isEmpty())
             throw FileException(job.error);

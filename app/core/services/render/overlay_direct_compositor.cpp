@@ -80,6 +80,14 @@ PaintedImage paintOnPool(const std::shared_ptr<const OverlayImagePainter> &paint
     return result;
 }
 
+// Empty when the copy worked, else why it did not.
+QString copyFile(const QString &from, const QString &to)
+{
+    QFile::remove(to); // QFile::copy never overwrites
+    QFile source(from);
+    return source.copy(to) ? QString() : source.errorString();
+}
+
 // Marks queued paintings as no longer wanted when compose leaves phase 1 early.
 struct AbandonOnExit
 {
@@ -254,7 +262,9 @@ QCoro::Task<> OverlayDirectCompositor::writeFrameSequence(const OverlayCaptionPl
         }
     };
     const std::shared_ptr<std::atomic_bool> cancelled = m_cancelled;
-    co_await writer.write(plan.frameImages(frameCount), [cancelled] { return cancelled->load(); }, batchWritten);
+    std::vector<int> frameImages = plan.frameImages(frameCount);
+    FrameSequenceWriter::IsCancelled isCancelled = [cancelled] { return cancelled->load(); };
+    co_await writer.write(std::move(frameImages), std::move(isCancelled), batchWritten);
 
     throwIfCancelled(QStringLiteral("Cancelled by user"));
     log(QStringLiteral("Phase 2 done in %1ms").arg(phaseTimer.elapsed()));
@@ -265,11 +275,8 @@ QCoro::Task<> OverlayDirectCompositor::copyInput(const Progress &onProgress)
     log(QStringLiteral("No visible captions – copying input video as-is"));
     QElapsedTimer timer;
     timer.start();
-    const QString copyError = co_await QtConcurrent::run([input = m_settings.inputPath, output = m_settings.outputPath] {
-        QFile::remove(output); // QFile::copy never overwrites
-        QFile source(input);
-        return source.copy(output) ? QString() : source.errorString();
-    });
+    QFuture<QString> copying = QtConcurrent::run(copyFile, m_settings.inputPath, m_settings.outputPath);
+    const QString copyError = co_await copying;
     if (!copyError.isEmpty())
         throw FileException(QStringLiteral("Cannot copy %1 to %2: %3")
                                 .arg(m_settings.inputPath, m_settings.outputPath, copyError));

@@ -64,6 +64,43 @@ std::exception_ptr paintToFile(const std::shared_ptr<const OverlayImagePainter> 
     }
 }
 
+// Which picture each frame shows: the first caption in the caller's order covering its time.
+std::vector<QString> frameMapOf(const QList<CaptionSegmentData> &visible, const QHash<QString, QString> &pictureOfText,
+                                const QString &emptyPicture, int frameCount, int fps,
+                                const std::shared_ptr<std::atomic_bool> &cancelled)
+{
+    std::vector<QString> map;
+    map.reserve(static_cast<size_t>(frameCount));
+    for (int j = 0; j < frameCount && !cancelled->load(); ++j) {
+        const double t = static_cast<double>(j) / fps;
+        const auto shown = std::find_if(visible.cbegin(), visible.cend(),
+                                        [t](const CaptionSegmentData &c) { return c.start <= t && t <= c.end; });
+        map.push_back(shown == visible.cend() ? emptyPicture : pictureOfText.value(shown->text, emptyPicture));
+    }
+    return map;
+}
+
+// The frames of one chunk linked: where it stopped (its end, or the frame a cancel came before)
+// and why, when a frame could be neither linked nor copied.
+struct LinkedChunk
+{
+    int stoppedAt = 0;
+    QString error;
+};
+
+LinkedChunk linkChunk(const std::vector<QString> &frameMap, const QString &outputDir, int begin, int end,
+                      const std::shared_ptr<std::atomic_bool> &cancelled)
+{
+    for (int j = begin; j < end; ++j) {
+        if (cancelled->load() || j >= static_cast<int>(frameMap.size()))
+            return {j, {}};
+        const QString path = numberedFile(outputDir, QStringLiteral("overlay_"), j + 1);
+        if (!FileLinks::linkOrCopy(frameMap[static_cast<size_t>(j)], path))
+            return {j, QStringLiteral("Cannot write ") + path};
+    }
+    return {end, {}};
+}
+
 } // namespace
 
 struct OverlayFrameRenderer::Picture
@@ -122,7 +159,9 @@ OverlayFrameRenderer::paintPictures(const QList<CaptionSegmentData> &visible, co
         std::rethrow_exception(failure);
 
     const QString emptyPath = numberedFile(outputDir, QStringLiteral("unique_"), painted.size() + 1);
-    if (const std::exception_ptr error = co_await QtConcurrent::run(paintToFile, painter, std::nullopt, emptyPath))
+    QFuture<std::exception_ptr> emptyPainting =
+        QtConcurrent::run(paintToFile, painter, std::optional<OverlayCaptionPlan::FrameCaption>(), emptyPath);
+    if (const std::exception_ptr error = co_await emptyPainting)
         std::rethrow_exception(error);
     painted.append(Picture{QString(), emptyPath});
     co_return painted;
@@ -166,36 +205,19 @@ QCoro::Task<QStringList> OverlayFrameRenderer::renderFrames(Progress onProgress,
         pictureOfText.insert(picture.text, picture.path);
     const QString emptyPicture = pictures.last().path;
 
-    // Which picture each frame shows: the first caption in the caller's order covering its time.
-    const std::shared_ptr<std::atomic_bool> cancelled = m_cancelled;
-    const std::vector<QString> frameMap = co_await QtConcurrent::run([=]() {
-        std::vector<QString> map;
-        map.reserve(static_cast<size_t>(frameCount));
-        for (int j = 0; j < frameCount && !cancelled->load(); ++j) {
-            const double t = static_cast<double>(j) / fps;
-            const auto shown = std::find_if(visible.cbegin(), visible.cend(), [t](const CaptionSegmentData &c) {
-                return c.start <= t && t <= c.end;
-            });
-            map.push_back(shown == visible.cend() ? emptyPicture : pictureOfText.value(shown->text, emptyPicture));
-        }
-        return map;
-    });
+    QFuture<std::vector<QString>> mapping = QtConcurrent::run(frameMapOf, visible, pictureOfText, emptyPicture,
+                                                              frameCount, fps, m_cancelled);
+    const std::vector<QString> frameMap = co_await mapping;
 
     QStringList frames;
     frames.reserve(frameCount);
     for (int chunkBegin = 0; chunkBegin < frameCount; chunkBegin += kLinkChunk) {
         const int chunkEnd = std::min(chunkBegin + kLinkChunk, frameCount);
-        // Links the chunk on the pool; answers the frame it stopped at (a cancel) and any failure.
-        const auto [stoppedAt, linkError] = co_await QtConcurrent::run([&, chunkBegin, chunkEnd]() {
-            for (int j = chunkBegin; j < chunkEnd; ++j) {
-                if (cancelled->load() || j >= static_cast<int>(frameMap.size()))
-                    return std::pair<int, QString>(j, QString());
-                const QString path = numberedFile(outputDir, QStringLiteral("overlay_"), j + 1);
-                if (!FileLinks::linkOrCopy(frameMap[static_cast<size_t>(j)], path))
-                    return std::pair<int, QString>(j, QStringLiteral("Cannot write ") + path);
-            }
-            return std::pair<int, QString>(chunkEnd, QString());
-        });
+        QFuture<LinkedChunk> linking =
+            QtConcurrent::run(linkChunk, std::cref(frameMap), outputDir, chunkBegin, chunkEnd, m_cancelled);
+        const LinkedChunk linked = co_await linking;
+        const int stoppedAt = linked.stoppedAt;
+        const QString &linkError = linked.error;
         if (!linkError.isEmpty())
             throw FileException(linkError);
         for (int j = chunkBegin; j < stoppedAt; ++j) {
