@@ -1,4 +1,5 @@
 #include "core/errors/app_exception.h"
+#include "core/services/render/fast_png_encoder.h"
 #include "core/services/render/frame_sequence_writer.h"
 #include "core/services/render/overlay_image_painter.h"
 #include "render/await_task.h"
@@ -35,6 +36,25 @@ bool fullyTransparent(const QImage &image)
     return true;
 }
 
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            // Colour is meaningless where nothing is opaque.
+            if (qAlpha(p) == 0 && qAlpha(q) == 0)
+                continue;
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)})
+                largest = std::max(largest, std::abs(d));
+        }
+    }
+    return largest;
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -69,7 +89,8 @@ TEST(OverlayImagePainter, pngHoldsExactlyWhatTheCaptionPainterDraws)
     ASSERT_EQ(decoded.size(), frame);
     EXPECT_TRUE(decoded.hasAlphaChannel());
     EXPECT_FALSE(fullyTransparent(decoded));
-    EXPECT_EQ(decoded.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+    // Straight alpha may round one step apart from Qt's own conversion, nothing more.
+    EXPECT_LE(largestChannelDifference(decoded, expected), 1);
 }
 
 TEST(OverlayImagePainter, noCaptionOrEmptyTextGivesATransparentFrame)
@@ -148,4 +169,27 @@ TEST(FrameSequenceWriter, aFrameThatCannotBeWrittenFailsTheWrite)
     FrameSequenceWriter writer(dir.filePath(QStringLiteral("missing")), {}, QByteArrayLiteral("empty"));
     EXPECT_THROW(test::awaitTask(writer.write(std::vector<int>(3, -1), [] { return false; }, [](int, int) {})),
                  FileException);
+}
+
+TEST(FastPngEncoder, roundTripsFramesOfEveryShape)
+{
+    // Transparent runs longer than the largest cached run, bands at either edge, odd widths.
+    const struct
+    {
+        QSize size;
+        QRect band;
+    } cases[] = {{{7, 5}, {}}, {{33, 4500}, {3, 2400, 20, 7}}, {{16, 9}, {0, 0, 16, 9}},
+                 {{1, 1}, {0, 0, 1, 1}}, {{64, 3000}, {0, 0, 64, 2}}, {{64, 3000}, {10, 2990, 5, 10}}};
+    for (const auto &c : cases) {
+        QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.fillRect(c.band, QColor(200, 30, 90, 150));
+            painter.fillRect(c.band.adjusted(1, 0, 0, 0), QColor(10, 240, 0, 255));
+        }
+        const QImage decoded = QImage::fromData(FastPngEncoder::encode(image), "PNG");
+        ASSERT_EQ(decoded.size(), c.size);
+        EXPECT_LE(largestChannelDifference(decoded, image), 1) << c.size.width() << "x" << c.size.height();
+    }
 }

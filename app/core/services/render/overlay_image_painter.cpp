@@ -2,18 +2,11 @@
 
 #include "core/errors/app_exception.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include "core/services/render/fast_png_encoder.h"
+
 #include <QPainter>
 
 namespace quillet {
-namespace {
-
-// Qt's PNG writer derives the zlib level from the quality: 85 gives level 1. (Its
-// setCompression() is ignored by the PNG plug-in.)
-constexpr int kFastestPngQuality = 85;
-
-} // namespace
 
 OverlayImagePainter::OverlayImagePainter(CaptionStyle style, QSize frameSize, QString encodeFailureMessage)
     : m_painter(std::move(style), CaptionWidthRule::WrapText), m_frameSize(frameSize),
@@ -35,14 +28,7 @@ QImage OverlayImagePainter::paint(const std::optional<OverlayCaptionPlan::FrameC
 
 QByteArray OverlayImagePainter::encodePng(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(kFastestPngQuality);
-    if (!writer.write(image))
-        return {};
-    return bytes;
+    return FastPngEncoder::encode(image);
 }
 
 QByteArray OverlayImagePainter::renderFrame(const std::optional<OverlayCaptionPlan::FrameCaption> &caption) const

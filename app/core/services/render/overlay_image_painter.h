@@ -26,7 +26,7 @@ public:
     // yields nothing.
     QByteArray renderFrame(const std::optional<OverlayCaptionPlan::FrameCaption> &caption) const;
 
-    // PNG at the fastest zlib level: the frames are read once by FFmpeg and then deleted.
+    // PNG tuned for overlay frames: they are read once by FFmpeg and then deleted.
     static QByteArray encodePng(const QImage &image);
 
 private:
