@@ -2,6 +2,7 @@
 #include "core/services/render/overlay_frame_renderer.h"
 #include "core/utils/log.h"
 #include "render/await_task.h"
+#include "render/render_fixture.h"
 #include "support/test_fonts.h"
 
 #include <QDir>
@@ -32,17 +33,6 @@ OverlayFrameRenderer::Settings settings(std::chrono::milliseconds duration)
     s.fontFamily = test::persianTestFamily();
     return s;
 }
-
-// Captures the renderer's log lines for the life of the scope.
-struct CapturedLog
-{
-    CapturedLog()
-    {
-        Log::setSink([this](const QByteArray &bytes) { text += QString::fromUtf8(bytes); });
-    }
-    ~CapturedLog() { Log::setSink({}); }
-    QString text;
-};
 
 } // namespace
 
@@ -83,7 +73,7 @@ TEST(OverlayFrameRenderer, captionsAreDrawnOnTheirFramesInTheCallersOrder)
         {QString::fromUtf8("پنهان"), 0.0, 2.0, {}},
         {QStringLiteral("  "), 0.0, 2.0, {}},
     };
-    CapturedLog log;
+    test::CapturedLog log;
     const QStringList frames = test::awaitTask(renderer.renderFrames([](double) {}, root.path(), captions, {2}));
 
     ASSERT_EQ(frames.size(), 30);
@@ -92,11 +82,11 @@ TEST(OverlayFrameRenderer, captionsAreDrawnOnTheirFramesInTheCallersOrder)
     EXPECT_NE(inodeOf(frames.at(14)), inodeOf(frames.at(15)));  // "دوم" from 1 s on
     EXPECT_EQ(inodeOf(frames.at(15)), inodeOf(frames.at(29)));
     EXPECT_NE(qAlpha(QImage(frames.at(0)).pixel(54, 96)), 0);    // a box in the middle
-    EXPECT_TRUE(log.text.contains(QStringLiteral("[FrameRenderer] Hidden indices: {2}\n")));
-    EXPECT_TRUE(log.text.contains(QStringLiteral("[FrameRenderer] Active captions after filtering: 2\n")));
-    EXPECT_TRUE(log.text.contains(QStringLiteral("[FrameRenderer] Rendered 3 unique frames (vs 30 total frames needed)\n")));
-    EXPECT_TRUE(log.text.contains(QStringLiteral("[FrameRenderer] Linked frame 30/30 (100.0%)\n")));
-    EXPECT_TRUE(log.text.contains(QStringLiteral(
+    EXPECT_TRUE(log.text().contains(QStringLiteral("[FrameRenderer] Hidden indices: {2}\n")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("[FrameRenderer] Active captions after filtering: 2\n")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("[FrameRenderer] Rendered 3 unique frames (vs 30 total frames needed)\n")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("[FrameRenderer] Linked frame 30/30 (100.0%)\n")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral(
         "[FrameRenderer] Frame sequence completed. Generated 30 frames from 3 unique renders using hard links (90.0% reduction)\n")));
     EXPECT_EQ(QDir(root.path()).entryList({QStringLiteral("unique_*")}, QDir::Files).size(), 0);
 }
@@ -105,7 +95,7 @@ TEST(OverlayFrameRenderer, aCancelReturnsTheFramesLinkedSoFar)
 {
     QTemporaryDir root;
     OverlayFrameRenderer renderer(settings(std::chrono::milliseconds(20'000)));
-    CapturedLog log;
+    test::CapturedLog log;
     const QStringList frames = test::awaitTask(renderer.renderFrames(
         [&](double p) {
             if (p >= 100.0 / 300.0)
@@ -114,7 +104,7 @@ TEST(OverlayFrameRenderer, aCancelReturnsTheFramesLinkedSoFar)
         root.path()));
 
     EXPECT_EQ(frames.size(), 100);
-    EXPECT_TRUE(log.text.contains(QStringLiteral("[FrameRenderer] Rendering cancelled at frame 100\n")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("[FrameRenderer] Rendering cancelled at frame 100\n")));
 }
 
 TEST(FileLinks, copiesWhereALinkCannotBeMade)
