@@ -7,6 +7,7 @@
 #include "host/plugins/network_reachability.h"
 #include "host/plugins/qt_file_dialogs.h"
 #include "host/plugins/remembering_keep_awake.h"
+#include "host/plugins/process_ffmpeg_session_runner.h"
 #include "host/plugins/screen_display_information.h"
 #include "host/plugins/settings_preferences.h"
 #include "host/plugins/widget_window_manager.h"
@@ -14,12 +15,14 @@
 
 namespace quillet::host {
 
-// Kinds without a plug-in of their own here: the video player's native libraries and the object
-// store's library (App loads both itself) and the image cache's SQLite (linked into App).
+// Kinds without a plug-in of their own here: the video player's native libraries and its video
+// output (App loads libmpv and draws its frames itself), the object store's library (linked
+// into App) and the image cache's SQLite (linked into App).
 void registerPlugins(QWidget *mainWindow)
 {
     auto &registry = platform::PluginRegistry::instance();
     registry.add<platform::Reachability>(std::make_shared<NetworkReachability>());
+    registry.add<platform::FfmpegSessionRunner>(std::make_shared<ProcessFfmpegSessionRunner>());
     registry.add<platform::FileDialogs>(std::make_shared<QtFileDialogs>());
     registry.add<platform::ApplicationInformation>(std::make_shared<CoreApplicationInformation>());
     registry.add<platform::DisplayInformation>(std::make_shared<ScreenDisplayInformation>());

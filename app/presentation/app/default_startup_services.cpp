@@ -2,13 +2,14 @@
 
 #include "core/services/app_store_region_service.h"
 #include "core/services/database_service.h"
+#include "core/services/http/http_client.h"
 #include "core/services/localization_service.h"
 
 namespace quillet {
 
 QCoro::Task<> DefaultStartupServices::initializeHttpClient()
 {
-    // The shared HTTP client is not part of the program yet; this step joins it once it is.
+    HttpClient::instance().initialize();
     co_return;
 }
 

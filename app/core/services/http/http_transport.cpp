@@ -1,0 +1,181 @@
+#include "core/services/http/http_transport.h"
+
+#include "core/services/http/reply_timeouts.h"
+
+#include <QCoroNetworkReply>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace quillet {
+
+namespace {
+
+bool isSuccessStatus(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+TransportError::Kind kindOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return TransportError::Kind::ConnectionError;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return TransportError::Kind::ReceiveTimeout;
+    case QNetworkReply::SslHandshakeFailedError:
+        return TransportError::Kind::BadCertificate;
+    case QNetworkReply::OperationCanceledError:
+        return TransportError::Kind::Cancel;
+    default:
+        return TransportError::Kind::Unknown;
+    }
+}
+
+// Our own words, never Qt's errorString(): that one quotes the whole address with its query.
+QString messageFor(TransportError::Kind kind, QNetworkReply::NetworkError error, const RequestOptions &options)
+{
+    switch (kind) {
+    case TransportError::Kind::ConnectionTimeout:
+        return QStringLiteral("The connection took longer than %1 ms").arg(options.connectTimeout.count());
+    case TransportError::Kind::SendTimeout:
+        return QStringLiteral("Sending the request took longer than %1 ms").arg(options.sendTimeout.count());
+    case TransportError::Kind::ReceiveTimeout:
+        return QStringLiteral("The answer took longer than %1 ms").arg(options.receiveTimeout.count());
+    default:
+        return QStringLiteral("Network error: %1")
+            .arg(QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)));
+    }
+}
+
+bool isJsonContentType(const QByteArray &contentType)
+{
+    return contentType.toLower().contains("json");
+}
+
+HttpResponse readResponse(const HttpRequest &request, QNetworkReply &reply)
+{
+    HttpResponse response;
+    response.request = request;
+    response.statusCode = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.statusMessage = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    for (const auto &[name, value] : reply.rawHeaderPairs())
+        response.headers.append({name, value});
+    response.rawBody = reply.readAll();
+    if (response.hasBody() && isJsonContentType(reply.rawHeader("Content-Type"))) {
+        try {
+            response.json = json::parse(response.rawBody);
+        } catch (const JsonFormatError &) {
+            // A malformed JSON body stays text; the readers then reject it.
+        }
+    }
+    return response;
+}
+
+} // namespace
+
+void HttpTransport::DeleteLater::operator()(QObject *object) const
+{
+    object->deleteLater();
+}
+
+HttpTransport::HttpTransport(RequestOptions defaultOptions, QList<HttpHeader> defaultHeaders)
+    : m_manager(new QNetworkAccessManager)
+    , m_defaultOptions(defaultOptions)
+    , m_defaultHeaders(std::move(defaultHeaders))
+{
+    m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+HttpTransport::~HttpTransport() = default;
+
+void HttpTransport::addInterceptor(std::shared_ptr<Interceptor> interceptor)
+{
+    m_interceptors.push_back(std::move(interceptor));
+}
+
+HttpRequest HttpTransport::request(const QByteArray &method, const QUrl &url) const
+{
+    return HttpRequest{method, url, m_defaultHeaders, {}, m_defaultOptions};
+}
+
+QCoro::Task<HttpResponse> HttpTransport::get(QUrl url, QUrlQuery query)
+{
+    if (!query.isEmpty())
+        url.setQuery(query);
+    co_return co_await send(request("GET", url));
+}
+
+QCoro::Task<HttpResponse> HttpTransport::post(QUrl url, Json body)
+{
+    HttpRequest postRequest = request("POST", url);
+    postRequest.setHeader("Content-Type", "application/json");
+    postRequest.body = json::dump(body);
+    co_return co_await send(std::move(postRequest));
+}
+
+QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
+{
+    for (const auto &interceptor : m_interceptors)
+        request = co_await interceptor->onRequest(std::move(request));
+
+    std::optional<TransportError> failure;
+    try {
+        HttpResponse response = co_await fetch(request);
+        for (const auto &interceptor : m_interceptors)
+            interceptor->onResponse(response);
+        co_return response;
+    } catch (const TransportError &error) {
+        failure = error;
+    }
+
+    for (const auto &interceptor : m_interceptors) {
+        ErrorOutcome outcome = co_await interceptor->onError(std::move(*failure));
+        if (auto *answer = std::get_if<HttpResponse>(&outcome))
+            co_return std::move(*answer);
+        failure = std::get<TransportError>(std::move(outcome));
+    }
+    throw *failure;
+}
+
+QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
+{
+    QNetworkRequest networkRequest(request.url);
+    for (const HttpHeader &header : request.headers)
+        networkRequest.setRawHeader(header.name, header.value);
+    // HTTP/1.1 keeps the reason phrase that the answer log shows.
+    networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+
+    std::unique_ptr<QNetworkReply, HttpTransport::DeleteLater> reply(
+        m_manager->sendCustomRequest(networkRequest, request.method, request.body));
+    auto *timeouts = new ReplyTimeouts(reply.get(), request.options, !request.body.isEmpty());
+    co_await reply.get();
+
+    if (const auto expired = timeouts->expired())
+        throw TransportError(request, *expired, std::nullopt, messageFor(*expired, reply->error(), request.options));
+
+    const QNetworkReply::NetworkError error = reply->error();
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        HttpResponse response = readResponse(request, *reply);
+        if (!isSuccessStatus(response.statusCode)) {
+            const QString message = QStringLiteral("The request returned an invalid status code of %1.")
+                                        .arg(response.statusCode);
+            throw TransportError(request, TransportError::Kind::BadResponse, std::move(response), message);
+        }
+        if (error == QNetworkReply::NoError)
+            co_return response;
+    }
+    const TransportError::Kind kind = kindOf(error);
+    throw TransportError(request, kind, std::nullopt, messageFor(kind, error, request.options));
+}
+
+} // namespace quillet

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/services/http/http_request.h"
+#include "core/services/http/http_response.h"
+#include "core/services/http/interceptor.h"
+#include "core/utils/json.h"
+
+#include <QCoroTask>
+#include <QUrlQuery>
+
+#include <memory>
+#include <vector>
+
+class QNetworkAccessManager;
+class QObject;
+
+namespace quillet {
+
+// An HTTP client over its own QNetworkAccessManager with an ordered interceptor chain.
+// A request passes every onRequest hook and is sent; an answer of 200 to 299 passes every
+// onResponse hook; anything else becomes a TransportError that passes the onError hooks until
+// one of them answers. Redirects are followed only within the same origin; TLS errors are
+// never ignored. A transport without interceptors is a "plain" one.
+class HttpTransport
+{
+public:
+    explicit HttpTransport(RequestOptions defaultOptions = {}, QList<HttpHeader> defaultHeaders = {});
+    ~HttpTransport();
+    HttpTransport(const HttpTransport &) = delete;
+    HttpTransport &operator=(const HttpTransport &) = delete;
+
+    const RequestOptions &defaultOptions() const { return m_defaultOptions; }
+    void setDefaultOptions(const RequestOptions &options) { m_defaultOptions = options; }
+
+    void addInterceptor(std::shared_ptr<Interceptor> interceptor);
+    const std::vector<std::shared_ptr<Interceptor>> &interceptors() const { return m_interceptors; }
+
+    // A request with the default headers and options, ready to be changed and sent.
+    HttpRequest request(const QByteArray &method, const QUrl &url) const;
+
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+    QCoro::Task<HttpResponse> get(QUrl url, QUrlQuery query = {});
+    QCoro::Task<HttpResponse> post(QUrl url, Json body);
+
+private:
+    QCoro::Task<HttpResponse> fetch(HttpRequest request); // one exchange, no interceptors
+
+    struct DeleteLater
+    {
+        void operator()(QObject *object) const;
+    };
+    // Released through the event loop: a transport may be dropped by a coroutine that one of
+    // its own replies is resuming, while that reply is still inside its signal.
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> m_manager;
+    RequestOptions m_defaultOptions;
+    QList<HttpHeader> m_defaultHeaders;
+    std::vector<std::shared_ptr<Interceptor>> m_interceptors;
+};
+
+} // namespace quillet

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace quillet {
+
+// How a token refresh ended.
+enum class RefreshOutcome {
+    Refreshed, // new tokens are stored
+    Refused,   // the service refused, or there was nothing to refresh with
+    NoAnswer,  // the service was never heard from (connection error, time-out)
+};
+
+// Lets overlapping 401 answers share one refresh: the first caller runs it, callers that
+// arrive while it runs wait for its outcome. A service that rotates refresh tokens would refuse
+// a second refresh with the old token and so sign the user out.
+class SharedTokenRefresh : public QObject
+{
+    Q_OBJECT
+public:
+    using Refresh = std::function<QCoro::Task<RefreshOutcome>()>;
+
+    QCoro::Task<RefreshOutcome> run(Refresh refresh);
+
+signals:
+    void finished(quillet::RefreshOutcome outcome);
+
+private:
+    bool m_running = false;
+};
+
+} // namespace quillet

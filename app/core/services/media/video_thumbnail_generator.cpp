@@ -1,0 +1,96 @@
+#include "core/services/media/video_thumbnail_generator.h"
+
+#include "core/errors/app_exception.h"
+#include "core/services/media/ffmpeg_session.h"
+#include "core/services/media/media_probe.h"
+#include "core/utils/log.h"
+#include "core/utils/standard_directories.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+
+namespace quillet {
+
+QString VideoThumbnailGenerator::generateThumbnailFilename(const QString &videoPath)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(videoPath.toUtf8(), QCryptographicHash::Md5).toHex())
+           + QStringLiteral(".jpg");
+}
+
+QString VideoThumbnailGenerator::getThumbnailCacheDirectory()
+{
+    const QString directory = StandardDirectories::documents() + QStringLiteral("/thumbnails_cache");
+    QDir().mkpath(directory);
+    return directory;
+}
+
+QString VideoThumbnailGenerator::seekArgument(double seconds)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
+    QString text = error == std::errc() ? QString::fromLatin1(buffer, end - buffer) : QStringLiteral("1");
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QCoro::Task<std::optional<double>> VideoThumbnailGenerator::getVideoDuration(QString videoPath)
+{
+    try {
+        const auto information = co_await MediaProbe::probe(FfmpegSession::pathArgument(videoPath));
+        co_return information ? MediaProbe::formatDuration(*information) : std::nullopt;
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<QString> VideoThumbnailGenerator::generateThumbnail(QString videoPath)
+{
+    if (!QFileInfo::exists(videoPath))
+        throw CompositingException(QStringLiteral("Video file not found: ") + videoPath);
+
+    const QString thumbnailPath = getThumbnailCacheDirectory() + QLatin1Char('/') + generateThumbnailFilename(videoPath);
+    const std::optional<double> duration = co_await getVideoDuration(videoPath);
+    const double seekSeconds = duration && *duration > 0 ? *duration / 2 : 1.0;
+
+    try {
+        QDir().mkpath(QFileInfo(thumbnailPath).absolutePath());
+        const QStringList arguments{QStringLiteral("-ss"), seekArgument(seekSeconds), QStringLiteral("-i"),
+                                    FfmpegSession::pathArgument(videoPath), QStringLiteral("-vframes"),
+                                    QStringLiteral("1"), QStringLiteral("-q:v"), QStringLiteral("2"),
+                                    QStringLiteral("-update"), QStringLiteral("1"),
+                                    FfmpegSession::pathArgument(thumbnailPath), QStringLiteral("-y")};
+        const FfmpegSession::Result result = co_await FfmpegSession::run(arguments);
+        if (!result.isSuccess()) {
+            QString reason = !result.failStackTrace.isEmpty() ? result.failStackTrace : result.output;
+            if (reason.isEmpty())
+                reason = QStringLiteral("Unknown error");
+            throw CompositingException(QStringLiteral("Failed to generate thumbnail: ") + reason);
+        }
+
+        QFile thumbnail(thumbnailPath);
+        if (!thumbnail.exists())
+            throw CompositingException(QStringLiteral("Thumbnail generation completed but file was not created"));
+        if (!thumbnail.open(QIODevice::ReadOnly)) {
+            const QString reason = thumbnail.errorString();
+            QFile::remove(thumbnailPath);
+            throw CompositingException(QStringLiteral("Failed to read thumbnail file: ") + reason);
+        }
+        const QString base64 = QString::fromLatin1(thumbnail.readAll().toBase64());
+        thumbnail.close();
+
+        if (!thumbnail.remove())
+            Log::line(QStringLiteral("Warning: Failed to delete temporary thumbnail file: ") + thumbnail.errorString());
+        co_return base64;
+    } catch (const CompositingException &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw CompositingException(QStringLiteral("Error generating thumbnail: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace quillet

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace quillet {
+
+// A still picture for project cards: one JPEG frame from the middle of a video, as Base64
+// text. The JPEG file only carries the frame and is deleted once read. Failures are
+// CompositingExceptions.
+class VideoThumbnailGenerator
+{
+public:
+    VideoThumbnailGenerator() = delete;
+
+    static QCoro::Task<QString> generateThumbnail(QString videoPath);
+
+    // The cache file name of a video path: the MD5 hex of the path's UTF-8 bytes plus ".jpg".
+    static QString generateThumbnailFilename(const QString &videoPath);
+    // "thumbnails_cache" under the documents directory, created when missing.
+    static QString getThumbnailCacheDirectory();
+    // Seconds as FFmpeg's "-ss" value, always with a decimal point ("1.0", "5.0", "2.25").
+    static QString seekArgument(double seconds);
+
+private:
+    static QCoro::Task<std::optional<double>> getVideoDuration(QString videoPath);
+};
+
+} // namespace quillet

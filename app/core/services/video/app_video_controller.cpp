@@ -1,0 +1,277 @@
+#include "core/services/video/app_video_controller.h"
+
+#include "core/errors/app_exception.h"
+#include "core/services/video/mpv_player.h"
+#include "core/services/video/mpv_video_output.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <mpv/client.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillet {
+
+namespace {
+
+std::chrono::milliseconds toDuration(double seconds)
+{
+    return std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000.0));
+}
+
+bool isQuarterTurn(qint64 degrees)
+{
+    return std::abs(degrees) % 180 == 90;
+}
+
+} // namespace
+
+std::unique_ptr<AppVideoController> AppVideoController::file(const QString &path, const Settings &settings)
+{
+    return std::unique_ptr<AppVideoController>(new AppVideoController(Media::File, path, settings));
+}
+
+std::unique_ptr<AppVideoController> AppVideoController::networkUrl(const QUrl &address, const Settings &settings)
+{
+    return std::unique_ptr<AppVideoController>(
+        new AppVideoController(Media::Network, address.toString(QUrl::FullyEncoded), settings));
+}
+
+AppVideoController::AppVideoController(Media kind, QString media, const Settings &settings)
+    : m_kind(kind), m_media(std::move(media)), m_settings(settings)
+{
+    m_player = new MpvPlayer(MpvPlayer::Options{settings.audioOutput});
+    m_videoOutput = new MpvVideoOutput(m_player);
+}
+
+AppVideoController::~AppVideoController()
+{
+    dispose();
+}
+
+double AppVideoController::aspectRatio() const
+{
+    if (m_size.width() > 0 && m_size.height() > 0)
+        return m_size.width() / m_size.height();
+    return 16.0 / 9.0;
+}
+
+std::optional<double> AppVideoController::playerVolume() const
+{
+    return m_player ? m_player->getDouble("volume") : std::nullopt;
+}
+
+QCoro::Task<void> AppVideoController::initialize()
+{
+    QPointer<AppVideoController> self = this;
+    m_dataSource = m_kind == Media::File ? QFileInfo(m_media).absoluteFilePath() : m_media;
+    try {
+        if (!m_player || !m_player->isValid())
+            throw VideoException(m_player ? m_player->error() : QStringLiteral("The video player was released"));
+        if (!m_videoOutput || !m_videoOutput->isValid())
+            throw VideoException(QStringLiteral("Could not create the video output"));
+        if (m_kind == Media::Network) {
+            const QString scheme = QUrl(m_media).scheme().toLower();
+            if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+                throw VideoException(QStringLiteral("Only http and https addresses can be played"));
+        }
+        subscribe();
+        m_player->setFlag("pause", true); // opening never starts playback
+
+        auto opened = qCoro(this, &AppVideoController::openFinished, m_settings.openTimeout);
+        if (!m_player->load(m_dataSource))
+            throw VideoException(QStringLiteral("The video player refused the media"));
+        const std::optional<QString> openError = co_await std::move(opened);
+        if (!self)
+            co_return;
+        if (!openError)
+            throw VideoException(QStringLiteral("Opening the media timed out"));
+        if (!openError->isEmpty())
+            throw VideoException(*openError);
+
+        QTimer settle;
+        settle.setSingleShot(true);
+        settle.start(m_settings.settleDelay);
+        co_await settle;
+        if (!self)
+            co_return;
+        copyPlayerState();
+        m_isInitialized = true;
+        emit changed();
+    } catch (const AppException &error) {
+        if (self)
+            recordError(error.message());
+        throw VideoException(error.message());
+    }
+}
+
+void AppVideoController::recordError(const QString &text)
+{
+    m_hasError = true;
+    m_errorDescription = text;
+    m_isInitialized = false;
+    emit changed();
+}
+
+void AppVideoController::subscribe()
+{
+    if (!m_subscriptions.isEmpty())
+        return;
+    // Observed in this order: duration, position, playing, width, height; then the rotation
+    // that turns the decoded size into the display size.
+    m_player->observe("duration", MPV_FORMAT_DOUBLE);
+    m_player->observe("time-pos", MPV_FORMAT_DOUBLE);
+    m_player->observe("pause", MPV_FORMAT_FLAG);
+    m_player->observe("width", MPV_FORMAT_INT64);
+    m_player->observe("height", MPV_FORMAT_INT64);
+    m_player->observe("current-tracks/video/demux-rotation", MPV_FORMAT_INT64);
+    m_subscriptions.append(
+        connect(m_player, &MpvPlayer::propertyChanged, this, &AppVideoController::onPropertyChanged));
+    m_subscriptions.append(connect(m_player, &MpvPlayer::endFile, this, [this](bool failed, const QString &text) {
+        if (!failed || text.isEmpty())
+            return;
+        m_hasError = true;
+        m_errorDescription = text;
+        emit changed();
+        emit openFinished(text);
+    }));
+    m_subscriptions.append(
+        connect(m_player, &MpvPlayer::fileLoaded, this, [this] { emit openFinished(QString()); }));
+}
+
+void AppVideoController::onPropertyChanged(const QString &name, const QVariant &value)
+{
+    if (name == QLatin1String("duration")) {
+        if (value.isValid()) {
+            m_duration = toDuration(value.toDouble());
+            emit changed();
+        }
+    } else if (name == QLatin1String("time-pos")) {
+        if (value.isValid()) {
+            m_position = toDuration(value.toDouble());
+            emit changed();
+        }
+    } else if (name == QLatin1String("pause")) {
+        if (value.isValid()) {
+            m_isPlaying = !value.toBool();
+            emit changed();
+        }
+    } else if (name == QLatin1String("width") || name == QLatin1String("height")) {
+        if (value.isValid())
+            applyDimension(name == QLatin1String("width"), value.toLongLong());
+    } else if (name == QLatin1String("current-tracks/video/demux-rotation")) {
+        const qint64 rotation = value.isValid() ? value.toLongLong() : 0;
+        if (isQuarterTurn(rotation) != isQuarterTurn(m_rotation)) {
+            m_rotation = rotation;
+            updateDisplaySize();
+        }
+        m_rotation = rotation;
+    }
+}
+
+void AppVideoController::applyDimension(bool width, qint64 value)
+{
+    if (value <= 0)
+        return;
+    (width ? m_codedWidth : m_codedHeight) = value;
+    const bool landsOnWidth = width != isQuarterTurn(m_rotation);
+    if (landsOnWidth)
+        m_size.setWidth(static_cast<double>(value));
+    else
+        m_size.setHeight(static_cast<double>(value));
+    updateFrameSize();
+    emit changed();
+}
+
+void AppVideoController::updateFrameSize()
+{
+    if (m_videoOutput)
+        m_videoOutput->setFrameSize(QSize(int(m_codedWidth), int(m_codedHeight)), int(m_rotation));
+}
+
+void AppVideoController::updateDisplaySize()
+{
+    if (m_codedWidth <= 0 || m_codedHeight <= 0)
+        return;
+    const bool turned = isQuarterTurn(m_rotation);
+    m_size = QSizeF(static_cast<double>(turned ? m_codedHeight : m_codedWidth),
+                    static_cast<double>(turned ? m_codedWidth : m_codedHeight));
+    updateFrameSize();
+    emit changed();
+}
+
+void AppVideoController::copyPlayerState()
+{
+    m_duration = toDuration(m_player->getDouble("duration").value_or(0.0));
+    m_position = toDuration(m_player->getDouble("time-pos").value_or(0.0));
+    m_isPlaying = !m_player->getFlag("pause").value_or(true);
+    m_rotation = m_player->getInt("current-tracks/video/demux-rotation").value_or(m_rotation);
+    const qint64 width = m_player->getInt("width").value_or(0);
+    const qint64 height = m_player->getInt("height").value_or(0);
+    if (width > 0 && height > 0) {
+        m_codedWidth = width;
+        m_codedHeight = height;
+        updateDisplaySize();
+    }
+}
+
+QCoro::Task<void> AppVideoController::play()
+{
+    if (m_player)
+        m_player->setFlag("pause", false);
+    co_return;
+}
+
+QCoro::Task<void> AppVideoController::pause()
+{
+    if (m_player)
+        m_player->setFlag("pause", true);
+    co_return;
+}
+
+QCoro::Task<void> AppVideoController::seekTo(std::chrono::milliseconds position)
+{
+    if (m_player)
+        m_player->seek(static_cast<double>(position.count()) / 1000.0);
+    co_return;
+}
+
+QCoro::Task<void> AppVideoController::setVolume(double volume)
+{
+    if (m_player)
+        m_player->setDouble("volume", std::clamp(volume, 0.0, 1.0) * 100.0);
+    co_return;
+}
+
+QCoro::Task<void> AppVideoController::setLooping()
+{
+    if (m_player) {
+        m_player->setString("loop-file", "yes");
+        m_player->setString("loop-playlist", "no");
+    }
+    co_return;
+}
+
+void AppVideoController::dispose()
+{
+    for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))
+        disconnect(subscription);
+    m_subscriptions.clear();
+    // The render context goes before the player core, as libmpv requires.
+    if (m_videoOutput) {
+        m_videoOutput->release();
+        m_videoOutput->deleteLater();
+        m_videoOutput = nullptr;
+    }
+    if (m_player) {
+        m_player->release();
+        m_player->deleteLater();
+        m_player = nullptr;
+    }
+}
+
+} // namespace quillet

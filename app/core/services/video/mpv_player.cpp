@@ -1,0 +1,178 @@
+#include "core/services/video/mpv_player.h"
+
+#include "core/services/video/mpv_library.h"
+
+#include <QThreadPool>
+
+#include <clocale>
+
+namespace quillet {
+
+namespace {
+
+// Runs on a libmpv thread. mpv holds its wakeup lock while calling this, and release() clears
+// the callback under the same lock, so the player object is alive here. The queued call is
+// dropped by Qt if the player is deleted before it runs.
+void onWakeup(void *player)
+{
+    auto *self = static_cast<MpvPlayer *>(player);
+    QMetaObject::invokeMethod(self, "drainEvents", Qt::QueuedConnection);
+}
+
+} // namespace
+
+MpvPlayer::MpvPlayer(const Options &options, QObject *parent) : QObject(parent), m_library(MpvLibrary::instance())
+{
+    if (!m_library) {
+        m_error = QStringLiteral("libmpv is not available: ") + MpvLibrary::loadError();
+        return;
+    }
+    std::setlocale(LC_NUMERIC, "C"); // libmpv refuses to run under another numeric locale
+    m_handle = m_library->create();
+    if (!m_handle) {
+        m_error = QStringLiteral("Could not create the video player");
+        return;
+    }
+    const QByteArray audioOutput = options.audioOutput.toUtf8();
+    const std::pair<const char *, const char *> settings[] = {
+        {"vo", "libmpv"},        {"ao", audioOutput.constData()}, {"hwdec", "auto-safe"},
+        {"keep-open", "yes"},    {"idle", "yes"},                 {"terminal", "no"},
+        {"video-rotate", "no"}, // the video output turns the frames itself
+        {"config", "no"},        {"load-scripts", "no"},          {"ytdl", "no"},
+        {"osc", "no"},           {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"},
+        {"load-stats-overlay", "no"}, {"load-osd-console", "no"}, {"load-auto-profiles", "no"},
+    };
+    for (const auto &[name, value] : settings)
+        m_library->set_option_string(m_handle, name, value); // options unknown to this build are skipped
+    if (m_library->initialize(m_handle) < 0) {
+        m_library->terminate_destroy(m_handle);
+        m_handle = nullptr;
+        m_error = QStringLiteral("Could not start the video player");
+        return;
+    }
+    m_library->set_wakeup_callback(m_handle, &onWakeup, this);
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    release();
+}
+
+void MpvPlayer::release()
+{
+    if (!m_handle)
+        return;
+    mpv_handle *handle = std::exchange(m_handle, nullptr);
+    m_library->set_wakeup_callback(handle, nullptr, nullptr);
+    const MpvLibrary *library = m_library;
+    QThreadPool::globalInstance()->start([library, handle] { library->terminate_destroy(handle); });
+}
+
+void MpvPlayer::observe(const char *name, int format)
+{
+    if (m_handle)
+        m_library->observe_property(m_handle, 0, name, static_cast<mpv_format>(format));
+}
+
+bool MpvPlayer::load(const QString &fileOrAddress)
+{
+    if (!m_handle)
+        return false;
+    // An argument array: a file name can never be read as further commands.
+    const QByteArray target = fileOrAddress.toUtf8();
+    const char *arguments[] = {"loadfile", target.constData(), nullptr};
+    return m_library->command(m_handle, arguments) >= 0;
+}
+
+void MpvPlayer::setFlag(const char *name, bool value)
+{
+    int flag = value ? 1 : 0;
+    if (m_handle)
+        m_library->set_property(m_handle, name, MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvPlayer::setDouble(const char *name, double value)
+{
+    if (m_handle)
+        m_library->set_property(m_handle, name, MPV_FORMAT_DOUBLE, &value);
+}
+
+void MpvPlayer::setString(const char *name, const char *value)
+{
+    if (m_handle)
+        m_library->set_property_string(m_handle, name, value);
+}
+
+void MpvPlayer::seek(double seconds)
+{
+    if (!m_handle)
+        return;
+    const QByteArray position = QByteArray::number(seconds, 'f', 3);
+    const char *arguments[] = {"seek", position.constData(), "absolute+exact", nullptr};
+    m_library->command(m_handle, arguments);
+}
+
+std::optional<double> MpvPlayer::getDouble(const char *name) const
+{
+    double value = 0;
+    if (!m_handle || m_library->get_property(m_handle, name, MPV_FORMAT_DOUBLE, &value) < 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> MpvPlayer::getInt(const char *name) const
+{
+    int64_t value = 0;
+    if (!m_handle || m_library->get_property(m_handle, name, MPV_FORMAT_INT64, &value) < 0)
+        return std::nullopt;
+    return static_cast<qint64>(value);
+}
+
+std::optional<bool> MpvPlayer::getFlag(const char *name) const
+{
+    int value = 0;
+    if (!m_handle || m_library->get_property(m_handle, name, MPV_FORMAT_FLAG, &value) < 0)
+        return std::nullopt;
+    return value != 0;
+}
+
+QString MpvPlayer::errorText(int code) const
+{
+    return m_library ? QString::fromUtf8(m_library->error_string(code)) : QString();
+}
+
+void MpvPlayer::drainEvents()
+{
+    while (m_handle) {
+        mpv_event *event = m_library->wait_event(m_handle, 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            return;
+        switch (event->event_id) {
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto *property = static_cast<mpv_event_property *>(event->data);
+            QVariant value;
+            if (property->format == MPV_FORMAT_DOUBLE)
+                value = *static_cast<double *>(property->data);
+            else if (property->format == MPV_FORMAT_INT64)
+                value = static_cast<qint64>(*static_cast<int64_t *>(property->data));
+            else if (property->format == MPV_FORMAT_FLAG)
+                value = *static_cast<int *>(property->data) != 0;
+            emit propertyChanged(QString::fromUtf8(property->name), value);
+            break;
+        }
+        case MPV_EVENT_FILE_LOADED:
+            emit fileLoaded();
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto *end = static_cast<mpv_event_end_file *>(event->data);
+            const bool failed = end->reason == MPV_END_FILE_REASON_ERROR;
+            emit endFile(failed, failed ? errorText(end->error) : QString());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace quillet

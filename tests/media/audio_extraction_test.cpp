@@ -1,0 +1,185 @@
+#include "core/errors/app_exception.h"
+#include "core/services/media/video_to_audio_converter.h"
+#include "core/utils/log.h"
+#include "media_test_environment.h"
+
+#include "support/await_task.h"
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace quillet::test {
+namespace {
+
+using AudioExtractionTest = MediaTest;
+
+struct Conversion
+{
+    QString path;
+    std::optional<VideoException> error;
+    std::vector<double> progress;
+};
+
+Conversion convert(VideoToAudioConverter &converter, const QString &videoPath)
+{
+    Conversion conversion;
+    try {
+        conversion.path = awaitTask(
+            converter.convertToAudio(videoPath, [&](double p) { conversion.progress.push_back(p); }));
+    } catch (const VideoException &error) {
+        conversion.error = error;
+    }
+    return conversion;
+}
+
+void expectValidMp3(const QString &path)
+{
+    const auto information = MediaClips::probe(path);
+    ASSERT_TRUE(information) << path.toStdString();
+    EXPECT_EQ((*information)["format"]["format_name"], "mp3");
+    const Json &stream = (*information)["streams"][0];
+    EXPECT_EQ(stream["codec_name"], "mp3");
+    EXPECT_EQ(stream["sample_rate"], "44100");
+    EXPECT_EQ(stream["channels"], 2);
+}
+
+void expectProgressWithinRangeAndRising(const std::vector<double> &progress)
+{
+    for (size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_GE(progress[i], 0.0);
+        EXPECT_LE(progress[i], 1.0);
+        if (i > 0) {
+            EXPECT_GE(progress[i], progress[i - 1]);
+        }
+    }
+}
+
+TEST_F(AudioExtractionTest, ExtractsValidMp3FromEveryPlayableClip)
+{
+    const std::vector<ClipSpec> clips{
+        {"three seconds.mp4", 320, 240, 3.0, true, 0},
+        {"half.mp4", 320, 240, 0.5, true, 0},
+        {"odd.mp4", 321, 241, 1.0, true, 0},
+        {"rotated.mp4", 320, 240, 1.0, true, 90},
+        {"it's a \"clip\" ویدیو من.mp4", 320, 240, 1.0, true, 0},
+    };
+    QStringList logged;
+    Log::setSink([&](const QByteArray &line) { logged.append(QString::fromUtf8(line)); });
+    for (const ClipSpec &spec : clips) {
+        SCOPED_TRACE(spec.fileName.toStdString());
+        const QString video = makeClip(spec);
+        VideoToAudioConverter converter;
+        const Conversion conversion = convert(converter, video);
+        ASSERT_FALSE(conversion.error) << conversion.error->toString().toStdString();
+
+        EXPECT_TRUE(conversion.path.startsWith(StandardDirectories::temporary() + "/audio_"));
+        EXPECT_TRUE(conversion.path.endsWith(".mp3"));
+        expectValidMp3(conversion.path);
+        ASSERT_FALSE(conversion.progress.empty());
+        expectProgressWithinRangeAndRising(conversion.progress);
+        EXPECT_DOUBLE_EQ(conversion.progress.back(), 1.0);
+        EXPECT_TRUE(logged.join("").contains("[AudioConvert] -i \"" + video + "\" -vn -acodec libmp3lame -b:a 192k"
+                                             " -ar 44100 -ac 2 \"" + conversion.path + "\" -y\n"));
+        EXPECT_TRUE(logged.join("").contains("[AudioConvert] Success – "
+                                             + QString::number(QFileInfo(conversion.path).size()) + " bytes\n"));
+        QFile::remove(conversion.path);
+    }
+    Log::setSink({});
+}
+
+TEST_F(AudioExtractionTest, FailuresGiveTheirMessageAndLeaveNothingBehind)
+{
+    MediaClips clips(clipDirectory());
+    const QString withAudio = makeClip({"source.mp4", 320, 240, 1.0, true, 0});
+    const QString missing = clipDirectory() + "/missing.mp4";
+    QFile(clipDirectory() + "/empty.mp4").open(QIODevice::WriteOnly);
+
+    struct Case
+    {
+        const char *name;
+        QString video;
+        QString expectedMessagePrefix;
+        bool exact;
+    };
+    const std::vector<Case> cases{
+        {"no audio", makeClip({"silent.mp4", 320, 240, 1.0, false, 0}), "خطای FFmpeg: ", false},
+        {"truncated", clips.truncated(withAudio, "truncated.mp4"), "خطای FFmpeg: ", false},
+        {"text file", clips.textFile("notes.mp4"), "خطای FFmpeg: ", false},
+        {"missing", missing, "فایل ویدیو یافت نشد: " + missing, true},
+        {"empty", clipDirectory() + "/empty.mp4", "فایل ویدیو خالی است", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoToAudioConverter converter;
+        const Conversion conversion = convert(converter, c.video);
+        ASSERT_TRUE(conversion.error);
+        if (c.exact) {
+            EXPECT_EQ(conversion.error->message(), c.expectedMessagePrefix);
+        } else {
+            EXPECT_TRUE(conversion.error->message().startsWith(c.expectedMessagePrefix))
+                << conversion.error->message().toStdString();
+            EXPECT_GT(conversion.error->message().size(), c.expectedMessagePrefix.size()) << "FFmpeg's output follows";
+        }
+        EXPECT_TRUE(conversion.error->code().isAbsent());
+        EXPECT_EQ(temporaryFiles(), QStringList());
+    }
+}
+
+TEST_F(AudioExtractionTest, CancelLetsFfmpegFinishThenDeletesTheMp3)
+{
+    const QString video = makeClip({"long.mp4", 320, 240, 20.0, true, 0});
+    VideoToAudioConverter converter;
+    Conversion conversion;
+    auto task = converter.convertToAudio(video, [&](double p) { conversion.progress.push_back(p); });
+    converter.cancel();
+    try {
+        awaitTask(std::move(task));
+    } catch (const VideoException &error) {
+        conversion.error = error;
+    }
+    ASSERT_TRUE(conversion.error);
+    EXPECT_EQ(conversion.error->message(), "تبدیل ویدیو به صدا لغو شد");
+    EXPECT_TRUE(conversion.progress.empty()) << "no progress after cancel";
+    EXPECT_EQ(temporaryFiles(), QStringList());
+    EXPECT_EQ(m_runner->runningSessionCount(), 0);
+}
+
+// A stand-in for ffmpeg that writes a given number of bytes to the output path, so that the
+// size limit of the check can be met exactly.
+QString writeFakeFfmpeg(const QString &directory, int bytes)
+{
+    const QString path = directory + "/fake-ffmpeg-" + QString::number(bytes);
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "for last; do :; done\n"                 // last argument: "-y"
+                                "out=$(eval echo \\${$(($#-1))})\n"      // the one before it
+                                "head -c %1 /dev/zero > \"$out\"\n").arg(bytes).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+TEST_F(AudioExtractionTest, SizeLimitOfTheFinishedFileIs1024Bytes)
+{
+    const QString video = makeClip({"source.mp4", 320, 240, 0.5, true, 0});
+    struct Case
+    {
+        int bytes;
+        const char *expected;
+    };
+    for (const Case c : {Case{1023, "فایل صوتی خیلی کوچک است و احتمالاً خراب است"},
+                         Case{1024, "فایل صوتی قابل خواندن نیست"}}) {
+        SCOPED_TRACE(c.bytes);
+        platform::PluginRegistry::instance().add<platform::FfmpegSessionRunner>(
+            std::make_shared<host::ProcessFfmpegSessionRunner>(writeFakeFfmpeg(clipDirectory(), c.bytes)));
+        VideoToAudioConverter converter;
+        const Conversion conversion = convert(converter, video);
+        ASSERT_TRUE(conversion.error);
+        EXPECT_EQ(conversion.error->message(), QString::fromUtf8(c.expected));
+        EXPECT_EQ(temporaryFiles(), QStringList());
+    }
+}
+
+} // namespace
+} // namespace quillet::test

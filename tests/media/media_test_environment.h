@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/utils/standard_directories.h"
+#include "host/plugins/process_ffmpeg_session_runner.h"
+#include "platform/plugin_registry.h"
+#include "support/media_clips.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quillet::test {
+
+// A temporary root for the application's directories, the real FFmpeg runner registered, and
+// a clip folder next to it.
+class MediaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        StandardDirectories::setRoot(m_root.path() + QStringLiteral("/app"));
+        QDir().mkpath(StandardDirectories::temporary());
+        QDir().mkpath(clipDirectory());
+        m_runner = std::make_shared<host::ProcessFfmpegSessionRunner>();
+        platform::PluginRegistry::instance().add<platform::FfmpegSessionRunner>(m_runner);
+    }
+
+    void TearDown() override
+    {
+        platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::FfmpegSessionRunner::kPluginName));
+        StandardDirectories::setRoot({});
+    }
+
+    QString clipDirectory() const { return m_root.path() + QStringLiteral("/clips"); }
+
+    QString makeClip(const ClipSpec &spec)
+    {
+        MediaClips clips(clipDirectory());
+        const QString path = clips.make(spec);
+        EXPECT_FALSE(path.isEmpty()) << clips.lastError().toStdString();
+        return path;
+    }
+
+    QStringList temporaryFiles() const
+    {
+        return QDir(StandardDirectories::temporary()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_root;
+    std::shared_ptr<host::ProcessFfmpegSessionRunner> m_runner;
+};
+
+} // namespace quillet::test

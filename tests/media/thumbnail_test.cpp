@@ -1,0 +1,83 @@
+#include "core/errors/app_exception.h"
+#include "core/services/media/video_thumbnail_generator.h"
+#include "media_test_environment.h"
+
+#include "support/await_task.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace quillet::test {
+namespace {
+
+using ThumbnailTest = MediaTest;
+
+QString cacheDirectory()
+{
+    return StandardDirectories::documents() + "/thumbnails_cache";
+}
+
+TEST_F(ThumbnailTest, GivesOneJpegFrameAndLeavesNoFile)
+{
+    for (const ClipSpec &spec : {ClipSpec{"ten seconds.mp4", 320, 240, 10.0, true, 0},
+                                 ClipSpec{"short 'one'.mp4", 321, 241, 0.5, false, 0}}) {
+        SCOPED_TRACE(spec.fileName.toStdString());
+        const QString video = makeClip(spec);
+        const QString base64 = awaitTask(VideoThumbnailGenerator::generateThumbnail(video));
+        const QByteArray jpeg = QByteArray::fromBase64(base64.toLatin1());
+        EXPECT_EQ(jpeg.toBase64(), base64.toLatin1()) << "standard Base64 with padding";
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(jpeg, "JPEG"));
+        EXPECT_EQ(image.size(), QSize(spec.width, spec.height));
+        EXPECT_TRUE(QDir(cacheDirectory()).isEmpty());
+    }
+}
+
+TEST_F(ThumbnailTest, MissingVideoFailsBeforeAnyDirectoryIsMade)
+{
+    const QString missing = clipDirectory() + "/gone.mp4";
+    try {
+        awaitTask(VideoThumbnailGenerator::generateThumbnail(missing));
+        FAIL() << "expected a failure";
+    } catch (const CompositingException &error) {
+        EXPECT_EQ(error.message(), "Video file not found: " + missing);
+    }
+    EXPECT_FALSE(QDir(cacheDirectory()).exists());
+}
+
+TEST_F(ThumbnailTest, UndecodableVideoFailsWithFfmpegsOutput)
+{
+    const QString text = MediaClips(clipDirectory()).textFile("notes.mp4");
+    try {
+        awaitTask(VideoThumbnailGenerator::generateThumbnail(text));
+        FAIL() << "expected a failure";
+    } catch (const CompositingException &error) {
+        EXPECT_TRUE(error.message().startsWith("Failed to generate thumbnail: "));
+        EXPECT_TRUE(error.message().contains("Invalid data")) << error.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(cacheDirectory()).isEmpty());
+}
+
+TEST(ThumbnailNames, SeekArgumentAlwaysHasADecimalPoint)
+{
+    const std::vector<std::pair<double, QString>> cases{{1.0, "1.0"}, {5.0, "5.0"}, {0.25, "0.25"},
+                                                        {2.5, "2.5"}, {61.0333, "61.0333"}, {3600, "3600.0"}};
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(VideoThumbnailGenerator::seekArgument(seconds), text);
+}
+
+TEST(ThumbnailNames, FileNameIsTheMd5OfThePathAsGiven)
+{
+    const QString path = "/videos/ویدیو.mp4";
+    const QString expected =
+        QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex()) + ".jpg";
+    EXPECT_EQ(VideoThumbnailGenerator::generateThumbnailFilename(path), expected);
+    EXPECT_EQ(VideoThumbnailGenerator::generateThumbnailFilename("abc"), "900150983cd24fb0d6963f7d28e17f72.jpg");
+    EXPECT_NE(VideoThumbnailGenerator::generateThumbnailFilename("/a.mp4"),
+              VideoThumbnailGenerator::generateThumbnailFilename("/A.mp4"));
+}
+
+} // namespace
+} // namespace quillet::test

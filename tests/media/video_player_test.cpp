@@ -1,0 +1,180 @@
+#include "core/errors/app_exception.h"
+#include "core/services/video/app_video_controller.h"
+#include "core/services/video/mpv_library.h"
+#include "media_test_environment.h"
+#include "presentation/shared/video_view.h"
+#include "support/await_task.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace quillet::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+AppVideoController::Settings quietSettings()
+{
+    AppVideoController::Settings settings;
+    settings.audioOutput = QStringLiteral("null");
+    settings.openTimeout = 10s;
+    return settings;
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class VideoPlayerTest : public MediaTest
+{
+protected:
+    void SetUp() override
+    {
+        MediaTest::SetUp();
+        ASSERT_TRUE(MpvLibrary::isAvailable()) << MpvLibrary::loadError().toStdString();
+    }
+};
+
+TEST_F(VideoPlayerTest, OpensPausedAndReportsDurationAndSize)
+{
+    struct Case
+    {
+        ClipSpec clip;
+        QSizeF displaySize;
+    };
+    for (const Case &c : {Case{{"plain clip.mp4", 320, 240, 3.0, true, 0}, {320, 240}},
+                          Case{{"ویدیو 'odd'.mp4", 321, 241, 0.5, false, 0}, {321, 241}},
+                          Case{{"portrait.mp4", 320, 240, 1.0, true, 90}, {240, 320}}}) {
+        SCOPED_TRACE(c.clip.fileName.toStdString());
+        auto controller = AppVideoController::file(makeClip(c.clip), quietSettings());
+        awaitTask(controller->initialize());
+        EXPECT_TRUE(controller->isInitialized());
+        EXPECT_FALSE(controller->hasError());
+        EXPECT_FALSE(controller->isPlaying()) << "opening never starts playback";
+        EXPECT_NEAR(controller->duration().count(), c.clip.seconds * 1000, 100);
+        EXPECT_EQ(controller->size(), c.displaySize);
+        EXPECT_DOUBLE_EQ(controller->value().aspectRatio(), c.displaySize.width() / c.displaySize.height());
+        EXPECT_TRUE(controller->dataSource().endsWith(c.clip.fileName));
+    }
+}
+
+TEST_F(VideoPlayerTest, PlaysPausesSeeksAndLoops)
+{
+    auto controller = AppVideoController::file(makeClip({"loop.mp4", 320, 240, 1.0, true, 0}), quietSettings());
+    const AppVideoValue value = controller->value();
+    int notifications = 0;
+    QObject::connect(controller.get(), &AppVideoController::changed, [&] { ++notifications; });
+    awaitTask(controller->initialize());
+    EXPECT_GT(notifications, 0);
+
+    awaitTask(controller->setLooping());
+    awaitTask(controller->play());
+    ASSERT_TRUE(waitUntil([&] { return value.isPlaying(); }));
+    // A one-second clip that loops keeps playing past its end and comes back to the start.
+    std::chrono::milliseconds highest{0};
+    bool wrapped = false;
+    ASSERT_TRUE(waitUntil([&] {
+        highest = std::max(highest, value.position());
+        wrapped = wrapped || (highest > 500ms && value.position() < 300ms);
+        return wrapped;
+    }, 8000));
+    EXPECT_TRUE(value.isPlaying());
+
+    awaitTask(controller->pause());
+    ASSERT_TRUE(waitUntil([&] { return !value.isPlaying(); }));
+    awaitTask(controller->seekTo(750ms));
+    ASSERT_TRUE(waitUntil([&] { return std::chrono::abs(value.position() - 750ms) < 60ms; }));
+    EXPECT_FALSE(value.hasError());
+}
+
+TEST_F(VideoPlayerTest, VolumeIsClampedToTheUnitRange)
+{
+    auto controller = AppVideoController::file(makeClip({}), quietSettings());
+    awaitTask(controller->initialize());
+    for (const auto &[volume, expected] : std::vector<std::pair<double, double>>{{1.5, 100}, {-1, 0}, {0.25, 25}}) {
+        awaitTask(controller->setVolume(volume));
+        EXPECT_DOUBLE_EQ(controller->playerVolume().value_or(-1), expected) << volume;
+    }
+}
+
+TEST_F(VideoPlayerTest, UnopenableMediaGivesTheErrorState)
+{
+    MediaClips clips(clipDirectory());
+    const QString source = makeClip({});
+    struct Case
+    {
+        const char *name;
+        std::unique_ptr<AppVideoController> controller;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"missing", AppVideoController::file(clipDirectory() + "/missing.mp4", quietSettings())});
+    cases.push_back({"text", AppVideoController::file(clips.textFile("notes.mp4"), quietSettings())});
+    cases.push_back({"truncated", AppVideoController::file(clips.truncated(source, "cut.mp4", 0.2), quietSettings())});
+    cases.push_back({"file address", AppVideoController::networkUrl(QUrl::fromLocalFile(source), quietSettings())});
+    cases.push_back({"other scheme", AppVideoController::networkUrl(QUrl("ftp://127.0.0.1/a.mp4"), quietSettings())});
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(awaitTask(c.controller->initialize()), VideoException);
+        EXPECT_FALSE(c.controller->isInitialized());
+        EXPECT_TRUE(c.controller->hasError());
+        EXPECT_FALSE(c.controller->errorDescription().value_or("").isEmpty());
+    }
+}
+
+TEST_F(VideoPlayerTest, DestroyingWhileEventsAreQueuedIsSafe)
+{
+    const QString clip = makeClip({"busy.mp4", 320, 240, 3.0, true, 0});
+    for (int i = 0; i < 5; ++i) {
+        auto controller = AppVideoController::file(clip, quietSettings());
+        awaitTask(controller->initialize());
+        awaitTask(controller->play());
+        awaitTask(controller->seekTo(1500ms));
+        // Give the player time to queue wake-ups and frames, but do not deliver them.
+        QThread::msleep(50);
+        controller.reset();
+        QCoreApplication::processEvents();
+    }
+    // A controller dropped while it is still opening.
+    auto opening = AppVideoController::file(clip, quietSettings());
+    auto task = opening->initialize();
+    opening.reset();
+    waitUntil([] { return false; }, 300);
+    SUCCEED();
+}
+
+TEST_F(VideoPlayerTest, ViewShowsFramesWithTheCaptionLayerOverThePicture)
+{
+    auto controller = AppVideoController::file(makeClip({"view.mp4", 320, 240, 1.0, false, 0}), quietSettings());
+    VideoView view;
+    view.resize(640, 640);
+    auto *layer = new QWidget;
+    view.setCaptionLayer(layer);
+    view.setVideoOutput(controller->videoController());
+    view.show();
+    awaitTask(controller->initialize());
+    awaitTask(controller->play());
+    ASSERT_TRUE(waitUntil([&] { return !controller->videoController()->frame().isNull()
+                                       && controller->videoController()->frame().size() == QSize(320, 240); }));
+    EXPECT_EQ(view.videoRect(), QRect(0, 80, 640, 480));
+    EXPECT_EQ(layer->geometry(), view.videoRect());
+    EXPECT_EQ(layer->parentWidget(), &view);
+
+    // testsrc2 is colourful: the rendered picture is not a flat colour.
+    const QImage frame = view.grab().toImage();
+    EXPECT_NE(frame.pixelColor(320, 200), frame.pixelColor(320, 440));
+    EXPECT_EQ(frame.pixelColor(320, 20), QColor(Qt::black)) << "letterbox";
+}
+
+} // namespace
+} // namespace quillet::test

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/services/auth_token_manager.h"
+#include "core/services/http/http_client.h"
+#include "core/utils/log.h"
+#include "fake_service/fake_caption_service.h"
+#include "host/plugins/settings_preferences.h"
+#include "platform/plugin_registry.h"
+#include "support/await_task.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+namespace quillet::test {
+
+// The exception a task ends with, or none when it succeeds.
+template<class E, class T>
+std::optional<E> failureOf(QCoro::Task<T> task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const E &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+// A fake service on loopback as the service address, the real credential store under a test
+// service name (emptied before each test), preferences in a temporary file, a client of our
+// own with short time limits, and standard output captured.
+class NetworkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_service.start());
+        qputenv("QUILLET_API_BASE_URL", QByteArray::fromStdString(m_service.baseUrl()));
+        m_preferences = std::make_shared<host::SettingsPreferences>(m_dir.filePath(QStringLiteral("prefs.ini")));
+        platform::PluginRegistry::instance().add<platform::Preferences>(m_preferences);
+        awaitTask(m_tokens.clearTokens());
+        Log::setSink([this](const QByteArray &text) {
+            std::lock_guard lock(m_outputMutex);
+            m_output += QString::fromUtf8(text);
+        });
+        m_client.initialize();
+        m_client.transport().setDefaultOptions(kShortLimits);
+    }
+
+    void TearDown() override
+    {
+        Log::setSink({});
+        m_service.stop();
+        platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::Preferences::kPluginName));
+    }
+
+    QString output()
+    {
+        std::lock_guard lock(m_outputMutex);
+        return m_output;
+    }
+
+    QUrl url(const std::string &path) const { return QUrl(QString::fromStdString(m_service.baseUrl() + path)); }
+
+    void storeTokens(const QString &access, const QString &refresh)
+    {
+        awaitTask(m_tokens.saveTokens(access, refresh));
+    }
+
+    static constexpr RequestOptions kShortLimits{std::chrono::milliseconds(2000), std::chrono::milliseconds(2000),
+                                                 std::chrono::milliseconds(400)};
+
+    // First member: every token manager below, the client's included, must use entries of this
+    // test process alone (CTest runs test cases in parallel processes).
+    struct TestCredentials
+    {
+        TestCredentials()
+        {
+            AuthTokenManager::setServiceName(QStringLiteral("Quillet-tests-%1").arg(QCoreApplication::applicationPid()));
+        }
+    } m_testCredentials;
+    QTemporaryDir m_dir;
+    FakeCaptionService m_service;
+    std::shared_ptr<host::SettingsPreferences> m_preferences;
+    AuthTokenManager m_tokens;
+    HttpClient m_client;
+    std::mutex m_outputMutex;
+    QString m_output;
+};
+
+} // namespace quillet::test
