@@ -5,7 +5,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/plugin_registry.h"
 #include "presentation/theme/app_fonts.h"
-#include "render/await_task.h"
+#include "support/await_task.h"
 
 #include <QDir>
 #include <QFile>

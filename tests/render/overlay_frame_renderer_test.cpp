@@ -1,7 +1,7 @@
 #include "core/services/render/file_links.h"
 #include "core/services/render/overlay_frame_renderer.h"
 #include "core/utils/log.h"
-#include "render/await_task.h"
+#include "support/await_task.h"
 #include "render/render_fixture.h"
 #include "support/test_fonts.h"
 

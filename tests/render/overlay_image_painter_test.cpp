@@ -2,7 +2,7 @@
 #include "core/services/render/fast_png_encoder.h"
 #include "core/services/render/frame_sequence_writer.h"
 #include "core/services/render/overlay_image_painter.h"
-#include "render/await_task.h"
+#include "support/await_task.h"
 #include "support/test_fonts.h"
 
 #include <QDir>

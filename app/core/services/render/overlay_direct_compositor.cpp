@@ -1,6 +1,8 @@
 #include "core/services/render/overlay_direct_compositor.h"
 
 #include "core/errors/app_exception.h"
+#include "core/services/media/ffmpeg_session.h"
+#include "core/services/media/media_probe.h"
 #include "core/services/render/frame_sequence_writer.h"
 #include "core/services/render/overlay_image_painter.h"
 #include "core/utils/caption_layout.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -88,6 +91,28 @@ QString copyFile(const QString &from, const QString &to)
     return source.copy(to) ? QString() : source.errorString();
 }
 
+// The first video stream's display-oriented size, both sides at least 1.
+std::optional<QSize> videoSize(const Json &information)
+{
+    try {
+        const Json *streams = json::optArray(information, "streams");
+        if (!streams)
+            return std::nullopt;
+        for (const Json &stream : *streams) {
+            if (!stream.is_object() || json::stringOr(stream, "codec_type").toLower() != QStringLiteral("video"))
+                continue;
+            const std::optional<double> width = json::optDouble(stream, "width");
+            const std::optional<double> height = json::optDouble(stream, "height");
+            if (!width || !height || static_cast<int>(*width) < 1 || static_cast<int>(*height) < 1)
+                continue;
+            return QSize(static_cast<int>(*width), static_cast<int>(*height));
+        }
+    } catch (const std::exception &) {
+        // A malformed entry leaves the size unknown.
+    }
+    return std::nullopt;
+}
+
 // Marks queued paintings as no longer wanted when compose leaves phase 1 early.
 struct AbandonOnExit
 {
@@ -157,10 +182,11 @@ QStringList OverlayDirectCompositor::ffmpegArguments(const QString &encoder, std
         filterGraph.chop(3);
         filterGraph += QStringLiteral(",crop=trunc(iw/2)*2:trunc(ih/2)*2[v]");
     }
+    // The image sequence reader treats "%" as a pattern: the directory's own ones are escaped.
     const QString framesPattern =
-        QDir::fromNativeSeparators(m_settings.workDir).replace(QLatin1Char('%'), QStringLiteral("%%")) +
+        FfmpegSession::pathArgument(m_settings.workDir).replace(QLatin1Char('%'), QStringLiteral("%%")) +
         QStringLiteral("/frames/overlay_%06d.png");
-    return {QStringLiteral("-i"), QDir::fromNativeSeparators(m_settings.inputPath),
+    return {QStringLiteral("-i"), FfmpegSession::pathArgument(m_settings.inputPath),
             QStringLiteral("-framerate"), QString::number(m_settings.fps),
             QStringLiteral("-start_number"), QStringLiteral("1"),
             QStringLiteral("-i"), framesPattern,
@@ -173,14 +199,14 @@ QStringList OverlayDirectCompositor::ffmpegArguments(const QString &encoder, std
             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
             QStringLiteral("-c:a"), QStringLiteral("copy"),
             QStringLiteral("-movflags"), QStringLiteral("+faststart"),
-            QDir::fromNativeSeparators(m_settings.outputPath),
+            FfmpegSession::pathArgument(m_settings.outputPath),
             QStringLiteral("-y")};
 }
 
 void OverlayDirectCompositor::cancel()
 {
     m_cancelled->store(true);
-    // FFMPEG_CANCEL_ALL
+    FfmpegSession::cancelAll();
 }
 
 QCoro::Task<OverlayDirectCompositor::PaintedImages>
@@ -365,9 +391,96 @@ QCoro::Task<QString> OverlayDirectCompositor::compose(QList<CaptionSegment> segm
     co_return m_settings.outputPath;
 }
 
-} // namespace quillet
-// PENDING_MEDIA
-namespace quillet {
-QCoro::Task<OverlayDirectCompositor::ProbedVideo> OverlayDirectCompositor::probeVideo() const { co_return ProbedVideo{}; }
-QCoro::Task<> OverlayDirectCompositor::executeWithProgress(QStringList, const Progress &, std::optional<double>) { co_return; }
+
+QCoro::Task<OverlayDirectCompositor::ProbedVideo> OverlayDirectCompositor::probeVideo() const
+{
+    std::optional<Json> information;
+    try {
+        information = co_await MediaProbe::probe(FfmpegSession::pathArgument(m_settings.inputPath));
+    } catch (const std::exception &) {
+        // A probe that cannot run is no error: the defaults apply.
+    }
+    ProbedVideo probed;
+    if (!information)
+        co_return probed;
+    if (const std::optional<double> seconds = MediaProbe::formatDuration(*information))
+        probed.durationMs = *seconds * 1000.0;
+    probed.size = videoSize(*information);
+    if (probed.size)
+        probed.evenSize = QSize(probed.size->width() - probed.size->width() % 2,
+                                probed.size->height() - probed.size->height() % 2);
+    co_return probed;
 }
+
+QCoro::Task<> OverlayDirectCompositor::executeWithProgress(QStringList arguments, const Progress &onProgress,
+                                                          std::optional<double> durationMs)
+{
+    // Shared with the session's callbacks, which hold it for as long as they may be called.
+    struct Run
+    {
+        QElapsedTimer stopwatch;
+        QElapsedTimer sinceStatistics;
+        int statisticsCount = 0;
+        int lastLoggedPercent = -1;
+    };
+    const auto run = std::make_shared<Run>();
+    run->stopwatch.start();
+    run->sinceStatistics.start();
+
+    QTimer heartbeat;
+    heartbeat.setInterval(kHeartbeatMs);
+    QObject::connect(&heartbeat, &QTimer::timeout, [this, run] {
+        log(QStringLiteral("FFmpeg heartbeat – running %1s, stats=%2, idle %3s (no stats callback may mean encoder is stuck)")
+                .arg(run->stopwatch.elapsed() / 1000)
+                .arg(run->statisticsCount)
+                .arg(run->sinceStatistics.elapsed() / 1000));
+    });
+    heartbeat.start();
+
+    const std::shared_ptr<std::atomic_bool> cancelled = m_cancelled;
+    const auto onStatistics = [this, run, cancelled, onProgress, durationMs](const platform::FfmpegStatistics &stats) {
+        ++run->statisticsCount;
+        run->sinceStatistics.restart();
+        if (cancelled->load() || stats.timeMs <= 0)
+            return;
+        const double p = durationMs && *durationMs > 0 ? std::clamp(stats.timeMs / *durationMs, 0.0, 1.0)
+                                                       : std::clamp(stats.timeMs / kUnknownDurationMs, 0.0, 0.99);
+        onProgress(p);
+        const int percent = static_cast<int>(std::floor(p * 100.0));
+        if (percent >= run->lastLoggedPercent + 5) {
+            log(QStringLiteral("FFmpeg progress %1% – time=%2ms, frame=%3, fps=%4, speed=%5x")
+                    .arg(percent)
+                    .arg(static_cast<qint64>(stats.timeMs))
+                    .arg(stats.frame)
+                    .arg(QString::number(stats.fps, 'f', 1), QString::number(stats.speed, 'f', 2)));
+            run->lastLoggedPercent = percent;
+        }
+    };
+    const auto onLog = [this](const QString &line) {
+        static const QStringList kKeywords{QStringLiteral("error"),  QStringLiteral("failed"),
+                                           QStringLiteral("frame="), QStringLiteral("time="),
+                                           QStringLiteral("speed="), QStringLiteral("videotoolbox"),
+                                           QStringLiteral("encoder")};
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            return;
+        const QString lower = trimmed.toLower();
+        if (std::any_of(kKeywords.cbegin(), kKeywords.cend(), [&](const QString &k) { return lower.contains(k); }))
+            log(QStringLiteral("FFmpeg log: ") + trimmed);
+    };
+
+    const FfmpegSession::Result result = co_await FfmpegSession::run(std::move(arguments), onLog, onStatistics);
+    heartbeat.stop();
+
+    log(QStringLiteral("FFmpeg session complete – returnCode=%1, elapsed=%2ms, stats=%3")
+            .arg(result.returnCode)
+            .arg(run->stopwatch.elapsed())
+            .arg(run->statisticsCount));
+    if (!result.output.trimmed().isEmpty())
+        log(QStringLiteral("FFmpeg output tail: ") + outputTail(result.output));
+    // A run stopped by cancel ends normally here; compose reports the cancellation.
+    if (!result.isSuccess() && !m_cancelled->load())
+        throw CompositingException(QStringLiteral("FFmpeg failed: ") + result.output);
+}
+
+} // namespace quillet

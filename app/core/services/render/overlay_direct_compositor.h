@@ -59,6 +59,9 @@ public:
     const Settings &settings() const { return m_settings; }
 
     static constexpr char kLogTag[] = "DirectCompositor";
+    static constexpr int kHeartbeatMs = 10'000;
+    // FFmpeg's progress scale when the duration is unknown.
+    static constexpr double kUnknownDurationMs = 300'000.0;
     static constexpr char kFilterGraph[] =
         "[1:v][0:v]scale2ref=w=iw:h=ih[ovr][base];[base][ovr]overlay=0:0:format=auto:shortest=1[v]";
 
