@@ -48,15 +48,6 @@ QString decimalText(double value)
     return text;
 }
 
-QString videoEncoder()
-{
-#ifdef Q_OS_MACOS
-    return QStringLiteral("h264_videotoolbox");
-#else
-    return QStringLiteral("libx264");
-#endif
-}
-
 // One image painted on the pool: its bytes and painting time, or the error that stopped it.
 struct PaintedImage
 {
@@ -174,14 +165,27 @@ QString OverlayDirectCompositor::outputTail(const QString &output)
     return QStringLiteral("…") + output.right(kTailLength);
 }
 
+QString OverlayDirectCompositor::videoEncoder()
+{
+#ifdef Q_OS_MACOS
+    return QStringLiteral("h264_videotoolbox");
+#else
+    return QStringLiteral("libx264");
+#endif
+}
+
+QString OverlayDirectCompositor::filterGraph(std::optional<QSize> sourceSize)
+{
+    QString graph = QString::fromLatin1(kFilterGraph);
+    if (sourceSize && (sourceSize->width() % 2 != 0 || sourceSize->height() % 2 != 0)) {
+        graph.chop(QStringLiteral("[v]").size());
+        graph += QStringLiteral(",crop=trunc(iw/2)*2:trunc(ih/2)*2[v]");
+    }
+    return graph;
+}
+
 QStringList OverlayDirectCompositor::ffmpegArguments(const QString &encoder, std::optional<QSize> sourceSize) const
 {
-    QString filterGraph = QString::fromLatin1(kFilterGraph);
-    // yuv420p needs even sizes: an odd source loses its last row or column rather than failing.
-    if (sourceSize && (sourceSize->width() % 2 != 0 || sourceSize->height() % 2 != 0)) {
-        filterGraph.chop(3);
-        filterGraph += QStringLiteral(",crop=trunc(iw/2)*2:trunc(ih/2)*2[v]");
-    }
     // The image sequence reader treats "%" as a pattern: the directory's own ones are escaped.
     const QString framesPattern =
         FfmpegSession::pathArgument(m_settings.workDir).replace(QLatin1Char('%'), QStringLiteral("%%")) +
@@ -190,7 +194,7 @@ QStringList OverlayDirectCompositor::ffmpegArguments(const QString &encoder, std
             QStringLiteral("-framerate"), QString::number(m_settings.fps),
             QStringLiteral("-start_number"), QStringLiteral("1"),
             QStringLiteral("-i"), framesPattern,
-            QStringLiteral("-filter_complex"), filterGraph,
+            QStringLiteral("-filter_complex"), filterGraph(sourceSize),
             QStringLiteral("-map"), QStringLiteral("[v]"),
             QStringLiteral("-map"), QStringLiteral("0:a?"),
             QStringLiteral("-c:v"), encoder,

@@ -65,6 +65,12 @@ public:
     static constexpr char kFilterGraph[] =
         "[1:v][0:v]scale2ref=w=iw:h=ih[ovr][base];[base][ovr]overlay=0:0:format=auto:shortest=1[v]";
 
+    // The overlay filter graph for a source of sourceSize (when known): an odd-sized source loses
+    // its last row or column, as yuv420p needs even sizes.
+    static QString filterGraph(std::optional<QSize> sourceSize);
+    // The H.264 encoder of this platform.
+    static QString videoEncoder();
+
     // The FFmpeg arguments of the overlay run, for a source of sourceSize (when known).
     QStringList ffmpegArguments(const QString &encoder, std::optional<QSize> sourceSize) const;
     // "…" + the last 500 characters of a longer output, else the output whole.
