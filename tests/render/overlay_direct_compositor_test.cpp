@@ -143,3 +143,34 @@ TEST_F(OverlayDirectCompositorTest, aCancelWhilePaintingOrWritingFramesStopsWith
         }
     }
 }
+
+TEST(OverlayDirectCompositorCommand, isTheOverlayCommandWithThePlatformsEncoder)
+{
+    OverlayDirectCompositor::Settings s;
+    s.inputPath = QStringLiteral("/videos/in put.mov");
+    s.workDir = QStringLiteral("/docs/overlay_session_5%d");
+    s.outputPath = QStringLiteral("/docs/overlay_session_5%d/output_overlay.mp4");
+    s.fps = 30;
+    const OverlayDirectCompositor compositor(s);
+
+    const QStringList expected{
+        "-i", "/videos/in put.mov", "-framerate", "30", "-start_number", "1", "-i",
+        "/docs/overlay_session_5%%d/frames/overlay_%06d.png", "-filter_complex",
+        "[1:v][0:v]scale2ref=w=iw:h=ih[ovr][base];[base][ovr]overlay=0:0:format=auto:shortest=1[v]", "-map", "[v]",
+        "-map", "0:a?", "-c:v", "libx264", "-crf", "23", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "copy",
+        "-movflags", "+faststart", "/docs/overlay_session_5%d/output_overlay.mp4", "-y"};
+    EXPECT_EQ(compositor.ffmpegArguments(OverlayDirectCompositor::videoEncoder(), QSize(1080, 1920)), expected);
+    // Odd sources are cropped to even sizes after the overlay; even ones keep the graph as it is.
+    EXPECT_EQ(OverlayDirectCompositor::filterGraph(QSize(1081, 1920)),
+              QStringLiteral("[1:v][0:v]scale2ref=w=iw:h=ih[ovr][base];[base][ovr]overlay=0:0:format=auto:shortest=1,"
+                             "crop=trunc(iw/2)*2:trunc(ih/2)*2[v]"));
+    EXPECT_EQ(OverlayDirectCompositor::filterGraph(std::nullopt), QString::fromLatin1(OverlayDirectCompositor::kFilterGraph));
+}
+
+TEST(OverlayDirectCompositorCommand, outputTailKeepsTheLast500Characters)
+{
+    const QString exactly500(500, QLatin1Char('a'));
+    EXPECT_EQ(OverlayDirectCompositor::outputTail(exactly500), exactly500);
+    const QString longer = QStringLiteral("b") + exactly500;
+    EXPECT_EQ(OverlayDirectCompositor::outputTail(longer), QStringLiteral("…") + exactly500);
+}
