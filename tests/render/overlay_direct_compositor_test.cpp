@@ -98,6 +98,10 @@ TEST_F(OverlayDirectCompositorTest, withNoVisibleCaptionTheInputIsCopiedByteForB
         EXPECT_EQ(progress, QList<double>{1.0});
         EXPECT_FALSE(QDir(framesDir(s)).exists());
         EXPECT_TRUE(m_log.contains(QStringLiteral("[DirectCompositor] No visible captions – copying input video as-is")));
+        EXPECT_TRUE(m_log.contains(
+            QStringLiteral("[DirectCompositor] compose() started – input=%1, output=%2, workDir=%3, fps=30, "
+                           "duration=1s, segments=2, hidden=%4")
+                .arg(input, s.outputPath, s.workDir, QString::number(hidden.size()))));
     }
 }
 

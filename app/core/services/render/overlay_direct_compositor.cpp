@@ -321,11 +321,9 @@ QCoro::Task<QString> OverlayDirectCompositor::compose(QList<CaptionSegment> segm
     QElapsedTimer total;
     total.start();
     log(QStringLiteral("compose() started – input=%1, output=%2, workDir=%3, fps=%4, duration=%5s, segments=%6, hidden=%7")
-            .arg(m_settings.inputPath, m_settings.outputPath, m_settings.workDir)
-            .arg(m_settings.fps)
-            .arg(duration.count() / 1000)
-            .arg(segments.size())
-            .arg(hiddenIndices.size()));
+            .arg(m_settings.inputPath, m_settings.outputPath, m_settings.workDir, QString::number(m_settings.fps),
+                 QString::number(duration.count() / 1000), QString::number(segments.size()),
+                 QString::number(hiddenIndices.size())));
 
     const QFileInfo input(m_settings.inputPath);
     if (!input.isFile()) {
@@ -394,7 +392,6 @@ QCoro::Task<QString> OverlayDirectCompositor::compose(QList<CaptionSegment> segm
     log(QStringLiteral("compose() finished – output %1 MB, total %2ms").arg(megabytes(output.size())).arg(total.elapsed()));
     co_return m_settings.outputPath;
 }
-
 
 QCoro::Task<OverlayDirectCompositor::ProbedVideo> OverlayDirectCompositor::probeVideo() const
 {
