@@ -193,3 +193,21 @@ TEST(FastPngEncoder, roundTripsFramesOfEveryShape)
         EXPECT_LE(largestChannelDifference(decoded, image), 1) << c.size.width() << "x" << c.size.height();
     }
 }
+
+TEST(FrameSequenceWriter, aSecondRunIntoTheSameFolderNeverWritesThroughOldLinks)
+{
+    QTemporaryDir dir;
+    const QByteArray empty = QByteArrayLiteral("empty");
+    // First run: every frame is a link to frame 1.
+    test::awaitTask(FrameSequenceWriter(dir.path(), {}, empty).write(std::vector<int>(30, -1), [] { return false; },
+                                                                      [](int, int) {}));
+    // Second run: frame 1 stays empty, frame 20 shows an image.
+    std::vector<int> frames(30, -1);
+    frames[19] = 0;
+    test::awaitTask(FrameSequenceWriter(dir.path(), {QByteArrayLiteral("image")}, empty)
+                        .write(frames, [] { return false; }, [](int, int) {}));
+
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("overlay_000001.png"))), empty);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("overlay_000020.png"))), QByteArrayLiteral("image"));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("overlay_000030.png"))), empty);
+}

@@ -66,6 +66,8 @@ QCoro::Task<> FrameSequenceWriter::writeBatch(QList<Job> jobs)
             const QString path = dir.filePath(frameFileName(frame + 1));
             if (!first.isEmpty() && FileLinks::linkOrCopy(first, path))
                 continue;
+            // A new file, never a write through a link left by an earlier run into the same folder.
+            QFile::remove(path);
             QFile file(path);
             const QByteArray &bytes = m_images.at(job.image);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {

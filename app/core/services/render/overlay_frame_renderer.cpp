@@ -51,6 +51,7 @@ std::exception_ptr paintToFile(const std::shared_ptr<const OverlayImagePainter> 
 {
     try {
         const QByteArray bytes = painter->renderFrame(caption);
+        QFile::remove(path); // never write through a link left in the folder
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
             !file.flush())
