@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QLabel>
+#include <QMutex>
 
 namespace quillet {
 namespace {
@@ -36,7 +37,30 @@ const QHash<QString, QString> &familyTable()
     return table;
 }
 
+// Families registered while the program runs (user caption fonts); painters on pool threads
+// resolve names while the UI thread may add one.
+struct RuntimeFamilies
+{
+    QMutex mutex;
+    QHash<QString, QString> loaded;
+};
+
+RuntimeFamilies &runtimeFamilies()
+{
+    static RuntimeFamilies families;
+    return families;
+}
+
 } // namespace
+
+void AppFonts::addRuntimeFamily(const QString &family, const QString &loadedFamily)
+{
+    {
+        QMutexLocker lock(&runtimeFamilies().mutex);
+        runtimeFamilies().loaded.insert(family, loadedFamily);
+    }
+    QFont::insertSubstitutions(family, resolve(family));
+}
 
 void AppFonts::loadBundledFonts(const QString &directory)
 {
@@ -58,8 +82,10 @@ void AppFonts::loadBundledFonts(const QString &directory)
 QStringList AppFonts::resolve(const QString &family)
 {
     const QString shipped = familyTable().value(family);
-    if (shipped.isEmpty()) // a family registered at run time, e.g. a user's own caption font
-        return {family, kSans, kLatin};
+    if (shipped.isEmpty()) {
+        QMutexLocker lock(&runtimeFamilies().mutex);
+        return {runtimeFamilies().loaded.value(family, family), kSans, kLatin};
+    }
     if (shipped == kLatin)
         return {kLatin, kSans};
     return {shipped, kLatin};

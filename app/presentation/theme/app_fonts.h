@@ -23,6 +23,10 @@ public:
     // every known family name resolve to its font. Safe to call more than once.
     static void loadBundledFonts(const QString &directory = {});
 
+    // Makes `family` (a name the editor stores, e.g. a user's caption font) draw with
+    // `loadedFamily`, a family registered with the font database at run time.
+    static void addRuntimeFamily(const QString &family, const QString &loadedFamily);
+
     // The families to draw `family` with, in fallback order.
     static QStringList resolve(const QString &family);
     static QFont font(const QString &family, qreal pixelSize, int weight = QFont::Normal);

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/models/caption_segment.h"
+#include "core/services/render/overlay_caption_plan.h"
+
+#include <QRgb>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillet {
+
+// Burns captions into a copy of a video on the device. Every distinct caption image is painted
+// once on the thread pool, a transparent 30-per-second PNG frame sequence is written from those
+// images, and one FFmpeg run lays the sequence over the video. With no visible caption the video
+// is copied unchanged. One compositor serves one render.
+class OverlayDirectCompositor
+{
+public:
+    struct Settings
+    {
+        QString inputPath;
+        QString outputPath;
+        QString workDir; // frames go to its "frames" subdirectory
+        int fps = 30;    // the rate FFmpeg reads the frame sequence at
+        std::optional<int> videoWidth;
+        std::optional<int> videoHeight;
+        QRgb textColor = 0xFFFFFFFF;
+        QRgb backgroundColor = 0xFF000000;
+        std::optional<QRgb> activeWordColor;
+        double verticalPosition = 0.5;
+        double fontSize = 48.0; // on the 1080 x 1920 design canvas
+        QString fontFamily;
+    };
+
+    using Progress = std::function<void(double fraction)>;
+
+    explicit OverlayDirectCompositor(Settings settings);
+    ~OverlayDirectCompositor();
+
+    // Resolves to the output path once the MP4 is written and checked. Throws
+    // CompositingException, RenderingException or FileException.
+    QCoro::Task<QString> compose(QList<CaptionSegment> segments, QSet<int> hiddenIndices, Progress onProgress,
+                                 std::chrono::milliseconds duration);
+    // Honoured at the next check; stops every running FFmpeg session. Safe at any time.
+    void cancel();
+
+    int frameWidth() const;
+    int frameHeight() const;
+    const Settings &settings() const { return m_settings; }
+
+    static constexpr char kLogTag[] = "DirectCompositor";
+    static constexpr int kHeartbeatMs = 10'000;
+    // FFmpeg's progress scale when the duration is unknown.
+    static constexpr double kUnknownDurationMs = 300'000.0;
+    static constexpr char kFilterGraph[] =
+        "[1:v][0:v]scale2ref=w=iw:h=ih[ovr][base];[base][ovr]overlay=0:0:format=auto:shortest=1[v]";
+
+    // The overlay filter graph for a source of sourceSize (when known): an odd-sized source loses
+    // its last row or column, as yuv420p needs even sizes.
+    static QString filterGraph(std::optional<QSize> sourceSize);
+    // The H.264 encoder of this platform.
+    static QString videoEncoder();
+
+    // The FFmpeg arguments of the overlay run, for a source of sourceSize (when known).
+    QStringList ffmpegArguments(const QString &encoder, std::optional<QSize> sourceSize) const;
+    // "…" + the last 500 characters of a longer output, else the output whole.
+    static QString outputTail(const QString &output);
+
+private:
+    struct PaintedImages;
+    // What one probe of the input tells: its display-oriented size, that size made even (the
+    // canvas), and its duration in milliseconds.
+    struct ProbedVideo
+    {
+        std::optional<QSize> size;
+        std::optional<QSize> evenSize;
+        std::optional<double> durationMs;
+    };
+    QCoro::Task<ProbedVideo> probeVideo() const;
+    bool highlightActiveWord() const;
+    double renderFontSize() const;
+    void log(const QString &message) const;
+    void throwIfCancelled(const QString &message) const;
+
+    QCoro::Task<PaintedImages> paintDistinctImages(const OverlayCaptionPlan &plan, const Progress &onProgress);
+    QCoro::Task<> writeFrameSequence(const OverlayCaptionPlan &plan, PaintedImages images, qint64 durationMs,
+                                     const QString &framesDir, const Progress &onProgress);
+    QCoro::Task<> copyInput(const Progress &onProgress);
+    QCoro::Task<> executeWithProgress(QStringList arguments, const Progress &onProgress,
+                                      std::optional<double> durationMs);
+
+    Settings m_settings;
+    std::shared_ptr<std::atomic_bool> m_cancelled;
+};
+
+} // namespace quillet

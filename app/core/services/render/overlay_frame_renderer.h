@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/services/render/caption_segment_data.h"
+
+#include <QList>
+#include <QRgb>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace quillet {
+
+// The overlay test screen's frame renderer: writes a PNG sequence "overlay_%06d.png" at fps frames
+// per second in which every distinct picture is painted once into a "unique_" file and every frame
+// is a hard link to its picture (a copy where linking fails). No word is ever highlighted.
+class OverlayFrameRenderer
+{
+public:
+    struct Settings
+    {
+        std::chrono::milliseconds videoDuration{0};
+        int fps = 15;
+        int width = 1080;
+        int height = 1920;
+        QRgb textColor = 0xFFFFFFFF;
+        QRgb backgroundColor = 0x99000000;
+        double verticalPosition = 0.5;
+        double fontSize = 48.0;
+        QString fontFamily = QStringLiteral("Kalameh");
+    };
+
+    static constexpr int kMaxFrameCount = 1000000;
+
+    explicit OverlayFrameRenderer(Settings settings);
+
+    using Progress = std::function<void(double fraction)>;
+    // The frame files written, in frame order. A cancelled run returns the frames linked so far.
+    // Throws RenderingException when a picture cannot be painted, FileException when a file
+    // cannot be written.
+    QCoro::Task<QStringList> renderFrames(Progress onProgress, QString outputDir,
+                                          QList<CaptionSegmentData> captions = {}, QSet<int> hiddenIndices = {});
+    void cancel() { m_cancelled->store(true); }
+
+private:
+    struct Picture;
+    QCoro::Task<QList<Picture>> paintPictures(const QList<CaptionSegmentData> &visible, const QString &outputDir);
+
+    Settings m_settings;
+    std::shared_ptr<std::atomic_bool> m_cancelled;
+};
+
+} // namespace quillet
