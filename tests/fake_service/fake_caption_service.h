@@ -62,7 +62,7 @@ struct FakeReply
     std::string contentType = "application/json";
     std::chrono::milliseconds delay{0};
     bool neverAnswer = false;
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::pair<std::string, std::string>> headers = {};
 
     static FakeReply json(int status, const nlohmann::ordered_json &body);
 };

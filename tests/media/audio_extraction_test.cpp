@@ -65,9 +65,9 @@ TEST_F(AudioExtractionTest, ExtractsValidMp3FromEveryPlayableClip)
     };
     QStringList logged;
     Log::setSink([&](const QByteArray &line) { logged.append(QString::fromUtf8(line)); });
-    for (const ClipSpec &spec : clips) {
-        SCOPED_TRACE(spec.fileName.toStdString());
-        const QString video = makeClip(spec);
+    for (const ClipSpec &clipSpec : clips) {
+        SCOPED_TRACE(clipSpec.fileName.toStdString());
+        const QString video = makeClip(clipSpec);
         VideoToAudioConverter converter;
         const Conversion conversion = convert(converter, video);
         ASSERT_FALSE(conversion.error) << conversion.error->toString().toStdString();

@@ -37,10 +37,10 @@ protected:
 
     QString clipDirectory() const { return m_root.path() + QStringLiteral("/clips"); }
 
-    QString makeClip(const ClipSpec &spec)
+    QString makeClip(const ClipSpec &clipSpec)
     {
         MediaClips clips(clipDirectory());
-        const QString path = clips.make(spec);
+        const QString path = clips.make(clipSpec);
         EXPECT_FALSE(path.isEmpty()) << clips.lastError().toStdString();
         return path;
     }

@@ -21,16 +21,16 @@ QString cacheDirectory()
 
 TEST_F(ThumbnailTest, GivesOneJpegFrameAndLeavesNoFile)
 {
-    for (const ClipSpec &spec : {ClipSpec{"ten seconds.mp4", 320, 240, 10.0, true, 0},
+    for (const ClipSpec &clipSpec : {ClipSpec{"ten seconds.mp4", 320, 240, 10.0, true, 0},
                                  ClipSpec{"short 'one'.mp4", 321, 241, 0.5, false, 0}}) {
-        SCOPED_TRACE(spec.fileName.toStdString());
-        const QString video = makeClip(spec);
+        SCOPED_TRACE(clipSpec.fileName.toStdString());
+        const QString video = makeClip(clipSpec);
         const QString base64 = awaitTask(VideoThumbnailGenerator::generateThumbnail(video));
         const QByteArray jpeg = QByteArray::fromBase64(base64.toLatin1());
         EXPECT_EQ(jpeg.toBase64(), base64.toLatin1()) << "standard Base64 with padding";
         QImage image;
         ASSERT_TRUE(image.loadFromData(jpeg, "JPEG"));
-        EXPECT_EQ(image.size(), QSize(spec.width, spec.height));
+        EXPECT_EQ(image.size(), QSize(clipSpec.width, clipSpec.height));
         EXPECT_TRUE(QDir(cacheDirectory()).isEmpty());
     }
 }

@@ -73,8 +73,9 @@ TEST_F(HttpClientTest, BearerGoesOnlyToPathsThatAreNotPublic)
         awaitTask(m_client.transport().get(url(path)));
         const RecordedRequest request = m_service.requests().back();
         EXPECT_EQ(request.header("Authorization").has_value(), authorised) << path;
-        if (authorised)
+        if (authorised) {
             EXPECT_EQ(request.header("Authorization"), "Bearer stored-access-token") << path;
+        }
     }
 }
 

@@ -32,17 +32,17 @@ constexpr QRgb kGold = 0xFFFFD700;
 class ClipStore
 {
 public:
-    static QString get(const test::ClipSpec &spec)
+    static QString get(const test::ClipSpec &clipSpec)
     {
         static QTemporaryDir dir;
         static QHash<QString, QString> made;
-        if (!made.contains(spec.fileName)) {
+        if (!made.contains(clipSpec.fileName)) {
             test::MediaClips clips(dir.path());
-            const QString path = clips.make(spec);
+            const QString path = clips.make(clipSpec);
             EXPECT_FALSE(path.isEmpty()) << clips.lastError().toStdString();
-            made.insert(spec.fileName, path);
+            made.insert(clipSpec.fileName, path);
         }
-        return made.value(spec.fileName);
+        return made.value(clipSpec.fileName);
     }
 };
 

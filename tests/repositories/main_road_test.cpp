@@ -25,9 +25,9 @@ TEST_F(MainRoadTest, PickUploadCaptionAndTranslate)
     QDir().mkpath(m_dir.filePath(QStringLiteral("clips")));
     QDir().mkpath(StandardDirectories::temporary());
     MediaClips clips(m_dir.filePath(QStringLiteral("clips")));
-    ClipSpec spec;
-    spec.seconds = 4.0;
-    const QString video = clips.make(spec);
+    ClipSpec clipSpec;
+    clipSpec.seconds = 4.0;
+    const QString video = clips.make(clipSpec);
     ASSERT_FALSE(video.isEmpty()) << clips.lastError().toStdString();
     VideoRepositoryImpl videos(m_client, m_database);
     CaptionRepositoryImpl captions(m_client, m_database);
@@ -48,8 +48,9 @@ TEST_F(MainRoadTest, PickUploadCaptionAndTranslate)
     ASSERT_TRUE(uploaded.isSuccess()) << uploaded.failure().toString().toStdString();
     const QString mediaKey = uploaded.data();
     for (const RecordedRequest &request : m_service.requests()) {
-        if (request.method == "PUT")
+        if (request.method == "PUT") {
             EXPECT_EQ(request.body, audioBytes.toStdString()) << "the storage received exactly the file";
+        }
     }
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
 

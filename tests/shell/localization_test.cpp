@@ -5,6 +5,7 @@
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_fa.h"
 #include "platform/plugin_registry.h"
+#include "support/await_task.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,25 +15,6 @@
 using namespace quillet;
 
 namespace {
-
-template<class T>
-T run(QCoro::Task<T> task)
-{
-    std::optional<T> value;
-    std::exception_ptr error;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            value = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    };
-    runner();
-    QTest::qWaitFor([&] { return value.has_value() || error; }, 2000);
-    if (error)
-        std::rethrow_exception(error);
-    return *value;
-}
 
 class UnwritablePreferences : public host::SettingsPreferences
 {
@@ -64,15 +46,15 @@ protected:
 TEST_F(LocalizationServiceTest, FirstRunStoresPersianAndLaterRunsReadTheStoredCodeUnchanged)
 {
     use(std::make_shared<host::SettingsPreferences>(file()));
-    EXPECT_EQ(run(LocalizationService::getInitialLocale()), QStringLiteral("fa"));
+    EXPECT_EQ(test::awaitTask(LocalizationService::getInitialLocale()), QStringLiteral("fa"));
 
     // A second start-up on the same file.
     auto reopened = std::make_shared<host::SettingsPreferences>(file());
     use(reopened);
     EXPECT_EQ(reopened->getString(QStringLiteral("app_language")), QStringLiteral("fa"));
-    for (const QString code : {QStringLiteral("en"), QStringLiteral("de")}) {
+    for (const QString &code : {QStringLiteral("en"), QStringLiteral("de")}) {
         reopened->setString(QStringLiteral("app_language"), code);
-        EXPECT_EQ(run(LocalizationService::getInitialLocale()), code);
+        EXPECT_EQ(test::awaitTask(LocalizationService::getInitialLocale()), code);
     }
 }
 
@@ -80,7 +62,7 @@ TEST_F(LocalizationServiceTest, FailedWriteRaisesAndLeavesTheKeyAbsent)
 {
     auto preferences = std::make_shared<UnwritablePreferences>(file());
     use(preferences);
-    EXPECT_THROW(run(LocalizationService::getInitialLocale()), std::runtime_error);
+    EXPECT_THROW(test::awaitTask(LocalizationService::getInitialLocale()), std::runtime_error);
     EXPECT_FALSE(preferences->contains(QStringLiteral("app_language")));
 }
 
@@ -88,7 +70,7 @@ TEST_F(LocalizationServiceTest, MissingPreferenceStoreRaises)
 {
     platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::Preferences::kPluginName));
     LocalizationService::forgetPreferences();
-    EXPECT_THROW(run(LocalizationService::getInitialLocale()), std::runtime_error);
+    EXPECT_THROW(test::awaitTask(LocalizationService::getInitialLocale()), std::runtime_error);
 }
 
 TEST(AppLocalizations, TablesAreLookedUpByCodeAndUnsupportedCodesResolveToEnglish)

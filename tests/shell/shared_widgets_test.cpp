@@ -136,6 +136,6 @@ TEST(FootNotices, ANewNoticeReplacesTheShownOneAndEachGoesAwayOnItsOwn)
 TEST(LanguageDirection, OnlyPersianIsRightToLeft)
 {
     EXPECT_EQ(LanguageDirection::of(QStringLiteral("fa")), Qt::RightToLeft);
-    for (const QString code : {QStringLiteral("en"), QStringLiteral("de"), QString()})
+    for (const QString &code : {QStringLiteral("en"), QStringLiteral("de"), QString()})
         EXPECT_EQ(LanguageDirection::of(code), Qt::LeftToRight);
 }

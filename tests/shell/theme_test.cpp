@@ -14,7 +14,7 @@ using namespace quillet;
 TEST(AppFonts, UiAndCaptionFamiliesResolveToShippedFontsThatDrawPersianAndLatin)
 {
     AppFonts::loadBundledFonts(qEnvironmentVariable("QUILLET_FONT_DIR"));
-    for (const QString family : {QStringLiteral("YekanBakhFa"), QStringLiteral("Kalameh"), QStringLiteral("Vazirmatn")}) {
+    for (const QString &family : {QStringLiteral("YekanBakhFa"), QStringLiteral("Kalameh"), QStringLiteral("Vazirmatn")}) {
         const QStringList families = AppFonts::resolve(family);
         ASSERT_GE(families.size(), 2);
         EXPECT_TRUE(families.contains(QStringLiteral("DejaVu Sans"))) << family.toStdString();

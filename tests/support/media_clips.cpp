@@ -20,18 +20,18 @@ bool MediaClips::runFfmpeg(const QStringList &arguments)
     return true;
 }
 
-QString MediaClips::make(const ClipSpec &spec)
+QString MediaClips::make(const ClipSpec &clipSpec)
 {
-    const QString path = m_directory + QLatin1Char('/') + spec.fileName;
-    const QString seconds = QString::number(spec.seconds);
-    const bool oddSize = spec.width % 2 || spec.height % 2;
+    const QString path = m_directory + QLatin1Char('/') + clipSpec.fileName;
+    const QString seconds = QString::number(clipSpec.seconds);
+    const bool oddSize = clipSpec.width % 2 || clipSpec.height % 2;
     // testsrc2 rounds its size to even numbers; testsrc keeps an odd one.
     QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                           QStringLiteral("%1=size=%2x%3:rate=30")
                               .arg(oddSize ? QStringLiteral("testsrc") : QStringLiteral("testsrc2"))
-                              .arg(spec.width)
-                              .arg(spec.height)};
-    if (spec.withAudio) {
+                              .arg(clipSpec.width)
+                              .arg(clipSpec.height)};
+    if (clipSpec.withAudio) {
         arguments += {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                       QStringLiteral("sine=frequency=440:sample_rate=44100")};
     }
@@ -39,10 +39,10 @@ QString MediaClips::make(const ClipSpec &spec)
                   QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
                   // 4:4:4 keeps odd sizes encodable
                   oddSize ? QStringLiteral("yuv444p") : QStringLiteral("yuv420p")};
-    if (spec.withAudio)
+    if (clipSpec.withAudio)
         arguments += {QStringLiteral("-c:a"), QStringLiteral("aac")};
 
-    if (spec.rotation == 0) {
+    if (clipSpec.rotation == 0) {
         arguments += path;
         return runFfmpeg(arguments) ? path : QString();
     }
@@ -52,7 +52,7 @@ QString MediaClips::make(const ClipSpec &spec)
     const bool made = runFfmpeg(arguments)
                       && runFfmpeg({QStringLiteral("-i"), plain, QStringLiteral("-c"), QStringLiteral("copy"),
                                     QStringLiteral("-metadata:s:v:0"),
-                                    QStringLiteral("rotate=%1").arg(spec.rotation), path});
+                                    QStringLiteral("rotate=%1").arg(clipSpec.rotation), path});
     QFile::remove(plain);
     return made ? path : QString();
 }

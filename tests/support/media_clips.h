@@ -26,7 +26,7 @@ class MediaClips
 public:
     explicit MediaClips(QString directory);
 
-    QString make(const ClipSpec &spec);
+    QString make(const ClipSpec &clipSpec);
     // The first part of an existing file under a new name.
     QString truncated(const QString &sourcePath, const QString &fileName, double keepFraction = 0.3);
     // A text file with a video name.
