@@ -441,6 +441,23 @@ RecordedRequest FakeCaptionService::record(const httplib::Request &request, std:
     return recorded;
 }
 
+void FakeCaptionService::keep(const RecordedRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.push_back(request);
+}
+
+bool FakeCaptionService::holdAsScripted(const FakeReply &reply)
+{
+    if (reply.neverAnswer) {
+        waitUntilStopped();
+        return false;
+    }
+    if (reply.delay.count() > 0)
+        waitFor(reply.delay);
+    return true;
+}
+
 void FakeCaptionService::answer(const FakeReply &reply, httplib::Response &response)
 {
     response.status = reply.status;
@@ -453,18 +470,11 @@ void FakeCaptionService::answer(const FakeReply &reply, httplib::Response &respo
 void FakeCaptionService::handle(const httplib::Request &request, httplib::Response &response)
 {
     RecordedRequest recorded = record(request, request.body);
-    {
-        std::lock_guard lock(m_mutex);
-        m_requests.push_back(recorded);
-    }
+    keep(recorded);
 
     const FakeReply reply = scriptedOrBuiltIn(recorded);
-    if (reply.neverAnswer) {
-        waitUntilStopped();
+    if (!holdAsScripted(reply))
         return;
-    }
-    if (reply.delay.count() > 0)
-        waitFor(reply.delay);
     answer(reply, response);
 }
 
@@ -493,10 +503,7 @@ void FakeCaptionService::receiveUpload(const httplib::Request &request, httplib:
     RecordedRequest recorded = record(request, sink.takeKept());
     recorded.bodySize = sink.size();
     recorded.bodyDigest = sink.digest();
-    {
-        std::lock_guard lock(m_mutex);
-        m_requests.push_back(recorded);
-    }
+    keep(recorded);
 
     if (stoppedHalfWay) {
         if (mode == StorageUpload::StallHalfWay) {
@@ -518,12 +525,8 @@ void FakeCaptionService::receiveUpload(const httplib::Request &request, httplib:
     }
 
     const FakeReply reply = scriptedOrBuiltIn(recorded);
-    if (reply.neverAnswer) {
-        waitUntilStopped();
+    if (!holdAsScripted(reply))
         return;
-    }
-    if (reply.delay.count() > 0)
-        waitFor(reply.delay);
     if (reply.status >= 200 && reply.status <= 299) {
         const double seconds = audioSeconds(sink.path(), sink.size());
         std::lock_guard lock(m_mutex);

@@ -124,6 +124,10 @@ private:
     void handle(const httplib::Request &request, httplib::Response &response);
     void receiveUpload(const httplib::Request &request, httplib::Response &response, const httplib::ContentReader &reader);
     RecordedRequest record(const httplib::Request &request, std::string body);
+    void keep(const RecordedRequest &request);
+    // Waits as the reply says: its delay, or until the service stops when it never answers
+    // (then false: nothing is sent).
+    bool holdAsScripted(const FakeReply &reply);
     static void answer(const FakeReply &reply, httplib::Response &response);
     FakeReply scriptedOrBuiltIn(const RecordedRequest &request);
     FakeReply builtIn(const RecordedRequest &request);

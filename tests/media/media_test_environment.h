@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/utils/standard_directories.h"
-#include "host/plugins/process_ffmpeg_session_runner.h"
-#include "platform/plugin_registry.h"
 #include "support/media_clips.h"
+#include "support/registered_ffmpeg_runner.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -25,13 +24,10 @@ protected:
         StandardDirectories::setRoot(m_root.path() + QStringLiteral("/app"));
         QDir().mkpath(StandardDirectories::temporary());
         QDir().mkpath(clipDirectory());
-        m_runner = std::make_shared<host::ProcessFfmpegSessionRunner>();
-        platform::PluginRegistry::instance().add<platform::FfmpegSessionRunner>(m_runner);
     }
 
     void TearDown() override
     {
-        platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::FfmpegSessionRunner::kPluginName));
         StandardDirectories::setRoot({});
     }
 
@@ -51,7 +47,7 @@ protected:
     }
 
     QTemporaryDir m_root;
-    std::shared_ptr<host::ProcessFfmpegSessionRunner> m_runner;
+    test::RegisteredFfmpegRunner m_runner;
 };
 
 } // namespace quillet::test

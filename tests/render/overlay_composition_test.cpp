@@ -2,11 +2,10 @@
 #include "core/errors/app_exception.h"
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/utils/caption_painter.h"
-#include "host/plugins/process_ffmpeg_session_runner.h"
-#include "platform/plugin_registry.h"
 #include "render/render_fixture.h"
 #include "support/await_task.h"
 #include "support/media_clips.h"
+#include "support/registered_ffmpeg_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,15 +126,6 @@ int runningFfmpegChildren()
 class OverlayCompositionTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_runner = std::make_shared<host::ProcessFfmpegSessionRunner>();
-        platform::PluginRegistry::instance().add<platform::FfmpegSessionRunner>(m_runner);
-    }
-    void TearDown() override
-    {
-        platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::FfmpegSessionRunner::kPluginName));
-    }
 
     OverlayDirectCompositor::Settings settingsFor(const QString &input)
     {
@@ -160,7 +150,7 @@ protected:
 
     QTemporaryDir m_dir;
     test::CapturedLog m_log;
-    std::shared_ptr<host::ProcessFfmpegSessionRunner> m_runner;
+    test::RegisteredFfmpegRunner m_runner;
     int m_sessions = 0;
 };
 

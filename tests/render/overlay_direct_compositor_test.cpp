@@ -1,10 +1,9 @@
 #include "core/errors/app_exception.h"
 #include "core/services/render/overlay_direct_compositor.h"
-#include "host/plugins/process_ffmpeg_session_runner.h"
-#include "platform/plugin_registry.h"
 #include "core/utils/log.h"
 #include "support/await_task.h"
 #include "render/render_fixture.h"
+#include "support/registered_ffmpeg_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,15 +19,6 @@ namespace {
 class OverlayDirectCompositorTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_runner = std::make_shared<host::ProcessFfmpegSessionRunner>();
-        platform::PluginRegistry::instance().add<platform::FfmpegSessionRunner>(m_runner);
-    }
-    void TearDown() override
-    {
-        platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::FfmpegSessionRunner::kPluginName));
-    }
 
     OverlayDirectCompositor::Settings settingsFor(const QString &input, std::optional<QSize> size = QSize(108, 192))
     {
@@ -63,7 +53,7 @@ protected:
 
     QTemporaryDir m_dir;
     test::CapturedLog m_log;
-    std::shared_ptr<host::ProcessFfmpegSessionRunner> m_runner;
+    test::RegisteredFfmpegRunner m_runner;
 };
 
 QString failureOf(QCoro::Task<QString> task)

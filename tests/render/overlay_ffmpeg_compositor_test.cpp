@@ -1,11 +1,10 @@
 #include "core/errors/app_exception.h"
 #include "core/services/render/overlay_ffmpeg_compositor.h"
 #include "core/services/render/overlay_frame_renderer.h"
-#include "host/plugins/process_ffmpeg_session_runner.h"
-#include "platform/plugin_registry.h"
 #include "render/render_fixture.h"
 #include "support/await_task.h"
 #include "support/media_clips.h"
+#include "support/registered_ffmpeg_runner.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,15 +21,9 @@ class OverlayFFmpegCompositorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_runner = std::make_shared<host::ProcessFfmpegSessionRunner>();
-        platform::PluginRegistry::instance().add<platform::FfmpegSessionRunner>(m_runner);
         test::MediaClips clips(m_dir.path());
         m_clip = clips.make({QStringLiteral("clip.mp4"), 320, 240, 2.0, true, 0});
         ASSERT_FALSE(m_clip.isEmpty()) << clips.lastError().toStdString();
-    }
-    void TearDown() override
-    {
-        platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::FfmpegSessionRunner::kPluginName));
     }
 
     // The overlay test screen's sequence: no captions, 15 frames per second.
@@ -60,7 +53,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_clip;
     test::CapturedLog m_log;
-    std::shared_ptr<host::ProcessFfmpegSessionRunner> m_runner;
+    test::RegisteredFfmpegRunner m_runner;
 };
 
 } // namespace

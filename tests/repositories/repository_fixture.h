@@ -2,9 +2,9 @@
 
 #include "core/services/database_service.h"
 #include "core/utils/standard_directories.h"
-#include "host/plugins/process_ffmpeg_session_runner.h"
 #include "network/network_fixture.h"
 #include "platform/file_dialogs.h"
+#include "support/registered_ffmpeg_runner.h"
 
 #include <QFile>
 #include <QTimer>
@@ -68,14 +68,11 @@ protected:
         storeTokens(QString::fromStdString(tokens.accessToken), QString::fromStdString(tokens.refreshToken));
         m_dialogs = std::make_shared<ScriptedFileDialogs>();
         platform::PluginRegistry::instance().add<platform::FileDialogs>(m_dialogs);
-        platform::PluginRegistry::instance().add<platform::FfmpegSessionRunner>(
-            std::make_shared<host::ProcessFfmpegSessionRunner>());
     }
 
     void TearDown() override
     {
         platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::FileDialogs::kPluginName));
-        platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::FfmpegSessionRunner::kPluginName));
         StandardDirectories::setRoot({});
         NetworkTest::TearDown();
     }
@@ -97,6 +94,7 @@ protected:
 
     DatabaseService m_database;
     std::shared_ptr<ScriptedFileDialogs> m_dialogs;
+    RegisteredFfmpegRunner m_runner;
 };
 
 } // namespace quillet::test

@@ -8,6 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace quillet {
 
 namespace {
@@ -34,10 +37,51 @@ QString errorText()
     return ErrorCode::fromCurrentException().toString();
 }
 
-// The answer's own "message", else the fallback.
+// The service's own message for a failed call, else the fallback.
 QString detailOf(const HttpResponse &response, const QString &fallback)
 {
     return response.bodyMessage().value_or(fallback);
+}
+
+// Called inside a catch block of a phone call: its own VideoExceptions pass unchanged, an
+// answer with one of the given statuses shows the service's message alone, other answers show
+// it after the operation's failure, and any other error is wrapped.
+[[noreturn]] void rethrowPhoneCallFailure(const QString &failed, std::initializer_list<int> statusesShownAlone)
+{
+    try {
+        throw;
+    } catch (const TransportError &error) {
+        if (!error.response())
+            throw VideoException(kNetworkError);
+        const QString detail = detailOf(*error.response(), failed);
+        if (std::find(statusesShownAlone.begin(), statusesShownAlone.end(), error.response()->statusCode)
+            != statusesShownAlone.end())
+            throw VideoException(detail);
+        throw VideoException(failed + QStringLiteral(": ") + detail);
+    } catch (const VideoException &) {
+        throw;
+    } catch (...) {
+        throw VideoException(failed + QStringLiteral(": ") + errorText());
+    }
+}
+
+// Called inside a catch block of an e-mail call: AuthExceptions and VideoExceptions pass
+// unchanged, a failed answer keeps its status, and any other error is wrapped.
+[[noreturn]] void rethrowEmailCallFailure(const QString &failed)
+{
+    try {
+        throw;
+    } catch (const TransportError &error) {
+        if (!error.response())
+            throw AuthException(kNetworkError);
+        throw AuthException(detailOf(*error.response(), failed), error.response()->statusCode);
+    } catch (const AuthException &) {
+        throw;
+    } catch (const VideoException &) {
+        throw;
+    } catch (...) {
+        throw AuthException(failed + QStringLiteral(": ") + errorText());
+    }
 }
 
 } // namespace
@@ -100,7 +144,6 @@ QString AuthRepository::registrationSource()
 QCoro::Task<void> AuthRepository::requestOtp(QString phoneNumber)
 {
     const QString failed = QStringLiteral("Failed to send OTP");
-    std::optional<TransportError> transportError;
     try {
         if (!isValidPhoneNumber(phoneNumber))
             throw VideoException(QStringLiteral("Valid phone number is required"));
@@ -113,26 +156,14 @@ QCoro::Task<void> AuthRepository::requestOtp(QString phoneNumber)
         if (!envelope.success)
             throw VideoException(envelope.message);
         co_return;
-    } catch (const TransportError &error) {
-        transportError = error;
-    } catch (const VideoException &) {
-        throw;
     } catch (...) {
-        throw VideoException(failed + QStringLiteral(": ") + errorText());
+        rethrowPhoneCallFailure(failed, {400, 429, 503});
     }
-    if (!transportError->response())
-        throw VideoException(kNetworkError);
-    const int status = transportError->response()->statusCode;
-    const QString detail = detailOf(*transportError->response(), failed);
-    if (status == 400 || status == 429 || status == 503)
-        throw VideoException(detail);
-    throw VideoException(failed + QStringLiteral(": ") + detail);
 }
 
 QCoro::Task<QString> AuthRepository::verifyOtp(QString phoneNumber, QString otp)
 {
     const QString failed = QStringLiteral("Failed to verify OTP");
-    std::optional<TransportError> transportError;
     try {
         if (!isValidPhoneNumber(phoneNumber))
             throw VideoException(QStringLiteral("Valid phone number is required"));
@@ -153,33 +184,14 @@ QCoro::Task<QString> AuthRepository::verifyOtp(QString phoneNumber, QString otp)
             throw VideoException(kNoToken);
         co_await m_tokenManager.saveTokens(auth.token, auth.user.secureToken.value_or(auth.token));
         co_return auth.token;
-    } catch (const TransportError &error) {
-        transportError = error;
-    } catch (const VideoException &) {
-        throw;
     } catch (...) {
-        throw VideoException(failed + QStringLiteral(": ") + errorText());
+        rethrowPhoneCallFailure(failed, {400, 500});
     }
-    if (!transportError->response())
-        throw VideoException(kNetworkError);
-    const int status = transportError->response()->statusCode;
-    const QString detail = detailOf(*transportError->response(), failed);
-    if (status == 400 || status == 500)
-        throw VideoException(detail);
-    throw VideoException(failed + QStringLiteral(": ") + detail);
-}
-
-AuthException AuthRepository::mapEmailAuthTransportError(const TransportError &error, const QString &fallback)
-{
-    if (!error.response())
-        return AuthException(kNetworkError);
-    return AuthException(detailOf(*error.response(), fallback), error.response()->statusCode);
 }
 
 QCoro::Task<void> AuthRepository::sendEmailOtp(QString email)
 {
     const QString failed = QStringLiteral("Failed to send OTP");
-    std::optional<TransportError> transportError;
     try {
         if (!isValidEmail(email))
             throw AuthException(QStringLiteral("Valid email is required"), 400);
@@ -194,22 +206,14 @@ QCoro::Task<void> AuthRepository::sendEmailOtp(QString email)
             throw AuthException(message.isEmpty() ? failed : message, response.statusCode);
         }
         co_return;
-    } catch (const TransportError &error) {
-        transportError = error;
-    } catch (const AuthException &) {
-        throw;
-    } catch (const VideoException &) {
-        throw;
     } catch (...) {
-        throw AuthException(failed + QStringLiteral(": ") + errorText());
+        rethrowEmailCallFailure(failed);
     }
-    throw mapEmailAuthTransportError(*transportError, failed);
 }
 
 QCoro::Task<QString> AuthRepository::registerWithEmail(QString code, QString email, QString password)
 {
     const QString failed = QStringLiteral("Email registration failed");
-    std::optional<TransportError> transportError;
     try {
         validateEmailPassword(email, password);
         const QString trimmedCode = text::trim(code);
@@ -224,22 +228,14 @@ QCoro::Task<QString> AuthRepository::registerWithEmail(QString code, QString ema
         if (response.statusCode != 200 && response.statusCode != 201)
             throw AuthException(failed, response.statusCode);
         co_return co_await saveAuthResponse(bodyJson(response));
-    } catch (const TransportError &error) {
-        transportError = error;
-    } catch (const AuthException &) {
-        throw;
-    } catch (const VideoException &) {
-        throw;
     } catch (...) {
-        throw AuthException(failed + QStringLiteral(": ") + errorText());
+        rethrowEmailCallFailure(failed);
     }
-    throw mapEmailAuthTransportError(*transportError, failed);
 }
 
 QCoro::Task<QString> AuthRepository::loginWithEmail(QString email, QString password)
 {
     const QString failed = QStringLiteral("Email login failed");
-    std::optional<TransportError> transportError;
     try {
         validateEmailPassword(email, password);
         Json body = Json::object();
@@ -249,16 +245,9 @@ QCoro::Task<QString> AuthRepository::loginWithEmail(QString email, QString passw
         if (response.statusCode != 200)
             throw AuthException(failed, response.statusCode);
         co_return co_await saveAuthResponse(bodyJson(response));
-    } catch (const TransportError &error) {
-        transportError = error;
-    } catch (const AuthException &) {
-        throw;
-    } catch (const VideoException &) {
-        throw;
     } catch (...) {
-        throw AuthException(failed + QStringLiteral(": ") + errorText());
+        rethrowEmailCallFailure(failed);
     }
-    throw mapEmailAuthTransportError(*transportError, failed);
 }
 
 QCoro::Task<QString> AuthRepository::saveAuthResponse(Json body)

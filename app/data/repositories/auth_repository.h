@@ -35,7 +35,6 @@ public:
 private:
     static void validateEmailPassword(const QString &email, const QString &password);
     QCoro::Task<QString> saveAuthResponse(Json body);
-    static AuthException mapEmailAuthTransportError(const TransportError &error, const QString &fallback);
 
     HttpClient &m_client;
     AuthTokenManager m_tokenManager;
