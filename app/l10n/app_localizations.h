@@ -22,6 +22,7 @@ public:
     // Marks frame as an application frame in the given language (one of the supported ones).
     static void setFrameLanguage(QWidget *frame, const QString &languageCode);
 
+    // ---- Start-up screens and main navigation ----
     virtual QString splashWaitingText() const = 0;
     virtual QString updateNow() const = 0;
     virtual QString updateLater() const = 0;
@@ -29,6 +30,25 @@ public:
     virtual QString welcomeSubtitle() const = 0;
     virtual QString welcomeStartButton() const = 0;
     virtual QString permissionsChecking() const = 0;
+    // ---- end of startup texts ----
+
+    // ---- Sign-in screens, information sheets and settings ----
+    // ---- end of signin texts ----
+
+    // ---- Projects screen ----
+    // ---- end of projects texts ----
+
+    // ---- Caption editor: screen, timeline, overlay ----
+    // ---- end of editor texts ----
+
+    // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----
+    // ---- end of editor-sheets texts ----
+
+    // ---- Caption editor: translation, save and render, rendering progress ----
+    // ---- end of translation-render texts ----
+
+    // ---- Video processing screen and upload ----
+    // ---- end of processing texts ----
 };
 
 // The table of a supported language; raises std::invalid_argument for any other code.

@@ -2,6 +2,7 @@
 
 namespace quillet {
 
+// ---- Start-up screens and main navigation ----
 QString AppLocalizationsEn::splashWaitingText() const
 {
     return QStringLiteral("We are fetching your data, please wait....");
@@ -36,5 +37,25 @@ QString AppLocalizationsEn::permissionsChecking() const
 {
     return QStringLiteral("Checking for the permissions...");
 }
+
+// ---- end of startup texts ----
+
+// ---- Sign-in screens, information sheets and settings ----
+// ---- end of signin texts ----
+
+// ---- Projects screen ----
+// ---- end of projects texts ----
+
+// ---- Caption editor: screen, timeline, overlay ----
+// ---- end of editor texts ----
+
+// ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----
+// ---- end of editor-sheets texts ----
+
+// ---- Caption editor: translation, save and render, rendering progress ----
+// ---- end of translation-render texts ----
+
+// ---- Video processing screen and upload ----
+// ---- end of processing texts ----
 
 } // namespace quillet

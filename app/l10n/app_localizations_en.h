@@ -8,6 +8,7 @@ class AppLocalizationsEn : public AppLocalizations
 {
 public:
     QString languageCode() const override { return QStringLiteral("en"); }
+    // ---- Start-up screens and main navigation ----
     QString splashWaitingText() const override;
     QString updateNow() const override;
     QString updateLater() const override;
@@ -15,6 +16,25 @@ public:
     QString welcomeSubtitle() const override;
     QString welcomeStartButton() const override;
     QString permissionsChecking() const override;
+    // ---- end of startup texts ----
+
+    // ---- Sign-in screens, information sheets and settings ----
+    // ---- end of signin texts ----
+
+    // ---- Projects screen ----
+    // ---- end of projects texts ----
+
+    // ---- Caption editor: screen, timeline, overlay ----
+    // ---- end of editor texts ----
+
+    // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----
+    // ---- end of editor-sheets texts ----
+
+    // ---- Caption editor: translation, save and render, rendering progress ----
+    // ---- end of translation-render texts ----
+
+    // ---- Video processing screen and upload ----
+    // ---- end of processing texts ----
 };
 
 } // namespace quillet
