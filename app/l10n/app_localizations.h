@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -42,6 +43,38 @@ public:
     // ---- end of editor texts ----
 
     // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----
+    virtual QString styleEditorTitle() const = 0;
+    virtual QString styleFontSizeLabel() const = 0;
+    virtual QString styleVerticalPositionLabel() const = 0;
+    virtual QString styleTextColorTab() const = 0;
+    virtual QString styleActiveWordTab() const = 0;
+    virtual QString styleBackgroundColorTab() const = 0;
+    virtual QString styleChooseColor() const = 0;
+    virtual QString styleCustomColor() const = 0;
+    virtual QString styleNoBackground() const = 0;
+    virtual QString styleNoBackgroundHint() const = 0;
+    virtual QString stylePresetsLabel() const = 0;
+    virtual QString styleFontFamilyLabel() const = 0;
+    virtual QString styleNewBadge() const = 0;
+    virtual QString styleUploadFont() const = 0;
+    virtual QString styleFontLoadFailed() const = 0;
+    virtual QString colorPickerHue() const = 0;
+    virtual QString colorPickerOpacity() const = 0;
+    virtual QString colorPickerHexCode() const = 0;
+    virtual QString colorPickerPaste() const = 0;
+    virtual QString sheetCancel() const = 0;
+    virtual QString sheetApply() const = 0;
+    virtual QString wordsPerSegmentTitle() const = 0;
+    virtual QString wordsPerSegmentDescription() const = 0;
+    virtual QString wordsPerSegmentPreview() const = 0;
+    virtual QString styleFontGroupPersian() const = 0;
+    virtual QString styleFontGroupEnglish() const = 0;
+    virtual QString captionEditTitle() const = 0;
+    // "word #" followed by number
+    virtual QString captionEditWordHint(int number) const = 0;
+    // Preset names, one per preset colour in preset order.
+    virtual QStringList styleTextColorNames() const = 0;
+    virtual QStringList styleBackgroundColorNames() const = 0;
     // ---- end of editor-sheets texts ----
 
     // ---- Caption editor: translation, save and render, rendering progress ----

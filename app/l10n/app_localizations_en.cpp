@@ -50,6 +50,197 @@ QString AppLocalizationsEn::permissionsChecking() const
 // ---- end of editor texts ----
 
 // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----
+QString AppLocalizationsEn::styleEditorTitle() const
+{
+    return QStringLiteral("Style Editor");
+}
+
+QString AppLocalizationsEn::styleFontSizeLabel() const
+{
+    return QStringLiteral("Font Size");
+}
+
+QString AppLocalizationsEn::styleVerticalPositionLabel() const
+{
+    return QStringLiteral("Vertical Position");
+}
+
+QString AppLocalizationsEn::styleTextColorTab() const
+{
+    return QStringLiteral("Text Color");
+}
+
+QString AppLocalizationsEn::styleActiveWordTab() const
+{
+    return QStringLiteral("Active Word");
+}
+
+QString AppLocalizationsEn::styleBackgroundColorTab() const
+{
+    return QStringLiteral("Text Background Color");
+}
+
+QString AppLocalizationsEn::styleChooseColor() const
+{
+    return QStringLiteral("Choose color");
+}
+
+QString AppLocalizationsEn::styleCustomColor() const
+{
+    return QStringLiteral("Custom");
+}
+
+QString AppLocalizationsEn::styleNoBackground() const
+{
+    return QStringLiteral("No background");
+}
+
+QString AppLocalizationsEn::styleNoBackgroundHint() const
+{
+    return QStringLiteral("Text only — no box behind captions");
+}
+
+QString AppLocalizationsEn::stylePresetsLabel() const
+{
+    return QStringLiteral("Presets");
+}
+
+QString AppLocalizationsEn::styleFontFamilyLabel() const
+{
+    return QStringLiteral("Font Family");
+}
+
+QString AppLocalizationsEn::styleNewBadge() const
+{
+    return QStringLiteral("New");
+}
+
+QString AppLocalizationsEn::styleUploadFont() const
+{
+    return QStringLiteral("Upload font");
+}
+
+QString AppLocalizationsEn::styleFontLoadFailed() const
+{
+    return QStringLiteral("Could not load that font file. Try a .ttf or .otf file.");
+}
+
+QString AppLocalizationsEn::colorPickerHue() const
+{
+    return QStringLiteral("Hue");
+}
+
+QString AppLocalizationsEn::colorPickerOpacity() const
+{
+    return QStringLiteral("Opacity");
+}
+
+QString AppLocalizationsEn::colorPickerHexCode() const
+{
+    return QStringLiteral("Hex code");
+}
+
+QString AppLocalizationsEn::colorPickerPaste() const
+{
+    return QStringLiteral("Paste");
+}
+
+QString AppLocalizationsEn::sheetCancel() const
+{
+    return QStringLiteral("Cancel");
+}
+
+QString AppLocalizationsEn::sheetApply() const
+{
+    return QStringLiteral("Apply");
+}
+
+QString AppLocalizationsEn::wordsPerSegmentTitle() const
+{
+    return QStringLiteral("Max words");
+}
+
+QString AppLocalizationsEn::wordsPerSegmentDescription() const
+{
+    return QStringLiteral("Set the maximum number of words shown in each caption line");
+}
+
+QString AppLocalizationsEn::wordsPerSegmentPreview() const
+{
+    return QStringLiteral("Preview");
+}
+
+QString AppLocalizationsEn::styleFontGroupPersian() const
+{
+    return QStringLiteral("فارسی");
+}
+
+QString AppLocalizationsEn::styleFontGroupEnglish() const
+{
+    return QStringLiteral("English");
+}
+
+QString AppLocalizationsEn::captionEditTitle() const
+{
+    return QStringLiteral("Edit Caption");
+}
+
+QString AppLocalizationsEn::captionEditWordHint(int number) const
+{
+    return QStringLiteral("word #") + QString::number(number);
+}
+
+QStringList AppLocalizationsEn::styleTextColorNames() const
+{
+    return {
+        QStringLiteral("White"),
+        QStringLiteral("Off-white"),
+        QStringLiteral("Light gray"),
+        QStringLiteral("Yellow"),
+        QStringLiteral("Dark gray"),
+        QStringLiteral("Black"),
+        QStringLiteral("Medium gray"),
+        QStringLiteral("Lighter gray"),
+        QStringLiteral("Muted gray"),
+        QStringLiteral("Gray"),
+        QStringLiteral("Red"),
+        QStringLiteral("Orange"),
+        QStringLiteral("Gold"),
+        QStringLiteral("Green"),
+        QStringLiteral("Cyan"),
+        QStringLiteral("Sky blue"),
+        QStringLiteral("Pink"),
+        QStringLiteral("Purple"),
+        QStringLiteral("Cream"),
+    };
+}
+
+QStringList AppLocalizationsEn::styleBackgroundColorNames() const
+{
+    return {
+        QStringLiteral("No background"),
+        QStringLiteral("60% Black"),
+        QStringLiteral("80% Black"),
+        QStringLiteral("Black"),
+        QStringLiteral("White"),
+        QStringLiteral("80% White"),
+        QStringLiteral("70% Black"),
+        QStringLiteral("90% Black"),
+        QStringLiteral("Dark gray"),
+        QStringLiteral("Gray"),
+        QStringLiteral("Soft black"),
+        QStringLiteral("Strong soft black"),
+        QStringLiteral("50% Black"),
+        QStringLiteral("40% Black"),
+        QStringLiteral("60% Red"),
+        QStringLiteral("60% Blue"),
+        QStringLiteral("60% Green"),
+        QStringLiteral("80% Navy"),
+        QStringLiteral("Dark red"),
+        QStringLiteral("Dark blue"),
+    };
+}
+
 // ---- end of editor-sheets texts ----
 
 // ---- Caption editor: translation, save and render, rendering progress ----

@@ -28,6 +28,36 @@ public:
     // ---- end of editor texts ----
 
     // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----
+    QString styleEditorTitle() const override;
+    QString styleFontSizeLabel() const override;
+    QString styleVerticalPositionLabel() const override;
+    QString styleTextColorTab() const override;
+    QString styleActiveWordTab() const override;
+    QString styleBackgroundColorTab() const override;
+    QString styleChooseColor() const override;
+    QString styleCustomColor() const override;
+    QString styleNoBackground() const override;
+    QString styleNoBackgroundHint() const override;
+    QString stylePresetsLabel() const override;
+    QString styleFontFamilyLabel() const override;
+    QString styleNewBadge() const override;
+    QString styleUploadFont() const override;
+    QString styleFontLoadFailed() const override;
+    QString colorPickerHue() const override;
+    QString colorPickerOpacity() const override;
+    QString colorPickerHexCode() const override;
+    QString colorPickerPaste() const override;
+    QString sheetCancel() const override;
+    QString sheetApply() const override;
+    QString wordsPerSegmentTitle() const override;
+    QString wordsPerSegmentDescription() const override;
+    QString wordsPerSegmentPreview() const override;
+    QString styleFontGroupPersian() const override;
+    QString styleFontGroupEnglish() const override;
+    QString captionEditTitle() const override;
+    QString captionEditWordHint(int number) const override;
+    QStringList styleTextColorNames() const override;
+    QStringList styleBackgroundColorNames() const override;
     // ---- end of editor-sheets texts ----
 
     // ---- Caption editor: translation, save and render, rendering progress ----

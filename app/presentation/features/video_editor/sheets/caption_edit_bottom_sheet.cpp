@@ -1,0 +1,137 @@
+#include "presentation/features/video_editor/sheets/caption_edit_bottom_sheet.h"
+
+#include "l10n/app_localizations.h"
+#include "presentation/shared/modal_sheet.h"
+#include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillet {
+
+CaptionEditBottomSheet::CaptionEditBottomSheet(const AppLocalizations &texts, const CaptionSegment &segment,
+                                               int segmentIndex, int wordsPerSegment, OnSave onSave, QWidget *parent)
+    : QWidget(parent)
+    , m_segmentIndex(segmentIndex)
+    , m_onSave(std::move(onSave))
+{
+    setObjectName(QStringLiteral("captionEditSheet"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 0, 8, 8);
+    layout->setSpacing(12);
+
+    // The title is the same English text in both languages; it stays centred either way.
+    auto *titleRow = new QHBoxLayout;
+    auto *title = new QLabel(texts.captionEditTitle(), this);
+    title->setObjectName(QStringLiteral("captionEditTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(AppTheme::font(AppTheme::TextRole::TitleLarge));
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("captionEditClose"));
+    close->setText(QStringLiteral("✕"));
+    close->setFixedSize(32, 32);
+    close->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,0.1); border-radius: 16px;"
+                                        " color: white; }"));
+    auto *balance = new QWidget(this);
+    balance->setFixedSize(32, 32);
+    titleRow->addWidget(balance);
+    titleRow->addWidget(title, 1);
+    titleRow->addWidget(close);
+    layout->addLayout(titleRow);
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (ModalSheet *sheet = ModalSheet::of(this))
+            sheet->close();
+    });
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.12);"));
+    layout->addWidget(divider);
+
+    static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
+    const QStringList words = segment.text().trimmed().split(kBlanks, Qt::SkipEmptyParts);
+    const int fieldCount = std::max(int(words.size()), wordsPerSegment);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("captionEditFields"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *fields = new QWidget(scroll);
+    fields->setLayoutDirection(Qt::RightToLeft);
+    auto *column = new QVBoxLayout(fields);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (int i = 0; i < fieldCount; ++i) {
+        auto *field = new QLineEdit(fields);
+        field->setObjectName(QStringLiteral("captionEditWord%1").arg(i + 1));
+        field->setText(words.value(i));
+        field->setPlaceholderText(texts.captionEditWordHint(i + 1));
+        field->setLayoutDirection(Qt::RightToLeft);
+        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+        field->setFont(AppFonts::uiFont(16, QFont::Medium));
+        field->setMinimumHeight(44);
+        field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255,255,255,0.06); color: white;"
+                                            " border: 1px solid rgba(255,255,255,0.15); border-radius: 10px;"
+                                            " padding: 0 12px; }"
+                                            "QLineEdit:focus { border: 1px solid #6C63FF; }"));
+        column->addWidget(field);
+        m_wordFields << field;
+    }
+    column->addStretch();
+    scroll->setWidget(fields);
+    scroll->viewport()->setAutoFillBackground(false);
+    fields->setAutoFillBackground(false);
+    scroll->setMinimumHeight(std::min(fieldCount, 4) * 52);
+    layout->addWidget(scroll, 1);
+
+    auto *apply = new QPushButton(texts.sheetApply(), this);
+    apply->setObjectName(QStringLiteral("captionEditApply"));
+    apply->setMinimumHeight(44);
+    connect(apply, &QPushButton::clicked, this, &CaptionEditBottomSheet::applyChanges);
+    layout->addWidget(apply);
+}
+
+ModalSheet *CaptionEditBottomSheet::open(QWidget *host, const AppLocalizations &texts, const CaptionSegment &segment,
+                                         int segmentIndex, int wordsPerSegment, OnSave onSave)
+{
+    auto *content = new CaptionEditBottomSheet(texts, segment, segmentIndex, wordsPerSegment, std::move(onSave));
+    // The sheet adds 16 pixels of margin above and below its content.
+    content->setMaximumHeight(std::max(120, host->window()->height() * 7 / 10 - 32));
+    return ModalSheet::open(host, content);
+}
+
+QString CaptionEditBottomSheet::joinedText() const
+{
+    QStringList parts;
+    for (const QLineEdit *field : m_wordFields) {
+        const QString part = field->text().trimmed();
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+void CaptionEditBottomSheet::applyChanges()
+{
+    const QString text = joinedText();
+    QPointer<CaptionEditBottomSheet> self(this);
+    if (m_onSave)
+        m_onSave(m_segmentIndex, text);
+    if (!self)
+        return;
+    if (ModalSheet *sheet = ModalSheet::of(this))
+        sheet->close();
+}
+
+} // namespace quillet

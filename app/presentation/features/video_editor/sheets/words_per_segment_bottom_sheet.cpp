@@ -1,0 +1,195 @@
+#include "presentation/features/video_editor/sheets/words_per_segment_bottom_sheet.h"
+
+#include "l10n/app_localizations.h"
+#include "presentation/shared/language_direction.h"
+#include "presentation/shared/modal_sheet.h"
+#include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillet {
+namespace {
+
+QStringList wordsOf(const QString &text)
+{
+    static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
+    return text.trimmed().split(kBlanks, Qt::SkipEmptyParts);
+}
+
+QStringList linesOf(const QStringList &words, int n)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < words.size() && lines.size() < 3; i += n)
+        lines << words.mid(i, n).join(QLatin1Char(' '));
+    return lines;
+}
+
+} // namespace
+
+QString WordsPerSegmentBottomSheet::sampleSentence()
+{
+    return QStringLiteral("این یک متن نمونه است که نشان میدهد چگونه کلمات در هر بخش نمایش داده میشوند");
+}
+
+QStringList WordsPerSegmentBottomSheet::generateExampleSegments(const QList<CaptionSegment> &segments, int n)
+{
+    n = std::max(1, n);
+    QStringList words;
+    for (const CaptionSegment &segment : segments)
+        words << wordsOf(segment.text());
+    return linesOf(words.isEmpty() ? wordsOf(sampleSentence()) : words, n);
+}
+
+WordsPerSegmentBottomSheet::WordsPerSegmentBottomSheet(const AppLocalizations &texts, int wordsPerSegment,
+                                                       std::function<void(int)> onChanged,
+                                                       QList<CaptionSegment> segments, QWidget *parent)
+    : QWidget(parent)
+    , m_onChanged(std::move(onChanged))
+    , m_segments(std::move(segments))
+    , m_selectedValue(wordsPerSegment)
+{
+    setObjectName(QStringLiteral("wordsPerSegmentSheet"));
+    const Qt::LayoutDirection direction = LanguageDirection::of(texts.languageCode());
+    setLayoutDirection(direction);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 0, 8, 8);
+    layout->setSpacing(14);
+
+    auto *handle = new QWidget(this);
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.3); border-radius: 2px;"));
+    layout->addWidget(handle, 0, Qt::AlignHCenter);
+
+    auto *titleRow = new QHBoxLayout;
+    auto *title = new QLabel(texts.wordsPerSegmentTitle(), this);
+    title->setObjectName(QStringLiteral("wordsPerSegmentTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(AppTheme::font(AppTheme::TextRole::TitleLarge));
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("wordsPerSegmentClose"));
+    close->setText(QStringLiteral("✕"));
+    close->setFixedSize(32, 32);
+    close->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,0.1); border-radius: 16px;"
+                                        " color: white; }"));
+    titleRow->addWidget(title, 1);
+    titleRow->addWidget(close);
+    layout->addLayout(titleRow);
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (ModalSheet *sheet = ModalSheet::of(this))
+            sheet->close();
+    });
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.12);"));
+    layout->addWidget(divider);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch();
+    for (int value = 1; value <= kMaxOffered; ++value) {
+        auto *button = new QPushButton(QString::number(value), this);
+        button->setObjectName(QStringLiteral("wordsPerSegmentValue%1").arg(value));
+        button->setFixedSize(48, 48);
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, [this, value] { select(value); });
+        buttons->addWidget(button);
+        m_buttons << button;
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    auto *description = new QLabel(texts.wordsPerSegmentDescription(), this);
+    description->setObjectName(QStringLiteral("wordsPerSegmentDescription"));
+    description->setTextFormat(Qt::PlainText);
+    description->setWordWrap(true);
+    description->setFont(AppTheme::font(AppTheme::TextRole::BodyMedium));
+    description->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
+    layout->addWidget(description);
+
+    m_previewBox = new QFrame(this);
+    m_previewBox->setObjectName(QStringLiteral("wordsPerSegmentPreview"));
+    m_previewBox->setStyleSheet(QStringLiteral("#wordsPerSegmentPreview { background: rgba(255,255,255,0.05);"
+                                               " border-radius: 12px; }"));
+    auto *previewLayout = new QVBoxLayout(m_previewBox);
+    previewLayout->setContentsMargins(12, 12, 12, 12);
+    previewLayout->setSpacing(8);
+    auto *heading = new QLabel(texts.wordsPerSegmentPreview(), m_previewBox);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
+    previewLayout->addWidget(heading);
+    m_previewRows = new QVBoxLayout;
+    m_previewRows->setSpacing(6);
+    previewLayout->addLayout(m_previewRows);
+    layout->addWidget(m_previewBox);
+
+    refresh();
+}
+
+ModalSheet *WordsPerSegmentBottomSheet::open(QWidget *host, const AppLocalizations &texts, int wordsPerSegment,
+                                            std::function<void(int)> onChanged, QList<CaptionSegment> segments)
+{
+    return ModalSheet::open(
+        host, new WordsPerSegmentBottomSheet(texts, wordsPerSegment, std::move(onChanged), std::move(segments)));
+}
+
+QStringList WordsPerSegmentBottomSheet::exampleLines() const
+{
+    QStringList lines;
+    for (const QLabel *row : m_rows)
+        lines << row->text();
+    return lines;
+}
+
+void WordsPerSegmentBottomSheet::select(int value)
+{
+    m_selectedValue = value;
+    refresh();
+    QPointer<WordsPerSegmentBottomSheet> self(this);
+    if (m_onChanged)
+        m_onChanged(value);
+    if (self && parentWidget())
+        parentWidget()->updateGeometry();
+}
+
+void WordsPerSegmentBottomSheet::refresh()
+{
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const bool selected = i + 1 == m_selectedValue;
+        m_buttons[i]->setProperty("selected", selected);
+        m_buttons[i]->setFont(AppFonts::uiFont(16, selected ? QFont::Bold : QFont::Normal));
+        m_buttons[i]->setStyleSheet(
+            selected ? QStringLiteral("QPushButton { background: white; color: black; border-radius: 24px;"
+                                      " padding: 0; min-width: 0; }")
+                     : QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); color: white;"
+                                      " border: 1px solid rgba(255,255,255,0.2); border-radius: 24px;"
+                                      " padding: 0; min-width: 0; }"));
+    }
+
+    const QStringList lines = generateExampleSegments(m_segments, m_selectedValue);
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    for (const QString &line : lines) {
+        auto *row = new QLabel(line, m_previewBox);
+        row->setObjectName(QStringLiteral("wordsPerSegmentExample"));
+        row->setTextFormat(Qt::PlainText);
+        row->setLayoutDirection(Qt::RightToLeft);
+        row->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+        row->setFont(AppFonts::uiFont(14, QFont::Medium));
+        row->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.08); border-radius: 8px;"
+                                          " padding: 8px 12px;"));
+        m_previewRows->addWidget(row);
+        m_rows << row;
+    }
+    m_previewBox->setVisible(!lines.isEmpty());
+}
+
+} // namespace quillet

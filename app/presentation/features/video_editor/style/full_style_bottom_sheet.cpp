@@ -1,0 +1,740 @@
+#include "presentation/features/video_editor/style/full_style_bottom_sheet.h"
+
+#include "core/utils/caption_layout.h"
+#include "l10n/app_localizations.h"
+#include "presentation/features/video_editor/style/aspect_grid.h"
+#include "presentation/features/video_editor/style/caption_color_presets.h"
+#include "presentation/features/video_editor/style/caption_font_catalogue.h"
+#include "presentation/features/video_editor/style/color_picker_sheet.h"
+#include "presentation/features/video_editor/style/color_swatch.h"
+#include "presentation/features/video_editor/style/hex_color.h"
+#include "presentation/features/video_editor/style/style_icons.h"
+#include "presentation/shared/language_direction.h"
+#include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillet {
+namespace {
+
+// Sliders move in whole steps; these keep the reported values continuous enough.
+constexpr int kSizeSliderScale = 100;
+constexpr int kPositionSliderScale = 1000;
+constexpr double kSizeStep = 4.0;
+constexpr double kPositionStep = 0.05;
+
+QColor accent(int alpha = 255)
+{
+    QColor color = QColor::fromRgba(FullStyleBottomSheet::kAccent);
+    color.setAlpha(alpha);
+    return color;
+}
+
+// A button that is marked when selected; tests and screen readers see the mark as a property.
+class SelectableButton : public QAbstractButton
+{
+public:
+    explicit SelectableButton(QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setProperty("selected", false);
+    }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected)
+    {
+        if (m_selected == selected)
+            return;
+        m_selected = selected;
+        setProperty("selected", selected);
+        update();
+    }
+
+private:
+    bool m_selected = false;
+};
+
+void paintCheck(QPainter &painter, QPointF centre, double radius)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accent());
+    painter.drawEllipse(centre, radius, radius);
+    painter.setPen(QPen(Qt::white, std::max(1.5, radius / 4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({centre + QPointF(-radius * 0.45, 0), centre + QPointF(-radius * 0.1, radius * 0.35),
+                                    centre + QPointF(radius * 0.45, -radius * 0.35)}));
+    painter.restore();
+}
+
+class TabButton : public SelectableButton
+{
+public:
+    TabButton(const QString &text, QWidget *parent)
+        : SelectableButton(parent)
+    {
+        setText(text);
+        setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
+        setMinimumHeight(44);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isSelected() ? accent() : QColor(255, 255, 255, 18));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        painter.setPen(isSelected() ? Qt::white : QColor(255, 255, 255, 180));
+        painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+};
+
+class ColorCard : public SelectableButton
+{
+public:
+    explicit ColorCard(QWidget *parent)
+        : SelectableButton(parent)
+    {
+        setMinimumHeight(72);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
+        painter.setBrush(QColor(255, 255, 255, 12));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    }
+};
+
+class NoBackgroundOption : public SelectableButton
+{
+public:
+    explicit NoBackgroundOption(QWidget *parent)
+        : SelectableButton(parent)
+    {
+        setMinimumHeight(64);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(isSelected() ? accent() : QColor(255, 255, 255, 30), isSelected() ? 2 : 1));
+        painter.setBrush(isSelected() ? accent(40) : QColor(255, 255, 255, 12));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+        if (isSelected()) {
+            const bool rtl = layoutDirection() == Qt::RightToLeft;
+            paintCheck(painter, QPointF(rtl ? 20 : width() - 20, height() / 2.0), 9);
+        }
+    }
+};
+
+class PresetCell : public SelectableButton
+{
+public:
+    PresetCell(QRgb color, const QString &name, bool labelled, QWidget *parent)
+        : SelectableButton(parent)
+        , m_color(color)
+        , m_labelled(labelled)
+    {
+        setToolTip(name);
+        setAccessibleName(name);
+        setText(name);
+        setFont(AppFonts::uiFont(9, QFont::DemiBold));
+    }
+    QRgb color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect()).adjusted(2, 2, -2, -2);
+        ColorSwatch::paintSwatch(painter, area, m_color, 12);
+        if (isSelected()) {
+            painter.setPen(QPen(accent(), 2.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 13, 13);
+        }
+        if (m_labelled) {
+            painter.setPen(Qt::white);
+            painter.drawText(area.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+            if (isSelected())
+                paintCheck(painter, QPointF(area.right() - 8, area.top() + 8), 6);
+        } else if (isSelected()) {
+            paintCheck(painter, area.center(), std::min(area.width(), area.height()) * 0.22);
+        }
+    }
+
+private:
+    QRgb m_color;
+    bool m_labelled;
+};
+
+bool holdsArabicScript(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+}
+
+class FontTile : public SelectableButton
+{
+public:
+    FontTile(const CaptionFontEntry &entry, const QString &newBadge, QWidget *parent)
+        : SelectableButton(parent)
+        , m_entry(entry)
+        , m_badge(entry.isNew ? newBadge : QString())
+    {
+        setObjectName(QStringLiteral("fontTile"));
+        setProperty("family", entry.name);
+        setText(entry.displayName);
+        setAccessibleName(entry.displayName);
+        setFont(AppFonts::font(entry.name, 17));
+    }
+    const CaptionFontEntry &entry() const { return m_entry; }
+    Qt::LayoutDirection textDirection() const
+    {
+        return holdsArabicScript(m_entry.displayName) ? Qt::RightToLeft : Qt::LeftToRight;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(isSelected() ? accent() : QColor(255, 255, 255, 30), isSelected() ? 2 : 1));
+        painter.setBrush(isSelected() ? accent(46) : QColor(255, 255, 255, 14));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+
+        const QRect textArea = rect().adjusted(8, 4, -8, -4);
+        painter.setFont(font());
+        painter.setPen(Qt::white);
+        painter.setLayoutDirection(textDirection());
+        const QString shown = painter.fontMetrics().elidedText(m_entry.displayName, Qt::ElideRight, textArea.width());
+        painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, shown);
+
+        if (!m_badge.isEmpty()) {
+            painter.setLayoutDirection(Qt::LeftToRight);
+            QFont badgeFont = AppFonts::uiFont(9, QFont::Bold);
+            painter.setFont(badgeFont);
+            const int badgeWidth = painter.fontMetrics().horizontalAdvance(m_badge) + 10;
+            const bool rtl = layoutDirection() == Qt::RightToLeft;
+            const QRectF badge(rtl ? 4 : width() - badgeWidth - 4, 4, badgeWidth, 15);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgba(0xFFFF4081));
+            painter.drawRoundedRect(badge, 7, 7);
+            painter.setPen(Qt::white);
+            painter.drawText(badge, Qt::AlignCenter, m_badge);
+        }
+    }
+
+private:
+    CaptionFontEntry m_entry;
+    QString m_badge;
+};
+
+QString sliderStyle()
+{
+    return QStringLiteral("QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,0.18);"
+                          " border-radius: 2px; }"
+                          "QSlider::sub-page:horizontal { background: #6C63FF; border-radius: 2px; }"
+                          "QSlider::add-page:horizontal { background: rgba(255,255,255,0.18); border-radius: 2px; }"
+                          "QSlider::handle:horizontal { background: #6C63FF; width: 16px; height: 16px;"
+                          " margin: -6px 0; border-radius: 8px; }");
+}
+
+QToolButton *stepButton(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setFixedSize(30, 30);
+    button->setFont(AppFonts::uiFont(15, QFont::Bold));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,0.08); border-radius: 15px;"
+                                         " color: white; }"
+                                         "QToolButton:pressed { background: rgba(108,99,255,0.5); }"));
+    return button;
+}
+
+QLabel *valueLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
+    label->setMinimumWidth(38);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QLabel *plainLabel(const QString &text, AppTheme::TextRole role, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppTheme::font(role));
+    return label;
+}
+
+} // namespace
+
+FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidget *parent)
+    : QWidget(parent)
+    , m_texts(texts)
+{
+    setObjectName(QStringLiteral("fullStyleSheet"));
+    setLayoutDirection(LanguageDirection::of(texts.languageCode()));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *header = plainLabel(texts.styleEditorTitle(), AppTheme::TextRole::TitleMedium, this);
+    header->setObjectName(QStringLiteral("styleEditorTitle"));
+    header->setContentsMargins(16, 14, 16, 14);
+    layout->addWidget(header);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.12);"));
+    layout->addWidget(divider);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("styleScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 24);
+    column->setSpacing(12);
+    column->addWidget(buildTextSizeSection());
+    column->addWidget(buildPositionSection());
+    column->addWidget(buildColorsSection());
+    column->addWidget(buildFontSection());
+    column->addStretch();
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(scroll, 1);
+
+    refresh();
+}
+
+QLabel *FullStyleBottomSheet::sectionLabel(const QString &text)
+{
+    auto *label = plainLabel(text, AppTheme::TextRole::TitleSmall, this);
+    label->setContentsMargins(0, 8, 0, 2);
+    return label;
+}
+
+QWidget *FullStyleBottomSheet::buildTextSizeSection()
+{
+    auto *section = new QWidget(this);
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sectionLabel(m_texts.styleFontSizeLabel()));
+    auto *row = new QHBoxLayout;
+    auto *decrease = stepButton(QStringLiteral("−"), QStringLiteral("styleSizeDecrease"), section);
+    m_sizeSlider = new QSlider(Qt::Horizontal, section);
+    m_sizeSlider->setObjectName(QStringLiteral("styleSizeSlider"));
+    m_sizeSlider->setRange(int(CaptionLayout::kMinFontSize * kSizeSliderScale),
+                           int(CaptionLayout::kMaxFontSize * kSizeSliderScale));
+    m_sizeSlider->setStyleSheet(sliderStyle());
+    auto *increase = stepButton(QStringLiteral("+"), QStringLiteral("styleSizeIncrease"), section);
+    m_sizeValue = valueLabel(QStringLiteral("styleSizeValue"), section);
+    row->addWidget(decrease);
+    row->addWidget(m_sizeSlider, 1);
+    row->addWidget(increase);
+    row->addWidget(m_sizeValue);
+    layout->addLayout(row);
+
+    connect(decrease, &QToolButton::clicked, this, [this] { setFontSize(m_style.fontSize - kSizeStep); });
+    connect(increase, &QToolButton::clicked, this, [this] { setFontSize(m_style.fontSize + kSizeStep); });
+    connect(m_sizeSlider, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_syncing)
+            setFontSize(value / double(kSizeSliderScale));
+    });
+    return section;
+}
+
+QWidget *FullStyleBottomSheet::buildPositionSection()
+{
+    auto *section = new QWidget(this);
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sectionLabel(m_texts.styleVerticalPositionLabel()));
+    auto *row = new QHBoxLayout;
+    auto *up = stepButton(QStringLiteral("▲"), QStringLiteral("stylePositionUp"), section);
+    m_positionSlider = new QSlider(Qt::Horizontal, section);
+    m_positionSlider->setObjectName(QStringLiteral("stylePositionSlider"));
+    m_positionSlider->setRange(0, kPositionSliderScale);
+    m_positionSlider->setStyleSheet(sliderStyle());
+    auto *down = stepButton(QStringLiteral("▼"), QStringLiteral("stylePositionDown"), section);
+    m_positionValue = valueLabel(QStringLiteral("stylePositionValue"), section);
+    row->addWidget(up);
+    row->addWidget(m_positionSlider, 1);
+    row->addWidget(down);
+    row->addWidget(m_positionValue);
+    layout->addLayout(row);
+
+    connect(up, &QToolButton::clicked, this, [this] { setVerticalPosition(m_style.verticalPosition - kPositionStep); });
+    connect(down, &QToolButton::clicked, this,
+            [this] { setVerticalPosition(m_style.verticalPosition + kPositionStep); });
+    connect(m_positionSlider, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_syncing)
+            setVerticalPosition(value / double(kPositionSliderScale));
+    });
+    return section;
+}
+
+QWidget *FullStyleBottomSheet::buildColorsSection()
+{
+    auto *section = new QWidget(this);
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    auto *tabs = new QHBoxLayout;
+    tabs->setSpacing(6);
+    for (int tab = TextColorTab; tab <= BackgroundColorTab; ++tab) {
+        auto *button = new TabButton(tabName(tab), section);
+        button->setObjectName(QStringLiteral("styleColorTab%1").arg(tab));
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { setColorTab(tab); });
+        tabs->addWidget(button, 1);
+        m_tabs.append(button);
+    }
+    layout->addLayout(tabs);
+
+    auto *card = new ColorCard(section);
+    card->setObjectName(QStringLiteral("styleColorCard"));
+    auto *cardLayout = new QHBoxLayout(card);
+    cardLayout->setContentsMargins(10, 10, 12, 10);
+    cardLayout->setSpacing(12);
+    m_cardSwatch = new ColorSwatch(0, 52, 12, card);
+    m_cardSwatch->setObjectName(QStringLiteral("styleCardSwatch"));
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    m_cardName = plainLabel(QString(), AppTheme::TextRole::TitleSmall, card);
+    m_cardName->setObjectName(QStringLiteral("styleCardName"));
+    m_cardHex = plainLabel(QString(), AppTheme::TextRole::LabelMedium, card);
+    m_cardHex->setObjectName(QStringLiteral("styleCardHex"));
+    m_cardHex->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    auto *hexRow = new QHBoxLayout;
+    hexRow->addWidget(m_cardHex);
+    hexRow->addStretch();
+    names->addStretch();
+    names->addWidget(m_cardName);
+    names->addLayout(hexRow);
+    names->addStretch();
+    auto *marker = plainLabel(m_texts.styleChooseColor(), AppTheme::TextRole::LabelMedium, card);
+    marker->setObjectName(QStringLiteral("styleCardChoose"));
+    marker->setStyleSheet(QStringLiteral("color: #6C63FF;"));
+    cardLayout->addWidget(m_cardSwatch);
+    cardLayout->addLayout(names, 1);
+    cardLayout->addWidget(marker);
+    for (QWidget *child : card->findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(card, &QAbstractButton::clicked, this, [this] { pickActiveColor(); });
+    layout->addWidget(card);
+
+    auto *option = new NoBackgroundOption(section);
+    option->setObjectName(QStringLiteral("styleNoBackground"));
+    auto *optionLayout = new QHBoxLayout(option);
+    optionLayout->setContentsMargins(12, 10, 40, 10);
+    optionLayout->setSpacing(12);
+    auto *optionSwatch = new ColorSwatch(0x00000000, 36, 10, option);
+    auto *optionTexts = new QVBoxLayout;
+    optionTexts->setSpacing(2);
+    auto *optionTitle = plainLabel(m_texts.styleNoBackground(), AppTheme::TextRole::TitleSmall, option);
+    auto *optionHint = plainLabel(m_texts.styleNoBackgroundHint(), AppTheme::TextRole::BodySmall, option);
+    optionHint->setWordWrap(true);
+    optionHint->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6);"));
+    optionTexts->addWidget(optionTitle);
+    optionTexts->addWidget(optionHint);
+    optionLayout->addWidget(optionSwatch);
+    optionLayout->addLayout(optionTexts, 1);
+    for (QWidget *child : option->findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(option, &QAbstractButton::clicked, this, [this] { setActiveColor(0x00000000); });
+    m_noBackground = option;
+    layout->addWidget(option);
+
+    layout->addWidget(sectionLabel(m_texts.stylePresetsLabel()));
+    const auto makeGrid = [&](const QList<QRgb> &colors, const QStringList &names, bool background) {
+        auto *grid = new AspectGrid(4, 1.0, 8, section);
+        for (int i = 0; i < colors.size(); ++i) {
+            auto *cell = new PresetCell(colors[i], names.value(i), background && qAlpha(colors[i]) == 0, grid);
+            cell->setObjectName(QStringLiteral("stylePreset%1").arg(i));
+            const QRgb color = colors[i];
+            connect(cell, &QAbstractButton::clicked, this, [this, color] { setActiveColor(color); });
+            grid->addCell(cell);
+        }
+        layout->addWidget(grid);
+        return grid;
+    };
+    m_textPresets = makeGrid(CaptionColorPresets::textColors(), m_texts.styleTextColorNames(), false);
+    m_textPresets->setObjectName(QStringLiteral("styleTextPresets"));
+    m_backgroundPresets = makeGrid(CaptionColorPresets::backgroundColors(), m_texts.styleBackgroundColorNames(), true);
+    m_backgroundPresets->setObjectName(QStringLiteral("styleBackgroundPresets"));
+
+    auto *custom = new QPushButton(StyleIcons::colorWheel(), m_texts.styleCustomColor(), section);
+    custom->setObjectName(QStringLiteral("styleCustomColor"));
+    custom->setIconSize(QSize(22, 22));
+    custom->setCursor(Qt::PointingHandCursor);
+    custom->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); color: white;"
+                                         " border: 1px solid rgba(255,255,255,0.16); border-radius: 12px;"
+                                         " padding: 10px; }"));
+    connect(custom, &QPushButton::clicked, this, [this] { pickActiveColor(); });
+    layout->addWidget(custom);
+    return section;
+}
+
+QWidget *FullStyleBottomSheet::buildFontSection()
+{
+    auto *section = new QWidget(this);
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(sectionLabel(m_texts.styleFontFamilyLabel()));
+
+    const auto groupLabel = [&](const QString &text) {
+        auto *label = plainLabel(text, AppTheme::TextRole::LabelMedium, section);
+        label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6);"));
+        return label;
+    };
+    const auto makeGrid = [&](const QList<CaptionFontEntry> &entries) {
+        auto *grid = new AspectGrid(2, 2.2, 8, section);
+        for (const CaptionFontEntry &entry : entries) {
+            auto *tile = new FontTile(entry, m_texts.styleNewBadge(), grid);
+            const QString family = entry.name;
+            connect(tile, &QAbstractButton::clicked, this, [this, family] { setFontFamily(family); });
+            grid->addCell(tile);
+        }
+        m_fontGrids.append(grid);
+        return grid;
+    };
+    auto *persianLabel = groupLabel(m_texts.styleFontGroupPersian());
+    persianLabel->setObjectName(QStringLiteral("styleFontGroupPersian"));
+    layout->addWidget(persianLabel);
+    layout->addWidget(makeGrid(CaptionFontCatalogue::persianFonts()));
+    auto *englishLabel = groupLabel(m_texts.styleFontGroupEnglish());
+    englishLabel->setObjectName(QStringLiteral("styleFontGroupEnglish"));
+    layout->addWidget(englishLabel);
+    layout->addWidget(makeGrid(CaptionFontCatalogue::englishFonts()));
+
+    m_customFontsLabel = groupLabel(m_texts.styleCustomColor());
+    m_customFontsLabel->setObjectName(QStringLiteral("styleFontGroupCustom"));
+    layout->addWidget(m_customFontsLabel);
+    m_customFontsGrid = makeGrid({});
+    m_customFontsGrid->setObjectName(QStringLiteral("styleCustomFonts"));
+    layout->addWidget(m_customFontsGrid);
+
+    auto *upload = new QPushButton(StyleIcons::upload(), m_texts.styleUploadFont(), section);
+    upload->setObjectName(QStringLiteral("styleUploadFont"));
+    upload->setIconSize(QSize(18, 18));
+    upload->setCursor(Qt::PointingHandCursor);
+    upload->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white;"
+                                         " border: 1px solid rgba(255,255,255,0.35); border-radius: 12px;"
+                                         " padding: 10px; }"));
+    connect(upload, &QPushButton::clicked, this, [this] {
+        if (m_onUploadCustomFont)
+            m_onUploadCustomFont();
+    });
+    layout->addWidget(upload);
+    rebuildCustomFonts();
+    return section;
+}
+
+void FullStyleBottomSheet::rebuildCustomFonts()
+{
+    m_customFontsGrid->clear();
+    for (const CaptionFontEntry &entry : CaptionFontCatalogue::customFonts(m_customFonts)) {
+        auto *tile = new FontTile(entry, QString(), m_customFontsGrid);
+        const QString family = entry.name;
+        connect(tile, &QAbstractButton::clicked, this, [this, family] { setFontFamily(family); });
+        m_customFontsGrid->addCell(tile);
+    }
+    const bool any = !m_customFonts.isEmpty();
+    m_customFontsLabel->setVisible(any);
+    m_customFontsGrid->setVisible(any);
+}
+
+QString FullStyleBottomSheet::tabName(int tab) const
+{
+    switch (tab) {
+    case ActiveWordTab: return m_texts.styleActiveWordTab();
+    case BackgroundColorTab: return m_texts.styleBackgroundColorTab();
+    default: return m_texts.styleTextColorTab();
+    }
+}
+
+void FullStyleBottomSheet::setInputs(const Style &style, const QList<CustomCaptionFont> &customFonts)
+{
+    if (!m_previousInputs) {
+        m_style = style;
+        m_style.fontSize = CaptionLayout::clampFontSize(style.fontSize);
+    } else {
+        const Style &previous = *m_previousInputs;
+        if (style.textColor != previous.textColor)
+            m_style.textColor = style.textColor;
+        if (style.backgroundColor != previous.backgroundColor)
+            m_style.backgroundColor = style.backgroundColor;
+        if (style.activeWordColor != previous.activeWordColor)
+            m_style.activeWordColor = style.activeWordColor;
+        if (style.fontSize != previous.fontSize)
+            m_style.fontSize = CaptionLayout::clampFontSize(style.fontSize);
+        if (style.fontFamily != previous.fontFamily)
+            m_style.fontFamily = style.fontFamily;
+        if (style.verticalPosition != previous.verticalPosition)
+            m_style.verticalPosition = style.verticalPosition;
+    }
+    m_previousInputs = style;
+    if (customFonts != m_customFonts) {
+        m_customFonts = customFonts;
+        rebuildCustomFonts();
+    }
+    refresh();
+}
+
+void FullStyleBottomSheet::setColorTab(int tab)
+{
+    m_colorTab = std::clamp(tab, int(TextColorTab), int(BackgroundColorTab));
+    refresh();
+}
+
+QRgb FullStyleBottomSheet::activeColor() const
+{
+    switch (m_colorTab) {
+    case ActiveWordTab: return m_style.activeWordColor.value_or(m_style.textColor);
+    case BackgroundColorTab: return m_style.backgroundColor;
+    default: return m_style.textColor;
+    }
+}
+
+const QList<QRgb> &FullStyleBottomSheet::activePresets() const
+{
+    return m_colorTab == BackgroundColorTab ? CaptionColorPresets::backgroundColors()
+                                            : CaptionColorPresets::textColors();
+}
+
+void FullStyleBottomSheet::setActiveColor(QRgb color)
+{
+    setColorForTab(m_colorTab, color);
+}
+
+void FullStyleBottomSheet::setColorForTab(int tab, QRgb color)
+{
+    switch (tab) {
+    case ActiveWordTab: m_style.activeWordColor = color; break;
+    case BackgroundColorTab: m_style.backgroundColor = color; break;
+    default: m_style.textColor = color; break;
+    }
+    refresh();
+    updateStyling();
+}
+
+QCoro::Task<> FullStyleBottomSheet::pickActiveColor()
+{
+    if (m_picking)
+        co_return;
+    m_picking = true;
+    const int tab = m_colorTab;
+    QPointer<FullStyleBottomSheet> self(this);
+    const std::optional<QRgb> picked =
+        co_await ColorPickerSheet::pick(this, m_texts, activeColor(), tabName(tab), tab == BackgroundColorTab);
+    if (!self)
+        co_return;
+    m_picking = false;
+    if (picked)
+        setColorForTab(tab, *picked);
+}
+
+void FullStyleBottomSheet::setFontSize(double size)
+{
+    m_style.fontSize = CaptionLayout::clampFontSize(size);
+    refresh();
+    updateStyling();
+}
+
+void FullStyleBottomSheet::setVerticalPosition(double position)
+{
+    m_style.verticalPosition = std::clamp(position, 0.0, 1.0);
+    refresh();
+    if (m_onVerticalPositionChanged)
+        m_onVerticalPositionChanged(m_style.verticalPosition);
+}
+
+void FullStyleBottomSheet::setFontFamily(const QString &family)
+{
+    m_style.fontFamily = family;
+    refresh();
+    updateStyling();
+}
+
+void FullStyleBottomSheet::updateStyling()
+{
+    if (m_onStylingChanged)
+        m_onStylingChanged(m_style.textColor, m_style.backgroundColor, m_style.activeWordColor, m_style.fontSize,
+                           m_style.fontFamily);
+}
+
+void FullStyleBottomSheet::refresh()
+{
+    m_syncing = true;
+    m_sizeSlider->setValue(int(std::lround(m_style.fontSize * kSizeSliderScale)));
+    m_sizeValue->setText(QString::number(std::lround(m_style.fontSize)));
+    m_positionSlider->setValue(int(std::lround(std::clamp(m_style.verticalPosition, 0.0, 1.0) * kPositionSliderScale)));
+    m_positionValue->setText(QString::number(std::lround(m_style.verticalPosition * 100)) + QLatin1Char('%'));
+    m_syncing = false;
+
+    for (int i = 0; i < m_tabs.size(); ++i)
+        static_cast<SelectableButton *>(m_tabs[i])->setSelected(i == m_colorTab);
+
+    const QRgb color = activeColor();
+    const bool background = m_colorTab == BackgroundColorTab;
+    const std::optional<int> preset = CaptionColorPresets::indexOf(color, activePresets());
+    const QStringList names = background ? m_texts.styleBackgroundColorNames() : m_texts.styleTextColorNames();
+    m_cardSwatch->setColor(color);
+    m_cardName->setText(preset ? names.value(*preset) : m_texts.styleCustomColor());
+    m_cardHex->setText(HexColor::format(color, background));
+
+    m_noBackground->setVisible(background);
+    static_cast<SelectableButton *>(m_noBackground)->setSelected(qAlpha(m_style.backgroundColor) == 0);
+    m_textPresets->setVisible(!background);
+    m_backgroundPresets->setVisible(background);
+    for (AspectGrid *grid : {m_textPresets, m_backgroundPresets}) {
+        for (QWidget *cell : grid->cells()) {
+            auto *presetCell = static_cast<PresetCell *>(cell);
+            presetCell->setSelected(presetCell->color() == color);
+        }
+    }
+
+    for (AspectGrid *grid : m_fontGrids) {
+        for (QWidget *cell : grid->cells()) {
+            auto *tile = static_cast<FontTile *>(cell);
+            tile->setSelected(tile->entry().name == m_style.fontFamily);
+        }
+    }
+}
+
+} // namespace quillet

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/services/render/custom_caption_font.h"
+
+#include <QList>
+#include <QRgb>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QSlider;
+class QVBoxLayout;
+
+namespace quillet {
+
+class AppLocalizations;
+class AspectGrid;
+class ColorSwatch;
+
+// The caption style editor in the editor's inspector: font size, vertical position, the three
+// colours with presets and a picker, and the font family including the user's own fonts. It
+// has no Apply: every change is reported at once, and the editor hands the new values back.
+class FullStyleBottomSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr QRgb kAccent = 0xFF6C63FF;
+
+    enum ColorTab { TextColorTab = 0, ActiveWordTab = 1, BackgroundColorTab = 2 };
+
+    struct Style
+    {
+        QRgb textColor = 0xFFFFFFFF;
+        QRgb backgroundColor = 0x99000000;
+        std::optional<QRgb> activeWordColor;
+        double fontSize = 60.0;
+        QString fontFamily = QStringLiteral("Kalameh");
+        double verticalPosition = 0.5;
+
+        friend bool operator==(const Style &, const Style &) = default;
+    };
+
+    using StylingChanged = std::function<void(QRgb textColor, QRgb backgroundColor,
+                                              std::optional<QRgb> activeWordColor, double fontSize,
+                                              const QString &fontFamily)>;
+
+    explicit FullStyleBottomSheet(const AppLocalizations &texts, QWidget *parent = nullptr);
+
+    // The editor's values, handed over on every rebuild. The first call takes them all; later
+    // calls take only the style values that differ from the previous call's, so the sheet
+    // follows changes the editor makes itself. The size is clamped to 40 to 250.
+    void setInputs(const Style &style, const QList<CustomCaptionFont> &customFonts);
+
+    void setOnStylingChanged(StylingChanged callback) { m_onStylingChanged = std::move(callback); }
+    void setOnVerticalPositionChanged(std::function<void(double)> callback)
+    {
+        m_onVerticalPositionChanged = std::move(callback);
+    }
+    void setOnUploadCustomFont(std::function<void()> callback) { m_onUploadCustomFont = std::move(callback); }
+
+    // What the sheet shows.
+    const Style &style() const { return m_style; }
+    int colorTab() const { return m_colorTab; }
+    void setColorTab(int tab);
+    // The selected tab's colour; the active-word tab shows the text colour until one is chosen.
+    QRgb activeColor() const;
+    const QList<QRgb> &activePresets() const;
+
+    // Stores a colour in the selected tab's slot and reports it.
+    void setActiveColor(QRgb color);
+    // Opens the colour picker for the selected tab; a colour applied there is set as by
+    // setActiveColor, closing it changes nothing.
+    QCoro::Task<> pickActiveColor();
+
+private:
+    QWidget *buildTextSizeSection();
+    QWidget *buildPositionSection();
+    QWidget *buildColorsSection();
+    QWidget *buildFontSection();
+    QLabel *sectionLabel(const QString &text);
+    void rebuildCustomFonts();
+    void refresh();
+    void setFontSize(double size);
+    void setVerticalPosition(double position);
+    void setFontFamily(const QString &family);
+    void setColorForTab(int tab, QRgb color);
+    void updateStyling();
+    QString tabName(int tab) const;
+
+    const AppLocalizations &m_texts;
+    Style m_style;
+    std::optional<Style> m_previousInputs;
+    QList<CustomCaptionFont> m_customFonts;
+    int m_colorTab = TextColorTab;
+    bool m_syncing = false;
+    bool m_picking = false;
+
+    StylingChanged m_onStylingChanged;
+    std::function<void(double)> m_onVerticalPositionChanged;
+    std::function<void()> m_onUploadCustomFont;
+
+    QSlider *m_sizeSlider = nullptr;
+    QLabel *m_sizeValue = nullptr;
+    QSlider *m_positionSlider = nullptr;
+    QLabel *m_positionValue = nullptr;
+    QList<QWidget *> m_tabs;
+    ColorSwatch *m_cardSwatch = nullptr;
+    QLabel *m_cardName = nullptr;
+    QLabel *m_cardHex = nullptr;
+    QWidget *m_noBackground = nullptr;
+    AspectGrid *m_textPresets = nullptr;
+    AspectGrid *m_backgroundPresets = nullptr;
+    QList<AspectGrid *> m_fontGrids;
+    QLabel *m_customFontsLabel = nullptr;
+    AspectGrid *m_customFontsGrid = nullptr;
+};
+
+} // namespace quillet

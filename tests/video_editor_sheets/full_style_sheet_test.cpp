@@ -1,0 +1,346 @@
+#include "l10n/app_localizations.h"
+#include "presentation/features/video_editor/style/aspect_grid.h"
+#include "presentation/features/video_editor/style/caption_color_presets.h"
+#include "presentation/features/video_editor/style/color_picker_sheet.h"
+#include "presentation/features/video_editor/style/color_swatch.h"
+#include "presentation/features/video_editor/style/full_style_bottom_sheet.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace quillet;
+using Style = FullStyleBottomSheet::Style;
+
+namespace {
+
+struct Report
+{
+    QRgb text;
+    QRgb background;
+    std::optional<QRgb> activeWord;
+    double size;
+    QString family;
+};
+
+// The sheet in a window, recording what it reports to the editor.
+struct Sheet
+{
+    QWidget window;
+    FullStyleBottomSheet *sheet;
+    QList<Report> styling;
+    QList<double> positions;
+    int uploads = 0;
+
+    explicit Sheet(const Style &style = {}, const QString &language = QStringLiteral("en"),
+                   const QList<CustomCaptionFont> &customFonts = {})
+    {
+        window.resize(1000, 800);
+        sheet = new FullStyleBottomSheet(lookupAppLocalizations(language), &window);
+        sheet->setGeometry(0, 0, 280, 800);
+        sheet->setOnStylingChanged([this](QRgb t, QRgb b, std::optional<QRgb> a, double s, const QString &f) {
+            styling << Report{t, b, a, s, f};
+        });
+        sheet->setOnVerticalPositionChanged([this](double v) { positions << v; });
+        sheet->setOnUploadCustomFont([this] { ++uploads; });
+        sheet->setInputs(style, customFonts);
+        window.show();
+        QApplication::processEvents();
+    }
+
+    template<class T = QWidget>
+    T *find(const QString &name) const
+    {
+        T *child = sheet->findChild<T *>(name);
+        EXPECT_NE(child, nullptr) << name.toStdString();
+        return child;
+    }
+    void click(const QString &name) const { find<QAbstractButton>(name)->click(); }
+    QString label(const QString &name) const { return find<QLabel>(name)->text(); }
+    QList<int> markedPresets() const
+    {
+        QList<int> marked;
+        for (auto *grid : {find<AspectGrid>(QStringLiteral("styleTextPresets")),
+                           find<AspectGrid>(QStringLiteral("styleBackgroundPresets"))}) {
+            if (!grid->isVisible())
+                continue;
+            for (int i = 0; i < grid->cells().size(); ++i) {
+                if (grid->cells()[i]->property("selected").toBool())
+                    marked << i;
+            }
+        }
+        return marked;
+    }
+    QStringList markedFonts() const
+    {
+        QStringList marked;
+        for (QAbstractButton *tile : sheet->findChildren<QAbstractButton *>(QStringLiteral("fontTile"))) {
+            if (tile->property("selected").toBool())
+                marked << tile->property("family").toString();
+        }
+        return marked;
+    }
+};
+
+Style withSize(double size)
+{
+    Style style;
+    style.fontSize = size;
+    return style;
+}
+
+Style withPosition(double position)
+{
+    Style style;
+    style.verticalPosition = position;
+    return style;
+}
+
+} // namespace
+
+TEST(StyleSheet, FontSizeStepsAndSliderStayWithinFortyToTwoHundredFifty)
+{
+    {
+        Sheet low(withSize(30));
+        EXPECT_EQ(low.label(QStringLiteral("styleSizeValue")), QStringLiteral("40"));
+        EXPECT_EQ(low.find<QSlider>(QStringLiteral("styleSizeSlider"))->value(), 4000);
+        EXPECT_TRUE(low.styling.isEmpty()); // nothing reported until the user changes something
+    }
+    const struct
+    {
+        double start;
+        const char *button;
+        double reported;
+    } cases[] = {
+        {250, "styleSizeIncrease", 250}, {40, "styleSizeDecrease", 40}, {248, "styleSizeIncrease", 250},
+        {60, "styleSizeIncrease", 64},   {60, "styleSizeDecrease", 56}, {42.5, "styleSizeDecrease", 40},
+    };
+    for (const auto &c : cases) {
+        Sheet sheet(withSize(c.start));
+        sheet.click(QString::fromLatin1(c.button));
+        ASSERT_EQ(sheet.styling.size(), 1) << c.start << c.button;
+        EXPECT_EQ(sheet.styling.last().size, c.reported) << c.start << c.button;
+        EXPECT_EQ(sheet.label(QStringLiteral("styleSizeValue")), QString::number(qRound(c.reported)));
+    }
+
+    Sheet sliding(withSize(60));
+    auto *slider = sliding.find<QSlider>(QStringLiteral("styleSizeSlider"));
+    slider->setValue(12345); // every movement is reported, undebounced
+    slider->setValue(12400);
+    ASSERT_EQ(sliding.styling.size(), 2);
+    EXPECT_DOUBLE_EQ(sliding.styling[0].size, 123.45);
+    EXPECT_DOUBLE_EQ(sliding.styling[1].size, 124.0);
+    EXPECT_EQ(sliding.label(QStringLiteral("styleSizeValue")), QStringLiteral("124"));
+    EXPECT_TRUE(sliding.positions.isEmpty());
+}
+
+TEST(StyleSheet, PositionStepsByFivePercentWithinTheFrame)
+{
+    const struct
+    {
+        double start;
+        const char *button;
+        double reported;
+        const char *shown;
+    } cases[] = {
+        {0.98, "stylePositionDown", 1.0, "100%"}, {0.0, "stylePositionUp", 0.0, "0%"},
+        {0.5, "stylePositionUp", 0.45, "45%"},    {0.5, "stylePositionDown", 0.55, "55%"},
+        {1.0, "stylePositionDown", 1.0, "100%"},
+    };
+    for (const auto &c : cases) {
+        Sheet sheet(withPosition(c.start));
+        sheet.click(QString::fromLatin1(c.button));
+        ASSERT_EQ(sheet.positions.size(), 1) << c.start << c.button;
+        EXPECT_NEAR(sheet.positions.last(), c.reported, 1e-12) << c.start << c.button;
+        EXPECT_EQ(sheet.label(QStringLiteral("stylePositionValue")), QString::fromLatin1(c.shown));
+        EXPECT_TRUE(sheet.styling.isEmpty()); // position goes through its own callback
+    }
+    Sheet sliding(withPosition(0.5));
+    sliding.find<QSlider>(QStringLiteral("stylePositionSlider"))->setValue(250);
+    EXPECT_EQ(sliding.positions, QList<double>{0.25});
+    EXPECT_EQ(sliding.label(QStringLiteral("stylePositionValue")), QStringLiteral("25%"));
+}
+
+TEST(StyleSheet, PreviewCardNamesTheColourOfTheSelectedTab)
+{
+    const struct
+    {
+        const char *language;
+        QRgb text;
+        QRgb background;
+        int tab;
+        const char *name;
+        const char *hex;
+        QList<int> marked;
+    } cases[] = {
+        {"en", 0xFFFFFFFF, 0x99000000, 2, "60% Black", "#99000000", {1}},
+        {"fa", 0xFFFFFFFF, 0x99000000, 2, "مشکی ۶۰٪", "#99000000", {1}},
+        {"en", 0xFFFFFFFF, 0x99000000, 0, "White", "#FFFFFF", {0}},
+        {"fa", 0xFFFFFFFF, 0x99000000, 0, "سفید", "#FFFFFF", {0}},
+        {"en", 0xFF123456, 0x99000000, 0, "Custom", "#123456", {}},
+        {"fa", 0xFF123456, 0x99000000, 0, "سفارشی", "#123456", {}},
+        {"en", 0xFFFFFFFF, 0x77102030, 2, "Custom", "#77102030", {}},
+        {"en", 0xFFFFFFFF, 0x00000000, 2, "No background", "#00000000", {0}},
+        {"en", 0x80FF0000, 0x99000000, 0, "Custom", "#FF0000", {}}, // alpha dropped from the hex only
+        {"en", 0xFFFF9800, 0x99000000, 1, "Orange", "#FF9800", {11}}, // active word follows the text colour
+    };
+    for (const auto &c : cases) {
+        Style style;
+        style.textColor = c.text;
+        style.backgroundColor = c.background;
+        Sheet sheet(style, QString::fromLatin1(c.language));
+        sheet.sheet->setColorTab(c.tab);
+        const std::string what = std::string(c.language) + " " + c.name;
+        EXPECT_EQ(sheet.label(QStringLiteral("styleCardName")), QString::fromUtf8(c.name)) << what;
+        EXPECT_EQ(sheet.label(QStringLiteral("styleCardHex")), QString::fromLatin1(c.hex)) << what;
+        EXPECT_EQ(sheet.markedPresets(), c.marked) << what;
+        EXPECT_EQ(sheet.find<ColorSwatch>(QStringLiteral("styleCardSwatch"))->color(), c.tab == 2 ? c.background : c.text);
+        auto *option = sheet.find<QAbstractButton>(QStringLiteral("styleNoBackground"));
+        EXPECT_EQ(option->isVisible(), c.tab == 2) << what;
+        EXPECT_EQ(option->property("selected").toBool(), qAlpha(c.background) == 0) << what;
+        EXPECT_TRUE(sheet.styling.isEmpty()) << what;
+    }
+}
+
+TEST(StyleSheet, ColoursGoToTheSlotOfTheSelectedTab)
+{
+    Sheet sheet;
+    // The active-word tab without a colour of its own shows the text colour...
+    sheet.click(QStringLiteral("styleColorTab1"));
+    EXPECT_EQ(sheet.sheet->colorTab(), 1);
+    EXPECT_EQ(sheet.markedPresets(), QList<int>{0});
+    EXPECT_TRUE(sheet.styling.isEmpty()); // switching tabs reports nothing
+    // ...and a preset sets only the active-word colour.
+    sheet.sheet->findChild<QAbstractButton *>(QStringLiteral("styleTextPresets"))
+        ->parentWidget(); // (grids are found by name below)
+    sheet.find<AspectGrid>(QStringLiteral("styleTextPresets"))->cells()[3]->findChild<QWidget *>();
+    static_cast<QAbstractButton *>(sheet.find<AspectGrid>(QStringLiteral("styleTextPresets"))->cells()[3])->click();
+    ASSERT_EQ(sheet.styling.size(), 1);
+    EXPECT_EQ(sheet.styling[0].text, 0xFFFFFFFFu);
+    EXPECT_EQ(sheet.styling[0].activeWord, 0xFFFFEB3Bu);
+    EXPECT_EQ(sheet.styling[0].background, 0x99000000u);
+    EXPECT_EQ(sheet.label(QStringLiteral("styleCardName")), QStringLiteral("Yellow"));
+
+    sheet.click(QStringLiteral("styleColorTab2"));
+    sheet.click(QStringLiteral("styleNoBackground"));
+    ASSERT_EQ(sheet.styling.size(), 2);
+    EXPECT_EQ(sheet.styling[1].background, 0x00000000u);
+    EXPECT_EQ(sheet.styling[1].activeWord, 0xFFFFEB3Bu);
+    EXPECT_EQ(sheet.markedPresets(), QList<int>{0});
+    static_cast<QAbstractButton *>(sheet.find<AspectGrid>(QStringLiteral("styleBackgroundPresets"))->cells()[17])->click();
+    EXPECT_EQ(sheet.styling.last().background, 0xCC1A237Eu);
+    EXPECT_FALSE(sheet.find<QAbstractButton>(QStringLiteral("styleNoBackground"))->property("selected").toBool());
+
+    sheet.click(QStringLiteral("styleColorTab0"));
+    static_cast<QAbstractButton *>(sheet.find<AspectGrid>(QStringLiteral("styleTextPresets"))->cells()[10])->click();
+    EXPECT_EQ(sheet.styling.last().text, 0xFFFF5252u);
+    EXPECT_EQ(sheet.styling.last().activeWord, 0xFFFFEB3Bu);
+    EXPECT_EQ(sheet.styling.last().background, 0xCC1A237Eu);
+}
+
+TEST(StyleSheet, ThePickerOpensOnTheTabsColourAndOnlyApplyChangesIt)
+{
+    Sheet sheet;
+    sheet.click(QStringLiteral("styleColorTab2"));
+    sheet.click(QStringLiteral("styleColorCard"));
+    auto *picker = sheet.window.findChild<ColorPickerSheet *>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->findChild<QLabel *>(QStringLiteral("pickerTitle"))->text(), QStringLiteral("Text Background Color"));
+    EXPECT_EQ(picker->currentColor(), 0x99000000u);
+    EXPECT_NE(picker->findChild<QWidget *>(QStringLiteral("pickerOpacity")), nullptr); // opacity on this tab only
+    sheet.click(QStringLiteral("styleColorCard")); // a second trigger while the picker is open does nothing
+    EXPECT_EQ(sheet.window.findChildren<ColorPickerSheet *>().size(), 1);
+    picker->findChild<QPushButton *>(QStringLiteral("pickerCancel"))->click();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.styling.isEmpty());
+
+    sheet.click(QStringLiteral("styleColorTab0"));
+    sheet.click(QStringLiteral("styleCustomColor"));
+    picker = sheet.window.findChild<ColorPickerSheet *>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->findChild<QWidget *>(QStringLiteral("pickerOpacity")), nullptr);
+    auto *hex = picker->findChild<QLineEdit *>(QStringLiteral("pickerHex"));
+    hex->clear();
+    QTest::keyClicks(hex, QStringLiteral("123456"));
+    picker->findChild<QPushButton *>(QStringLiteral("pickerApply"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.styling.isEmpty(); }, 1000));
+    EXPECT_EQ(sheet.styling.last().text, 0xFF123456u);
+    EXPECT_EQ(sheet.styling.last().background, 0x99000000u);
+    EXPECT_EQ(sheet.label(QStringLiteral("styleCardName")), QStringLiteral("Custom"));
+    EXPECT_TRUE(sheet.markedPresets().isEmpty());
+}
+
+TEST(StyleSheet, RefreshTakesOnlyTheInputsThatChangedAndKeepsTheTab)
+{
+    Sheet sheet;
+    sheet.click(QStringLiteral("styleColorTab2"));
+    sheet.click(QStringLiteral("styleSizeIncrease")); // the sheet now shows 64
+    Style inputs; // the editor has not answered yet and hands the old values again
+    inputs.fontFamily = QStringLiteral("Vazirmatn"); // but changed the family itself
+    sheet.sheet->setInputs(inputs, {});
+    EXPECT_EQ(sheet.sheet->style().fontSize, 64.0);
+    EXPECT_EQ(sheet.sheet->style().fontFamily, QStringLiteral("Vazirmatn"));
+    EXPECT_EQ(sheet.markedFonts(), QStringList{QStringLiteral("Vazirmatn")});
+    EXPECT_EQ(sheet.sheet->colorTab(), 2);
+
+    inputs.fontSize = 400; // a changed size is clamped again
+    inputs.backgroundColor = 0xFF000000;
+    sheet.sheet->setInputs(inputs, {});
+    EXPECT_EQ(sheet.sheet->style().fontSize, 250.0);
+    EXPECT_EQ(sheet.label(QStringLiteral("styleCardName")), QStringLiteral("Black"));
+    EXPECT_EQ(sheet.styling.size(), 1); // inputs are never reported back
+}
+
+TEST(StyleSheet, FontCatalogueInOrderWithCustomFontsAndUpload)
+{
+    Style style;
+    style.fontFamily = QStringLiteral("Kalameh");
+    Sheet sheet(style);
+    QStringList families;
+    for (QAbstractButton *tile : sheet.sheet->findChildren<QAbstractButton *>(QStringLiteral("fontTile")))
+        families << tile->property("family").toString();
+    EXPECT_EQ(families, (QStringList{"Hasti", "Abar", "Kaghaz", "Leila", "IRANSans", "Bakh", "Doran", "Farhang",
+                                     "Kalameh", "Peyda", "Sarbaz", "Vazirmatn", "GoogleSans"}));
+    EXPECT_EQ(sheet.markedFonts(), QStringList{QStringLiteral("Kalameh")});
+    EXPECT_EQ(sheet.label(QStringLiteral("styleFontGroupPersian")), QStringLiteral("فارسی")); // in English too
+    EXPECT_EQ(sheet.label(QStringLiteral("styleFontGroupEnglish")), QStringLiteral("English"));
+    EXPECT_FALSE(sheet.find<QWidget>(QStringLiteral("styleFontGroupCustom"))->isVisible());
+    EXPECT_FALSE(sheet.find<QWidget>(QStringLiteral("styleCustomFonts"))->isVisible());
+
+    for (QAbstractButton *tile : sheet.sheet->findChildren<QAbstractButton *>(QStringLiteral("fontTile"))) {
+        if (tile->property("family") == QStringLiteral("GoogleSans"))
+            tile->click();
+    }
+    ASSERT_EQ(sheet.styling.size(), 1);
+    EXPECT_EQ(sheet.styling[0].family, QStringLiteral("GoogleSans"));
+    EXPECT_EQ(sheet.markedFonts(), QStringList{QStringLiteral("GoogleSans")});
+
+    sheet.click(QStringLiteral("styleUploadFont"));
+    EXPECT_EQ(sheet.uploads, 1);
+
+    // The editor appends an uploaded font and selects it: the custom group lists it, marked.
+    style.fontFamily = QStringLiteral("Custom_MyFont_1");
+    sheet.sheet->setInputs(style, {{QStringLiteral("Custom_Other_2"), QStringLiteral("نستعلیق من")},
+                                   {QStringLiteral("Custom_MyFont_1"), QStringLiteral("MyFont")}});
+    QApplication::processEvents();
+    EXPECT_TRUE(sheet.find<QWidget>(QStringLiteral("styleFontGroupCustom"))->isVisible());
+    const auto &custom = sheet.find<AspectGrid>(QStringLiteral("styleCustomFonts"))->cells();
+    ASSERT_EQ(custom.size(), 2);
+    EXPECT_EQ(custom[0]->property("family").toString(), QStringLiteral("Custom_Other_2"));
+    EXPECT_EQ(sheet.markedFonts(), QStringList{QStringLiteral("Custom_MyFont_1")});
+    EXPECT_EQ(sheet.styling.size(), 1);
+
+    // A family that no tile offers (a custom font of an earlier visit) marks nothing.
+    style.fontFamily = QStringLiteral("Custom_Gone_3");
+    sheet.sheet->setInputs(style, {});
+    EXPECT_TRUE(sheet.markedFonts().isEmpty());
+    EXPECT_FALSE(sheet.find<QWidget>(QStringLiteral("styleFontGroupCustom"))->isVisible());
+}
