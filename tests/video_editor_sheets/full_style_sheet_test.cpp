@@ -218,9 +218,6 @@ TEST(StyleSheet, ColoursGoToTheSlotOfTheSelectedTab)
     EXPECT_EQ(sheet.markedPresets(), QList<int>{0});
     EXPECT_TRUE(sheet.styling.isEmpty()); // switching tabs reports nothing
     // ...and a preset sets only the active-word colour.
-    sheet.sheet->findChild<QAbstractButton *>(QStringLiteral("styleTextPresets"))
-        ->parentWidget(); // (grids are found by name below)
-    sheet.find<AspectGrid>(QStringLiteral("styleTextPresets"))->cells()[3]->findChild<QWidget *>();
     static_cast<QAbstractButton *>(sheet.find<AspectGrid>(QStringLiteral("styleTextPresets"))->cells()[3])->click();
     ASSERT_EQ(sheet.styling.size(), 1);
     EXPECT_EQ(sheet.styling[0].text, 0xFFFFFFFFu);
@@ -335,6 +332,8 @@ TEST(StyleSheet, FontCatalogueInOrderWithCustomFontsAndUpload)
     const auto &custom = sheet.find<AspectGrid>(QStringLiteral("styleCustomFonts"))->cells();
     ASSERT_EQ(custom.size(), 2);
     EXPECT_EQ(custom[0]->property("family").toString(), QStringLiteral("Custom_Other_2"));
+    EXPECT_TRUE(custom[0]->property("rightToLeft").toBool()); // a Persian name reads right to left
+    EXPECT_FALSE(custom[1]->property("rightToLeft").toBool());
     EXPECT_EQ(sheet.markedFonts(), QStringList{QStringLiteral("Custom_MyFont_1")});
     EXPECT_EQ(sheet.styling.size(), 1);
 

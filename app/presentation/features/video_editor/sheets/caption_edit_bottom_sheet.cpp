@@ -25,6 +25,8 @@ CaptionEditBottomSheet::CaptionEditBottomSheet(const AppLocalizations &texts, co
     , m_onSave(std::move(onSave))
 {
     setObjectName(QStringLiteral("captionEditSheet"));
+    setStyleSheet(QStringLiteral("#captionEditSheet QLabel { color: white; }"
+                                 "#captionEditFields, #captionEditFieldColumn { background: transparent; }"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 8);
     layout->setSpacing(12);
@@ -68,6 +70,7 @@ CaptionEditBottomSheet::CaptionEditBottomSheet(const AppLocalizations &texts, co
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *fields = new QWidget(scroll);
+    fields->setObjectName(QStringLiteral("captionEditFieldColumn"));
     fields->setLayoutDirection(Qt::RightToLeft);
     auto *column = new QVBoxLayout(fields);
     column->setContentsMargins(0, 0, 0, 0);

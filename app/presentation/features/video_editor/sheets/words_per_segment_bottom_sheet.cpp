@@ -10,13 +10,47 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
+#include <QAbstractButton>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillet {
 namespace {
+
+// One of the round value buttons; the selected one is filled and bold.
+class ValueButton : public QAbstractButton
+{
+public:
+    ValueButton(int value, QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setText(QString::number(value));
+        setFixedSize(48, 48);
+        setCursor(Qt::PointingHandCursor);
+        setProperty("selected", false);
+    }
+    void setSelected(bool selected)
+    {
+        setProperty("selected", selected);
+        setFont(AppFonts::uiFont(16, selected ? QFont::Bold : QFont::Normal));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const bool selected = property("selected").toBool();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(selected ? Qt::NoPen : QPen(QColor(255, 255, 255, 60), 1));
+        painter.setBrush(selected ? QColor(Qt::white) : QColor(255, 255, 255, 20));
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        painter.setPen(selected ? Qt::black : Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
 
 QStringList wordsOf(const QString &text)
 {
@@ -57,6 +91,7 @@ WordsPerSegmentBottomSheet::WordsPerSegmentBottomSheet(const AppLocalizations &t
     , m_selectedValue(wordsPerSegment)
 {
     setObjectName(QStringLiteral("wordsPerSegmentSheet"));
+    setStyleSheet(QStringLiteral("#wordsPerSegmentSheet QLabel { color: white; }"));
     const Qt::LayoutDirection direction = LanguageDirection::of(texts.languageCode());
     setLayoutDirection(direction);
     auto *layout = new QVBoxLayout(this);
@@ -96,11 +131,9 @@ WordsPerSegmentBottomSheet::WordsPerSegmentBottomSheet(const AppLocalizations &t
     buttons->setSpacing(12);
     buttons->addStretch();
     for (int value = 1; value <= kMaxOffered; ++value) {
-        auto *button = new QPushButton(QString::number(value), this);
+        auto *button = new ValueButton(value, this);
         button->setObjectName(QStringLiteral("wordsPerSegmentValue%1").arg(value));
-        button->setFixedSize(48, 48);
-        button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QPushButton::clicked, this, [this, value] { select(value); });
+        connect(button, &QAbstractButton::clicked, this, [this, value] { select(value); });
         buttons->addWidget(button);
         m_buttons << button;
     }
@@ -162,17 +195,8 @@ void WordsPerSegmentBottomSheet::select(int value)
 
 void WordsPerSegmentBottomSheet::refresh()
 {
-    for (int i = 0; i < m_buttons.size(); ++i) {
-        const bool selected = i + 1 == m_selectedValue;
-        m_buttons[i]->setProperty("selected", selected);
-        m_buttons[i]->setFont(AppFonts::uiFont(16, selected ? QFont::Bold : QFont::Normal));
-        m_buttons[i]->setStyleSheet(
-            selected ? QStringLiteral("QPushButton { background: white; color: black; border-radius: 24px;"
-                                      " padding: 0; min-width: 0; }")
-                     : QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); color: white;"
-                                      " border: 1px solid rgba(255,255,255,0.2); border-radius: 24px;"
-                                      " padding: 0; min-width: 0; }"));
-    }
+    for (int i = 0; i < m_buttons.size(); ++i)
+        static_cast<ValueButton *>(m_buttons[i])->setSelected(i + 1 == m_selectedValue);
 
     const QStringList lines = generateExampleSegments(m_segments, m_selectedValue);
     qDeleteAll(m_rows);
@@ -184,7 +208,7 @@ void WordsPerSegmentBottomSheet::refresh()
         row->setLayoutDirection(Qt::RightToLeft);
         row->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
         row->setFont(AppFonts::uiFont(14, QFont::Medium));
-        row->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.08); border-radius: 8px;"
+        row->setStyleSheet(QStringLiteral("color: white; background: rgba(255,255,255,0.08); border-radius: 8px;"
                                           " padding: 8px 12px;"));
         m_previewRows->addWidget(row);
         m_rows << row;

@@ -9,7 +9,7 @@
 #include <functional>
 
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace quillet {
@@ -47,7 +47,7 @@ private:
     std::function<void(int)> m_onChanged;
     QList<CaptionSegment> m_segments;
     int m_selectedValue;
-    QList<QPushButton *> m_buttons;
+    QList<QAbstractButton *> m_buttons;
     QWidget *m_previewBox;
     QVBoxLayout *m_previewRows;
     QList<QLabel *> m_rows;

@@ -17,6 +17,7 @@ WordsPerSegmentControl::WordsPerSegmentControl(const AppLocalizations &texts, QW
 {
     setObjectName(QStringLiteral("wordsPerSegmentControl"));
     setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("#wordsPerSegmentControl QLabel { color: white; }"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 4, 10, 4);
     layout->setSpacing(6);

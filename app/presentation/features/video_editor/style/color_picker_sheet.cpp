@@ -78,6 +78,9 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     , m_alpha(qAlpha(initialColor) / 255.0)
 {
     setObjectName(QStringLiteral("colorPicker"));
+    setStyleSheet(QStringLiteral("#colorPicker QLabel { color: white; }"
+                                 "#colorPicker QLineEdit { color: white; background: rgba(255,255,255,0.06);"
+                                 " border: 1px solid rgba(255,255,255,0.15); border-radius: 8px; padding: 6px 8px; }"));
     setLayoutDirection(LanguageDirection::of(texts.languageCode()));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -96,7 +99,9 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("pickerClose"));
     close->setText(QStringLiteral("✕"));
-    close->setAutoRaise(true);
+    close->setFixedSize(32, 32);
+    close->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,0.1); border-radius: 16px;"
+                                        " color: white; }"));
     titleRow->addWidget(titleLabel, 1);
     titleRow->addWidget(close);
     layout->addLayout(titleRow);
@@ -260,10 +265,9 @@ void ColorPickerSheet::refresh()
     static_cast<PickerPreview *>(m_preview)->setColor(color);
     const QString typed = m_hex->text();
     m_previewLabel->setText(typed.isEmpty() ? QString() : QLatin1Char('#') + typed);
-    QPalette palette = m_previewLabel->palette();
-    palette.setColor(QPalette::WindowText,
-                     QColor::fromRgba(relativeLuminance(color) > 0.5 ? 0xDD000000 : 0xFFFFFFFF));
-    m_previewLabel->setPalette(palette);
+    const bool light = relativeLuminance(color) > 0.5;
+    m_previewLabel->setProperty("textColor", light ? 0xDD000000u : 0xFFFFFFFFu);
+    m_previewLabel->setStyleSheet(light ? QStringLiteral("color: rgba(0,0,0,221);") : QStringLiteral("color: white;"));
     m_square->setColor(m_hsv.hue, m_hsv.saturation, m_hsv.value);
     m_hue->setValue(m_hsv.hue);
     if (m_alphaSlider) {
@@ -277,7 +281,8 @@ InWindowDialog *ColorPickerSheet::open(QWidget *host, const AppLocalizations &te
                                        const QString &title, bool showAlpha)
 {
     auto *dialog = InWindowDialog::open(host, QString(), QString(), 440);
-    auto *picker = new ColorPickerSheet(texts, initialColor, title, showAlpha);
+    auto *picker = new ColorPickerSheet(texts, initialColor, title, showAlpha, dialog->panel());
+    picker->show(); // a hidden child would not count when the dialog sizes its panel
     dialog->addContent(picker);
     QPointer<InWindowDialog> guard(dialog);
     connect(picker, &ColorPickerSheet::applied, dialog, [guard](QRgb color) {

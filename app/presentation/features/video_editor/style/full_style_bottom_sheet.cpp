@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,6 +55,10 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setProperty("selected", false);
+        // Buttons holding wrapped labels grow in height as the panel narrows.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected)
@@ -89,8 +94,8 @@ public:
         : SelectableButton(parent)
     {
         setText(text);
-        setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
-        setMinimumHeight(44);
+        setFont(AppFonts::uiFont(11, QFont::DemiBold));
+        setMinimumHeight(64);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
 
@@ -103,7 +108,7 @@ protected:
         painter.setBrush(isSelected() ? accent() : QColor(255, 255, 255, 18));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
         painter.setPen(isSelected() ? Qt::white : QColor(255, 255, 255, 180));
-        painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+        painter.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
     }
 };
 
@@ -179,8 +184,20 @@ protected:
             painter.drawRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 13, 13);
         }
         if (m_labelled) {
+            // The name over the swatch, smaller until its longest word fits.
+            const QRectF textArea = area.adjusted(3, 3, -3, -3);
+            QFont small = font();
+            for (int pixels = 10; pixels > 6; --pixels) {
+                small.setPixelSize(pixels);
+                const QFontMetricsF metrics(small);
+                const QStringList words = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                if (std::all_of(words.cbegin(), words.cend(),
+                                [&](const QString &w) { return metrics.horizontalAdvance(w) <= textArea.width(); }))
+                    break;
+            }
+            painter.setFont(small);
             painter.setPen(Qt::white);
-            painter.drawText(area.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+            painter.drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap, text());
             if (isSelected())
                 paintCheck(painter, QPointF(area.right() - 8, area.top() + 8), 6);
         } else if (isSelected()) {
@@ -209,6 +226,7 @@ public:
     {
         setObjectName(QStringLiteral("fontTile"));
         setProperty("family", entry.name);
+        setProperty("rightToLeft", textDirection() == Qt::RightToLeft);
         setText(entry.displayName);
         setAccessibleName(entry.displayName);
         setFont(AppFonts::font(entry.name, 17));
@@ -305,6 +323,12 @@ FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidge
 {
     setObjectName(QStringLiteral("fullStyleSheet"));
     setLayoutDirection(LanguageDirection::of(texts.languageCode()));
+    // Colours by style sheet: under the window's style sheet the theme's palette does not reach
+    // labels made here.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#fullStyleSheet { background: #0A0A0D; }"
+                                 "#fullStyleSheet QLabel { color: white; }"
+                                 "#styleScroll, #styleScrollContent { background: transparent; }"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -323,8 +347,17 @@ FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidge
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: rgba(255,255,255,0.25); border-radius: 3px;"
+                       " min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("styleScrollContent"));
     content->setAutoFillBackground(false);
+    // The column always takes the panel's width; long texts wrap or are cut instead of widening it.
+    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 24);
     column->setSpacing(12);
@@ -436,22 +469,21 @@ QWidget *FullStyleBottomSheet::buildColorsSection()
     names->setSpacing(2);
     m_cardName = plainLabel(QString(), AppTheme::TextRole::TitleSmall, card);
     m_cardName->setObjectName(QStringLiteral("styleCardName"));
+    m_cardName->setWordWrap(true);
+    m_cardName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_cardHex = plainLabel(QString(), AppTheme::TextRole::LabelMedium, card);
     m_cardHex->setObjectName(QStringLiteral("styleCardHex"));
-    m_cardHex->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    auto *hexRow = new QHBoxLayout;
-    hexRow->addWidget(m_cardHex);
-    hexRow->addStretch();
-    names->addStretch();
-    names->addWidget(m_cardName);
-    names->addLayout(hexRow);
-    names->addStretch();
-    auto *marker = plainLabel(m_texts.styleChooseColor(), AppTheme::TextRole::LabelMedium, card);
+    m_cardHex->setLayoutDirection(Qt::LeftToRight);
+    m_cardHex->setAlignment(Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                            Qt::AlignVCenter);
+    auto *marker = plainLabel(m_texts.styleChooseColor(), AppTheme::TextRole::LabelSmall, card);
     marker->setObjectName(QStringLiteral("styleCardChoose"));
     marker->setStyleSheet(QStringLiteral("color: #6C63FF;"));
+    names->addWidget(m_cardName);
+    names->addWidget(m_cardHex);
+    names->addWidget(marker);
     cardLayout->addWidget(m_cardSwatch);
     cardLayout->addLayout(names, 1);
-    cardLayout->addWidget(marker);
     for (QWidget *child : card->findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(card, &QAbstractButton::clicked, this, [this] { pickActiveColor(); });
