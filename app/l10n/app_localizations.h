@@ -31,6 +31,8 @@ public:
     virtual QString welcomeSubtitle() const = 0;
     virtual QString welcomeStartButton() const = 0;
     virtual QString permissionsChecking() const = 0;
+    virtual QString navigationHome() const = 0;
+    virtual QString navigationSettings() const = 0;
     // ---- end of startup texts ----
 
     // ---- Sign-in screens, information sheets and settings ----
@@ -40,6 +42,10 @@ public:
     // ---- end of projects texts ----
 
     // ---- Caption editor: screen, timeline, overlay ----
+    virtual QString editorTitle() const = 0;
+    virtual QString editorSave() const = 0;
+    virtual QString editorTranslate() const = 0;
+    virtual QString editorBackTooltip() const = 0;
     // ---- end of editor texts ----
 
     // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----

@@ -38,6 +38,16 @@ QString AppLocalizationsEn::permissionsChecking() const
     return QStringLiteral("Checking for the permissions...");
 }
 
+QString AppLocalizationsEn::navigationHome() const
+{
+    return QStringLiteral("Home");
+}
+
+QString AppLocalizationsEn::navigationSettings() const
+{
+    return QStringLiteral("Settings");
+}
+
 // ---- end of startup texts ----
 
 // ---- Sign-in screens, information sheets and settings ----
@@ -47,6 +57,26 @@ QString AppLocalizationsEn::permissionsChecking() const
 // ---- end of projects texts ----
 
 // ---- Caption editor: screen, timeline, overlay ----
+QString AppLocalizationsEn::editorTitle() const
+{
+    return QStringLiteral("Editor");
+}
+
+QString AppLocalizationsEn::editorSave() const
+{
+    return QStringLiteral("Save");
+}
+
+QString AppLocalizationsEn::editorTranslate() const
+{
+    return QStringLiteral("Translate");
+}
+
+QString AppLocalizationsEn::editorBackTooltip() const
+{
+    return QStringLiteral("Back");
+}
+
 // ---- end of editor texts ----
 
 // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----

@@ -16,6 +16,8 @@ public:
     QString welcomeSubtitle() const override;
     QString welcomeStartButton() const override;
     QString permissionsChecking() const override;
+    QString navigationHome() const override;
+    QString navigationSettings() const override;
     // ---- end of startup texts ----
 
     // ---- Sign-in screens, information sheets and settings ----
@@ -25,6 +27,10 @@ public:
     // ---- end of projects texts ----
 
     // ---- Caption editor: screen, timeline, overlay ----
+    QString editorTitle() const override;
+    QString editorSave() const override;
+    QString editorTranslate() const override;
+    QString editorBackTooltip() const override;
     // ---- end of editor texts ----
 
     // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----

@@ -38,6 +38,16 @@ QString AppLocalizationsFa::permissionsChecking() const
     return QStringLiteral("در حال بررسی مجوزها...");
 }
 
+QString AppLocalizationsFa::navigationHome() const
+{
+    return QStringLiteral("ویدیوها");
+}
+
+QString AppLocalizationsFa::navigationSettings() const
+{
+    return QStringLiteral("تنظیمات");
+}
+
 // ---- end of startup texts ----
 
 // ---- Sign-in screens, information sheets and settings ----
@@ -47,6 +57,26 @@ QString AppLocalizationsFa::permissionsChecking() const
 // ---- end of projects texts ----
 
 // ---- Caption editor: screen, timeline, overlay ----
+QString AppLocalizationsFa::editorTitle() const
+{
+    return QStringLiteral("Editor");
+}
+
+QString AppLocalizationsFa::editorSave() const
+{
+    return QStringLiteral("ذخیره");
+}
+
+QString AppLocalizationsFa::editorTranslate() const
+{
+    return QStringLiteral("ترجمه");
+}
+
+QString AppLocalizationsFa::editorBackTooltip() const
+{
+    return QStringLiteral("Back");
+}
+
 // ---- end of editor texts ----
 
 // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----
