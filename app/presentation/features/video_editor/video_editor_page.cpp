@@ -4,6 +4,7 @@
 #include "presentation/app/navigator.h"
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/editor_icons.h"
+#include "presentation/features/video_editor/editor_sheets.h"
 #include "presentation/features/video_editor/video_preview.h"
 #include "presentation/shared/snack_bar.h"
 #include "presentation/theme/app_fonts.h"
@@ -101,6 +102,7 @@ VideoEditorPage::VideoEditorPage(VideoEditorInputs inputs, VideoEditorServices s
     refreshTimeline();
     refreshPlayButton();
     applyTexts();
+    EditorSheets::install(this);
 
     if (services.startWork)
         m_state->start();

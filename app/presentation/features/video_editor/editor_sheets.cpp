@@ -1,0 +1,156 @@
+#include "presentation/features/video_editor/editor_sheets.h"
+
+#include "core/services/render/custom_caption_font_service.h"
+#include "core/utils/log.h"
+#include "l10n/app_localizations.h"
+#include "presentation/features/video_editor/sheets/caption_edit_bottom_sheet.h"
+#include "presentation/features/video_editor/sheets/words_per_segment_control.h"
+#include "presentation/features/video_editor/style/full_style_bottom_sheet.h"
+#include "presentation/features/video_editor/video_editor_page.h"
+
+#include <QEvent>
+
+#include <exception>
+
+namespace quillet {
+
+EditorSheets::EditorSheets(VideoEditorPage *page)
+    : QObject(page)
+    , m_page(page)
+    , m_state(page->state())
+{
+    setObjectName(QStringLiteral("editorSheets"));
+    page->installEventFilter(this);
+    page->setCaptionEditOpener([this](int index) { showCaptionEditBottomSheet(index); });
+}
+
+EditorSheets *EditorSheets::install(VideoEditorPage *page)
+{
+    auto *sheets = new EditorSheets(page);
+    if (const AppLocalizations *texts = AppLocalizations::of(page))
+        sheets->build(*texts);
+    return sheets;
+}
+
+bool EditorSheets::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page && !m_texts) {
+        if (event->type() == QEvent::ParentChange) {
+            if (const AppLocalizations *texts = AppLocalizations::of(m_page))
+                build(*texts);
+        } else if (event->type() == QEvent::Show) {
+            // Outside any application frame the editor speaks Persian, as its own texts do.
+            const AppLocalizations *texts = AppLocalizations::of(m_page);
+            build(texts ? *texts : lookupAppLocalizations(QStringLiteral("fa")));
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void EditorSheets::build(const AppLocalizations &texts)
+{
+    if (m_texts || !m_state)
+        return;
+    m_texts = &texts;
+    VideoEditorPageState *state = m_state;
+
+    m_styleSheet = new FullStyleBottomSheet(texts);
+    m_styleSheet->setOnStylingChanged([state = m_state](QRgb text, QRgb background, std::optional<QRgb> activeWord,
+                                                       double size, const QString &family) {
+        if (state)
+            state->onStylingChanged(text, background, activeWord, size, family);
+    });
+    m_styleSheet->setOnVerticalPositionChanged([state = m_state](double position) {
+        if (state)
+            state->onVerticalPositionChanged(position);
+    });
+    m_styleSheet->setOnUploadCustomFont([this] { uploadCustomFont(); });
+    m_page->setStyleInspector(m_styleSheet);
+    connect(state, &VideoEditorPageState::styleChanged, this, &EditorSheets::refreshStyle);
+    connect(state, &VideoEditorPageState::customFontsChanged, this, &EditorSheets::refreshStyle);
+    refreshStyle();
+
+    m_control = new WordsPerSegmentControl(texts);
+    m_page->setWordsPerSegmentControl(m_control);
+    connect(state, &VideoEditorPageState::wordsPerSegmentChanged, this, &EditorSheets::refreshWordsPerSegment);
+    connect(state, &VideoEditorPageState::segmentsChanged, this, &EditorSheets::refreshWordsPerSegment);
+    refreshWordsPerSegment();
+}
+
+void EditorSheets::refreshStyle()
+{
+    if (!m_state || !m_styleSheet)
+        return;
+    const CaptionStyle &style = m_state->style();
+    FullStyleBottomSheet::Style shown;
+    shown.textColor = style.textColor;
+    shown.backgroundColor = style.backgroundColor;
+    shown.activeWordColor = style.activeWordColor;
+    shown.fontSize = style.fontSize;
+    shown.fontFamily = style.fontFamily;
+    shown.verticalPosition = style.verticalPosition;
+    m_styleSheet->setInputs(shown, m_state->customFonts());
+}
+
+void EditorSheets::refreshWordsPerSegment()
+{
+    if (!m_state || !m_control)
+        return;
+    m_control->setInputs(
+        m_state->wordsPerSegment(),
+        [state = m_state](int n) {
+            if (state)
+                state->updateWordsPerSegment(n);
+        },
+        m_state->captionSegments());
+}
+
+QCoro::Task<> EditorSheets::uploadCustomFont()
+{
+    if (m_uploading || !m_texts)
+        co_return;
+    m_uploading = true;
+    QPointer<EditorSheets> self(this);
+    const QString failedMessage = m_texts->styleFontLoadFailed();
+    std::optional<CustomCaptionFont> font;
+    bool failed = false;
+    try {
+        font = co_await CustomCaptionFontService::pickAndLoad();
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    if (!self || !m_state)
+        co_return;
+    m_uploading = false;
+    if (failed) {
+        m_page->showSnackBar(failedMessage);
+        co_return;
+    }
+    if (font)
+        m_state->addCustomFont(*font);
+}
+
+void EditorSheets::showCaptionEditBottomSheet(int index)
+{
+    if (!m_state || !m_texts || index < 0 || index >= m_state->captionSegments().size())
+        return;
+    const CaptionSegment segment = m_state->captionSegments().at(index);
+    const quint64 generation = m_state->segmentsGeneration();
+    CaptionEditBottomSheet::open(
+        m_page, *m_texts, segment, index, m_state->wordsPerSegment(),
+        [state = m_state, generation](int segmentIndex, const QString &text) {
+            if (!state)
+                return;
+            // Captions rebuilt meanwhile (a regrouping, a translation) hold other captions at
+            // this index: the edit belongs to none of them.
+            if (state->segmentsGeneration() != generation) {
+                Log::line(QStringLiteral("[VideoEditor._showCaptionEditBottomSheet] Edit of caption %1 dropped: "
+                                         "the captions changed while it was being edited")
+                              .arg(segmentIndex));
+                return;
+            }
+            state->updateCaptionSegment(segmentIndex, text);
+        });
+}
+
+} // namespace quillet

@@ -1,0 +1,408 @@
+// The style inspector, the words-per-segment sheet and the caption edit sheet in a real editor
+// on a real store, driven through their widgets.
+#include "editor_fixture.h"
+
+#include "core/services/render/overlay_direct_compositor.h"
+#include "core/services/render/overlay_image_painter.h"
+#include "l10n/app_localizations.h"
+#include "presentation/features/video_editor/caption_overlay.h"
+#include "presentation/features/video_editor/editor_sheets.h"
+#include "presentation/features/video_editor/sheets/caption_edit_bottom_sheet.h"
+#include "presentation/features/video_editor/sheets/words_per_segment_bottom_sheet.h"
+#include "presentation/features/video_editor/sheets/words_per_segment_control.h"
+#include "presentation/features/video_editor/style/aspect_grid.h"
+#include "presentation/features/video_editor/style/full_style_bottom_sheet.h"
+#include "presentation/features/video_editor/video_editor_page.h"
+#include "presentation/features/video_editor/video_preview.h"
+#include "presentation/shared/language_direction.h"
+#include "presentation/shared/modal_sheet.h"
+#include "presentation/shared/snack_bar.h"
+#include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
+#include "render/render_fixture.h"
+#include "support/await_task.h"
+#include "support/media_clips.h"
+
+#include <QAbstractButton>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace quillet::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Mean difference per colour channel of two images of one size, over pixels where want is
+// opaque (or everywhere).
+double meanDifference(const QImage &want, const QImage &got, bool opaqueOnly = false, QRect area = {})
+{
+    const QImage a = want.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = got.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != b.size())
+        return 1e9;
+    if (area.isNull())
+        area = a.rect();
+    double difference = 0;
+    qint64 channels = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (opaqueOnly && qAlpha(p) != 255)
+                continue;
+            difference += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                          std::abs(qBlue(p) - qBlue(q)) + (opaqueOnly ? 0 : std::abs(qAlpha(p) - qAlpha(q)));
+            channels += opaqueOnly ? 3 : 4;
+        }
+    }
+    return channels ? difference / channels : 1e9;
+}
+
+QImage painted(const CaptionStyle &style, CaptionWidthRule rule, QSize size, const CaptionContent &content)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    CaptionPainter(style, rule).paint(painter, QSizeF(size), content);
+    return image;
+}
+
+class EditorSheetsTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        AppFonts::loadBundledFonts(qEnvironmentVariable("QUILLET_FONT_DIR"));
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        EditorTest::TearDown();
+    }
+
+    // An application frame in one language holding an editor of key, 1280 x 800.
+    VideoEditorPage *open(const QString &key, const QString &language = QStringLiteral("en"))
+    {
+        m_frame.reset();
+        m_frame = std::make_unique<QWidget>();
+        AppLocalizations::setFrameLanguage(m_frame.get(), language);
+        m_frame->setLayoutDirection(LanguageDirection::of(language));
+        AppTheme::applyDark(m_frame.get());
+        m_frame->resize(1280, 800);
+        m_page = new VideoEditorPage(keyed(key), services(), m_frame.get());
+        m_page->setGeometry(m_frame->rect());
+        m_frame->show();
+        QTest::qWait(20);
+        return m_page;
+    }
+
+    EditorSheets *sheets() const { return m_page->findChild<EditorSheets *>(); }
+    FullStyleBottomSheet *inspector() const { return sheets()->styleSheet(); }
+    VideoEditorPageState *state() const { return m_page->state(); }
+
+    void click(const QString &name) const
+    {
+        auto *button = m_frame->findChild<QAbstractButton *>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        button->click();
+    }
+    void clickPreset(int index) const
+    {
+        const QString grid = inspector()->colorTab() == FullStyleBottomSheet::BackgroundColorTab
+                                 ? QStringLiteral("styleBackgroundPresets")
+                                 : QStringLiteral("styleTextPresets");
+        static_cast<QAbstractButton *>(inspector()->findChild<AspectGrid *>(grid)->cells().at(index))->click();
+    }
+    void clickFont(const QString &family) const
+    {
+        for (QAbstractButton *tile : inspector()->findChildren<QAbstractButton *>(QStringLiteral("fontTile"))) {
+            if (tile->property("family").toString() == family)
+                return tile->click();
+        }
+        ADD_FAILURE() << "no tile for " << family.toStdString();
+    }
+    QStringList markedFonts() const
+    {
+        QStringList marked;
+        for (QAbstractButton *tile : inspector()->findChildren<QAbstractButton *>(QStringLiteral("fontTile"))) {
+            if (tile->property("selected").toBool())
+                marked << tile->property("family").toString();
+        }
+        return marked;
+    }
+
+    // What the overlay over the preview shows now.
+    QImage overlayPicture() const
+    {
+        CaptionOverlay *overlay = m_page->preview()->overlay();
+        QImage image(overlay->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        overlay->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+    // The painter's own picture of the shown caption in style at the overlay's size.
+    QImage expectedOverlay(const CaptionStyle &style) const
+    {
+        CaptionOverlay *overlay = m_page->preview()->overlay();
+        const CaptionSegment &segment = state()->captionSegments().at(*overlay->shownSegmentIndex());
+        return painted(style, CaptionWidthRule::LimitBox, overlay->size(),
+                       CaptionContent{segment.text(), segment.words(), overlay->shownWordIndex()});
+    }
+
+    // One stored caption of three words over three seconds.
+    void storeOneCaption(const QString &key)
+    {
+        const CaptionSegment caption(QStringLiteral("one two three"), 0, 3,
+                                     TimedCaptionWord::spreadEvenly({"one", "two", "three"}, 0, 3));
+        storeState(key, json::dumpString(Json::array({caption.toJson()})));
+    }
+
+    std::unique_ptr<QWidget> m_frame;
+    VideoEditorPage *m_page = nullptr;
+};
+
+TEST_F(EditorSheetsTest, StyleChangesReachTheOverlayTheStoreAndARenderAndSurviveReopening)
+{
+    storeOneCaption(QStringLiteral("k"));
+    open(QStringLiteral("k"));
+    state()->loadEditorState();
+    ASSERT_NE(sheets(), nullptr);
+    ASSERT_EQ(inspector()->parentWidget(), m_page->styleInspectorPlace());
+    ASSERT_EQ(state()->captionSegments().size(), 1);
+
+    inspector()->findChild<QSlider *>(QStringLiteral("styleSizeSlider"))->setValue(9000);
+    click(QStringLiteral("stylePositionUp"));
+    click(QStringLiteral("stylePositionUp"));
+    click(QStringLiteral("styleColorTab0"));
+    clickPreset(10); // Red
+    click(QStringLiteral("styleColorTab2"));
+    clickPreset(15); // 60% Blue
+    click(QStringLiteral("styleColorTab1"));
+    clickPreset(12); // Gold
+    clickFont(QStringLiteral("Vazirmatn"));
+
+    const CaptionStyle want{QStringLiteral("Vazirmatn"), 90.0, 0xFFFF5252, 0x992196F3, 0xFFFFD600, 0.4};
+    const auto expectStyle = [](const CaptionStyle &got, const CaptionStyle &w, const char *where) {
+        EXPECT_EQ(got.fontFamily, w.fontFamily) << where;
+        EXPECT_DOUBLE_EQ(got.fontSize, w.fontSize) << where;
+        EXPECT_EQ(got.textColor, w.textColor) << where;
+        EXPECT_EQ(got.backgroundColor, w.backgroundColor) << where;
+        EXPECT_EQ(got.activeWordColor, w.activeWordColor) << where;
+        EXPECT_NEAR(got.verticalPosition, w.verticalPosition, 1e-12) << where;
+    };
+    expectStyle(state()->style(), want, "editor");
+
+    // The overlay shows the caption drawn in exactly that style.
+    state()->displayPositionNotifier()->setValue(0.5);
+    QApplication::processEvents();
+    ASSERT_TRUE(m_page->preview()->overlay()->shownSegmentIndex().has_value());
+    EXPECT_LT(meanDifference(expectedOverlay(want), overlayPicture()), 0.01);
+    EXPECT_GT(meanDifference(expectedOverlay(CaptionStyle{QStringLiteral("Kalameh"), 60, 0xFFFFFFFF, 0x99000000,
+                                                          std::nullopt, 0.5}),
+                             overlayPicture()),
+              0.05);
+
+    // "No background": the box goes, the text gets its shadow.
+    click(QStringLiteral("styleColorTab2"));
+    click(QStringLiteral("styleNoBackground"));
+    CaptionStyle shadowed = want;
+    shadowed.backgroundColor = 0x00000000;
+    expectStyle(state()->style(), shadowed, "no background");
+    QApplication::processEvents();
+    EXPECT_LT(meanDifference(expectedOverlay(shadowed), overlayPicture()), 0.01);
+    EXPECT_GT(meanDifference(expectedOverlay(want), overlayPicture()), 0.05);
+
+    // Stored in the project's one record.
+    const std::vector<VideoEditorStateModel> stored = storedStates(QStringLiteral("k"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].fontFamily, shadowed.fontFamily);
+    EXPECT_EQ(quint32(stored[0].backgroundColor), 0u);
+
+    // Closing and reopening restores the style, in the editor and in its inspector.
+    open(QStringLiteral("k"));
+    state()->loadEditorState();
+    expectStyle(state()->style(), shadowed, "reopened");
+    EXPECT_EQ(inspector()->style().fontFamily, QStringLiteral("Vazirmatn"));
+    EXPECT_DOUBLE_EQ(inspector()->style().fontSize, 90.0);
+    EXPECT_EQ(markedFonts(), QStringList{QStringLiteral("Vazirmatn")});
+    EXPECT_EQ(inspector()->findChild<QLabel *>(QStringLiteral("stylePositionValue"))->text(), QStringLiteral("40%"));
+    EXPECT_EQ(inspector()->colorTab(), 0); // the tab starts at text colour on every visit
+    EXPECT_EQ(inspector()->findChild<QLabel *>(QStringLiteral("styleCardName"))->text(), QStringLiteral("Red"));
+
+    // A render with the editor's style burns in what the painter draws.
+    QTemporaryDir work;
+    MediaClips clips(work.path());
+    const QString clip = clips.make({QStringLiteral("small.mp4"), 270, 480, 1.0, false, 0});
+    ASSERT_FALSE(clip.isEmpty()) << clips.lastError().toStdString();
+    RegisteredFfmpegRunner runner;
+    OverlayDirectCompositor::Settings settings;
+    settings.inputPath = clip;
+    settings.workDir = work.filePath(QStringLiteral("overlay_session_1"));
+    settings.outputPath = work.filePath(QStringLiteral("overlay_session_1/output_overlay.mp4"));
+    QDir().mkpath(settings.workDir);
+    const CaptionStyle &style = state()->style();
+    settings.textColor = style.textColor;
+    settings.backgroundColor = 0xFF303030; // an opaque box shows the caption's own colours in the video
+    settings.activeWordColor = style.activeWordColor;
+    settings.verticalPosition = style.verticalPosition;
+    settings.fontSize = style.fontSize;
+    settings.fontFamily = style.fontFamily;
+    OverlayDirectCompositor compositor(settings);
+    const QString output = awaitTask(compositor.compose(state()->captionSegments(), {}, [](double) {}, 1000ms));
+    const QString png = work.filePath(QStringLiteral("frame.png"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                                            QStringLiteral("-i"), output, QStringLiteral("-vf"),
+                                            QStringLiteral("select=eq(n\\,15)"), QStringLiteral("-vsync"),
+                                            QStringLiteral("0"), QStringLiteral("-frames:v"), QStringLiteral("1"), png,
+                                            QStringLiteral("-y")});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    const QImage decoded = QImage(png);
+    ASSERT_EQ(decoded.size(), QSize(270, 480));
+    CaptionStyle rendered = style;
+    rendered.backgroundColor = settings.backgroundColor;
+    const CaptionSegment &segment = state()->captionSegments().at(0);
+    const CaptionContent content{segment.text(), segment.words(), segment.activeWordIndexAt(15 / 30.0)};
+    const QImage expected = painted(rendered, CaptionWidthRule::WrapText, QSize(270, 480), content);
+    const QRect box = CaptionPainter(rendered, CaptionWidthRule::WrapText).geometry(QSizeF(270, 480), content)->box.toAlignedRect();
+    EXPECT_LT(meanDifference(expected, decoded, true, box.adjusted(2, 2, -2, -2)), 6.0);
+}
+
+TEST_F(EditorSheetsTest, UploadingAFontSelectsItOnceAndAFileThatIsNotAFontChangesNothing)
+{
+    QString ttf;
+    for (const QString &root : QStandardPaths::standardLocations(QStandardPaths::FontsLocation)) {
+        QDirIterator it(root, {QStringLiteral("DejaVuSerif.ttf")}, QDir::Files, QDirIterator::Subdirectories);
+        if (it.hasNext()) {
+            ttf = it.next();
+            break;
+        }
+    }
+    ASSERT_FALSE(ttf.isEmpty()) << "no DejaVuSerif.ttf among the system's fonts";
+
+    storeOneCaption(QStringLiteral("k"));
+    open(QStringLiteral("k"));
+    state()->loadEditorState();
+    state()->displayPositionNotifier()->setValue(0.5);
+    EXPECT_FALSE(inspector()->findChild<QWidget *>(QStringLiteral("styleFontGroupCustom"))->isVisible());
+
+    CapturedLog log;
+    m_dialogs->answerWith(ttf);
+    click(QStringLiteral("styleUploadFont"));
+    click(QStringLiteral("styleUploadFont")); // ignored while the first upload runs
+    ASSERT_TRUE(waitUntil([&] { return !state()->customFonts().isEmpty(); }));
+    QTest::qWait(20);
+    ASSERT_EQ(state()->customFonts().size(), 1);
+    EXPECT_EQ(m_dialogs->calls.size(), 1u);
+    const CustomCaptionFont font = state()->customFonts().first();
+    EXPECT_EQ(font.displayName, QStringLiteral("DejaVuSerif"));
+    EXPECT_EQ(state()->style().fontFamily, font.familyName);
+    EXPECT_TRUE(inspector()->findChild<QWidget *>(QStringLiteral("styleFontGroupCustom"))->isVisible());
+    EXPECT_EQ(markedFonts(), QStringList{font.familyName});
+    EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).fontFamily, font.familyName);
+    EXPECT_EQ(log.text().count(QStringLiteral("[VideoEditor._saveEditorState] Saved editor state")), 1);
+
+    // The preview and the renderer's painter both draw with the loaded font, not a fallback.
+    QApplication::processEvents();
+    const CaptionStyle style = state()->style();
+    EXPECT_LT(meanDifference(expectedOverlay(style), overlayPicture()), 0.01);
+    CaptionStyle fallback = style;
+    fallback.fontFamily = QStringLiteral("Kalameh");
+    EXPECT_GT(meanDifference(expectedOverlay(fallback), overlayPicture()), 0.05);
+    const CaptionSegment &segment = state()->captionSegments().at(0);
+    const OverlayCaptionPlan::FrameCaption frameCaption{segment.text(), segment.words(), std::nullopt};
+    const QImage renderFrame = OverlayImagePainter(style, QSize(1080, 1920), QStringLiteral("x")).paint(frameCaption);
+    const CaptionContent content{segment.text(), segment.words(), std::nullopt};
+    EXPECT_LT(meanDifference(painted(style, CaptionWidthRule::WrapText, QSize(1080, 1920), content), renderFrame), 0.01);
+    EXPECT_GT(meanDifference(painted(fallback, CaptionWidthRule::WrapText, QSize(1080, 1920), content), renderFrame), 0.05);
+
+    // A file that is not a font: the message, and nothing changes.
+    const QString notAFont = QDir(m_dir.path()).filePath(QStringLiteral("notes.ttf"));
+    {
+        QFile file(notAFont);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("these are not glyphs");
+    }
+    m_dialogs->answerWith(notAFont);
+    click(QStringLiteral("styleUploadFont"));
+    SnackBar *snack = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (snack = m_frame->findChild<SnackBar *>()) != nullptr; }));
+    EXPECT_EQ(snack->message(), QStringLiteral("Could not load that font file. Try a .ttf or .otf file."));
+    EXPECT_EQ(state()->customFonts().size(), 1);
+    EXPECT_EQ(state()->style().fontFamily, font.familyName);
+    EXPECT_EQ(log.text().count(QStringLiteral("[VideoEditor._saveEditorState] Saved editor state")), 1);
+}
+
+TEST_F(EditorSheetsTest, WordsPerSegmentFiveFromTheSheetRegroupsStoresAndKeepsTheSheetOpen)
+{
+    answerStatus(QStringLiteral("k"), Json{{"generatedCaption", words({{"a", 0, 1}, {"b", 1, 2}, {"c", 2, 3}, {"d", 3, 4},
+                                                                        {"e", 4, 5}, {"f", 5, 6}, {"g", 6, 7}})}});
+    open(QStringLiteral("k"));
+    awaitTask(state()->initializeCaptions());
+    EXPECT_EQ(texts(state()->captionSegments()), (QStringList{"a b c", "d e f", "g"}));
+    auto *control = sheets()->wordsPerSegmentControl();
+    ASSERT_EQ(control->parentWidget(), m_page->wordsPerSegmentPlace());
+    control->click();
+    auto *sheet = m_frame->findChild<WordsPerSegmentBottomSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->exampleLines(), (QStringList{"a b c", "d e f", "g"}));
+    sheet->findChild<QAbstractButton *>(QStringLiteral("wordsPerSegmentValue5"))->click();
+
+    EXPECT_EQ(state()->wordsPerSegment(), 5);
+    EXPECT_EQ(texts(state()->captionSegments()), (QStringList{"a b c d e", "f g"}));
+    EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).wordsPerSegment, 5);
+    EXPECT_EQ(control->wordsPerSegment(), 5);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(ModalSheet::of(sheet)->isClosed());
+}
+
+TEST_F(EditorSheetsTest, TheEditSheetChangesOnlyTheCaptionItWasOpenedFor)
+{
+    recordSaves();
+    answerStatus(QStringLiteral("k"), Json{{"generatedCaption", words({{"a", 0, 1}, {"b", 1, 2}, {"c", 2, 3}, {"d", 3, 4},
+                                                                        {"e", 4, 5}, {"f", 5, 6}})}});
+    open(QStringLiteral("k"));
+    awaitTask(state()->initializeCaptions());
+    ASSERT_EQ(texts(state()->captionSegments()), (QStringList{"a b c", "d e f"}));
+
+    // Through the timeline's edit action: the sheet edits caption 1 only.
+    m_page->openCaptionEditSheet(1);
+    auto *sheet = m_frame->findChild<CaptionEditBottomSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->wordFields().size(), 3);
+    sheet->wordFields()[1]->clear();
+    QTest::keyClicks(sheet->wordFields()[1], QStringLiteral("x  y"));
+    sheet->findChild<QAbstractButton *>(QStringLiteral("captionEditApply"))->click();
+    EXPECT_EQ(texts(state()->captionSegments()), (QStringList{"a b c", "d x y f"})); // re-split into timed words
+    EXPECT_EQ(state()->captionSegments()[1].words().size(), 4);
+    EXPECT_DOUBLE_EQ(state()->captionSegments()[1].words()[1].start, 3.75);
+    EXPECT_TRUE(storedStates(QStringLiteral("k")).at(0).captionSegmentsJson.contains(QStringLiteral("d x y f")));
+    ASSERT_TRUE(waitUntil([&] { return saves().size() == 1; }));
+    QTest::qWait(20);
+
+    // Captions rebuilt while a sheet is open: its Apply is dropped and logged.
+    CapturedLog log;
+    m_page->openCaptionEditSheet(1);
+    sheet = m_frame->findChild<CaptionEditBottomSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClicks(sheet->wordFields()[0], QStringLiteral("zzz"));
+    state()->updateWordsPerSegment(2); // a regrouping meanwhile
+    const QStringList regrouped = texts(state()->captionSegments());
+    sheet->findChild<QAbstractButton *>(QStringLiteral("captionEditApply"))->click();
+    EXPECT_EQ(texts(state()->captionSegments()), regrouped);
+    EXPECT_TRUE(log.text().contains(QStringLiteral("[VideoEditor._showCaptionEditBottomSheet] Edit of caption 1 dropped")));
+    QTest::qWait(50);
+    EXPECT_EQ(saves().size(), 1u);
+}
+
+} // namespace
+} // namespace quillet::test
