@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/codec_desc.h>
@@ -195,6 +196,9 @@ Json describeChapters(const AVFormatContext *context)
     return chapters;
 }
 
+// A little more than libavformat's own probe size (5 MB of packets), with the container's headers.
+constexpr int64_t kMaxBytesRead = 6 * 1000 * 1000;
+
 struct InputCloser
 {
     void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
@@ -222,14 +226,31 @@ std::optional<Json> MediaProbe::read(const QString &path)
 {
     if (path.isEmpty())
         return std::nullopt;
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        // As the probe program was run: errors only, no warnings about odd files.
+        if (av_log_get_level() > AV_LOG_ERROR)
+            av_log_set_level(AV_LOG_ERROR);
+    });
     // Local files only: a name that looks like an address ("a:b.mp4") is still a file name.
     const QByteArray location = QByteArrayLiteral("file:") + QFile::encodeName(path);
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext *opened = nullptr;
+    AVFormatContext *opened = avformat_alloc_context();
+    if (!opened) {
+        av_dict_free(&options);
+        return std::nullopt;
+    }
+    // Reading stops after a bounded amount: a file that never yields a frame (zeros, noise with a
+    // media name) would otherwise be read to its end and buffered whole.
+    opened->interrupt_callback.callback = [](void *context) -> int {
+        const AVIOContext *io = static_cast<AVFormatContext *>(context)->pb;
+        return io && io->bytes_read > kMaxBytesRead ? 1 : 0;
+    };
+    opened->interrupt_callback.opaque = opened;
     const int openResult = avformat_open_input(&opened, location.constData(), nullptr, &options);
     av_dict_free(&options);
-    if (openResult < 0 || !opened)
+    if (openResult < 0 || !opened) // a failed open has released the context
         return std::nullopt;
     const std::unique_ptr<AVFormatContext, InputCloser> context(opened);
     if (avformat_find_stream_info(context.get(), nullptr) < 0)
