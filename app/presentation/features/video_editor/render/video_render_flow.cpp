@@ -1,6 +1,7 @@
 #include "presentation/features/video_editor/render/video_render_flow.h"
 
 #include "core/errors/app_exception.h"
+#include "core/services/media_permission_service.h"
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/video/app_video_controller.h"
 #include "core/utils/log.h"
@@ -92,10 +93,7 @@ QCoro::Task<void> VideoRenderFlow::startSaveAfterConfirmation()
     QPointer<VideoRenderFlow> self(this);
     renderLog(QStringLiteral("Save confirmed, checking permissions…"));
     Log::line(QStringLiteral("[VideoRender] Checking media permissions..."));
-    if (m_editor.requestPermission) {
-        std::function<QCoro::Task<void>()> request = m_editor.requestPermission;
-        co_await request();
-    }
+    co_await MediaPermissionService::requestPermission(); // granted at once on the desktop
     renderLog(QStringLiteral("Media permission granted, starting render…"));
     if (!self) {
         renderLog(QStringLiteral("ERROR: editor closed before the render could start"));

@@ -53,8 +53,6 @@ public:
         std::function<Captions()> captions;
         std::function<Style()> style;
         std::function<const AppLocalizations &()> texts;
-        // The media permission; none means it is granted.
-        std::function<QCoro::Task<void>()> requestPermission;
     };
 
     static constexpr std::chrono::milliseconds kProgressRepaintInterval{100};
