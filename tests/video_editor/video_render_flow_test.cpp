@@ -171,10 +171,20 @@ TEST_F(VideoRenderFlowTest, rendersTheShownCaptionsSavesTheVideoAndRemovesTheFra
 
     for (const char *line : {"Save confirmed, checking permissions…", "Media permission granted, starting render…",
                              "Calling _renderAndSaveVideo from microtask", "Starting render process…",
-                             "Video duration: 10s, local path: ", "Starting direct composition…", "Overall progress 100%",
+                             "Video duration: 10s, local path: ", "Starting direct composition…",
                              "Composition completed", "Saving video…", "Rendering completed successfully"}) {
         EXPECT_TRUE(m_log.text().contains(QStringLiteral("[VideoRender] ") + QString::fromUtf8(line))) << line;
     }
+    // Progress lines at least 5 points apart.
+    QList<int> percents;
+    for (const QString &line : m_log.lines()) {
+        const qsizetype at = line.indexOf(QStringLiteral("[VideoRender] Overall progress "));
+        if (at >= 0)
+            percents << line.mid(at + 31).chopped(1).toInt();
+    }
+    ASSERT_GE(percents.size(), 3);
+    for (qsizetype i = 1; i < percents.size(); ++i)
+        EXPECT_GE(percents.at(i), percents.at(i - 1) + 5);
     EXPECT_TRUE(m_log.contains(QStringLiteral("[VideoRender] Session dir: ") + session +
                                QStringLiteral(", captions=4, hidden=1")))
         << m_log.text().toStdString();
