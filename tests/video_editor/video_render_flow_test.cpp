@@ -11,6 +11,7 @@
 #include "support/registered_ffmpeg_runner.h"
 #include "video_editor/render_flow_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -288,6 +289,8 @@ TEST_F(VideoRenderFlowTest, progressIsLoggedEveryFivePointsAndRepaintedAtMostEve
                           {0.40, "Overall progress 40%"}, {0.449, nullptr}, {1.0, "Overall progress 100%"}};
     int repaints = 0;
     QObject::connect(m_flow.get(), &VideoRenderFlow::stateChanged, [&] { ++repaints; });
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     for (const Step &step : steps) {
         SCOPED_TRACE(step.fraction);
         const qsizetype before = m_log.lines().size();
@@ -300,10 +303,12 @@ TEST_F(VideoRenderFlowTest, progressIsLoggedEveryFivePointsAndRepaintedAtMostEve
             EXPECT_TRUE(added.isEmpty());
         }
     }
-    // All those reports came within 100 ms: one repaint shows the last of them.
+    // All those reports came within 100 ms: one repaint, not before 100 ms, shows the last of them.
     EXPECT_EQ(repaints, 0);
     EXPECT_EQ(m_flow->state().compositeProgress, 0.0);
-    QTest::qWait(150);
+    QSignalSpy repainted(m_flow.get(), &VideoRenderFlow::stateChanged);
+    ASSERT_TRUE(repainted.wait(5000));
+    EXPECT_GE(sinceFirst.elapsed(), 95);
     EXPECT_EQ(repaints, 1);
     EXPECT_EQ(m_flow->state().compositeProgress, 1.0);
 }
