@@ -4,7 +4,9 @@
 #include "presentation/features/video_editor/sheets/caption_edit_bottom_sheet.h"
 #include "presentation/features/video_editor/sheets/words_per_segment_bottom_sheet.h"
 #include "presentation/features/video_editor/style/color_picker_sheet.h"
+#include "presentation/features/video_editor/editor_sheets.h"
 #include "presentation/features/video_editor/style/full_style_bottom_sheet.h"
+#include "presentation/features/video_editor/video_editor_page.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
@@ -17,25 +19,19 @@ using quillet::test::TourFrame;
 
 namespace {
 
-// The style inspector as the editor places it: a 280-pixel column beside the picture.
+// The editor screen with its style inspector, nothing started (no player, store or service).
 FullStyleBottomSheet *showInspector(TourFrame &tour, const FullStyleBottomSheet::Style &style)
 {
-    auto *page = new QWidget;
-    auto *layout = new QHBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *picture = new QWidget(page);
-    picture->setAutoFillBackground(true);
-    QPalette dim = picture->palette();
-    dim.setColor(QPalette::Window, QColor(0x10, 0x10, 0x14));
-    picture->setPalette(dim);
-    const AppLocalizations &texts = lookupAppLocalizations(tour.language());
-    auto *sheet = new FullStyleBottomSheet(texts, page);
-    sheet->setFixedWidth(280);
-    layout->addWidget(picture, 1);
-    layout->addWidget(sheet);
-    sheet->setInputs(style, {{QStringLiteral("Custom_MyFont_1"), QStringLiteral("MyFont")}});
+    VideoEditorServices services;
+    services.startWork = false;
+    auto *page = new VideoEditorPage(VideoEditorInputs{}, services);
     tour.show(page);
+    auto *sheets = page->findChild<EditorSheets *>();
+    EXPECT_NE(sheets, nullptr);
+    FullStyleBottomSheet *sheet = sheets ? sheets->styleSheet() : nullptr;
+    EXPECT_NE(sheet, nullptr);
+    if (sheet)
+        sheet->setInputs(style, {{QStringLiteral("Custom_MyFont_1"), QStringLiteral("MyFont")}});
     return sheet;
 }
 
@@ -49,6 +45,7 @@ TEST(ScreenTour, StyleInspectorOnEachColourTab)
             FullStyleBottomSheet::Style style;
             style.activeWordColor = 0xFFFFEB3B;
             FullStyleBottomSheet *sheet = showInspector(tour, style);
+            ASSERT_NE(sheet, nullptr);
             sheet->setColorTab(tab);
             EXPECT_TRUE(tour.save(QStringLiteral("editor-style-tab%1").arg(tab))) << language.toStdString();
         }
@@ -57,6 +54,7 @@ TEST(ScreenTour, StyleInspectorOnEachColourTab)
         style.backgroundColor = 0x00000000;
         style.fontFamily = QStringLiteral("Custom_MyFont_1");
         FullStyleBottomSheet *sheet = showInspector(tour, style);
+        ASSERT_NE(sheet, nullptr);
         sheet->setColorTab(2);
         auto *scroll = sheet->findChild<QAbstractScrollArea *>(QStringLiteral("styleScroll"));
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
