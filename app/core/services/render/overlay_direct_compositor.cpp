@@ -94,7 +94,8 @@ std::optional<QSize> videoSize(const Json &information)
                 continue;
             const std::optional<double> width = json::optDouble(stream, "width");
             const std::optional<double> height = json::optDouble(stream, "height");
-            if (!width || !height || static_cast<int>(*width) < 1 || static_cast<int>(*height) < 1)
+            // Sizes outside 1 .. 2^24 are damaged probe data, not frames anyone can render.
+            if (!width || !height || !(*width >= 1 && *width <= 16777216.0) || !(*height >= 1 && *height <= 16777216.0))
                 continue;
             return QSize(static_cast<int>(*width), static_cast<int>(*height));
         }
