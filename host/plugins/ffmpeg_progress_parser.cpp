@@ -17,7 +17,7 @@ std::optional<platform::FfmpegStatistics> FfmpegProgressParser::addLine(const QB
     platform::FfmpegStatistics statistics;
     // Both out_time_us and (despite its name) out_time_ms count microseconds.
     const double microseconds = m_values.contains("out_time_us") ? number("out_time_us") : number("out_time_ms");
-    statistics.timeMs = microseconds / 1000.0;
+    statistics.timeMs = microseconds >= 0.0 && microseconds < 9.2e18 ? microseconds / 1000.0 : 0.0;
     // A frame count outside the integer range, or not a number, is ignored like "N/A".
     const double frame = number("frame");
     statistics.frame = frame >= 0.0 && frame < 9.2e18 ? static_cast<qint64>(frame) : 0;

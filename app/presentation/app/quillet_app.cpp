@@ -206,7 +206,7 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
     } else if (name == routes::kOverlay) {
         page = new PlaceholderPage(name, QStringLiteral("Overlay test"));
     } else {
-        page = buildSplashPage();
+        page = buildHome(); // the current home: the error view after a failed start-up
     }
     return blackPage(page);
 }
