@@ -28,6 +28,7 @@ QString routeShownBy(QWidget *page)
         {QStringLiteral("quillet::WelcomePage"), routes::kWelcome},
         {QStringLiteral("quillet::PermissionsPage"), routes::kPermissions},
         {QStringLiteral("quillet::MainNavigation"), routes::kAiPortrait},
+        {QStringLiteral("quillet::OverlayPage"), routes::kOverlay},
     };
     QList<QWidget *> widgets = page->findChildren<QWidget *>();
     widgets.prepend(page);

@@ -8,7 +8,10 @@
 #include "presentation/app/init_error_widget.h"
 #include "presentation/app/navigator.h"
 #include "presentation/app/placeholder_page.h"
+#include "data/repositories/video_repository_impl.h"
 #include "presentation/features/main_navigation/main_navigation.h"
+#include "presentation/features/overlay/overlay_page.h"
+#include "presentation/features/overlay/overlay_view_model.h"
 #include "presentation/features/permissions/permissions_page.h"
 #include "presentation/features/splash/splash_page.h"
 #include "presentation/features/welcome/welcome_page.h"
@@ -205,7 +208,7 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
     } else if (name == routes::kAiPortrait) {
         page = new MainNavigation(texts);
     } else if (name == routes::kOverlay) {
-        page = new PlaceholderPage(name, QStringLiteral("Overlay test"));
+        page = new OverlayPage(new OverlayViewModel(std::make_shared<VideoRepositoryImpl>()));
     } else {
         page = buildSplashPage();
     }
