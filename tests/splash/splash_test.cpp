@@ -51,6 +51,20 @@ public:
     QStringList opened;
 };
 
+FakeReply delayed(std::chrono::milliseconds delay)
+{
+    FakeReply reply = FakeReply::json(200, Json{{"success", true}, {"data", Json::object()}});
+    reply.delay = delay;
+    return reply;
+}
+
+FakeReply silent()
+{
+    FakeReply reply;
+    reply.neverAnswer = true;
+    return reply;
+}
+
 FakeReply updateNotice(bool forced, const Json &links, const std::string &title = "New version")
 {
     Json notice{{"platform", "macos"}, {"marketPlaceName", "mac"}, {"minimumVersion", "0"},
@@ -78,7 +92,7 @@ protected:
     // The route that replaced the splash screen; empty when none did within the time.
     QString destination(int withinMs = 3000)
     {
-        QTest::qWaitFor([&] { return m_host->currentRoute() != QStringLiteral("/splash"); }, withinMs);
+        (void)QTest::qWaitFor([&] { return m_host->currentRoute() != QStringLiteral("/splash"); }, withinMs);
         const QString route = m_host->currentRoute();
         return route == QStringLiteral("/splash") ? QString() : route;
     }
@@ -119,7 +133,7 @@ TEST_F(SplashTest, TheStoredSignInDecidesWhereTheUserGoes)
          QStringLiteral("/login"), false},
         {"server error", valid, FakeReply::json(500, Json{{"success", false}, {"message", "down"}}),
          QStringLiteral("/welcome"), true},
-        {"no answer within the limit", valid, FakeReply{.neverAnswer = true}, QStringLiteral("/welcome"), true},
+        {"no answer within the limit", valid, silent(), QStringLiteral("/welcome"), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +174,7 @@ TEST_F(SplashTest, AnUnreadableTokenStoreLeadsToWelcome)
 
 TEST_F(SplashTest, AnUpdateCheckThatFailsOrHangsCountsAsNoUpdate)
 {
-    for (const FakeReply &reply : {FakeReply::json(500, Json::object()), FakeReply{.delay = 2000ms}}) {
+    for (const FakeReply &reply : {FakeReply::json(500, Json::object()), delayed(2000ms)}) {
         m_service.clearScripts();
         m_service.setReply("GET", kUpdatesPath, reply);
         openSplash();
@@ -251,8 +265,10 @@ TEST_F(SplashTest, TheUpdateButtonOpensOnlyWebLinksAndTheDialogStays)
         QTest::mouseClick(dialog->updateButton(), Qt::LeftButton);
         QTest::qWait(10);
         EXPECT_EQ(opener->opened, c.opened.isEmpty() ? QStringList() : QStringList{c.opened});
-        if (!c.logLine.isEmpty())
-            EXPECT_TRUE(output().mid(logged).contains(c.logLine + QLatin1Char('\n'))) << output().mid(logged).toStdString();
+        if (!c.logLine.isEmpty()) {
+            EXPECT_TRUE(output().mid(logged).contains(c.logLine + QLatin1Char('\n')))
+                << output().mid(logged).toStdString();
+        }
         ASSERT_FALSE(dialog.isNull());
         EXPECT_FALSE(dialog->isClosed());
     }
@@ -282,9 +298,9 @@ TEST_F(SplashTest, ASplashClosedDuringAnyWaitNeitherNavigatesNorCrashes)
     };
     const std::vector<Case> cases{
         {"first wait", {300ms, 300ms, 300ms}, std::nullopt, std::nullopt, 50},
-        {"update check", kQuick, FakeReply{.delay = 400ms}, std::nullopt, 100},
+        {"update check", kQuick, delayed(400ms), std::nullopt, 100},
         {"update dialog", kQuick, updateNotice(false, Json::object()), std::nullopt, 200},
-        {"profile check", kQuick, std::nullopt, FakeReply{.delay = 400ms}, 200},
+        {"profile check", kQuick, std::nullopt, delayed(400ms), 200},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,12 +346,14 @@ TEST_F(SplashTest, NameBarsAndWaitingTextArePlacedByTheScreenHeight)
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(bars[i]->width(), widths[i]);
             EXPECT_EQ(bars[i]->height(), 18);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(bars[i]->y(), bars[i - 1]->geometry().bottom() + 1 + 8);
-            if (language == QLatin1String("fa"))
+            }
+            if (language == QLatin1String("fa")) {
                 EXPECT_EQ(bars[i]->geometry().right(), bars[2]->geometry().right());
-            else
+            } else {
                 EXPECT_EQ(bars[i]->x(), bars[2]->x());
+            }
         }
         EXPECT_EQ(splash->animation().duration(), 1500);
         EXPECT_EQ(splash->animation().loopCount(), -1);
