@@ -4,6 +4,9 @@
 #include "presentation/app/navigator.h"
 #include "presentation/app/placeholder_page.h"
 #include "presentation/app/quillet_app.h"
+#include "presentation/features/app_store_login/app_store_login_page.h"
+#include "presentation/features/login/login_page.h"
+#include "presentation/features/otp/otp_page.h"
 
 #include <QTest>
 
@@ -18,6 +21,18 @@ PlaceholderPage *placeholderIn(QWidget *page)
     if (auto *placeholder = qobject_cast<PlaceholderPage *>(page))
         return placeholder;
     return page->findChild<PlaceholderPage *>();
+}
+
+// The route a built page stands for, by the screen inside it.
+QString routeOf(QWidget *page)
+{
+    if (page->findChild<LoginPage *>())
+        return routes::kLogin;
+    if (page->findChild<OtpPage *>())
+        return routes::kOtp;
+    if (page->findChild<AppStoreLoginPage *>())
+        return routes::kAppStoreLogin;
+    return placeholderIn(page)->routeName();
 }
 
 class RoutesTest : public ::testing::Test
@@ -43,7 +58,7 @@ TEST_F(RoutesTest, EveryRouteNameLeadsToItsOwnPageAndUnknownNamesToTheSplashScre
     for (const QString &name : names) {
         std::unique_ptr<QWidget> page(app->buildRoute(name, {}));
         const bool known = routes::all().contains(name);
-        EXPECT_EQ(placeholderIn(page.get())->routeName(), known ? name : routes::kSplash) << name.toStdString();
+        EXPECT_EQ(routeOf(page.get()), known ? name : routes::kSplash) << name.toStdString();
     }
 }
 
@@ -56,7 +71,7 @@ TEST_F(RoutesTest, CodeEntryTakesThePhoneNumberOnlyAsText)
     };
     for (const auto &[argument, shown] : cases) {
         std::unique_ptr<QWidget> page(app->buildRoute(routes::kOtp, argument));
-        EXPECT_EQ(placeholderIn(page.get())->detail(), shown);
+        EXPECT_EQ(page->findChild<OtpPage *>()->phoneNumber(), shown);
     }
 }
 

@@ -8,6 +8,9 @@
 #include "presentation/app/init_error_widget.h"
 #include "presentation/app/navigator.h"
 #include "presentation/app/placeholder_page.h"
+#include "presentation/features/app_store_login/app_store_login_page.h"
+#include "presentation/features/login/login_page.h"
+#include "presentation/features/otp/otp_page.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/theme/app_theme.h"
@@ -191,13 +194,13 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
     } else if (name == routes::kWelcome) {
         page = new PlaceholderPage(name, texts.welcomeTitle(), texts.welcomeSubtitle());
     } else if (name == routes::kLogin) {
-        page = new PlaceholderPage(name, QStringLiteral("Phone sign-in"));
+        page = new LoginPage(texts.languageCode());
     } else if (name == routes::kAppStoreLogin) {
-        page = new PlaceholderPage(name, QStringLiteral("E-mail sign-in and sign-up"));
+        page = new AppStoreLoginPage(texts.languageCode());
     } else if (name == routes::kOtp) {
         // The phone number comes as text; anything else counts as no number.
         const QString phone = argument.typeId() == QMetaType::QString ? argument.toString() : QString();
-        page = new PlaceholderPage(name, QStringLiteral("Code entry"), phone);
+        page = new OtpPage(texts.languageCode(), phone);
     } else if (name == routes::kAiPortrait) {
         page = new PlaceholderPage(name, QStringLiteral("Main navigation: projects and settings"));
     } else if (name == routes::kOverlay) {
