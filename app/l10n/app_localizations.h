@@ -32,6 +32,8 @@ public:
     virtual QString welcomeSubtitle() const = 0;
     virtual QString welcomeStartButton() const = 0;
     virtual QString permissionsChecking() const = 0;
+    virtual QString navigationHome() const = 0;
+    virtual QString navigationSettings() const = 0;
     // ---- end of startup texts ----
 
     // ---- Sign-in screens, information sheets and settings ----

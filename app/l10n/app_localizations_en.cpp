@@ -38,6 +38,16 @@ QString AppLocalizationsEn::permissionsChecking() const
     return QStringLiteral("Checking for the permissions...");
 }
 
+QString AppLocalizationsEn::navigationHome() const
+{
+    return QStringLiteral("Home");
+}
+
+QString AppLocalizationsEn::navigationSettings() const
+{
+    return QStringLiteral("Settings");
+}
+
 // ---- end of startup texts ----
 
 // ---- Sign-in screens, information sheets and settings ----

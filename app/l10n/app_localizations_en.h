@@ -16,6 +16,8 @@ public:
     QString welcomeSubtitle() const override;
     QString welcomeStartButton() const override;
     QString permissionsChecking() const override;
+    QString navigationHome() const override;
+    QString navigationSettings() const override;
     // ---- end of startup texts ----
 
     // ---- Sign-in screens, information sheets and settings ----

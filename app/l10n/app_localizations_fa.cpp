@@ -38,6 +38,16 @@ QString AppLocalizationsFa::permissionsChecking() const
     return QStringLiteral("در حال بررسی مجوزها...");
 }
 
+QString AppLocalizationsFa::navigationHome() const
+{
+    return QStringLiteral("ویدیوها");
+}
+
+QString AppLocalizationsFa::navigationSettings() const
+{
+    return QStringLiteral("تنظیمات");
+}
+
 // ---- end of startup texts ----
 
 // ---- Sign-in screens, information sheets and settings ----

@@ -10,7 +10,10 @@
 #include "presentation/app/placeholder_page.h"
 #include "presentation/features/app_store_login/app_store_login_page.h"
 #include "presentation/features/login/login_page.h"
+#include "presentation/features/main_navigation/main_navigation.h"
 #include "presentation/features/otp/otp_page.h"
+#include "presentation/features/permissions/permissions_page.h"
+#include "presentation/features/welcome/welcome_page.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/theme/app_theme.h"
@@ -190,9 +193,9 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
         });
         page = buildSplashPage();
     } else if (name == routes::kPermissions) {
-        page = new PlaceholderPage(name, QStringLiteral("Media permission check"), texts.permissionsChecking());
+        page = new PermissionsPage(texts);
     } else if (name == routes::kWelcome) {
-        page = new PlaceholderPage(name, texts.welcomeTitle(), texts.welcomeSubtitle());
+        page = new WelcomePage(texts);
     } else if (name == routes::kLogin) {
         page = new LoginPage(texts.languageCode());
     } else if (name == routes::kAppStoreLogin) {
@@ -202,7 +205,7 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
         const QString phone = argument.typeId() == QMetaType::QString ? argument.toString() : QString();
         page = new OtpPage(texts.languageCode(), phone);
     } else if (name == routes::kAiPortrait) {
-        page = new PlaceholderPage(name, QStringLiteral("Main navigation: projects and settings"));
+        page = new MainNavigation(texts);
     } else if (name == routes::kOverlay) {
         page = new PlaceholderPage(name, QStringLiteral("Overlay test"));
     } else {
