@@ -109,6 +109,10 @@ public:
     // ---- end of projects texts ----
 
     // ---- Caption editor: screen, timeline, overlay ----
+    virtual QString editorTitle() const = 0;
+    virtual QString editorSave() const = 0;
+    virtual QString editorTranslate() const = 0;
+    virtual QString editorBackTooltip() const = 0;
     // ---- end of editor texts ----
 
     // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----

@@ -424,6 +424,26 @@ QList<QPair<QString, QString>> AppLocalizationsEn::accountDeletionSections(const
 // ---- end of projects texts ----
 
 // ---- Caption editor: screen, timeline, overlay ----
+QString AppLocalizationsEn::editorTitle() const
+{
+    return QStringLiteral("Editor");
+}
+
+QString AppLocalizationsEn::editorSave() const
+{
+    return QStringLiteral("Save");
+}
+
+QString AppLocalizationsEn::editorTranslate() const
+{
+    return QStringLiteral("Translate");
+}
+
+QString AppLocalizationsEn::editorBackTooltip() const
+{
+    return QStringLiteral("Back");
+}
+
 // ---- end of editor texts ----
 
 // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----

@@ -92,6 +92,10 @@ public:
     // ---- end of projects texts ----
 
     // ---- Caption editor: screen, timeline, overlay ----
+    QString editorTitle() const override;
+    QString editorSave() const override;
+    QString editorTranslate() const override;
+    QString editorBackTooltip() const override;
     // ---- end of editor texts ----
 
     // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----

@@ -424,6 +424,26 @@ QList<QPair<QString, QString>> AppLocalizationsFa::accountDeletionSections(const
 // ---- end of projects texts ----
 
 // ---- Caption editor: screen, timeline, overlay ----
+QString AppLocalizationsFa::editorTitle() const
+{
+    return QStringLiteral("Editor");
+}
+
+QString AppLocalizationsFa::editorSave() const
+{
+    return QStringLiteral("ذخیره");
+}
+
+QString AppLocalizationsFa::editorTranslate() const
+{
+    return QStringLiteral("ترجمه");
+}
+
+QString AppLocalizationsFa::editorBackTooltip() const
+{
+    return QStringLiteral("Back");
+}
+
 // ---- end of editor texts ----
 
 // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----
