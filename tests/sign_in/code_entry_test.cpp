@@ -92,8 +92,8 @@ TEST_F(CodeEntryTest, PastingIntoTheFirstBoxSpreadsAFullCodeOnly)
     paste(box(0), QStringLiteral("5678"));
     EXPECT_EQ(boxes(), QStringLiteral("5|6|7|8"));
     ASSERT_TRUE(waitFor([&] { return m_service.count("POST", kVerifyOtp) == 1; }));
-    EXPECT_EQ(m_service.requests().back().json()["otp"], "5678");
-    EXPECT_EQ(m_service.requests().back().json()["phone"], "09123456789");
+    EXPECT_EQ(lastBody(kVerifyOtp)["otp"], "5678");
+    EXPECT_EQ(lastBody(kVerifyOtp)["phone"], "09123456789");
 }
 
 TEST_F(CodeEntryTest, WrongCodeEmptiesTheBoxesAndTheErrorStaysUntilTheNextDigit)

@@ -42,7 +42,7 @@ TEST_F(PhoneSignInTest, PersianDigitsToCodeEntryToMainNavigationWithOneRequestEa
     ASSERT_TRUE(waitFor([&] { return navigator->currentRouteName() == routes::kOtp; }));
     QTest::qWait(100);
     EXPECT_EQ(m_service.count("POST", kRequestOtp), 1);
-    EXPECT_EQ(m_service.requests().front().json()["phone"], "09123456789");
+    EXPECT_EQ(lastBody(kRequestOtp)["phone"], "09123456789");
     EXPECT_EQ(navigator->routeNames(), (QStringList{routes::kWelcome, routes::kLogin, routes::kOtp}));
     auto *otp = qobject_cast<OtpPage *>(navigator->currentPage());
     ASSERT_NE(otp, nullptr);
@@ -60,11 +60,12 @@ TEST_F(PhoneSignInTest, PersianDigitsToCodeEntryToMainNavigationWithOneRequestEa
     ASSERT_TRUE(waitFor([&] { return navigator->currentRouteName() == routes::kAiPortrait; }));
     QTest::qWait(100);
     EXPECT_EQ(m_service.count("POST", kVerifyOtp), 1);
-    const auto verify = m_service.requests().back().json();
+    const auto verify = lastBody(kVerifyOtp);
     EXPECT_EQ(verify["otp"], *code);
     EXPECT_TRUE(verify.contains("registration_source"));
     // Only the code page was replaced; the phone page stays under the main navigation.
     EXPECT_EQ(navigator->routeNames(), (QStringList{routes::kWelcome, routes::kLogin, routes::kAiPortrait}));
+    EXPECT_NE(qobject_cast<MainNavigation *>(navigator->currentPage()), nullptr);
     const auto access = storedAccessToken();
     ASSERT_TRUE(access.has_value());
     EXPECT_FALSE(access->isEmpty());
@@ -131,7 +132,7 @@ TEST_F(PhoneSignInTest, KeyboardSubmitValidatesWhileTheButtonFollowsItsElevenDig
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return navigator->currentRouteName() == routes::kOtp; }));
     EXPECT_EQ(shown(QStringLiteral("mobileFieldMessage")), QString());
-    EXPECT_EQ(m_service.requests().back().json()["phone"], "9123456789");
+    EXPECT_EQ(lastBody(kRequestOtp)["phone"], "9123456789");
 }
 
 TEST_F(PhoneSignInTest, ServiceRefusalShowsItsTextWithoutTheExceptionNameAndKeepsTheNumber)

@@ -11,6 +11,7 @@
 #include "presentation/app/navigator.h"
 #include "presentation/app/placeholder_page.h"
 #include "presentation/features/app_store_login/app_store_login_page.h"
+#include "presentation/features/main_navigation/main_navigation.h"
 #include "presentation/features/login/login_page.h"
 #include "presentation/features/otp/otp_page.h"
 #include "presentation/shared/formatted_text_field.h"
@@ -105,6 +106,8 @@ protected:
             return new OtpPage(m_language, argument.toString());
         if (name == routes::kAppStoreLogin)
             return new AppStoreLoginPage(m_language);
+        if (name == routes::kAiPortrait)
+            return new MainNavigation(lookupAppLocalizations(m_language));
         return new PlaceholderPage(name, name);
     }
 
@@ -130,6 +133,17 @@ protected:
     }
 
     bool waitFor(const std::function<bool()> &condition, int ms = 3000) { return QTest::qWaitFor(condition, ms); }
+
+    // The body of the last request to path, as JSON.
+    nlohmann::ordered_json lastBody(const std::string &path) const
+    {
+        const auto requests = m_service.requests();
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+            if (it->path == path)
+                return it->json();
+        }
+        return nullptr;
+    }
 
     std::optional<QString> storedAccessToken() { return awaitTask(m_tokens.getAccessToken()); }
     std::optional<QString> storedRefreshToken() { return awaitTask(m_tokens.getRefreshToken()); }
