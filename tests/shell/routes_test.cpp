@@ -27,6 +27,7 @@ PlaceholderPage *placeholderIn(QWidget *page)
 QString routeShownBy(QWidget *page)
 {
     const std::vector<std::pair<QString, QString>> screens{
+        {QStringLiteral("quillet::SplashPage"), routes::kSplash},
         {QStringLiteral("quillet::WelcomePage"), routes::kWelcome},
         {QStringLiteral("quillet::PermissionsPage"), routes::kPermissions},
         {QStringLiteral("quillet::MainNavigation"), routes::kAiPortrait},

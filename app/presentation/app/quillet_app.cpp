@@ -13,6 +13,7 @@
 #include "presentation/features/main_navigation/main_navigation.h"
 #include "presentation/features/otp/otp_page.h"
 #include "presentation/features/permissions/permissions_page.h"
+#include "presentation/features/splash/splash_page.h"
 #include "presentation/features/welcome/welcome_page.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/spinner_widget.h"
@@ -178,7 +179,7 @@ QWidget *QuilletApp::buildHome()
 QWidget *QuilletApp::buildSplashPage()
 {
     const AppLocalizations &texts = lookupAppLocalizations(AppLocalizationsDelegate::resolve(m_locale));
-    return new PlaceholderPage(routes::kSplash, QStringLiteral("Quillet"), texts.splashWaitingText());
+    return new SplashPage(texts);
 }
 
 QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
