@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -35,6 +37,26 @@ bool isFourDigitCode(const QString &code)
 {
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
     return fourDigits.match(code).hasMatch();
+}
+
+// An eye, struck through while the password is hidden.
+QIcon eyeIcon(bool struck)
+{
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 170), 3));
+    QPainterPath outline;
+    outline.moveTo(4, 20);
+    outline.quadTo(20, 4, 36, 20);
+    outline.quadTo(20, 36, 4, 20);
+    painter.drawPath(outline);
+    painter.setBrush(QColor(255, 255, 255, 170));
+    painter.drawEllipse(QPointF(20, 20), 5, 5);
+    if (struck)
+        painter.drawLine(8, 34, 32, 6);
+    return QIcon(pixmap);
 }
 
 void showMessage(QLabel *label, const std::optional<QString> &message)
@@ -173,7 +195,7 @@ QWidget *AppStoreLoginPage::buildPasswordField()
 {
     m_password = buildTextField(QStringLiteral("passwordField"), m_texts.passwordHint(), &m_passwordMessage);
     m_password->setEchoMode(QLineEdit::Password);
-    m_eye = m_password->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton), QLineEdit::TrailingPosition);
+    m_eye = m_password->addAction(eyeIcon(true), QLineEdit::TrailingPosition);
     m_eye->setObjectName(QStringLiteral("passwordVisibility"));
     connect(m_eye, &QAction::triggered, this, [this] {
         m_passwordHidden = !m_passwordHidden;
@@ -187,6 +209,7 @@ QWidget *AppStoreLoginPage::buildPasswordField()
 QWidget *AppStoreLoginPage::buildResendRow()
 {
     m_resendRow = new QWidget;
+    m_resendRow->setLayoutDirection(Qt::LeftToRight); // at the left edge in both languages
     auto *layout = new QHBoxLayout(m_resendRow);
     layout->setContentsMargins(0, 0, 0, 12);
     m_resend = new QPushButton;
@@ -194,7 +217,6 @@ QWidget *AppStoreLoginPage::buildResendRow()
     m_resend->setFlat(true);
     m_resend->setCursor(Qt::PointingHandCursor);
     connect(m_resend, &QPushButton::clicked, this, [this] { handleResendOtp(); });
-    // At the left edge in both languages.
     layout->addWidget(m_resend, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     layout->addStretch();
     return m_resendRow;
@@ -402,6 +424,7 @@ void AppStoreLoginPage::refresh()
     m_passwordBox->setVisible(m_mode != AuthMode::registerEmail);
     m_password->setAutofillHint(m_mode == AuthMode::login ? QStringLiteral("password") : QStringLiteral("newPassword"));
     m_password->setEchoMode(m_passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
+    m_eye->setIcon(eyeIcon(m_passwordHidden));
     m_resendRow->setVisible(verify);
     const bool canResend = m_resendCooldown == 0 && !m_loading;
     m_resend->setEnabled(canResend);

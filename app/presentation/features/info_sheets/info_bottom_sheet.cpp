@@ -62,13 +62,13 @@ InfoSheetDialog::InfoSheetDialog(QWidget *context, const QList<InfoBottomSheetSe
         sectionTitle->setTextFormat(Qt::PlainText);
         sectionTitle->setWordWrap(true);
         sectionTitle->setFont(AppFonts::uiFont(14, QFont::Bold));
+        // The UI font's own line height is about 1.5 times its size.
         auto *body = new QLabel;
         body->setObjectName(QStringLiteral("infoSectionBody"));
-        body->setTextFormat(Qt::RichText); // for the 1.5 line height; the text itself is escaped
-        body->setText(QStringLiteral("<div style=\"line-height:150%\">%1</div>").arg(sections[i].body.toHtmlEscaped()));
+        body->setTextFormat(Qt::PlainText);
+        body->setText(sections[i].body);
         body->setWordWrap(true);
         body->setFont(AppFonts::uiFont(13));
-        body->setProperty("plainText", sections[i].body);
         m_sections->addWidget(sectionTitle);
         m_sections->addSpacing(6);
         m_sections->addWidget(body);

@@ -152,7 +152,7 @@ QPushButton *ProfilePage::buildMenuItem(const QString &objectName, const QString
     item->setCursor(Qt::PointingHandCursor);
     item->setMinimumHeight(48);
     item->setStyleSheet(QStringLiteral("QPushButton { background: #121214; border: 1px solid rgba(255,255,255,0.08);"
-                                       " border-radius: 10px; padding: 0; text-align: left; }"
+                                       " border-radius: 10px; padding: 0; min-height: 48px; }"
                                        "QPushButton:hover { background: #1A1A1E; }"));
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(16, 0, 16, 0);
