@@ -34,6 +34,7 @@ QString routeShownBy(QWidget *page)
         {QStringLiteral("quillet::LoginPage"), routes::kLogin},
         {QStringLiteral("quillet::OtpPage"), routes::kOtp},
         {QStringLiteral("quillet::AppStoreLoginPage"), routes::kAppStoreLogin},
+        {QStringLiteral("quillet::OverlayPage"), routes::kOverlay},
     };
     QList<QWidget *> widgets = page->findChildren<QWidget *>();
     widgets.prepend(page);

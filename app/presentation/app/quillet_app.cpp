@@ -1,6 +1,7 @@
 #include "presentation/app/quillet_app.h"
 
 #include "core/errors/app_exception.h"
+#include "data/repositories/video_repository_impl.h"
 #include "core/utils/time_limit.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
@@ -12,6 +13,8 @@
 #include "presentation/features/login/login_page.h"
 #include "presentation/features/main_navigation/main_navigation.h"
 #include "presentation/features/otp/otp_page.h"
+#include "presentation/features/overlay/overlay_page.h"
+#include "presentation/features/overlay/overlay_view_model.h"
 #include "presentation/features/permissions/permissions_page.h"
 #include "presentation/features/splash/splash_page.h"
 #include "presentation/features/welcome/welcome_page.h"
@@ -208,7 +211,7 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
     } else if (name == routes::kAiPortrait) {
         page = new MainNavigation(texts);
     } else if (name == routes::kOverlay) {
-        page = new PlaceholderPage(name, QStringLiteral("Overlay test"));
+        page = new OverlayPage(new OverlayViewModel(std::make_shared<VideoRepositoryImpl>()));
     } else {
         page = buildSplashPage();
     }

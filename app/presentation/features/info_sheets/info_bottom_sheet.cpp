@@ -25,7 +25,12 @@ InfoSheetDialog::InfoSheetDialog(QWidget *context, const QList<InfoBottomSheetSe
     setLayoutDirection(LanguageDirection::at(context));
     panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: #0A0A0D; border-radius: 16px; }"
                                           "QLabel { color: white; background: transparent; }"
-                                          "QScrollArea, #infoSheetSections { background: transparent; }"));
+                                          "QScrollArea, #infoSheetSections { background: transparent; }"
+                                          "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+                                          "QScrollBar::handle:vertical { background: rgba(255,255,255,0.25);"
+                                          " border-radius: 3px; min-height: 24px; }"
+                                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     auto *layout = new QVBoxLayout(panel());
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
@@ -38,7 +43,10 @@ InfoSheetDialog::InfoSheetDialog(QWidget *context, const QList<InfoBottomSheetSe
     titleLabel->setFont(AppFonts::uiFont(18, QFont::Bold));
     m_close->setObjectName(QStringLiteral("infoSheetClose"));
     m_close->setFlat(true);
-    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    m_close->setText(QStringLiteral("✕"));
+    m_close->setFont(AppFonts::uiFont(16));
+    m_close->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,0.7); background: transparent;"
+                                          " border: none; padding: 4px; min-width: 0; }"));
     m_close->setCursor(Qt::PointingHandCursor);
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
     header->addWidget(titleLabel, 1);
@@ -52,7 +60,8 @@ InfoSheetDialog::InfoSheetDialog(QWidget *context, const QList<InfoBottomSheetSe
     column->setLayout(m_sections);
     const bool withAction = !actionLabel.isEmpty() && onAction;
     // The inset follows the label alone, as the button needs both.
-    m_sections->setContentsMargins(0, 0, 0, actionLabel.isEmpty() ? 20 : 12);
+    // Room at the end edge for the scroll bar.
+    m_sections->setContentsMargins(0, 0, 12, actionLabel.isEmpty() ? 20 : 12);
     m_sections->setSpacing(0);
     for (int i = 0; i < sections.size(); ++i) {
         if (i > 0)

@@ -288,7 +288,10 @@ void ProfilePage::showTelegramHelpDialog()
     auto *close = new QPushButton;
     close->setObjectName(QStringLiteral("helpClose"));
     close->setFlat(true);
-    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setText(QStringLiteral("✕"));
+    close->setFont(AppFonts::uiFont(16));
+    close->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,0.7); background: transparent;"
+                                        " border: none; padding: 4px; min-width: 0; }"));
     QPointer<InWindowDialog> guard(dialog);
     connect(close, &QPushButton::clicked, dialog, [guard] {
         if (guard)
