@@ -377,7 +377,7 @@ QList<QPair<QString, QString>> AppLocalizationsFa::termsOfUseSections() const
         {QStringLiteral("۱. پذیرش شرایط"),
          QStringLiteral("استفاده از Quillet به معنای پذیرش این شرایط استفاده است. اگر موافق نیستید، از برنامه استفاده نکنید.")},
         {QStringLiteral("۲. استفاده از سرویس"),
-         QStringLiteral("Quillet برای ویرایش شخصی و غیرتجاری ویدیو ساخته شده است. هرگونه استفاده غیرقانونی یا غیرمجاز ممنوع است.")},
+         QStringLiteral("برنامه Quillet برای ویرایش شخصی و غیرتجاری ویدیو ساخته شده است. هرگونه استفاده غیرقانونی یا غیرمجاز ممنوع است.")},
         {QStringLiteral("۳. حساب و محتوا"),
          QStringLiteral("شما مسئول ویدیوهایی هستید که بارگذاری و ویرایش میکنید و باید حقوق همه محتوای پردازششده را در اختیار داشته باشید.")},
         {QStringLiteral("۴. تغییرات"),
