@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,72 @@ public:
     // ---- end of startup texts ----
 
     // ---- Sign-in screens, information sheets and settings ----
+    virtual QString signInError() const = 0;
+    virtual QString loginTitle() const = 0;
+    virtual QString loginLead() const = 0;
+    virtual QString loginMobileHint() const = 0;
+    virtual QString loginVpnHint() const = 0;
+    virtual QString loginContinue() const = 0;
+    virtual QString appVersionLine(const QString &version) const = 0;
+    virtual QString loginTermsLine() const = 0;
+    virtual QString loginTermsTitle() const = 0;
+    virtual QString loginEnterMobile() const = 0;
+    virtual QString loginInvalidMobile() const = 0;
+    virtual QString otpTitle() const = 0;
+    virtual QString otpSubtitle() const = 0;
+    virtual QString emailTitleLogin() const = 0;
+    virtual QString emailTitleRegister() const = 0;
+    virtual QString emailDescriptionLogin() const = 0;
+    virtual QString emailDescriptionRegister() const = 0;
+    virtual QString emailDescriptionVerify(const QString &address) const = 0;
+    virtual QString emailHint() const = 0;
+    virtual QString codeHint() const = 0;
+    virtual QString passwordHint() const = 0;
+    virtual QString submitSignIn() const = 0;
+    virtual QString submitSendCode() const = 0;
+    virtual QString submitCreateAccount() const = 0;
+    virtual QString noAccountQuestion() const = 0;
+    virtual QString haveAccountQuestion() const = 0;
+    virtual QString enterEmail() const = 0;
+    virtual QString enterValidEmail() const = 0;
+    virtual QString enterPassword() const = 0;
+    virtual QString passwordTooShort() const = 0;
+    virtual QString enterFourDigitCode() const = 0;
+    virtual QString accountExists() const = 0;
+    virtual QString invalidOrExpiredCode() const = 0;
+    virtual QString invalidEmailOrPassword() const = 0;
+    virtual QString wrongEmailOrPassword() const = 0;
+    virtual QString waitBeforeResend() const = 0;
+    virtual QString resendQuestion() const = 0;
+    virtual QString resendAction() const = 0;
+    virtual QString resendIn(int seconds) const = 0;
+    virtual QString termsOfServiceTitle() const = 0;
+    virtual QString privacyPolicyTitle() const = 0;
+    virtual QString supportTitle() const = 0;
+    virtual QString deleteAccountTitle() const = 0;
+    virtual QString deleteAccountAction(const QString &address) const = 0;
+    virtual QString consentLead() const = 0;
+    virtual QString consentTermsLink() const = 0;
+    virtual QString consentAnd() const = 0;
+    virtual QString consentPrivacyLink() const = 0;
+    virtual QString consentTail() const = 0;
+    virtual QString settingsTitle() const = 0;
+    virtual QString needHelp() const = 0;
+    virtual QString helpText() const = 0;
+    virtual QString telegramIdLabel() const = 0;
+    virtual QString openInTelegram() const = 0;
+    virtual QString logoutFromAccount() const = 0;
+    virtual QString logoutQuestion() const = 0;
+    virtual QString cancel() const = 0;
+    virtual QString logout() const = 0;
+    virtual QString loginFirst() const = 0;
+    virtual QString profileLoadFailed() const = 0;
+    // Titled sections: title, then body.
+    virtual QList<QPair<QString, QString>> loginTermsSections() const = 0;
+    virtual QList<QPair<QString, QString>> termsOfUseSections() const = 0;
+    virtual QList<QPair<QString, QString>> privacyPolicySections(const QString &deletionAddress) const = 0;
+    virtual QList<QPair<QString, QString>> supportSections(const QString &supportAddress) const = 0;
+    virtual QList<QPair<QString, QString>> accountDeletionSections(const QString &deletionAddress) const = 0;
     // ---- end of signin texts ----
 
     // ---- Projects screen ----

@@ -51,6 +51,373 @@ QString AppLocalizationsEn::navigationSettings() const
 // ---- end of startup texts ----
 
 // ---- Sign-in screens, information sheets and settings ----
+QString AppLocalizationsEn::signInError() const
+{
+    return QStringLiteral("Error");
+}
+
+QString AppLocalizationsEn::loginTitle() const
+{
+    return QStringLiteral("Login to User Account");
+}
+
+QString AppLocalizationsEn::loginLead() const
+{
+    return QStringLiteral("We need your phone number to verify you're human not a robot 🤖 and provide you with the best service.");
+}
+
+QString AppLocalizationsEn::loginMobileHint() const
+{
+    return QStringLiteral("Mobile Number");
+}
+
+QString AppLocalizationsEn::loginVpnHint() const
+{
+    return QString();
+}
+
+QString AppLocalizationsEn::loginContinue() const
+{
+    return QStringLiteral("Continue");
+}
+
+QString AppLocalizationsEn::appVersionLine(const QString &version) const
+{
+    return QStringLiteral("Your app version is ") + version;
+}
+
+QString AppLocalizationsEn::loginTermsLine() const
+{
+    return QStringLiteral("By signing in you're agree with our conditions");
+}
+
+QString AppLocalizationsEn::loginTermsTitle() const
+{
+    return QStringLiteral("Terms and Conditions");
+}
+
+QString AppLocalizationsEn::loginEnterMobile() const
+{
+    return QStringLiteral("Please enter your mobile number");
+}
+
+QString AppLocalizationsEn::loginInvalidMobile() const
+{
+    return QStringLiteral("Please enter a valid phone number");
+}
+
+QString AppLocalizationsEn::otpTitle() const
+{
+    return QStringLiteral("Enter OTP");
+}
+
+QString AppLocalizationsEn::otpSubtitle() const
+{
+    return QStringLiteral("Please enter the verification code sent to your mobile number");
+}
+
+QString AppLocalizationsEn::emailTitleLogin() const
+{
+    return QStringLiteral("Welcome to Quillet");
+}
+
+QString AppLocalizationsEn::emailTitleRegister() const
+{
+    return QStringLiteral("Create Account");
+}
+
+QString AppLocalizationsEn::emailDescriptionLogin() const
+{
+    return QStringLiteral("Sign in with your email and password to start creating captioned videos.");
+}
+
+QString AppLocalizationsEn::emailDescriptionRegister() const
+{
+    return QStringLiteral("Enter your email and we’ll send a verification code.");
+}
+
+QString AppLocalizationsEn::emailDescriptionVerify(const QString &address) const
+{
+    return QStringLiteral("Enter the code sent to ") + address + QStringLiteral(" and choose a password.");
+}
+
+QString AppLocalizationsEn::emailHint() const
+{
+    return QStringLiteral("Email");
+}
+
+QString AppLocalizationsEn::codeHint() const
+{
+    return QStringLiteral("Verification code");
+}
+
+QString AppLocalizationsEn::passwordHint() const
+{
+    return QStringLiteral("Password");
+}
+
+QString AppLocalizationsEn::submitSignIn() const
+{
+    return QStringLiteral("Sign In");
+}
+
+QString AppLocalizationsEn::submitSendCode() const
+{
+    return QStringLiteral("Send Code");
+}
+
+QString AppLocalizationsEn::submitCreateAccount() const
+{
+    return QStringLiteral("Create Account");
+}
+
+QString AppLocalizationsEn::noAccountQuestion() const
+{
+    return QStringLiteral("Don't have an account? ");
+}
+
+QString AppLocalizationsEn::haveAccountQuestion() const
+{
+    return QStringLiteral("Already have an account? ");
+}
+
+QString AppLocalizationsEn::enterEmail() const
+{
+    return QStringLiteral("Please enter your email");
+}
+
+QString AppLocalizationsEn::enterValidEmail() const
+{
+    return QStringLiteral("Please enter a valid email");
+}
+
+QString AppLocalizationsEn::enterPassword() const
+{
+    return QStringLiteral("Please enter your password");
+}
+
+QString AppLocalizationsEn::passwordTooShort() const
+{
+    return QStringLiteral("Password must be at least 6 characters");
+}
+
+QString AppLocalizationsEn::enterFourDigitCode() const
+{
+    return QStringLiteral("Please enter the 4-digit code");
+}
+
+QString AppLocalizationsEn::accountExists() const
+{
+    return QStringLiteral("An account with this email already exists. Please sign in.");
+}
+
+QString AppLocalizationsEn::invalidOrExpiredCode() const
+{
+    return QStringLiteral("Invalid or expired code. Please request a new one.");
+}
+
+QString AppLocalizationsEn::invalidEmailOrPassword() const
+{
+    return QStringLiteral("Invalid email or password. Password must be at least 6 characters.");
+}
+
+QString AppLocalizationsEn::wrongEmailOrPassword() const
+{
+    return QStringLiteral("Wrong email or password. If you signed up with phone, Google, or Apple, use that method instead.");
+}
+
+QString AppLocalizationsEn::waitBeforeResend() const
+{
+    return QStringLiteral("Please wait before requesting another code.");
+}
+
+QString AppLocalizationsEn::resendQuestion() const
+{
+    return QStringLiteral("Didn’t receive a code? ");
+}
+
+QString AppLocalizationsEn::resendAction() const
+{
+    return QStringLiteral("Resend");
+}
+
+QString AppLocalizationsEn::resendIn(int seconds) const
+{
+    return QStringLiteral("Resend in ") + QString::number(seconds) + QStringLiteral("s");
+}
+
+QString AppLocalizationsEn::termsOfServiceTitle() const
+{
+    return QStringLiteral("Terms of Service");
+}
+
+QString AppLocalizationsEn::privacyPolicyTitle() const
+{
+    return QStringLiteral("Privacy Policy");
+}
+
+QString AppLocalizationsEn::supportTitle() const
+{
+    return QStringLiteral("Support");
+}
+
+QString AppLocalizationsEn::deleteAccountTitle() const
+{
+    return QStringLiteral("Delete My Account");
+}
+
+QString AppLocalizationsEn::deleteAccountAction(const QString &address) const
+{
+    return QStringLiteral("Email") + QLatin1Char(' ') + address;
+}
+
+QString AppLocalizationsEn::consentLead() const
+{
+    return QStringLiteral("By continuing, you agree to our");
+}
+
+QString AppLocalizationsEn::consentTermsLink() const
+{
+    return QStringLiteral("Terms of Service");
+}
+
+QString AppLocalizationsEn::consentAnd() const
+{
+    return QStringLiteral("and");
+}
+
+QString AppLocalizationsEn::consentPrivacyLink() const
+{
+    return QStringLiteral("Privacy Policy");
+}
+
+QString AppLocalizationsEn::consentTail() const
+{
+    return QString();
+}
+
+QString AppLocalizationsEn::settingsTitle() const
+{
+    return QStringLiteral("Settings");
+}
+
+QString AppLocalizationsEn::needHelp() const
+{
+    return QStringLiteral("I need help");
+}
+
+QString AppLocalizationsEn::helpText() const
+{
+    return QStringLiteral("If you have any issues or questions, message us on Telegram and our team will help you.");
+}
+
+QString AppLocalizationsEn::telegramIdLabel() const
+{
+    return QStringLiteral("Our Telegram ID");
+}
+
+QString AppLocalizationsEn::openInTelegram() const
+{
+    return QStringLiteral("Open in Telegram");
+}
+
+QString AppLocalizationsEn::logoutFromAccount() const
+{
+    return QStringLiteral("Logout from Account");
+}
+
+QString AppLocalizationsEn::logoutQuestion() const
+{
+    return QStringLiteral("Are you sure you want to logout from your account?");
+}
+
+QString AppLocalizationsEn::cancel() const
+{
+    return QStringLiteral("Cancel");
+}
+
+QString AppLocalizationsEn::logout() const
+{
+    return QStringLiteral("Logout");
+}
+
+QString AppLocalizationsEn::loginFirst() const
+{
+    return QStringLiteral("Please log in to your account first");
+}
+
+QString AppLocalizationsEn::profileLoadFailed() const
+{
+    return QStringLiteral("Failed to load profile");
+}
+
+QList<QPair<QString, QString>> AppLocalizationsEn::loginTermsSections() const
+{
+    return {
+        {QStringLiteral("1. Acceptance of Terms"),
+         QStringLiteral("By using this application you accept these terms. If you do not agree with them, please do not use the application.")},
+        {QStringLiteral("2. Use of Service"),
+         QStringLiteral("The application is for personal, non-commercial use. Any illegal or unauthorised use is prohibited.")},
+        {QStringLiteral("3. Privacy"),
+         QStringLiteral("Your personal information is protected under our privacy policy and is not shared without your consent.")},
+        {QStringLiteral("4. User Responsibility"),
+         QStringLiteral("You are responsible for keeping your account secure. Report any unauthorised use of your account to us at once.")},
+        {QStringLiteral("5. Changes to Terms"),
+         QStringLiteral("These terms may change at any time. Changes are announced in the application.")},
+        {QStringLiteral("6. Limitation of Liability"),
+         QStringLiteral("We are not liable for any direct or indirect damage arising from using, or being unable to use, the application.")},
+        {QStringLiteral("7. Contact Us"),
+         QStringLiteral("If you have any questions about these terms, please contact us.")},
+    };
+}
+
+QList<QPair<QString, QString>> AppLocalizationsEn::termsOfUseSections() const
+{
+    return {
+        {QStringLiteral("1. Acceptance of Terms"),
+         QStringLiteral("By using Quillet you agree to these terms of service. If you do not agree, do not use the app.")},
+        {QStringLiteral("2. Use of Service"),
+         QStringLiteral("Quillet is meant for personal, non-commercial video editing. Unlawful or unauthorised use is not allowed.")},
+        {QStringLiteral("3. Account & Content"),
+         QStringLiteral("You are responsible for the videos you upload and edit, and you must hold the rights to all content you process.")},
+        {QStringLiteral("4. Changes"),
+         QStringLiteral("These terms may be updated. Using the app after a change means you accept the new terms.")},
+    };
+}
+
+QList<QPair<QString, QString>> AppLocalizationsEn::privacyPolicySections(const QString &deletionAddress) const
+{
+    return {
+        {QStringLiteral("1. Data We Collect"),
+         QStringLiteral("We collect what you give us when you sign in (such as your email address), the videos you upload and basic usage data.")},
+        {QStringLiteral("2. How We Use Data"),
+         QStringLiteral("We use this data for captioning and editing, for your account and for the app's performance. We do not sell your personal data.")},
+        {QStringLiteral("3. Data Retention & Deletion"),
+         QStringLiteral("You can ask for your account and its data to be deleted at any time by writing to %1. Uploaded videos are used only to deliver the service.").arg(deletionAddress)},
+    };
+}
+
+QList<QPair<QString, QString>> AppLocalizationsEn::supportSections(const QString &supportAddress) const
+{
+    return {
+        {QStringLiteral("How to Get Help"),
+         QStringLiteral("Our support team can help with signing in, video processing, captions and account issues.")},
+        {QStringLiteral("Contact Us"),
+         QStringLiteral("Write to %1 describing the issue, with your account's email address if relevant. We usually answer within 1 to 2 business days.").arg(supportAddress)},
+    };
+}
+
+QList<QPair<QString, QString>> AppLocalizationsEn::accountDeletionSections(const QString &deletionAddress) const
+{
+    return {
+        {QStringLiteral("Before You Delete"),
+         QStringLiteral("Deleting your account removes your profile, projects and associated data for good. This cannot be undone.")},
+        {QStringLiteral("How to Delete Your Account"),
+         QStringLiteral("Write from your account's email address to %1 with the subject \"Account Deletion Request\", adding any details that help us verify your identity.").arg(deletionAddress)},
+        {QStringLiteral("What Happens Next"),
+         QStringLiteral("After verification your account and its data are deleted for good, and you receive a confirmation email.")},
+    };
+}
 // ---- end of signin texts ----
 
 // ---- Projects screen ----

@@ -21,6 +21,71 @@ public:
     // ---- end of startup texts ----
 
     // ---- Sign-in screens, information sheets and settings ----
+    QString signInError() const override;
+    QString loginTitle() const override;
+    QString loginLead() const override;
+    QString loginMobileHint() const override;
+    QString loginVpnHint() const override;
+    QString loginContinue() const override;
+    QString appVersionLine(const QString &version) const override;
+    QString loginTermsLine() const override;
+    QString loginTermsTitle() const override;
+    QString loginEnterMobile() const override;
+    QString loginInvalidMobile() const override;
+    QString otpTitle() const override;
+    QString otpSubtitle() const override;
+    QString emailTitleLogin() const override;
+    QString emailTitleRegister() const override;
+    QString emailDescriptionLogin() const override;
+    QString emailDescriptionRegister() const override;
+    QString emailDescriptionVerify(const QString &address) const override;
+    QString emailHint() const override;
+    QString codeHint() const override;
+    QString passwordHint() const override;
+    QString submitSignIn() const override;
+    QString submitSendCode() const override;
+    QString submitCreateAccount() const override;
+    QString noAccountQuestion() const override;
+    QString haveAccountQuestion() const override;
+    QString enterEmail() const override;
+    QString enterValidEmail() const override;
+    QString enterPassword() const override;
+    QString passwordTooShort() const override;
+    QString enterFourDigitCode() const override;
+    QString accountExists() const override;
+    QString invalidOrExpiredCode() const override;
+    QString invalidEmailOrPassword() const override;
+    QString wrongEmailOrPassword() const override;
+    QString waitBeforeResend() const override;
+    QString resendQuestion() const override;
+    QString resendAction() const override;
+    QString resendIn(int seconds) const override;
+    QString termsOfServiceTitle() const override;
+    QString privacyPolicyTitle() const override;
+    QString supportTitle() const override;
+    QString deleteAccountTitle() const override;
+    QString deleteAccountAction(const QString &address) const override;
+    QString consentLead() const override;
+    QString consentTermsLink() const override;
+    QString consentAnd() const override;
+    QString consentPrivacyLink() const override;
+    QString consentTail() const override;
+    QString settingsTitle() const override;
+    QString needHelp() const override;
+    QString helpText() const override;
+    QString telegramIdLabel() const override;
+    QString openInTelegram() const override;
+    QString logoutFromAccount() const override;
+    QString logoutQuestion() const override;
+    QString cancel() const override;
+    QString logout() const override;
+    QString loginFirst() const override;
+    QString profileLoadFailed() const override;
+    QList<QPair<QString, QString>> loginTermsSections() const override;
+    QList<QPair<QString, QString>> termsOfUseSections() const override;
+    QList<QPair<QString, QString>> privacyPolicySections(const QString &deletionAddress) const override;
+    QList<QPair<QString, QString>> supportSections(const QString &supportAddress) const override;
+    QList<QPair<QString, QString>> accountDeletionSections(const QString &deletionAddress) const override;
     // ---- end of signin texts ----
 
     // ---- Projects screen ----

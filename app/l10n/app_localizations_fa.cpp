@@ -51,6 +51,373 @@ QString AppLocalizationsFa::navigationSettings() const
 // ---- end of startup texts ----
 
 // ---- Sign-in screens, information sheets and settings ----
+QString AppLocalizationsFa::signInError() const
+{
+    return QStringLiteral("خطا");
+}
+
+QString AppLocalizationsFa::loginTitle() const
+{
+    return QStringLiteral("ورود به حساب کاربری");
+}
+
+QString AppLocalizationsFa::loginLead() const
+{
+    return QStringLiteral("لطفا برای ورود به حساب کاربری و یا ساخت حساب کاربری شماره موبایل خود را وارد کنید.");
+}
+
+QString AppLocalizationsFa::loginMobileHint() const
+{
+    return QStringLiteral("شماره موبایل");
+}
+
+QString AppLocalizationsFa::loginVpnHint() const
+{
+    return QStringLiteral("در صورت تأخیر یا مشکل در دریافت کد، لطفاً از فیلترشکن استفاده کنید.");
+}
+
+QString AppLocalizationsFa::loginContinue() const
+{
+    return QStringLiteral("ادامه");
+}
+
+QString AppLocalizationsFa::appVersionLine(const QString &version) const
+{
+    return QStringLiteral("نسخه برنامه شما ") + version + QStringLiteral(" است");
+}
+
+QString AppLocalizationsFa::loginTermsLine() const
+{
+    return QStringLiteral("با ورود به حساب کاربری، شما با شرایط و قوانین ما موافقت میکنید");
+}
+
+QString AppLocalizationsFa::loginTermsTitle() const
+{
+    return QStringLiteral("شرایط و قوانین");
+}
+
+QString AppLocalizationsFa::loginEnterMobile() const
+{
+    return QStringLiteral("لطفاً شماره موبایل را وارد کنید");
+}
+
+QString AppLocalizationsFa::loginInvalidMobile() const
+{
+    return QStringLiteral("لطفاً شماره موبایل معتبر وارد کنید");
+}
+
+QString AppLocalizationsFa::otpTitle() const
+{
+    return QStringLiteral("ورود کد تایید");
+}
+
+QString AppLocalizationsFa::otpSubtitle() const
+{
+    return QStringLiteral("لطفاً کد تایید ارسال شده به شماره موبایل خود را وارد کنید");
+}
+
+QString AppLocalizationsFa::emailTitleLogin() const
+{
+    return QStringLiteral("به Quillet خوش آمدید");
+}
+
+QString AppLocalizationsFa::emailTitleRegister() const
+{
+    return QStringLiteral("ایجاد حساب");
+}
+
+QString AppLocalizationsFa::emailDescriptionLogin() const
+{
+    return QStringLiteral("با ایمیل و رمز عبور وارد شوید تا ساخت ویدیوهای زیرنویسدار را شروع کنید.");
+}
+
+QString AppLocalizationsFa::emailDescriptionRegister() const
+{
+    return QStringLiteral("ایمیل خود را وارد کنید تا کد تأیید برایتان ارسال شود.");
+}
+
+QString AppLocalizationsFa::emailDescriptionVerify(const QString &address) const
+{
+    return QStringLiteral("کد ارسالشده به ") + address + QStringLiteral(" را وارد کنید و رمز عبور انتخاب کنید.");
+}
+
+QString AppLocalizationsFa::emailHint() const
+{
+    return QStringLiteral("ایمیل");
+}
+
+QString AppLocalizationsFa::codeHint() const
+{
+    return QStringLiteral("کد تأیید");
+}
+
+QString AppLocalizationsFa::passwordHint() const
+{
+    return QStringLiteral("رمز عبور");
+}
+
+QString AppLocalizationsFa::submitSignIn() const
+{
+    return QStringLiteral("ورود");
+}
+
+QString AppLocalizationsFa::submitSendCode() const
+{
+    return QStringLiteral("ارسال کد");
+}
+
+QString AppLocalizationsFa::submitCreateAccount() const
+{
+    return QStringLiteral("ایجاد حساب");
+}
+
+QString AppLocalizationsFa::noAccountQuestion() const
+{
+    return QStringLiteral("حساب ندارید؟ ");
+}
+
+QString AppLocalizationsFa::haveAccountQuestion() const
+{
+    return QStringLiteral("قبلاً حساب دارید؟ ");
+}
+
+QString AppLocalizationsFa::enterEmail() const
+{
+    return QStringLiteral("لطفاً ایمیل خود را وارد کنید");
+}
+
+QString AppLocalizationsFa::enterValidEmail() const
+{
+    return QStringLiteral("لطفاً یک ایمیل معتبر وارد کنید");
+}
+
+QString AppLocalizationsFa::enterPassword() const
+{
+    return QStringLiteral("لطفاً رمز عبور را وارد کنید");
+}
+
+QString AppLocalizationsFa::passwordTooShort() const
+{
+    return QStringLiteral("رمز عبور باید حداقل ۶ کاراکتر باشد");
+}
+
+QString AppLocalizationsFa::enterFourDigitCode() const
+{
+    return QStringLiteral("لطفاً کد ۴ رقمی را وارد کنید");
+}
+
+QString AppLocalizationsFa::accountExists() const
+{
+    return QStringLiteral("حسابی با این ایمیل وجود دارد. لطفاً وارد شوید.");
+}
+
+QString AppLocalizationsFa::invalidOrExpiredCode() const
+{
+    return QStringLiteral("کد نامعتبر یا منقضی شده است. لطفاً کد جدید درخواست کنید.");
+}
+
+QString AppLocalizationsFa::invalidEmailOrPassword() const
+{
+    return QStringLiteral("ایمیل یا رمز عبور نامعتبر است. رمز عبور باید حداقل ۶ کاراکتر باشد.");
+}
+
+QString AppLocalizationsFa::wrongEmailOrPassword() const
+{
+    return QStringLiteral("ایمیل یا رمز عبور اشتباه است. اگر با تلفن، گوگل یا اپل ثبتنام کردهاید، از همان روش استفاده کنید.");
+}
+
+QString AppLocalizationsFa::waitBeforeResend() const
+{
+    return QStringLiteral("لطفاً قبل از درخواست کد دوباره صبر کنید.");
+}
+
+QString AppLocalizationsFa::resendQuestion() const
+{
+    return QStringLiteral("کد را دریافت نکردید؟ ");
+}
+
+QString AppLocalizationsFa::resendAction() const
+{
+    return QStringLiteral("ارسال مجدد");
+}
+
+QString AppLocalizationsFa::resendIn(int seconds) const
+{
+    return QStringLiteral("ارسال مجدد تا ") + QString::number(seconds) + QStringLiteral(" ثانیه");
+}
+
+QString AppLocalizationsFa::termsOfServiceTitle() const
+{
+    return QStringLiteral("شرایط استفاده");
+}
+
+QString AppLocalizationsFa::privacyPolicyTitle() const
+{
+    return QStringLiteral("حریم خصوصی");
+}
+
+QString AppLocalizationsFa::supportTitle() const
+{
+    return QStringLiteral("پشتیبانی");
+}
+
+QString AppLocalizationsFa::deleteAccountTitle() const
+{
+    return QStringLiteral("حذف حساب کاربری");
+}
+
+QString AppLocalizationsFa::deleteAccountAction(const QString &address) const
+{
+    return QStringLiteral("ایمیل به") + QLatin1Char(' ') + address;
+}
+
+QString AppLocalizationsFa::consentLead() const
+{
+    return QStringLiteral("با ادامه، شما با");
+}
+
+QString AppLocalizationsFa::consentTermsLink() const
+{
+    return QStringLiteral("شرایط استفاده");
+}
+
+QString AppLocalizationsFa::consentAnd() const
+{
+    return QStringLiteral("و");
+}
+
+QString AppLocalizationsFa::consentPrivacyLink() const
+{
+    return QStringLiteral("حریم خصوصی");
+}
+
+QString AppLocalizationsFa::consentTail() const
+{
+    return QStringLiteral("موافقت میکنید");
+}
+
+QString AppLocalizationsFa::settingsTitle() const
+{
+    return QStringLiteral("تنظیمات");
+}
+
+QString AppLocalizationsFa::needHelp() const
+{
+    return QStringLiteral("به کمک نیاز دارم");
+}
+
+QString AppLocalizationsFa::helpText() const
+{
+    return QStringLiteral("اگر مشکلی دارید یا سوالی دارید، در تلگرام برای ما پیام بفرستید تا تیم پشتیبانی کمکتان کند.");
+}
+
+QString AppLocalizationsFa::telegramIdLabel() const
+{
+    return QStringLiteral("شناسه تلگرام ما");
+}
+
+QString AppLocalizationsFa::openInTelegram() const
+{
+    return QStringLiteral("باز کردن در تلگرام");
+}
+
+QString AppLocalizationsFa::logoutFromAccount() const
+{
+    return QStringLiteral("خروج از حساب کاربری");
+}
+
+QString AppLocalizationsFa::logoutQuestion() const
+{
+    return QStringLiteral("آیا مطمئن هستید که میخواهید از حساب کاربری خود خارج شوید؟");
+}
+
+QString AppLocalizationsFa::cancel() const
+{
+    return QStringLiteral("لغو");
+}
+
+QString AppLocalizationsFa::logout() const
+{
+    return QStringLiteral("خروج");
+}
+
+QString AppLocalizationsFa::loginFirst() const
+{
+    return QStringLiteral("لطفاً ابتدا وارد حساب کاربری خود شوید");
+}
+
+QString AppLocalizationsFa::profileLoadFailed() const
+{
+    return QStringLiteral("خطا در بارگذاری پروفایل");
+}
+
+QList<QPair<QString, QString>> AppLocalizationsFa::loginTermsSections() const
+{
+    return {
+        {QStringLiteral("1. پذیرش شرایط"),
+         QStringLiteral("استفاده از این برنامه به معنای پذیرش این شرایط است. اگر با آنها موافق نیستید، لطفاً از برنامه استفاده نکنید.")},
+        {QStringLiteral("2. استفاده از سرویس"),
+         QStringLiteral("این برنامه برای استفاده شخصی و غیرتجاری است. هرگونه استفاده غیرقانونی یا بدون مجوز ممنوع است.")},
+        {QStringLiteral("3. حریم خصوصی"),
+         QStringLiteral("اطلاعات شخصی شما طبق سیاست حریم خصوصی محافظت میشود و بدون رضایت شما با کسی به اشتراک گذاشته نمیشود.")},
+        {QStringLiteral("4. مسئولیت کاربر"),
+         QStringLiteral("حفظ امنیت حساب کاربری بر عهده شماست. هرگونه استفاده غیرمجاز از حساب را فوراً به ما اطلاع دهید.")},
+        {QStringLiteral("5. تغییرات در شرایط"),
+         QStringLiteral("این شرایط ممکن است در هر زمان تغییر کند. تغییرات از طریق برنامه اعلام میشود.")},
+        {QStringLiteral("6. محدودیت مسئولیت"),
+         QStringLiteral("ما در قبال هیچ خسارت مستقیم یا غیرمستقیم ناشی از استفاده یا عدم امکان استفاده از برنامه مسئولیتی نداریم.")},
+        {QStringLiteral("7. تماس با ما"),
+         QStringLiteral("اگر سوالی در مورد این شرایط دارید، لطفاً با ما تماس بگیرید.")},
+    };
+}
+
+QList<QPair<QString, QString>> AppLocalizationsFa::termsOfUseSections() const
+{
+    return {
+        {QStringLiteral("۱. پذیرش شرایط"),
+         QStringLiteral("استفاده از Quillet به معنای پذیرش این شرایط استفاده است. اگر موافق نیستید، از برنامه استفاده نکنید.")},
+        {QStringLiteral("۲. استفاده از سرویس"),
+         QStringLiteral("برنامه Quillet برای ویرایش شخصی و غیرتجاری ویدیو ساخته شده است. هرگونه استفاده غیرقانونی یا غیرمجاز ممنوع است.")},
+        {QStringLiteral("۳. حساب و محتوا"),
+         QStringLiteral("شما مسئول ویدیوهایی هستید که بارگذاری و ویرایش میکنید و باید حقوق همه محتوای پردازششده را در اختیار داشته باشید.")},
+        {QStringLiteral("۴. تغییرات"),
+         QStringLiteral("این شرایط ممکن است بهروزرسانی شود. ادامه استفاده از برنامه پس از هر تغییر به معنای پذیرش شرایط جدید است.")},
+    };
+}
+
+QList<QPair<QString, QString>> AppLocalizationsFa::privacyPolicySections(const QString &deletionAddress) const
+{
+    return {
+        {QStringLiteral("۱. دادههایی که جمعآوری میکنیم"),
+         QStringLiteral("اطلاعاتی که هنگام ورود میدهید (مانند نشانی ایمیل)، ویدیوهای بارگذاریشده و دادههای پایه استفاده از برنامه را جمعآوری میکنیم.")},
+        {QStringLiteral("۲. نحوه استفاده از دادهها"),
+         QStringLiteral("از این دادهها برای زیرنویسگذاری و ویرایش، مدیریت حساب شما و بهبود عملکرد برنامه استفاده میکنیم. دادههای شخصی شما را نمیفروشیم.")},
+        {QStringLiteral("۳. نگهداری و حذف داده"),
+         QStringLiteral("هر زمان میتوانید با ارسال ایمیل به %1 حذف حساب و دادههای خود را درخواست کنید. ویدیوهای بارگذاریشده فقط برای ارائه سرویس به کار میروند.").arg(deletionAddress)},
+    };
+}
+
+QList<QPair<QString, QString>> AppLocalizationsFa::supportSections(const QString &supportAddress) const
+{
+    return {
+        {QStringLiteral("چگونه کمک بگیرید"),
+         QStringLiteral("تیم پشتیبانی در ورود به حساب، پردازش ویدیو، زیرنویسها و مشکلات حساب کاربری به شما کمک میکند.")},
+        {QStringLiteral("تماس با ما"),
+         QStringLiteral("مشکل خود را به %1 بنویسید و در صورت نیاز نشانی ایمیل حساب خود را هم ذکر کنید. معمولاً ظرف ۱ تا ۲ روز کاری پاسخ میدهیم.").arg(supportAddress)},
+    };
+}
+
+QList<QPair<QString, QString>> AppLocalizationsFa::accountDeletionSections(const QString &deletionAddress) const
+{
+    return {
+        {QStringLiteral("قبل از حذف"),
+         QStringLiteral("حذف حساب، نمایه، پروژهها و دادههای مرتبط شما را برای همیشه پاک میکند و قابل بازگشت نیست.")},
+        {QStringLiteral("نحوه حذف حساب"),
+         QStringLiteral("از نشانی ایمیل حساب خود به %1 ایمیل بزنید، با موضوع «درخواست حذف حساب کاربری»، و جزئیاتی بنویسید که به تأیید هویت شما کمک کند.").arg(deletionAddress)},
+        {QStringLiteral("بعد چه میشود؟"),
+         QStringLiteral("پس از تأیید، حساب و دادههای شما برای همیشه حذف میشود و یک ایمیل تأیید برایتان ارسال میشود.")},
+    };
+}
 // ---- end of signin texts ----
 
 // ---- Projects screen ----

@@ -5,6 +5,9 @@
 #include "presentation/app/navigator.h"
 #include "presentation/app/placeholder_page.h"
 #include "presentation/app/quillet_app.h"
+#include "presentation/features/app_store_login/app_store_login_page.h"
+#include "presentation/features/login/login_page.h"
+#include "presentation/features/otp/otp_page.h"
 
 #include <QTest>
 
@@ -29,6 +32,9 @@ QString routeShownBy(QWidget *page)
         {QStringLiteral("quillet::WelcomePage"), routes::kWelcome},
         {QStringLiteral("quillet::PermissionsPage"), routes::kPermissions},
         {QStringLiteral("quillet::MainNavigation"), routes::kAiPortrait},
+        {QStringLiteral("quillet::LoginPage"), routes::kLogin},
+        {QStringLiteral("quillet::OtpPage"), routes::kOtp},
+        {QStringLiteral("quillet::AppStoreLoginPage"), routes::kAppStoreLogin},
         {QStringLiteral("quillet::OverlayPage"), routes::kOverlay},
     };
     QList<QWidget *> widgets = page->findChildren<QWidget *>();
@@ -94,7 +100,7 @@ TEST_F(RoutesTest, CodeEntryTakesThePhoneNumberOnlyAsText)
     };
     for (const auto &[argument, shown] : cases) {
         std::unique_ptr<QWidget> page(app->buildRoute(routes::kOtp, argument));
-        EXPECT_EQ(placeholderIn(page.get())->detail(), shown);
+        EXPECT_EQ(page->findChild<OtpPage *>()->phoneNumber(), shown);
     }
 }
 

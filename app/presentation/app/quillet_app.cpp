@@ -1,6 +1,7 @@
 #include "presentation/app/quillet_app.h"
 
 #include "core/errors/app_exception.h"
+#include "data/repositories/video_repository_impl.h"
 #include "core/utils/time_limit.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
@@ -8,8 +9,10 @@
 #include "presentation/app/init_error_widget.h"
 #include "presentation/app/navigator.h"
 #include "presentation/app/placeholder_page.h"
-#include "data/repositories/video_repository_impl.h"
+#include "presentation/features/app_store_login/app_store_login_page.h"
+#include "presentation/features/login/login_page.h"
 #include "presentation/features/main_navigation/main_navigation.h"
+#include "presentation/features/otp/otp_page.h"
 #include "presentation/features/overlay/overlay_page.h"
 #include "presentation/features/overlay/overlay_view_model.h"
 #include "presentation/features/permissions/permissions_page.h"
@@ -198,13 +201,13 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
     } else if (name == routes::kWelcome) {
         page = new WelcomePage(texts);
     } else if (name == routes::kLogin) {
-        page = new PlaceholderPage(name, QStringLiteral("Phone sign-in"));
+        page = new LoginPage(texts.languageCode());
     } else if (name == routes::kAppStoreLogin) {
-        page = new PlaceholderPage(name, QStringLiteral("E-mail sign-in and sign-up"));
+        page = new AppStoreLoginPage(texts.languageCode());
     } else if (name == routes::kOtp) {
         // The phone number comes as text; anything else counts as no number.
         const QString phone = argument.typeId() == QMetaType::QString ? argument.toString() : QString();
-        page = new PlaceholderPage(name, QStringLiteral("Code entry"), phone);
+        page = new OtpPage(texts.languageCode(), phone);
     } else if (name == routes::kAiPortrait) {
         page = new MainNavigation(texts);
     } else if (name == routes::kOverlay) {

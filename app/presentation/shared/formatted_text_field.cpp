@@ -19,18 +19,23 @@ FormattedTextField::Formatter FormattedTextField::lengthLimit(int maxLength)
     return [maxLength](const QString &oldText, const QString &newText) {
         if (newText.size() <= maxLength)
             return newText;
-        // An edit that makes the text too long is refused, unless the old text was already too
-        // long (set by the program), which is then cut.
-        return oldText.size() <= maxLength ? oldText : newText.left(maxLength);
+        // A keystroke into a full field is refused; any other edit that is too long (a paste,
+        // text set by the program) keeps its first maxLength characters.
+        return oldText.size() == maxLength ? oldText : newText.left(maxLength);
     };
 }
 
 FormattedTextField::FormattedTextField(QWidget *parent)
     : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_textBeforeChange = m_currentText;
-        m_currentText = text;
+    // Tracks the text actually held: when a formatter resets the text while the line edit is still
+    // reporting the user's edit, the edit's own textChanged arrives late with the stale text.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        const QString now = text();
+        if (now != m_currentText) {
+            m_textBeforeChange = m_currentText;
+            m_currentText = now;
+        }
     });
     // textEdited fires for the user's edits only; setText() emits textChanged alone.
     connect(this, &QLineEdit::textEdited, this, &FormattedTextField::applyFormatters);

@@ -42,6 +42,9 @@ InWindowDialog *InWindowDialog::open(QWidget *host, const QString &title, const 
 void InWindowDialog::addContent(QWidget *content)
 {
     m_body->insertWidget(m_body->count() - 1, content);
+    // Shown now, not on the layout's later pass, so that the panel is sized with it.
+    if (!content->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        content->show();
     placePanel();
 }
 

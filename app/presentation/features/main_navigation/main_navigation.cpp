@@ -10,9 +10,9 @@
 
 namespace quillet {
 
-MainNavigation::MainNavigation(const AppLocalizations &texts, MainNavigationPages pages, QWidget *parent)
+MainNavigation::MainNavigation(const AppLocalizations &texts, std::optional<MainNavigationPages> pages, QWidget *parent)
     : QWidget(parent)
-    , m_makers(std::move(pages))
+    , m_makers(pages ? std::move(*pages) : MainNavigationPages::standard(texts.languageCode()))
     , m_pages(new QStackedWidget)
     , m_sidebar(new DesktopSidebar(texts.navigationHome(), texts.navigationSettings(),
                                    LanguageDirection::of(texts.languageCode()) == Qt::RightToLeft))

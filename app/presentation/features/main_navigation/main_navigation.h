@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QStackedWidget;
 
 namespace quillet {
@@ -20,7 +22,7 @@ class MainNavigation : public QWidget
     Q_OBJECT
 public:
     explicit MainNavigation(const AppLocalizations &texts,
-                            MainNavigationPages pages = MainNavigationPages::standard(),
+                            std::optional<MainNavigationPages> pages = std::nullopt, // the standard pages
                             QWidget *parent = nullptr);
 
     // 0: projects, 1: settings.

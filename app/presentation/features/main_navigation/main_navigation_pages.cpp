@@ -1,27 +1,18 @@
 #include "presentation/features/main_navigation/main_navigation_pages.h"
 
-#include "presentation/app/app_routes.h"
-#include "presentation/app/placeholder_page.h"
 #include "presentation/features/main_navigation/projects_page_stand_in.h"
-
-#include <QCoreApplication>
-#include <QLabel>
+#include "presentation/features/profile/profile_app_version_label.h"
+#include "presentation/features/profile/profile_page.h"
 
 namespace quillet {
 
 // One line per page; a stand-in gives way to the real page by changing its line.
-MainNavigationPages MainNavigationPages::standard()
+MainNavigationPages MainNavigationPages::standard(const QString &languageCode)
 {
     MainNavigationPages pages;
     pages.makeProjectsPage = []() -> QWidget * { return new ProjectsPageStandIn; };
-    pages.makeSettingsPage = []() -> QWidget * {
-        return new PlaceholderPage(routes::kAiPortrait, QStringLiteral("Settings"));
-    };
-    pages.makeSettingsFooter = []() -> QWidget * {
-        auto *label = new QLabel(QCoreApplication::applicationVersion());
-        label->setAlignment(Qt::AlignCenter);
-        return label;
-    };
+    pages.makeSettingsPage = [languageCode]() -> QWidget * { return new ProfilePage(languageCode); };
+    pages.makeSettingsFooter = [languageCode]() -> QWidget * { return new ProfileAppVersionLabel(languageCode); };
     return pages;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -16,8 +18,8 @@ struct MainNavigationPages
     // The side bar's footer while the settings page is selected; made anew each time.
     std::function<QWidget *()> makeSettingsFooter;
 
-    // The application's own pages (main_navigation_pages.cpp).
-    static MainNavigationPages standard();
+    // The application's own pages in the given language (main_navigation_pages.cpp).
+    static MainNavigationPages standard(const QString &languageCode);
 };
 
 } // namespace quillet

@@ -1,0 +1,96 @@
+#include "l10n/app_localizations.h"
+#include "presentation/features/info_sheets/info_bottom_sheet.h"
+#include "presentation/shared/language_direction.h"
+#include "presentation/theme/app_theme.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace quillet;
+
+namespace {
+
+// An application frame in one language.
+struct Frame
+{
+    explicit Frame(const QString &language)
+    {
+        AppLocalizations::setFrameLanguage(&widget, language);
+        widget.setLayoutDirection(LanguageDirection::of(language));
+        AppTheme::applyDark(&widget);
+        widget.resize(1280, 800);
+        widget.show();
+    }
+    QWidget widget;
+};
+
+const QList<InfoBottomSheetSection> kSections{{QStringLiteral("One"), QStringLiteral("First body")},
+                                              {QStringLiteral("Two"), QStringLiteral("Second body")}};
+
+} // namespace
+
+TEST(InfoBottomSheet, ActionButtonNeedsBothLabelAndActionWhileTheInsetFollowsTheLabel)
+{
+    Frame frame(QStringLiteral("en"));
+    struct Case
+    {
+        const char *name;
+        QString label;
+        bool withAction;
+        bool button;
+        int inset;
+    };
+    for (const Case &c : std::vector<Case>{{"neither", {}, false, false, 20},
+                                           {"label only", QStringLiteral("Go"), false, false, 12},
+                                           {"action only", {}, true, false, 20},
+                                           {"both", QStringLiteral("Go"), true, true, 12}}) {
+        auto *dialog = InfoSheetDialog::open(&frame.widget, kSections, QStringLiteral("Title"), c.label,
+                                             c.withAction ? std::function<void()>([] {}) : std::function<void()>());
+        EXPECT_EQ(dialog->actionButton() != nullptr, c.button) << c.name;
+        EXPECT_EQ(dialog->sectionsBottomInset(), c.inset) << c.name;
+        EXPECT_EQ(dialog->findChildren<QLabel *>(QStringLiteral("infoSectionTitle")).size(), 2);
+        dialog->close();
+    }
+}
+
+TEST(InfoBottomSheet, ActionRunsAfterTheDialogClosedAndItsButtonStaysAtTheRightInPersian)
+{
+    Frame frame(QStringLiteral("fa"));
+    bool shownDuringAction = true;
+    QPointer<InfoSheetDialog> dialog;
+    bool ended = false;
+    auto show = [&]() -> QCoro::Task<> {
+        co_await showInfoBottomSheet(&frame.widget, kSections, QStringLiteral("عنوان"), QStringLiteral("ارسال"),
+                                     [&] { shownDuringAction = dialog && dialog->isVisible(); });
+        ended = true;
+    };
+    show();
+    dialog = frame.widget.findChild<InfoSheetDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
+    QTest::qWait(20);
+    const QRect panel = dialog->panel()->geometry();
+    const QRect button(dialog->actionButton()->mapTo(dialog, QPoint(0, 0)), dialog->actionButton()->size());
+    EXPECT_GT(button.center().x(), panel.center().x()); // at the right edge
+    QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
+    EXPECT_FALSE(shownDuringAction);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 1000));
+}
+
+TEST(InfoBottomSheet, NoSectionsShowOnlyTheHeaderAndCloseDoesNothingElse)
+{
+    Frame frame(QStringLiteral("en"));
+    bool ran = false;
+    auto *dialog = InfoSheetDialog::open(&frame.widget, {}, QStringLiteral("Empty"), QStringLiteral("Go"), [&] { ran = true; });
+    EXPECT_TRUE(dialog->findChildren<QLabel *>(QStringLiteral("infoSectionTitle")).isEmpty());
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("infoSheetTitle"))->text(), QStringLiteral("Empty"));
+    QPointer<InfoSheetDialog> guard(dialog);
+    QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 1000));
+    EXPECT_FALSE(ran);
+}
