@@ -1,5 +1,6 @@
 // Audio extraction through the application against the plain ffmpeg command with the same
 // arguments, measured alternately in one run. Prints the medians and their ratio.
+#include "core/services/media/media_probe.h"
 #include "core/services/media/video_to_audio_converter.h"
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
@@ -69,11 +70,12 @@ QCoro::Task<int> measure(int rounds)
         }
         // One run of the media probe, which the conversion makes twice (duration, then the check).
         timer.restart();
-        QProcess probe;
-        probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-hide_banner", "-print_format", "json", "-show_format",
-                                                "-show_streams", "-show_chapters", "-i", clip});
-        probe.waitForFinished(-1);
+        const auto information = co_await quillet::MediaProbe::probe(clip);
         const double probeMs = timer.nsecsElapsed() / 1e6;
+        if (!information) {
+            std::fprintf(stderr, "the media probe read nothing\n");
+            co_return 1;
+        }
         if (round > 0) {
             probeTimes.push_back(probeMs);
             appTimes.push_back(appMs);

@@ -38,6 +38,16 @@ QString AppLocalizationsFa::permissionsChecking() const
     return QStringLiteral("در حال بررسی مجوزها...");
 }
 
+QString AppLocalizationsFa::navigationHome() const
+{
+    return QStringLiteral("ویدیوها");
+}
+
+QString AppLocalizationsFa::navigationSettings() const
+{
+    return QStringLiteral("تنظیمات");
+}
+
 // ---- end of startup texts ----
 
 // ---- Sign-in screens, information sheets and settings ----
@@ -142,12 +152,189 @@ QString AppLocalizationsFa::errorDeletingMedia() const
 // ---- end of projects texts ----
 
 // ---- Caption editor: screen, timeline, overlay ----
+QString AppLocalizationsFa::editorTitle() const
+{
+    return QStringLiteral("Editor");
+}
+
+QString AppLocalizationsFa::editorSave() const
+{
+    return QStringLiteral("ذخیره");
+}
+
+QString AppLocalizationsFa::editorTranslate() const
+{
+    return QStringLiteral("ترجمه");
+}
+
+QString AppLocalizationsFa::editorBackTooltip() const
+{
+    return QStringLiteral("Back");
+}
+
 // ---- end of editor texts ----
 
 // ---- Caption editor: style sheet, colour picker, words per segment, caption edit ----
 // ---- end of editor-sheets texts ----
 
 // ---- Caption editor: translation, save and render, rendering progress ----
+QString AppLocalizationsFa::translationNoCaptions() const
+{
+    return QStringLiteral("هنوز زیرنویسی برای ترجمه موجود نیست.");
+}
+
+QString AppLocalizationsFa::translationNoTrackingKey() const
+{
+    return QStringLiteral("بدون کلید ردیابی پروژه امکان ترجمه وجود ندارد.");
+}
+
+QString AppLocalizationsFa::translationTitle() const
+{
+    return QStringLiteral("ترجمه زیرنویس");
+}
+
+QString AppLocalizationsFa::translationDescription() const
+{
+    return QStringLiteral("زیرنویسهای خود را به زبان دیگری ترجمه کنید تا مخاطبان بیشتری داشته باشید. زبان هدف خود را در زیر انتخاب کنید.");
+}
+
+QString AppLocalizationsFa::translationOriginalLanguage() const
+{
+    return QStringLiteral("زبان اصلی");
+}
+
+QString AppLocalizationsFa::translationGeneratedBadge() const
+{
+    return QStringLiteral("تولید شده");
+}
+
+QString AppLocalizationsFa::translationUseOriginal() const
+{
+    return QStringLiteral("استفاده از زبان اصلی");
+}
+
+QString AppLocalizationsFa::translationTranslateTo() const
+{
+    return QStringLiteral("ترجمه به ");
+}
+
+QString AppLocalizationsFa::translationNote() const
+{
+    return QStringLiteral("این عملیات نیاز به اتصال اینترنت دارد و تقریباً ۱ دقیقه طول میکشد.");
+}
+
+QString AppLocalizationsFa::translationFailed() const
+{
+    return QStringLiteral("ترجمه ناموفق بود. لطفاً دوباره تلاش کنید.");
+}
+
+QString AppLocalizationsFa::translationSucceeded() const
+{
+    return QStringLiteral("زیرنویسها با موفقیت ترجمه شدند.");
+}
+
+QString AppLocalizationsFa::saveVideoTitle() const
+{
+    return QStringLiteral("ذخیره ویدیو");
+}
+
+QString AppLocalizationsFa::saveConfirmButton() const
+{
+    return QStringLiteral("اوکیه، بریم");
+}
+
+QString AppLocalizationsFa::saveCancelButton() const
+{
+    return QStringLiteral("لغو");
+}
+
+QString AppLocalizationsFa::videoTooLongTitle() const
+{
+    return QStringLiteral("ویدیو خیلی طولانی است");
+}
+
+QString AppLocalizationsFa::visitWebAppButton() const
+{
+    return QStringLiteral("رفتن به اپ وب");
+}
+
+QString AppLocalizationsFa::saveAnywayButton() const
+{
+    return QStringLiteral("باز هم ذخیره کن");
+}
+
+QString AppLocalizationsFa::videoSavedSuccessfully() const
+{
+    return QStringLiteral("ویدیو با موفقیت ذخیره شد");
+}
+
+QString AppLocalizationsFa::renderErrorPrefix() const
+{
+    return QStringLiteral("خطا در رندر ویدیو");
+}
+
+QString AppLocalizationsFa::videoNotReady() const
+{
+    return QStringLiteral("ویدیو آماده نیست");
+}
+
+QString AppLocalizationsFa::downloadErrorPrefix() const
+{
+    return QStringLiteral("خطا در دریافت ویدیو");
+}
+
+QString AppLocalizationsFa::renderErrorTitle() const
+{
+    return QStringLiteral("خطا");
+}
+
+QString AppLocalizationsFa::renderCloseButton() const
+{
+    return QStringLiteral("بستن");
+}
+
+QString AppLocalizationsFa::renderDownloading() const
+{
+    return QStringLiteral("در حال دانلود ویدیو...");
+}
+
+QString AppLocalizationsFa::renderCompositing() const
+{
+    return QStringLiteral("در حال ترکیب ویدیو...");
+}
+
+QString AppLocalizationsFa::renderSaving() const
+{
+    return QStringLiteral("در حال ذخیره ویدیو...");
+}
+
+QString AppLocalizationsFa::renderPreparing() const
+{
+    return QStringLiteral("در حال آمادهسازی...");
+}
+
+QString AppLocalizationsFa::renderCompositingNote() const
+{
+    return QStringLiteral("آقای شتر در حال آمادهسازی ویدیو شما هستش! بهش سخت نگیرید");
+}
+
+QString AppLocalizationsFa::saveVideoMessage(const QString &estimate) const
+{
+    return QStringLiteral("برای ذخیره این ویدیو، لطفاً اپلیکیشن را باز نگه دارید و ") + estimate + QStringLiteral(" صبر کنید.");
+}
+
+QString AppLocalizationsFa::saveEstimate(int minutes) const
+{
+    if (minutes == 1)
+        return QStringLiteral("حدود ۱ دقیقه");
+    return QStringLiteral("حدود ") + QString::number(minutes) + QStringLiteral(" دقیقه");
+}
+
+QString AppLocalizationsFa::videoTooLongMessage(const QString &host) const
+{
+    return QStringLiteral("این ویدیو خیلی طولانی است و ممکن است روی موبایل زمان زیادی بگیرد. بهجای آن میتوانید به اپ وب ما در ") + host + QStringLiteral(" مراجعه کنید و از رندر سمت سرور بدون محدودیت طول ویدیو استفاده کنید.");
+}
+
 // ---- end of translation-render texts ----
 
 // ---- Video processing screen and upload ----

@@ -100,7 +100,8 @@ TEST(AppLocalizations, EveryTextExistsInBothLanguagesAndPersianIsWrittenInPersia
     const std::vector<Accessor> accessors{&AppLocalizations::splashWaitingText, &AppLocalizations::updateNow,
                                           &AppLocalizations::updateLater,       &AppLocalizations::welcomeTitle,
                                           &AppLocalizations::welcomeSubtitle,   &AppLocalizations::welcomeStartButton,
-                                          &AppLocalizations::permissionsChecking};
+                                          &AppLocalizations::permissionsChecking, &AppLocalizations::navigationHome,
+                                          &AppLocalizations::navigationSettings};
     for (const Accessor accessor : accessors) {
         const QString persian = (fa.*accessor)();
         const QString english = (en.*accessor)();

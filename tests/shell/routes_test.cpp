@@ -20,6 +20,28 @@ PlaceholderPage *placeholderIn(QWidget *page)
     return page->findChild<PlaceholderPage *>();
 }
 
+// The route whose screen page shows: a built screen by its class, else the placeholder's route.
+QString routeShownBy(QWidget *page)
+{
+    const std::vector<std::pair<QString, QString>> screens{
+        {QStringLiteral("quillet::SplashPage"), routes::kSplash},
+        {QStringLiteral("quillet::WelcomePage"), routes::kWelcome},
+        {QStringLiteral("quillet::PermissionsPage"), routes::kPermissions},
+        {QStringLiteral("quillet::MainNavigation"), routes::kAiPortrait},
+        {QStringLiteral("quillet::OverlayPage"), routes::kOverlay},
+    };
+    QList<QWidget *> widgets = page->findChildren<QWidget *>();
+    widgets.prepend(page);
+    for (const auto &[className, route] : screens) {
+        for (const QWidget *widget : widgets) {
+            if (QString::fromLatin1(widget->metaObject()->className()) == className)
+                return route;
+        }
+    }
+    PlaceholderPage *placeholder = placeholderIn(page);
+    return placeholder ? placeholder->routeName() : QString();
+}
+
 class RoutesTest : public ::testing::Test
 {
 protected:
@@ -43,7 +65,7 @@ TEST_F(RoutesTest, EveryRouteNameLeadsToItsOwnPageAndUnknownNamesToTheSplashScre
     for (const QString &name : names) {
         std::unique_ptr<QWidget> page(app->buildRoute(name, {}));
         const bool known = routes::all().contains(name);
-        EXPECT_EQ(placeholderIn(page.get())->routeName(), known ? name : routes::kSplash) << name.toStdString();
+        EXPECT_EQ(routeShownBy(page.get()), known ? name : routes::kSplash) << name.toStdString();
     }
 }
 
@@ -93,7 +115,7 @@ TEST_F(RoutesTest, PushReplaceRemoveAllAndPopKeepTheHistoryAndReportResults)
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(loginPage.isNull()); // removed pages are deleted
-    EXPECT_EQ(Navigator::of(placeholderIn(navigator->currentPage())), navigator);
+    EXPECT_EQ(Navigator::of(navigator->currentPage()->findChild<QWidget *>()), navigator);
 }
 
 TEST_F(RoutesTest, OpeningTheSplashRouteRereadsTheLanguageAndRebuildsTheFrame)

@@ -8,6 +8,13 @@
 #include "presentation/app/init_error_widget.h"
 #include "presentation/app/navigator.h"
 #include "presentation/app/placeholder_page.h"
+#include "data/repositories/video_repository_impl.h"
+#include "presentation/features/main_navigation/main_navigation.h"
+#include "presentation/features/overlay/overlay_page.h"
+#include "presentation/features/overlay/overlay_view_model.h"
+#include "presentation/features/permissions/permissions_page.h"
+#include "presentation/features/splash/splash_page.h"
+#include "presentation/features/welcome/welcome_page.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/theme/app_theme.h"
@@ -172,7 +179,7 @@ QWidget *QuilletApp::buildHome()
 QWidget *QuilletApp::buildSplashPage()
 {
     const AppLocalizations &texts = lookupAppLocalizations(AppLocalizationsDelegate::resolve(m_locale));
-    return new PlaceholderPage(routes::kSplash, QStringLiteral("Quillet"), texts.splashWaitingText());
+    return new SplashPage(texts);
 }
 
 QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
@@ -187,9 +194,9 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
         });
         page = buildSplashPage();
     } else if (name == routes::kPermissions) {
-        page = new PlaceholderPage(name, QStringLiteral("Media permission check"), texts.permissionsChecking());
+        page = new PermissionsPage(texts);
     } else if (name == routes::kWelcome) {
-        page = new PlaceholderPage(name, texts.welcomeTitle(), texts.welcomeSubtitle());
+        page = new WelcomePage(texts);
     } else if (name == routes::kLogin) {
         page = new PlaceholderPage(name, QStringLiteral("Phone sign-in"));
     } else if (name == routes::kAppStoreLogin) {
@@ -199,9 +206,9 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
         const QString phone = argument.typeId() == QMetaType::QString ? argument.toString() : QString();
         page = new PlaceholderPage(name, QStringLiteral("Code entry"), phone);
     } else if (name == routes::kAiPortrait) {
-        page = new PlaceholderPage(name, QStringLiteral("Main navigation: projects and settings"));
+        page = new MainNavigation(texts);
     } else if (name == routes::kOverlay) {
-        page = new PlaceholderPage(name, QStringLiteral("Overlay test"));
+        page = new OverlayPage(new OverlayViewModel(std::make_shared<VideoRepositoryImpl>()));
     } else {
         page = buildSplashPage();
     }

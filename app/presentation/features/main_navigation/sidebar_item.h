@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace quillet {
+
+// One row of the side bar: a tinted icon and a one-line label in a rounded row that shows
+// whether its page is selected. The whole row is clickable.
+class SidebarItem : public QWidget
+{
+    Q_OBJECT
+public:
+    SidebarItem(const QString &iconAsset, const QString &label, bool isRtl, QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    // The background's white opacity as drawn now (it moves over 200 ms after a change).
+    qreal backgroundOpacity() const { return m_backgroundOpacity; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void tapped();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QFont labelFont() const;
+
+    QString m_iconAsset;
+    QString m_label;
+    bool m_selected = false;
+    bool m_pressed = false;
+    qreal m_backgroundOpacity = 0;
+    QVariantAnimation m_background;
+};
+
+} // namespace quillet

@@ -1,0 +1,223 @@
+#include "presentation/features/overlay/overlay_page.h"
+
+#include "presentation/app/navigator.h"
+#include "presentation/features/overlay/overlay_texts.h"
+#include "presentation/features/overlay/overlay_view_model.h"
+#include "presentation/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace quillet {
+namespace {
+
+QString percent(double fraction)
+{
+    return QString::number(fraction * 100.0, 'f', 1) + QLatin1Char('%');
+}
+
+QLabel *plainLabel(const QString &text, AppTheme::TextRole role, const QString &style, const QString &name)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::font(role));
+    label->setStyleSheet(style);
+    return label;
+}
+
+// The preview: the video's shape as an empty box with the overlay's time, or a hint while no
+// video is loaded. The video itself is not shown.
+class OverlayPreview : public QWidget
+{
+public:
+    explicit OverlayPreview(const OverlayViewModel &viewModel) : m_viewModel(viewModel)
+    {
+        setObjectName(QStringLiteral("overlayPreview"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setMinimumHeight(160);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath panel;
+        panel.addRoundedRect(QRectF(rect()), 16, 16);
+        painter.fillPath(panel, Qt::black);
+        if (!m_viewModel.hasLoadedVideo()) {
+            painter.setPen(QColor(0x9E, 0x9E, 0x9E));
+            painter.setFont(AppTheme::font(AppTheme::TextRole::BodyLarge));
+            painter.drawText(rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                             overlay_texts::kEmptyPreview);
+            return;
+        }
+        const double ratio = m_viewModel.player()->aspectRatio();
+        const QSizeF area = QSizeF(size()).shrunkBy(QMarginsF(16, 16, 16, 16));
+        QSizeF box(ratio > 0 ? ratio * 100 : 16, ratio > 0 ? 100 : 9);
+        box.scale(area, Qt::KeepAspectRatio);
+        const QRectF frame(QPointF((width() - box.width()) / 2, (height() - box.height()) / 2), box);
+        painter.fillRect(frame, QColor(0x21, 0x21, 0x21));
+
+        const QString badge = overlay_texts::kPreviewBadge + QString::number(m_viewModel.previewTime(), 'f', 2)
+                              + QLatin1Char('s');
+        painter.setFont(AppTheme::font(AppTheme::TextRole::LabelMedium));
+        const QFontMetrics metrics(painter.font());
+        const QSizeF badgeSize(metrics.horizontalAdvance(badge) + 24, metrics.height() + 12);
+        const QRectF badgeRect(QPointF(frame.center().x() - badgeSize.width() / 2, frame.bottom() - badgeSize.height() - 12),
+                               badgeSize);
+        QPainterPath badgePath;
+        badgePath.addRoundedRect(badgeRect, 8, 8);
+        painter.fillPath(badgePath, QColor(0, 0, 0, 160));
+        painter.setPen(Qt::white);
+        painter.drawText(badgeRect, Qt::AlignCenter, badge);
+
+        // The preview's own progress, which stands at 0.
+        const QRectF ring(frame.right() - 36, frame.top() + 12, 24, 24);
+        painter.setPen(QPen(QColor(255, 255, 255, 60), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(ring);
+    }
+
+private:
+    const OverlayViewModel &m_viewModel;
+};
+
+QWidget *progressRow(QProgressBar *&bar, QLabel *&text, const QString &name)
+{
+    auto *row = new QWidget;
+    row->setObjectName(name);
+    auto *layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    bar = new QProgressBar;
+    bar->setRange(0, 1000);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(6);
+    bar->setStyleSheet(QStringLiteral("QProgressBar { background: #333; border: none; border-radius: 3px; }"
+                                      "QProgressBar::chunk { background: white; border-radius: 3px; }"));
+    text = plainLabel({}, AppTheme::TextRole::BodyMedium, QStringLiteral("color: white;"), name + QStringLiteral("Text"));
+    layout->addWidget(bar);
+    layout->addWidget(text);
+    return row;
+}
+
+} // namespace
+
+OverlayPage::OverlayPage(OverlayViewModel *viewModel, QWidget *parent)
+    : QWidget(parent)
+    , m_viewModel(viewModel)
+    , m_pick(new QPushButton(overlay_texts::kPickVideo))
+    , m_render(new QPushButton(overlay_texts::kRenderOverlay))
+    , m_cancel(new QPushButton(overlay_texts::kCancel))
+{
+    m_viewModel->setParent(this);
+    setObjectName(QStringLiteral("overlayPage"));
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#overlayPage { background: #000004; }"));
+
+    auto *back = new QPushButton(QStringLiteral("\u2192")); // right to left: back points right
+    back->setObjectName(QStringLiteral("overlayBack"));
+    back->setFont(AppTheme::font(AppTheme::TextRole::TitleLarge));
+    back->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; padding: 4px 8px; }"));
+    back->setCursor(Qt::PointingHandCursor);
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->pop();
+    });
+    auto *topBar = new QHBoxLayout;
+    topBar->addWidget(back);
+    topBar->addWidget(plainLabel(overlay_texts::kTitle, AppTheme::TextRole::TitleLarge, QStringLiteral("color: white;"),
+                                 QStringLiteral("overlayTitle")),
+                      1);
+
+    m_preview = new OverlayPreview(*m_viewModel);
+
+    m_errorPanel = new QWidget;
+    m_errorPanel->setObjectName(QStringLiteral("overlayErrorPanel"));
+    m_errorPanel->setAttribute(Qt::WA_StyledBackground);
+    m_errorPanel->setStyleSheet(QStringLiteral("#overlayErrorPanel { background: rgba(255, 82, 82, 40); "
+                                               "border: 1px solid #FF5252; border-radius: 12px; }"));
+    auto *errorLayout = new QHBoxLayout(m_errorPanel);
+    auto *errorIcon = new QLabel;
+    errorIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(20, 20));
+    m_errorText = plainLabel({}, AppTheme::TextRole::BodyMedium, QStringLiteral("color: #FF8A80;"),
+                             QStringLiteral("overlayError"));
+    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    errorLayout->addWidget(errorIcon, 0, Qt::AlignTop);
+    errorLayout->addWidget(m_errorText, 1);
+
+    m_renderRow = progressRow(m_renderBar, m_renderText, QStringLiteral("overlayRenderProgress"));
+    m_compositeRow = progressRow(m_compositeBar, m_compositeText, QStringLiteral("overlayCompositeProgress"));
+    m_output = plainLabel({}, AppTheme::TextRole::BodyMedium, QStringLiteral("color: #A5D6A7;"),
+                          QStringLiteral("overlayOutput"));
+    m_output->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    const QString buttonStyle = QStringLiteral(
+        "QPushButton { background: white; color: black; padding: 12px; border-radius: 10px; }"
+        "QPushButton:disabled { background: #424242; color: #8A8A8A; }");
+    m_pick->setObjectName(QStringLiteral("overlayPickButton"));
+    m_render->setObjectName(QStringLiteral("overlayRenderButton"));
+    m_cancel->setObjectName(QStringLiteral("overlayCancelButton"));
+    for (QPushButton *button : {m_pick, m_render, m_cancel}) {
+        button->setFont(AppTheme::font(AppTheme::TextRole::TitleSmall));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(buttonStyle);
+    }
+    m_cancel->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #D32F2F; color: white; padding: 12px; border-radius: 10px; }"
+        "QPushButton:disabled { background: #4A2020; color: #8A6A6A; }"));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addWidget(m_pick);
+    buttons->addWidget(m_render);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 16, 24, 24);
+    column->setSpacing(14);
+    column->addLayout(topBar);
+    column->addWidget(m_preview, 1);
+    column->addWidget(m_errorPanel);
+    column->addWidget(m_renderRow);
+    column->addWidget(m_compositeRow);
+    column->addWidget(m_output);
+    column->addLayout(buttons);
+    column->addWidget(m_cancel);
+
+    connect(m_pick, &QPushButton::clicked, m_viewModel, [this] { m_viewModel->pickVideo(); });
+    connect(m_render, &QPushButton::clicked, m_viewModel, [this] { m_viewModel->startOfflineRender(); });
+    connect(m_cancel, &QPushButton::clicked, m_viewModel, [this] { m_viewModel->cancelRendering(); });
+    connect(m_viewModel, &OverlayViewModel::changed, this, &OverlayPage::refresh);
+    refresh();
+}
+
+void OverlayPage::refresh()
+{
+    const OverlayViewModel &model = *m_viewModel;
+    m_preview->update();
+    m_errorPanel->setVisible(model.errorMessage().has_value());
+    m_errorText->setText(model.errorMessage().value_or(QString()));
+    m_renderRow->setVisible(model.isRendering());
+    m_renderBar->setValue(static_cast<int>(model.frameProgress() * 1000));
+    m_renderText->setText(overlay_texts::kRenderingFrames + percent(model.frameProgress()));
+    m_compositeRow->setVisible(model.isCompositing());
+    m_compositeBar->setValue(static_cast<int>(model.compositingProgress() * 1000));
+    m_compositeText->setText(overlay_texts::kCompositing + percent(model.compositingProgress()));
+    const bool showOutput = model.outputPath().has_value() && !model.isBusy();
+    m_output->setVisible(showOutput);
+    m_output->setText(showOutput ? overlay_texts::kOutputSaved + QLatin1Char('\n') + *model.outputPath() : QString());
+    m_pick->setEnabled(!model.isBusy());
+    m_render->setEnabled(!model.isBusy() && model.selectedVideoPath().has_value());
+    m_cancel->setEnabled(model.isBusy());
+}
+
+} // namespace quillet

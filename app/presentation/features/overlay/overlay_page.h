@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace quillet {
+
+class OverlayViewModel;
+
+// The development screen of the older overlay renderer: pick a video, render an empty overlay
+// over it, save the result. Persian whatever the interface language. The page owns its view
+// model, and with it the player, and releases both when it closes.
+class OverlayPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit OverlayPage(OverlayViewModel *viewModel, QWidget *parent = nullptr);
+
+    OverlayViewModel *viewModel() const { return m_viewModel; }
+
+private:
+    void refresh();
+
+    OverlayViewModel *m_viewModel;
+    QWidget *m_preview;
+    QWidget *m_errorPanel;
+    QLabel *m_errorText;
+    QWidget *m_renderRow;
+    QProgressBar *m_renderBar;
+    QLabel *m_renderText;
+    QWidget *m_compositeRow;
+    QProgressBar *m_compositeBar;
+    QLabel *m_compositeText;
+    QLabel *m_output;
+    QPushButton *m_pick;
+    QPushButton *m_render;
+    QPushButton *m_cancel;
+};
+
+} // namespace quillet

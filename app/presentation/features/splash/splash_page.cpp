@@ -1,0 +1,218 @@
+#include "presentation/features/splash/splash_page.h"
+
+#include "core/errors/app_exception.h"
+#include "core/services/app_store_region_service.h"
+#include "core/services/app_update_service.h"
+#include "core/services/auth_token_manager.h"
+#include "core/services/http/http_client.h"
+#include "core/utils/time_limit.h"
+#include "data/repositories/user_repository.h"
+#include "l10n/app_localizations.h"
+#include "presentation/app/app_routes.h"
+#include "presentation/app/navigator.h"
+#include "presentation/features/splash/app_update_modal.h"
+#include "presentation/features/splash/caption_skeleton.h"
+#include "presentation/theme/app_theme.h"
+
+#include <QCoroTimer>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace quillet {
+
+struct SplashPage::Services
+{
+    explicit Services(HttpClient &client) : users(client), updates(client) {}
+
+    AuthTokenManager tokens;
+    UserRepository users;
+    AppUpdateService updates;
+};
+
+namespace {
+
+// The calls keep the services alive themselves: a time limit leaves them running after the
+// page may be gone.
+QCoro::Task<std::optional<AppUpdate>> checkForUpdates(std::shared_ptr<SplashPage::Services> services);
+QCoro::Task<UserProfile> getUserProfile(std::shared_ptr<SplashPage::Services> services);
+
+bool isUnauthorised(const VideoException &failure)
+{
+    const QString message = failure.message().toLower();
+    return message.contains(QLatin1String("unauthorized")) || message.contains(QLatin1String("401"));
+}
+
+} // namespace
+
+SplashPage::SplashPage(const AppLocalizations &texts, SplashTiming timing, QWidget *parent)
+    : SplashPage(texts, timing, HttpClient::instance(), parent)
+{
+}
+
+SplashPage::SplashPage(const AppLocalizations &texts, SplashTiming timing, HttpClient &client, QWidget *parent)
+    : QWidget(parent)
+    , m_texts(texts)
+    , m_timing(timing)
+    , m_services(std::make_shared<Services>(client))
+    , m_title(new QLabel(QStringLiteral("Quillet"), this))
+    , m_captions(new QWidget(this))
+    , m_waiting(new QLabel(texts.splashWaitingText(), this))
+{
+    setObjectName(QStringLiteral("splashPage"));
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    m_animationController.setStartValue(0.0);
+    m_animationController.setEndValue(1.0);
+    m_animationController.setDuration(1500);
+    m_animationController.setLoopCount(-1);
+
+    m_title->setObjectName(QStringLiteral("splashTitle"));
+    m_title->setFont(AppTheme::font(AppTheme::TextRole::DisplayMedium));
+    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    auto *shadow = new QGraphicsDropShadowEffect(m_title);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 110));
+    m_title->setGraphicsEffect(shadow);
+
+    m_captions->setObjectName(QStringLiteral("splashCaptions"));
+    m_captions->setAttribute(Qt::WA_StyledBackground);
+    m_captions->setStyleSheet(QStringLiteral("#splashCaptions { background: rgba(0, 0, 0, 60%); border-radius: 12px; }"));
+    auto *bars = new QVBoxLayout(m_captions);
+    bars->setContentsMargins(16, 16, 16, 16);
+    bars->setSpacing(8);
+    const struct
+    {
+        int width;
+        qreal phase;
+    } kBars[] = {{200, 0.4}, {160, 0.8}, {250, 0.6}};
+    for (const auto &bar : kBars)
+        bars->addWidget(new CaptionSkeleton(bar.width, &m_animationController, bar.phase), 0, Qt::AlignLeading);
+
+    m_waiting->setObjectName(QStringLiteral("splashWaitingText"));
+    m_waiting->setTextFormat(Qt::PlainText);
+    m_waiting->setFont(AppTheme::font(AppTheme::TextRole::BodySmall));
+    m_waiting->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 60%);"));
+
+    m_animationController.start();
+    QPointer<SplashPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->checkAuthenticationAndNavigate();
+    });
+}
+
+SplashPage::~SplashPage()
+{
+    m_animationController.stop();
+}
+
+void SplashPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeItems();
+}
+
+void SplashPage::placeItems()
+{
+    const int h = height();
+    const QSize title = m_title->sizeHint();
+    m_title->setGeometry((width() - title.width()) / 2, qRound(h * 0.20), title.width(), title.height());
+    const QSize captions = m_captions->sizeHint();
+    m_captions->setGeometry((width() - captions.width()) / 2, qRound(h * 0.75) - captions.height(), captions.width(),
+                            captions.height());
+    const QSize waiting = m_waiting->sizeHint();
+    m_waiting->setGeometry((width() - waiting.width()) / 2, h - 48 - waiting.height(), waiting.width(), waiting.height());
+}
+
+QCoro::Task<> SplashPage::checkAuthenticationAndNavigate()
+{
+    QPointer<SplashPage> self(this);
+    const SplashTiming timing = m_timing;
+    const std::shared_ptr<Services> services = m_services;
+    const AppLocalizations &texts = m_texts;
+    const AppStoreRegionService &region = AppStoreRegionService::instance();
+
+    co_await QCoro::sleepFor(timing.startDelay);
+    if (!self)
+        co_return;
+
+    std::optional<AppUpdate> update;
+    try {
+        if (auto checked = co_await withTimeLimit(checkForUpdates(services), timing.updateCheckLimit))
+            update = std::move(*checked);
+    } catch (...) {
+        // Any failure of the check counts as no update.
+    }
+    if (update && self) {
+        const bool forced = update->forceUpdate;
+        co_await AppUpdateModal::open(self, *update, texts)->result();
+        if (forced)
+            co_return;
+    }
+
+    // The outcome of the sign-in check, decided first and acted on below.
+    QString route;
+    bool clearTokens = false;
+    try {
+        if (!self)
+            co_return;
+        const std::optional<QString> token = co_await services->tokens.getAccessToken();
+        if (!self)
+            co_return;
+        if (!token || token->isEmpty()) {
+            route = routes::kWelcome;
+        } else {
+            try {
+                if (!co_await withTimeLimit(getUserProfile(services), timing.profileCheckLimit))
+                    throw std::runtime_error("Token validation timed out");
+                route = routes::kAiPortrait;
+            } catch (const VideoException &failure) {
+                clearTokens = isUnauthorised(failure);
+            } catch (...) {
+            }
+            if (route.isEmpty())
+                route = clearTokens ? region.authFailedRoute() : routes::kWelcome;
+        }
+    } catch (...) {
+        route = region.unauthenticatedRoute();
+    }
+    if (clearTokens) {
+        try {
+            co_await services->tokens.clearTokens();
+        } catch (...) {
+            // The user signs in again either way.
+        }
+    }
+    if (self)
+        self->navigate(route);
+}
+
+void SplashPage::navigate(const QString &route)
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->replaceNamed(route);
+}
+
+namespace {
+
+QCoro::Task<std::optional<AppUpdate>> checkForUpdates(std::shared_ptr<SplashPage::Services> services)
+{
+    co_return co_await services->updates.checkForUpdates();
+}
+
+QCoro::Task<UserProfile> getUserProfile(std::shared_ptr<SplashPage::Services> services)
+{
+    co_return co_await services->users.getUserProfile();
+}
+
+} // namespace
+
+} // namespace quillet

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+
+class QLabel;
+
+namespace quillet {
+
+class AppLocalizations;
+class HttpClient;
+
+struct SplashTiming
+{
+    std::chrono::milliseconds startDelay{1500};
+    std::chrono::milliseconds updateCheckLimit{8000};
+    std::chrono::milliseconds profileCheckLimit{10000};
+};
+
+// The first page after start-up. While it shows the product name and pulsing caption bars, it
+// offers an available update and then sends the user on: to the welcome screen without a
+// stored sign-in, to the main navigation with a valid one, and to the phone sign-in (tokens
+// removed) when the service rejects the stored sign-in.
+class SplashPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SplashPage(const AppLocalizations &texts, SplashTiming timing = SplashTiming(),
+                        QWidget *parent = nullptr);
+    // client: the service client the checks go through (the process-wide one above).
+    SplashPage(const AppLocalizations &texts, SplashTiming timing, HttpClient &client, QWidget *parent = nullptr);
+    ~SplashPage() override;
+
+    // The token store, profile check and update check the decision uses (defined with the page).
+    struct Services;
+
+    const QVariantAnimation &animation() const { return m_animationController; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+
+    QCoro::Task<> checkAuthenticationAndNavigate();
+    void navigate(const QString &route);
+    void placeItems();
+
+    const AppLocalizations &m_texts;
+    SplashTiming m_timing;
+    std::shared_ptr<Services> m_services; // shared with checks that may outlive the page
+    QVariantAnimation m_animationController;
+    QLabel *m_title;
+    QWidget *m_captions;
+    QLabel *m_waiting;
+};
+
+} // namespace quillet

@@ -1,0 +1,390 @@
+#include "presentation/features/video_editor/caption_timeline.h"
+
+#include "presentation/features/video_editor/editor_icons.h"
+#include "presentation/theme/app_fonts.h"
+
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QTextOption>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillet {
+
+namespace {
+
+constexpr double kPadding = VideoEditorPageState::kStripPadding;
+constexpr double kCardWidth = VideoEditorPageState::kCardWidth;
+constexpr double kPitch = VideoEditorPageState::kCardPitch;
+constexpr QRgb kPillGrey = 0xFF2C2C2E;
+
+} // namespace
+
+CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
+    : QWidget(parent), m_state(state), m_slider(new QSlider(Qt::Horizontal, this))
+{
+    setObjectName(QStringLiteral("captionTimeline"));
+    setFixedHeight(kStripHeight + kSliderHeight);
+    setMouseTracking(false);
+
+    m_slider->setObjectName(QStringLiteral("timelineSlider"));
+    m_slider->setRange(0, 1000);
+    // The strip starts at the right, and so does the slider's 0 end.
+    m_slider->setLayoutDirection(Qt::RightToLeft);
+    m_slider->setStyleSheet(QStringLiteral(
+        "QSlider::groove:horizontal { height: 3px; background: rgba(255,255,255,60); border-radius: 1px; }"
+        "QSlider::sub-page:horizontal { background: white; border-radius: 1px; }"
+        "QSlider::add-page:horizontal { background: rgba(255,255,255,60); border-radius: 1px; }"
+        "QSlider::handle:horizontal { background: white; width: 14px; height: 14px; margin: -6px 0; border-radius: 7px; }"));
+    m_slider->hide();
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        if (m_updatingSlider)
+            return;
+        m_scrollAnimation.stop();
+        setOffset(std::clamp(value / 1000.0, 0.0, 1.0) * maxScrollExtent());
+    });
+
+    m_scrollAnimation.setDuration(300);
+    m_scrollAnimation.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_scrollAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setOffset(value.toDouble()); });
+
+    connect(state->displayPositionNotifier(), &PositionNotifier::changed, this, &CaptionTimeline::onDisplayTime);
+    const auto refresh = [this] {
+        if (!m_state)
+            return;
+        setOffset(m_offset); // the extent may have shrunk
+        updateSlider();
+        onDisplayTime(m_state->displayPositionNotifier()->value());
+        update();
+    };
+    connect(state, &VideoEditorPageState::segmentsChanged, this, refresh);
+    connect(state, &VideoEditorPageState::hiddenChanged, this, refresh);
+    connect(state, &VideoEditorPageState::styleChanged, this, qOverload<>(&QWidget::update));
+    onDisplayTime(state->displayPositionNotifier()->value());
+}
+
+CaptionTimeline::~CaptionTimeline()
+{
+    if (m_state)
+        m_state->setTimelineScroller(nullptr);
+}
+
+void CaptionTimeline::showEvent(QShowEvent *)
+{
+    if (m_state)
+        m_state->setTimelineScroller(this);
+    updateSlider();
+}
+
+void CaptionTimeline::hideEvent(QHideEvent *)
+{
+    if (m_state)
+        m_state->setTimelineScroller(nullptr);
+}
+
+double CaptionTimeline::contentExtent() const
+{
+    const qsizetype count = m_state ? m_state->captionSegments().size() : 0;
+    if (count == 0)
+        return 2 * kPadding;
+    return 2 * kPadding + count * kCardWidth + (count - 1) * (kPitch - kCardWidth);
+}
+
+double CaptionTimeline::maxScrollExtent() const
+{
+    return std::max(0.0, contentExtent() - width());
+}
+
+double CaptionTimeline::scrollProgress() const
+{
+    const double extent = maxScrollExtent();
+    if (extent <= 0)
+        return 0.0;
+    return std::clamp(m_offset / extent, 0.0, 1.0);
+}
+
+void CaptionTimeline::animateScrollTo(double offset)
+{
+    m_scrollAnimation.stop();
+    m_scrollAnimation.setStartValue(m_offset);
+    m_scrollAnimation.setEndValue(std::clamp(offset, 0.0, maxScrollExtent()));
+    m_scrollAnimation.start();
+}
+
+void CaptionTimeline::jumpTo(double offset)
+{
+    m_scrollAnimation.stop();
+    setOffset(offset);
+}
+
+void CaptionTimeline::setOffset(double offset)
+{
+    const double clamped = std::clamp(offset, 0.0, maxScrollExtent());
+    if (clamped != m_offset) {
+        m_offset = clamped;
+        update();
+    }
+    updateSlider();
+}
+
+void CaptionTimeline::updateSlider()
+{
+    const bool show = canScroll();
+    m_slider->setVisible(show);
+    if (!show)
+        return;
+    m_updatingSlider = true;
+    m_slider->setValue(int(std::lround(scrollProgress() * 1000.0)));
+    m_updatingSlider = false;
+}
+
+void CaptionTimeline::resizeEvent(QResizeEvent *)
+{
+    m_slider->setGeometry(16, kStripHeight, std::max(0, width() - 32), kSliderHeight);
+    setOffset(m_offset);
+}
+
+void CaptionTimeline::onDisplayTime(double t)
+{
+    if (!m_state)
+        return;
+    const std::optional<int> active = m_state->findActiveSegmentIndex(t);
+    if (active && active != m_lastActiveIndex) {
+        m_lastActiveIndex = active;
+        // The tap latch lets go one frame after another caption became active.
+        if (m_pendingTapIndex && m_pendingTapIndex != active && !m_pendingClearScheduled) {
+            m_pendingClearScheduled = true;
+            QPointer<CaptionTimeline> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (!self)
+                    return;
+                self->m_pendingTapIndex.reset();
+                self->m_pendingClearScheduled = false;
+                self->onDisplayTime(self->m_state ? self->m_state->displayPositionNotifier()->value() : 0.0);
+            });
+        }
+    }
+    std::optional<int> highlighted;
+    if (m_pendingTapIndex)
+        highlighted = active == m_pendingTapIndex ? m_pendingTapIndex : std::nullopt;
+    else
+        highlighted = active;
+    if (highlighted != m_highlighted) {
+        m_highlighted = highlighted;
+        update();
+    }
+}
+
+double CaptionTimeline::cardRight(int index) const
+{
+    return width() - kPadding - index * kPitch + m_offset;
+}
+
+QRectF CaptionTimeline::pillRect(int index) const
+{
+    const double right = cardRight(index);
+    return QRectF(right - kCardWidth, kCardTop, kCardWidth, kPillHeight);
+}
+
+QRectF CaptionTimeline::editButtonRect(int index) const
+{
+    const QRectF pill = pillRect(index);
+    const double top = pill.bottom() + 8;
+    const double rowWidth = 2 * kButtonSize + kButtonGap;
+    const double right = pill.center().x() + rowWidth / 2;
+    return QRectF(right - kButtonSize, top, kButtonSize, kButtonSize);
+}
+
+QRectF CaptionTimeline::visibilityButtonRect(int index) const
+{
+    const QRectF pill = pillRect(index);
+    const double top = pill.bottom() + 8;
+    if (m_state && m_state->isHidden(index))
+        return QRectF(pill.center().x() - kButtonSize / 2.0, top, kButtonSize, kButtonSize);
+    const double rowWidth = 2 * kButtonSize + kButtonGap;
+    const double left = pill.center().x() - rowWidth / 2;
+    return QRectF(left, top, kButtonSize, kButtonSize);
+}
+
+std::pair<int, int> CaptionTimeline::visibleRange() const
+{
+    const int count = m_state ? int(m_state->captionSegments().size()) : 0;
+    if (count == 0)
+        return {0, -1};
+    const int first = std::max(0, int(std::floor((m_offset - kPadding - kCardWidth) / kPitch)));
+    const int last = std::min(count - 1, int(std::ceil((width() - kPadding + m_offset) / kPitch)));
+    return {first, last};
+}
+
+void CaptionTimeline::tapCard(int index)
+{
+    if (!m_state || index < 0 || index >= m_state->captionSegments().size())
+        return;
+    m_pendingTapIndex = index;
+    onDisplayTime(m_state->displayPositionNotifier()->value());
+    update();
+    QPointer<VideoEditorPageState> state = m_state;
+    state->seekToTime(state->captionSegments().at(index).start());
+    if (state)
+        state->scrollToSegmentIndex(index);
+}
+
+void CaptionTimeline::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_state || event->button() != Qt::LeftButton)
+        return;
+    const QPointF point = event->position();
+    const auto [first, last] = visibleRange();
+    for (int i = first; i <= last; ++i) {
+        const bool hidden = m_state->isHidden(i);
+        if (m_highlighted == i || hidden) {
+            if (visibilityButtonRect(i).contains(point)) {
+                m_state->toggleSegmentVisibility(i);
+                return;
+            }
+            if (!hidden && editButtonRect(i).contains(point)) {
+                emit editRequested(i);
+                return;
+            }
+        }
+        if (pillRect(i).contains(point)) {
+            tapCard(i);
+            return;
+        }
+    }
+}
+
+void CaptionTimeline::wheelEvent(QWheelEvent *event)
+{
+    const QPoint delta = event->angleDelta();
+    const int step = delta.x() != 0 ? delta.x() : delta.y();
+    if (step == 0 || !canScroll())
+        return;
+    jumpTo(m_offset - step);
+    event->accept();
+}
+
+void CaptionTimeline::paintEvent(QPaintEvent *)
+{
+    QElapsedTimer timer;
+    timer.start();
+    m_cardsPainted = 0;
+    if (!m_state)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFont font = AppFonts::font(m_state->style().fontFamily, 14, QFont::Black);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    QTextOption option(Qt::AlignCenter);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+
+    const auto [first, last] = visibleRange();
+    for (int i = first; i <= last; ++i) {
+        const CaptionSegment &segment = m_state->captionSegments().at(i);
+        const bool hidden = m_state->isHidden(i);
+        const bool highlighted = m_highlighted == i;
+        painter.setOpacity(hidden ? 0.3 : 1.0);
+
+        const QRectF pill = pillRect(i);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(highlighted ? QColor(Qt::white) : QColor::fromRgba(kPillGrey));
+        painter.drawRoundedRect(pill, 20, 20);
+
+        const QRectF textRect = pill.adjusted(12, 8, -12, -8);
+        const QString text = metrics.elidedText(segment.text(), Qt::ElideRight, textRect.width());
+        painter.setPen(highlighted ? Qt::black : Qt::white);
+        painter.drawText(textRect, text, option);
+
+        if (highlighted || hidden) {
+            const auto drawButton = [&](const QRectF &rect, EditorIcons::Kind kind) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor(0, 0, 0, 178));
+                painter.drawEllipse(rect);
+                painter.drawPixmap(rect.adjusted(6, 6, -6, -6).toRect(),
+                                   EditorIcons::pixmap(kind, 18, Qt::white, devicePixelRatioF()));
+            };
+            if (hidden) {
+                drawButton(visibilityButtonRect(i), EditorIcons::Kind::Eye);
+            } else {
+                drawButton(editButtonRect(i), EditorIcons::Kind::Pencil);
+                drawButton(visibilityButtonRect(i), EditorIcons::Kind::EyeOff);
+            }
+        }
+        ++m_cardsPainted;
+    }
+    if (m_recorder)
+        m_recorder(timer.nsecsElapsed());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TimelineSkeleton::TimelineSkeleton(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("timelineSkeleton"));
+    setFixedHeight(CaptionTimeline::kStripHeight + CaptionTimeline::kSliderHeight);
+    m_animation.setStartValue(0.0);
+    m_animation.setEndValue(1.0);
+    m_animation.setDuration(1500);
+    m_animation.setLoopCount(-1);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+double TimelineSkeleton::barOpacity(double v, int k)
+{
+    return (1.0 - std::fmod(v + 0.2 * k, 1.0)) * 0.3 + 0.1;
+}
+
+double TimelineSkeleton::pillOpacity(double v, int k)
+{
+    return (1.0 - std::fmod(v + 0.15 * k, 1.0)) * 0.3 + 0.1;
+}
+
+void TimelineSkeleton::showEvent(QShowEvent *)
+{
+    m_animation.start();
+}
+
+void TimelineSkeleton::hideEvent(QHideEvent *)
+{
+    m_animation.stop();
+}
+
+void TimelineSkeleton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const double v = m_animation.currentValue().isValid() ? m_animation.currentValue().toDouble() : 0.0;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double left = 20;
+    const double available = std::max(0.0, width() - 40.0);
+    const auto place = [&](double x, double w) { return rtl ? width() - x - w : x; };
+
+    // Five bars of equal width in a band 20 high.
+    const double barWidth = (available - 4 * 4) / 5;
+    for (int k = 0; k < 5; ++k) {
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, float(barOpacity(v, k))));
+        painter.drawRoundedRect(QRectF(place(left + k * (barWidth + 4), barWidth), 4, barWidth, 12), 4, 4);
+    }
+    // Six pills after a gap, as many as fit.
+    double x = left;
+    for (int k = 0; k < 6; ++k) {
+        const double w = kPillWidths[k];
+        if (x + w > left + available)
+            break;
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, float(pillOpacity(v, k))));
+        painter.drawRoundedRect(QRectF(place(x, w), 20 + 8 + 22 - 4, w, 50), 12, 12);
+        x += w + 12;
+    }
+}
+
+} // namespace quillet

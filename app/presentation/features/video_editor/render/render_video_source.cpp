@@ -1,0 +1,214 @@
+#include "presentation/features/video_editor/render/render_video_source.h"
+
+#include "core/errors/app_exception.h"
+#include "core/services/database_service.h"
+#include "core/services/http/secret_masking.h"
+#include "core/services/video_local_storage.h"
+#include "core/utils/log.h"
+#include "core/utils/standard_directories.h"
+#include "store_model.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+
+#include <QCoroNetworkReply>
+
+#include <memory>
+
+namespace quillet {
+namespace {
+
+constexpr char kFileScheme[] = "file://";
+
+bool isAddress(const QString &text)
+{
+    return text.startsWith(QLatin1String("http"));
+}
+
+QString withoutFileScheme(const QString &path)
+{
+    return path.startsWith(QLatin1String(kFileScheme)) ? path.mid(int(qstrlen(kFileScheme))) : path;
+}
+
+bool isFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+// An address as the log shows it: no query, no user info.
+QString shown(const QString &address)
+{
+    return isAddress(address) ? secrets::addressWithoutSecrets(QUrl(address)) : address;
+}
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *app = dynamic_cast<const AppException *>(&error))
+        return app->toString();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+QString RenderVideoSource::cacheFileFor(const QString &address)
+{
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Md5).toHex());
+    return StandardDirectories::documents() + QStringLiteral("/video_cache/") + digest + QStringLiteral(".mp4");
+}
+
+std::optional<QString> RenderVideoSource::lookupStoredVideoPath(const QString &trackingKey)
+{
+    DatabaseService &database = DatabaseService::instance();
+    if (!database.isOpen() || trackingKey.isEmpty())
+        return std::nullopt;
+    try {
+        const std::optional<MediaModel> media =
+            database.box<MediaModel>().query(MediaModel_::trackingKey.equals(trackingKey)).findFirst();
+        if (media && media->filePath && !media->filePath->isEmpty())
+            return media->filePath;
+        const std::optional<CaptionRequestModel> request =
+            database.box<CaptionRequestModel>().query(CaptionRequestModel_::trackingKey.equals(trackingKey)).findFirst();
+        if (request && request->localVideoFilePath && !request->localVideoFilePath->isEmpty())
+            return request->localVideoFilePath;
+    } catch (const std::exception &error) {
+        Log::line(QStringLiteral("[VideoRender] Failed to look up stored video path: ") + errorText(error));
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<QStringList> RenderVideoSource::candidates(Known known)
+{
+    QStringList collected;
+    const auto add = [&collected](const std::optional<QString> &candidate) {
+        if (!candidate || candidate->isEmpty())
+            return;
+        const QString path = withoutFileScheme(*candidate);
+        if (!path.isEmpty() && !collected.contains(path))
+            collected.append(path);
+    };
+    add(known.localVideoPath);
+    const std::optional<QString> resolved = co_await VideoLocalStorage::resolvePath(known.videoUrl, known.trackingKey);
+    add(resolved);
+    add(known.videoUrl);
+    add(known.controllerPath);
+    if (known.trackingKey && !known.trackingKey->isEmpty()) {
+        const std::optional<QString> copy = co_await VideoLocalStorage::findById(*known.trackingKey);
+        add(copy);
+        add(lookupStoredVideoPath(*known.trackingKey));
+    }
+    if (known.videoUrl && isAddress(*known.videoUrl))
+        add(cacheFileFor(*known.videoUrl));
+    co_return collected;
+}
+
+QCoro::Task<QString> RenderVideoSource::resolve(Known known, DownloadProgress onProgress)
+{
+    const QStringList collected = co_await candidates(known);
+    for (const QString &candidate : collected) {
+        if (!isAddress(candidate) && isFile(candidate)) {
+            Log::line(QStringLiteral("[VideoRender] Using local video path: ") + candidate);
+            co_return candidate;
+        }
+    }
+    for (const QString &candidate : collected) {
+        if (isAddress(candidate)) {
+            const QString path = co_await getOrDownloadVideo(candidate, onProgress);
+            co_return path;
+        }
+    }
+    QStringList listed;
+    for (const QString &candidate : collected)
+        listed << shown(candidate);
+    throw FileException(QStringLiteral("Local video file does not exist. Tried: ") + listed.join(QStringLiteral(", ")));
+}
+
+QCoro::Task<QString> RenderVideoSource::getOrDownloadVideo(std::optional<QString> argument, DownloadProgress onProgress,
+                                                           std::chrono::milliseconds receiveTimeout)
+{
+    if (!argument)
+        throw VideoException(QStringLiteral("Video URL is null"));
+    const QString value = *argument;
+    if (isAddress(value)) {
+        const QString target = cacheFileFor(value);
+        if (isFile(target))
+            co_return target;
+        try {
+            if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+                throw FileException(QStringLiteral("Cannot create ") + QFileInfo(target).absolutePath());
+            co_await download(value, target, onProgress, receiveTimeout);
+        } catch (const std::exception &error) {
+            throw VideoException(QStringLiteral("Failed to download video: ") + errorText(error));
+        }
+        co_return target;
+    }
+    const QString path = withoutFileScheme(value);
+    if (path != value)
+        Log::line(QStringLiteral("[VideoRender] Converted file:// URL: ") + value + QStringLiteral(" -> ") + path);
+    if (isFile(path)) {
+        Log::line(QStringLiteral("[VideoRender] Local file exists: ") + path);
+        co_return path;
+    }
+    Log::line(QStringLiteral("[VideoRender] Local file does not exist: ") + path);
+    throw FileException(QStringLiteral("Local video file does not exist: ") + path);
+}
+
+QCoro::Task<void> RenderVideoSource::download(QString address, QString target, DownloadProgress onProgress,
+                                              std::chrono::milliseconds receiveTimeout)
+{
+    // A plain client: the service's interceptors (tokens, logging) have no business here.
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(address)};
+    request.setTransferTimeout(static_cast<int>(receiveTimeout.count()));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // The bytes go to a temporary file next to the cache file and become the cache file only once
+    // the whole answer has arrived, so a broken download never passes for a cached video.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileException(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
+    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    QString writeError;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&file, &writeError, r = reply.get()] {
+        const QByteArray chunk = r->readAll();
+        if (writeError.isEmpty() && file.write(chunk) != chunk.size())
+            writeError = file.errorString();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [onProgress](qint64 received, qint64 total) {
+        if (total > 0 && onProgress)
+            onProgress(static_cast<double>(received) / static_cast<double>(total));
+    });
+    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+
+    const QByteArray rest = reply->readAll();
+    if (writeError.isEmpty() && !rest.isEmpty() && file.write(rest) != rest.size())
+        writeError = file.errorString();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299) {
+        file.cancelWriting();
+        throw VideoException(QStringLiteral("HTTP status %1").arg(status));
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        file.cancelWriting();
+        throw VideoException(reply->errorString().replace(address, shown(address)));
+    }
+    const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (!writeError.isEmpty()) {
+        file.cancelWriting();
+        throw FileException(writeError);
+    }
+    if (file.size() == 0) {
+        file.cancelWriting();
+        throw VideoException(QStringLiteral("Empty response"));
+    }
+    if (declared > 0 && file.size() != declared) {
+        file.cancelWriting();
+        throw VideoException(QStringLiteral("Connection closed after %1 of %2 bytes").arg(file.size()).arg(declared));
+    }
+    if (!file.commit())
+        throw FileException(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
+}
+
+} // namespace quillet

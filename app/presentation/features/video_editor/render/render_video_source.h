@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace quillet {
+
+// Finds the local file a render reads: the editor's copy, the stored project paths, or a remote
+// video downloaded once into the video cache.
+class RenderVideoSource
+{
+public:
+    // What the editor knows about its video.
+    struct Known
+    {
+        std::optional<QString> localVideoPath;  // found or made when the editor opened
+        std::optional<QString> videoUrl;        // the path or address the editor was opened with
+        std::optional<QString> trackingKey;
+        std::optional<QString> controllerPath;  // what the player plays, when it is initialised
+    };
+    using DownloadProgress = std::function<void(double fraction)>;
+
+    static constexpr std::chrono::seconds kReceiveTimeout{600};
+
+    // The candidates in the order they are tried (none empty, none twice, "file://" removed).
+    static QCoro::Task<QStringList> candidates(Known known);
+    // The first candidate that is a local file, else the first address downloaded. Throws
+    // FileException naming every candidate when there is neither.
+    static QCoro::Task<QString> resolve(Known known, DownloadProgress onProgress);
+
+    // A path as it is (a missing file throws FileException), or an http(s) address from the
+    // cache, downloaded first when not there yet (VideoException on failure).
+    static QCoro::Task<QString> getOrDownloadVideo(std::optional<QString> argument, DownloadProgress onProgress,
+                                                   std::chrono::milliseconds receiveTimeout = kReceiveTimeout);
+
+    // The stored project's or caption request's video path for a tracking key; never throws.
+    static std::optional<QString> lookupStoredVideoPath(const QString &trackingKey);
+
+    // The cache file of a remote video: "video_cache/<md5 of the address>.mp4" in the documents.
+    static QString cacheFileFor(const QString &address);
+
+private:
+    static QCoro::Task<void> download(QString address, QString target, DownloadProgress onProgress,
+                                      std::chrono::milliseconds receiveTimeout);
+};
+
+} // namespace quillet

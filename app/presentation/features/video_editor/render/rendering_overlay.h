@@ -1,0 +1,69 @@
+#pragma once
+
+#include "presentation/features/video_editor/render/render_state.h"
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace quillet {
+
+class AnimatedGif;
+class RenderProgressBar;
+
+// Covers the caption editor while it renders and saves: the stage with its progress, then the
+// success or error panel with a Close button. It shows the render state it is given and holds
+// none of its own.
+class RenderingOverlay : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Panel { Error, Success, Downloading, Compositing, Saving, Preparing };
+
+    // parent: the view it covers (it follows the parent's size).
+    explicit RenderingOverlay(QWidget *parent);
+
+    void setState(const RenderState &state);
+
+    Panel panel() const { return m_panel; }
+    // For checks: the visible pieces.
+    QLabel *stageLabel() const { return m_stage; }
+    QLabel *noteLabel() const { return m_note; }
+    QLabel *messageLabel() const { return m_message; }
+    QLabel *titleLabel() const { return m_title; }
+    RenderProgressBar *progressBar() const { return m_bar; }
+    AnimatedGif *animation() const { return m_animation; }
+    QPushButton *closeButton() const { return m_close; }
+    QFrame *card() const { return m_card; }
+
+    static Panel panelFor(const RenderState &state);
+
+    static constexpr int kCardMaxWidth = 420;
+
+signals:
+    // The Close button of the success or error panel.
+    void closeRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeCard();
+
+    Panel m_panel = Panel::Preparing;
+    QFrame *m_card;
+    QLabel *m_icon;
+    QLabel *m_title;
+    QLabel *m_message;
+    AnimatedGif *m_animation;
+    QLabel *m_stage;
+    RenderProgressBar *m_bar;
+    QLabel *m_note;
+    QPushButton *m_close;
+};
+
+} // namespace quillet

@@ -1,0 +1,341 @@
+#include "presentation/features/video_editor/translation/translation_modal.h"
+
+#include "presentation/features/video_editor/editor_texts.h"
+#include "presentation/shared/language_direction.h"
+#include "presentation/shared/spinner_widget.h"
+#include "presentation/theme/app_theme.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace quillet {
+namespace {
+
+constexpr char kUnknownTranslationCode[] = "translated";
+constexpr char kOriginalCode[] = "fa";
+constexpr int kContentMaxWidth = 720;
+constexpr int kNameTop = LanguageItemButton::kMarkSize + 8;
+
+void paintGlobe(QPainter &painter, const QRectF &mark, const QColor &colour)
+{
+    const QRectF globe = mark.adjusted(mark.width() * 0.28, mark.height() * 0.28, -mark.width() * 0.28, -mark.height() * 0.28);
+    painter.setPen(QPen(colour, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(globe);
+    painter.drawEllipse(globe.adjusted(globe.width() * 0.28, 0, -globe.width() * 0.28, 0));
+    painter.drawLine(QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
+    painter.drawLine(QPointF(globe.center().x(), globe.top()), QPointF(globe.center().x(), globe.bottom()));
+}
+
+} // namespace
+
+// ---- the entries ----
+
+LanguageItemButton::LanguageItemButton(LanguageItem item, QString badge, QWidget *parent)
+    : QWidget(parent), m_item(std::move(item)), m_badge(std::move(badge))
+{
+    setObjectName(QStringLiteral("languageItem_") + m_item.code);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+    setToolTip(m_item.name);
+}
+
+QSize LanguageItemButton::sizeHint() const
+{
+    return {kWidth, kNameTop + 28};
+}
+
+void LanguageItemButton::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void LanguageItemButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void LanguageItemButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF mark((width() - kMarkSize) / 2.0, 0, kMarkSize, kMarkSize);
+    painter.setPen(m_selected ? Qt::NoPen : QPen(QColor(255, 255, 255, 60), 1));
+    painter.setBrush(m_selected ? QColor(Qt::white) : QColor(255, 255, 255, 20));
+    painter.drawEllipse(mark.adjusted(0.5, 0.5, -0.5, -0.5));
+    if (m_item.flag) {
+        QFont flagFont = font();
+        flagFont.setPixelSize(34);
+        painter.setFont(flagFont);
+        painter.setPen(m_selected ? Qt::black : Qt::white);
+        painter.drawText(mark, Qt::AlignCenter, *m_item.flag);
+    } else {
+        paintGlobe(painter, mark, m_selected ? QColor(Qt::black) : QColor(Qt::white));
+    }
+    if (!m_badge.isEmpty()) {
+        QFont badgeFont = AppTheme::font(AppTheme::TextRole::LabelSmall);
+        badgeFont.setPixelSize(10);
+        const QFontMetrics metrics(badgeFont);
+        const int badgeWidth = metrics.horizontalAdvance(m_badge) + 10;
+        const QRectF badge(mark.center().x() - badgeWidth / 2.0, mark.bottom() - 14, badgeWidth, 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x2E, 0x7D, 0x32));
+        painter.drawRoundedRect(badge, 8, 8);
+        painter.setFont(badgeFont);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, m_badge);
+    }
+    QFont nameFont = AppTheme::font(AppTheme::TextRole::BodySmall);
+    nameFont.setBold(m_selected);
+    painter.setFont(nameFont);
+    painter.setPen(Qt::white);
+    const QString name = QFontMetrics(nameFont).elidedText(m_item.name, Qt::ElideRight, width() - 4);
+    painter.drawText(QRectF(0, kNameTop, width(), 24), Qt::AlignHCenter | Qt::AlignTop, name);
+}
+
+// ---- the chooser ----
+
+std::optional<CaptionLanguage> TranslationModal::languageByCode(const QString &code)
+{
+    if (code == QLatin1String(kUnknownTranslationCode))
+        return CaptionLanguage{code, QStringLiteral("Translated"), QStringLiteral("🌐")};
+    for (const CaptionLanguage &language : CaptionLanguages::languages()) {
+        if (language.code == code)
+            return language;
+    }
+    return std::nullopt;
+}
+
+QList<LanguageItem> TranslationModal::allLanguageItems(const QStringList &existingTranslations, const QString &originalName)
+{
+    QList<LanguageItem> items;
+    items.append({LanguageItem::Type::Original, QString::fromLatin1(kOriginalCode), originalName, std::nullopt});
+    for (const QString &code : existingTranslations) {
+        if (const std::optional<CaptionLanguage> language = languageByCode(code))
+            items.append({LanguageItem::Type::Existing, code, language->name, language->flag});
+    }
+    for (const CaptionLanguage &language : CaptionLanguages::languages()) {
+        if (!existingTranslations.contains(language.code))
+            items.append({LanguageItem::Type::NewTranslation, language.code, language.name, language.flag});
+    }
+    return items;
+}
+
+TranslationModal::TranslationModal(QWidget *host, QStringList existingTranslations, bool isTranslating, Actions actions)
+    : WindowOverlay(host)
+    , m_existing(std::move(existingTranslations))
+    , m_isTranslating(isTranslating)
+    , m_actions(std::move(actions))
+    , m_close(new QPushButton)
+    , m_action(new QPushButton)
+    , m_spinner(new SpinnerWidget(m_action, Qt::black, 22))
+{
+    setObjectName(QStringLiteral("translationModal"));
+    const AppLocalizations &texts = editorTexts(host);
+    setLayoutDirection(LanguageDirection::of(texts.languageCode()));
+    m_items = allLanguageItems(m_existing, texts.translationOriginalLanguage());
+    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: black; } #overlayPanel QLabel { color: white; }"
+                                          "QScrollBar:horizontal { height: 6px; background: transparent; }"
+                                          "QScrollBar::handle:horizontal { background: rgba(255,255,255,0.3);"
+                                          " border-radius: 3px; min-width: 40px; }"
+                                          "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }"
+                                          "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+
+    auto *outer = new QVBoxLayout(panel());
+    outer->setContentsMargins(24, 16, 24, 24);
+    auto *topBar = new QWidget;
+    topBar->setLayoutDirection(Qt::LeftToRight); // the cross stays at the top right in both languages
+    auto *top = new QHBoxLayout(topBar);
+    top->setContentsMargins(0, 0, 0, 0);
+    m_close->setObjectName(QStringLiteral("translationClose"));
+    m_close->setText(QStringLiteral("✕"));
+    m_close->setFlat(true);
+    m_close->setFixedSize(44, 44);
+    m_close->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 22px; padding: 0; }"));
+    top->addStretch();
+    top->addWidget(m_close);
+    outer->addWidget(topBar);
+    connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+
+    auto *content = new QWidget;
+    content->setMaximumWidth(kContentMaxWidth);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *title = new QLabel(texts.translationTitle());
+    title->setFont(AppTheme::font(AppTheme::TextRole::HeadlineSmall));
+    auto *description = new QLabel(texts.translationDescription());
+    description->setFont(AppTheme::font(AppTheme::TextRole::BodyMedium));
+    description->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.75);"));
+    for (QLabel *label : {title, description}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+    }
+    column->addSpacing(16);
+
+    auto *row = new QWidget;
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(4, 4, 4, 4);
+    rowLayout->setSpacing(8);
+    for (int i = 0; i < m_items.size(); ++i) {
+        const LanguageItem &item = m_items.at(i);
+        auto *button = new LanguageItemButton(item, item.type == LanguageItem::Type::Existing ? texts.translationGeneratedBadge() : QString());
+        connect(button, &LanguageItemButton::clicked, this, [this, i] { selectItem(i); });
+        rowLayout->addWidget(button);
+        m_itemButtons.append(button);
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("languageRow"));
+    scroll->setWidget(row);
+    scroll->setWidgetResizable(false);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setFixedHeight(row->sizeHint().height() + 14);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: black; }"));
+    column->addWidget(scroll);
+    column->addSpacing(16);
+
+    m_action->setObjectName(QStringLiteral("translationAction"));
+    m_action->setMinimumHeight(48);
+    auto *busyLayout = new QHBoxLayout(m_action);
+    busyLayout->setContentsMargins(0, 0, 0, 0);
+    busyLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    column->addWidget(m_action);
+    connect(m_action, &QPushButton::clicked, this, [this] { submit(); });
+    auto *note = new QLabel(texts.translationNote());
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignCenter);
+    note->setFont(AppTheme::font(AppTheme::TextRole::BodySmall));
+    note->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6);"));
+    column->addWidget(note);
+
+    outer->addStretch(1);
+    outer->addWidget(content, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+    refresh();
+}
+
+TranslationModal *TranslationModal::open(QWidget *host, QStringList existingTranslations, bool isTranslating, Actions actions)
+{
+    auto *modal = new TranslationModal(host, std::move(existingTranslations), isTranslating, std::move(actions));
+    modal->showOverlay();
+    return modal;
+}
+
+bool TranslationModal::isSelected(const LanguageItem &item) const
+{
+    if (item.type == LanguageItem::Type::Original)
+        return m_isOriginalSelected;
+    return m_selectedLanguageCode == item.code;
+}
+
+void TranslationModal::selectItem(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    const LanguageItem &item = m_items.at(index);
+    if (item.type == LanguageItem::Type::Original) {
+        m_isOriginalSelected = true;
+        m_selectedLanguageCode.reset();
+    } else {
+        m_isOriginalSelected = false;
+        m_selectedLanguageCode = item.code;
+    }
+    refresh();
+}
+
+QString TranslationModal::actionLabel() const
+{
+    const AppLocalizations &texts = editorTexts(this);
+    if (m_isOriginalSelected)
+        return texts.translationUseOriginal();
+    if (!m_selectedLanguageCode)
+        return texts.translationTranslateTo();
+    const std::optional<CaptionLanguage> language = languageByCode(*m_selectedLanguageCode);
+    const QString name = language ? language->name : *m_selectedLanguageCode;
+    if (m_existing.contains(*m_selectedLanguageCode))
+        return name;
+    return texts.translationTranslateTo() + name;
+}
+
+bool TranslationModal::isBusy() const
+{
+    return m_isSubmitting || m_isTranslating;
+}
+
+void TranslationModal::refresh()
+{
+    for (LanguageItemButton *button : m_itemButtons)
+        button->setSelected(isSelected(button->item()));
+    const bool busy = isBusy();
+    m_action->setText(busy ? QString() : actionLabel());
+    m_action->setEnabled(!busy && (m_isOriginalSelected || m_selectedLanguageCode));
+    m_spinner->setVisible(busy);
+}
+
+QCoro::Task<void> TranslationModal::submit()
+{
+    if (isBusy())
+        co_return;
+    if (m_isOriginalSelected) {
+        const auto onSelectOriginal = m_actions.onSelectOriginal;
+        close();
+        if (onSelectOriginal)
+            onSelectOriginal();
+        co_return;
+    }
+    if (!m_selectedLanguageCode)
+        co_return;
+    const QString code = *m_selectedLanguageCode;
+    if (m_existing.contains(code)) {
+        const auto onSelectExisting = m_actions.onSelectExisting;
+        close();
+        if (onSelectExisting)
+            onSelectExisting(code);
+        co_return;
+    }
+    const std::optional<CaptionLanguage> language = languageByCode(code);
+    if (!language || !m_actions.onTranslate)
+        co_return;
+    QPointer<TranslationModal> self(this);
+    m_isSubmitting = true;
+    refresh();
+    const auto onTranslate = m_actions.onTranslate;
+    co_await onTranslate(language->name, code);
+    // Only this chooser closes, and only when it is still open: the user may have closed it
+    // while the translation ran.
+    if (!self)
+        co_return;
+    m_isSubmitting = false;
+    refresh();
+    close();
+}
+
+void TranslationModal::placePanel()
+{
+    panel()->setGeometry(rect());
+}
+
+void TranslationModal::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Qt::black);
+}
+
+} // namespace quillet

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/constants/caption_languages.h"
+#include "presentation/shared/window_overlay.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+namespace quillet {
+
+class LanguageItemButton;
+class SpinnerWidget;
+
+// One entry of the language chooser.
+struct LanguageItem
+{
+    enum class Type { Original, Existing, NewTranslation };
+    Type type = Type::Original;
+    QString code;
+    QString name;
+    std::optional<QString> flag; // none for the original
+
+    friend bool operator==(const LanguageItem &, const LanguageItem &) = default;
+};
+
+// The full-window chooser of the shown caption language: the original, the translation the
+// project has, and every other language the service translates into. Choosing the original or
+// the existing translation only switches; choosing a new language asks for a translation and
+// the chooser closes itself when that has ended (if it is still open).
+class TranslationModal : public WindowOverlay
+{
+    Q_OBJECT
+public:
+    struct Actions
+    {
+        std::function<void()> onSelectOriginal;
+        std::function<void(const QString &code)> onSelectExisting;
+        // English name and code of the language to translate into.
+        std::function<QCoro::Task<void>(QString name, QString code)> onTranslate;
+    };
+
+    static TranslationModal *open(QWidget *host, QStringList existingTranslations, bool isTranslating, Actions actions);
+
+    // The entries in the order the chooser shows them; originalName is the original's label.
+    static QList<LanguageItem> allLanguageItems(const QStringList &existingTranslations, const QString &originalName);
+    // The table's language of a code; "translated" is a translation of unknown language.
+    static std::optional<CaptionLanguage> languageByCode(const QString &code);
+
+    QList<LanguageItem> items() const { return m_items; }
+    void selectItem(int index);
+    bool isSelected(const LanguageItem &item) const;
+    QString actionLabel() const;
+    bool isBusy() const;
+
+    QPushButton *actionButton() const { return m_action; }
+    QPushButton *closeButton() const { return m_close; }
+    QList<LanguageItemButton *> itemButtons() const { return m_itemButtons; }
+
+protected:
+    void placePanel() override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TranslationModal(QWidget *host, QStringList existingTranslations, bool isTranslating, Actions actions);
+    QCoro::Task<void> submit();
+    void refresh();
+
+    QStringList m_existing;
+    bool m_isTranslating;
+    Actions m_actions;
+    QList<LanguageItem> m_items;
+    bool m_isOriginalSelected = true;
+    std::optional<QString> m_selectedLanguageCode;
+    bool m_isSubmitting = false;
+
+    QPushButton *m_close;
+    QList<LanguageItemButton *> m_itemButtons;
+    QPushButton *m_action;
+    SpinnerWidget *m_spinner;
+};
+
+// One entry's mark and name; custom-drawn so that the selected state, the globe and the badge
+// look alike in every language.
+class LanguageItemButton : public QWidget
+{
+    Q_OBJECT
+public:
+    LanguageItemButton(LanguageItem item, QString badge, QWidget *parent = nullptr);
+
+    const LanguageItem &item() const { return m_item; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    QString badge() const { return m_badge; }
+
+    QSize sizeHint() const override;
+
+    static constexpr int kMarkSize = 70;
+    static constexpr int kWidth = 96;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    LanguageItem m_item;
+    QString m_badge;
+    bool m_selected = false;
+};
+
+} // namespace quillet

@@ -1,0 +1,321 @@
+#pragma once
+
+#include "core/models/caption_segment.h"
+#include "core/services/render/custom_caption_font.h"
+#include "core/services/video/app_video_controller.h"
+#include "core/utils/caption_painter.h"
+#include "core/utils/json.h"
+#include "data/models/style_preset.h"
+#include "data/models/video_editor_state_model.h"
+#include "domain/repositories/caption_repository.h"
+#include "presentation/features/video_editor/position_notifier.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillet {
+
+class DatabaseService;
+class OverlayDirectCompositor;
+class StylePresetService;
+class VideoRepository;
+
+// What opens the editor: all optional texts.
+struct VideoEditorInputs
+{
+    std::optional<QString> thumbnail;        // an http(s) address or base64 image text
+    std::optional<QString> videoUrl;         // a local path or an http(s) address
+    std::optional<QString> captionRequestId; // only logged
+    std::optional<QString> trackingKey;      // the project's key at the captioning service
+};
+
+// What the editor works with. Empty members are filled with the application's own services
+// (the shared HTTP client and the process-wide store); tests hand in their own.
+struct VideoEditorServices
+{
+    std::shared_ptr<CaptionRepository> captionRepository;
+    std::shared_ptr<VideoRepository> videoRepository;
+    std::shared_ptr<StylePresetService> stylePresetService;
+    DatabaseService *database = nullptr;
+    VideoPlayerSettings playerSettings;
+    std::chrono::milliseconds positionPollInterval{8};
+    std::chrono::milliseconds displayInterval{33};
+    std::chrono::milliseconds autoScrollInterval{500};
+    // False: nothing starts on its own (no player, fetch or presets); tests call the steps.
+    bool startWork = true;
+};
+
+// The horizontal scroll of the timeline strip, as the editor's scroll rules see it. Offsets
+// count from the strip's start (its right edge: cards run right to left).
+class TimelineScroller
+{
+public:
+    virtual ~TimelineScroller() = default;
+    virtual double scrollOffset() const = 0;
+    virtual double maxScrollExtent() const = 0;
+    virtual double viewportWidth() const = 0;
+    virtual void animateScrollTo(double offset) = 0; // 300 ms, easing out
+};
+
+// The caption editor's state and logic, apart from any widget.
+//
+// The editor screen (VideoEditorPage) and every piece plugged into it read and change the
+// editor only through this object; none keeps a copy of its own beyond the value it edits.
+// Every change ends with saveEditorState(), which writes the project's VideoEditorStateModel.
+//
+// How the pieces plugged into the editor use it:
+// - Style (the side inspector and its sheets): read style() (text, background and active-word
+//   colours as ARGB, size on the 1080 x 1920 canvas, family, vertical position 0..1) and
+//   customFonts(); report changes with onStylingChanged(...) and onVerticalPositionChanged(v);
+//   a loaded font file is announced with addCustomFont(font). Each call repaints and saves;
+//   listen to styleChanged() to refresh the shown values.
+// - Words per segment: read wordsPerSegment() and captionSegments(); report a choice with
+//   updateWordsPerSegment(n) (n of 0 or less is ignored). Listen to wordsPerSegmentChanged().
+// - Caption text: the screen's edit buttons call the opener installed on the page
+//   (VideoEditorPage::setCaptionEditOpener); the sheet reads captionSegments()[index] and
+//   confirms with updateCaptionSegment(index, text), which saves and sends the edit to the
+//   service. Hiding is toggleSegmentVisibility(index); read hiddenSegmentIndices().
+// - Translation: read showingOriginal(), translatedCaptions(), translatedLanguage(),
+//   translatedLanguageCode(), isTranslating(), originalSegments() and effectiveTrackingKey().
+//   A request runs with setTranslating(true/false) around CaptionRepository::translateSrt
+//   (captionRepository()); a result is taken with applyTranslationResult(data, code); the
+//   chooser switches with switchToTranslatedCaptions() / switchToOriginalCaptions().
+//   translationChanged() tells every change of these.
+// - Render: inputs().videoUrl and localVideoPath() (the local copy found at start),
+//   videoController() (null until created; pause it before rendering), captionSegments(),
+//   hiddenSegmentIndices() (as a set: hiddenSegmentSet()), style() and videoDuration().
+//   While a render runs, hand its compositor to setRenderCompositor() and call
+//   setRendering(true/false); closing the editor cancels that compositor only while rendering.
+//   videoRepository() is the editor's video repository.
+class VideoEditorPageState : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr QRgb kDefaultTextColor = 0xFFFFFFFF;
+    static constexpr QRgb kDefaultBackgroundColor = 0x99000000;
+    static constexpr double kDefaultFontSize = 60.0;
+    static constexpr char kDefaultFontFamily[] = "Kalameh";
+    static constexpr double kDefaultVerticalPosition = 0.5;
+    static constexpr int kDefaultWordsPerSegment = 3;
+    static constexpr char kUnknownVideoKey[] = "unknown_video";
+    // Timeline geometry the scroll rule depends on.
+    static constexpr double kCardWidth = 180.0;
+    static constexpr double kCardPitch = 192.0;
+    static constexpr double kStripPadding = 16.0;
+
+    enum class VideoState { None, Initializing, Ready, Failed };
+
+    VideoEditorPageState(VideoEditorInputs inputs, VideoEditorServices services, QObject *parent = nullptr);
+    ~VideoEditorPageState() override;
+
+    // Starts the screen's work in the fixed order: video, stored state, captions, presets.
+    // Called by the constructor unless services.startWork is false.
+    void start();
+
+    const VideoEditorInputs &inputs() const { return m_inputs; }
+
+    // ---- state key and persistence ----
+    QString videoIdentifierForState() const;
+    static QString videoIdentifier(const QString &text); // MD5 hex of the UTF-8 bytes
+    void saveEditorState();
+    void loadEditorState();
+    void mergeSavedCaptionEdits();
+
+    // ---- style ----
+    const CaptionStyle &style() const { return m_style; }
+    void onStylingChanged(QRgb textColor, QRgb backgroundColor, std::optional<QRgb> activeWordColor,
+                          double fontSize, const QString &fontFamily);
+    void onVerticalPositionChanged(double verticalPosition);
+    const QList<CustomCaptionFont> &customFonts() const { return m_customFonts; }
+    void addCustomFont(const CustomCaptionFont &font);
+    const QList<StylePreset> &stylePresets() const { return m_stylePresets; }
+    bool isLoadingStylePresets() const { return m_isLoadingStylePresets; }
+    QCoro::Task<> initializeStylePresets();
+
+    // ---- captions ----
+    const QList<CaptionSegment> &captionSegments() const { return m_captionSegments; }
+    // Bumped whenever the segment list is replaced or one of its segments changes: a segment is
+    // "the same" as an earlier one when both its index and this generation are equal.
+    quint64 segmentsGeneration() const { return m_segmentsGeneration; }
+    const QList<int> &hiddenSegmentIndices() const { return m_hiddenOrder; }
+    QSet<int> hiddenSegmentSet() const { return m_hidden; }
+    bool isHidden(int index) const { return m_hidden.contains(index); }
+    bool isLoadingCaptions() const { return m_isLoadingCaptions; }
+    int wordsPerSegment() const { return m_wordsPerSegment; }
+    const std::optional<QString> &serverTrackingKey() const { return m_serverTrackingKey; }
+    std::optional<QString> effectiveTrackingKey() const;
+
+    QCoro::Task<> initializeCaptions();
+    QCoro::Task<> fetchCaptions(std::optional<QString> trackingKey = std::nullopt);
+    QList<TimedCaptionWord> collectTimedWordsForActiveSource() const;
+    void applyWordsPerSegmentToCaptions();
+    void applyTranslationFromCaptionData(const CaptionRequestData &data);
+    void updateCaptionSegment(int index, const QString &text);
+    void syncCaptionEditsToServer();
+    void toggleSegmentVisibility(int index);
+    // True while no caption send runs or waits; the probe outlives the editor, as sends do.
+    std::function<bool()> captionSendsIdle() const
+    {
+        return [queue = m_sends] { return !queue->running && queue->waiting.empty(); };
+    }
+    void updateWordsPerSegment(int wordsPerSegment);
+
+    // ---- translation ----
+    bool showingOriginal() const { return m_showingOriginal; }
+    const std::optional<Json> &translatedCaptions() const { return m_translatedCaptions; }
+    const std::optional<QString> &translatedLanguage() const { return m_translatedLanguage; }
+    const std::optional<QString> &translatedLanguageCode() const { return m_translatedLanguageCode; }
+    const QList<CaptionSegment> &originalSegments() const { return m_originalSegments; }
+    bool isTranslating() const { return m_isTranslating; }
+    void setTranslating(bool translating);
+    // A finished translation becomes the shown version (regrouped and saved).
+    void applyTranslationResult(const TranslateSrtData &data, const QString &languageCode);
+    void switchToTranslatedCaptions();
+    void switchToOriginalCaptions();
+
+    // ---- playback ----
+    QCoro::Task<> initializeVideo();
+    VideoState videoState() const { return m_videoState; }
+    AppVideoController *videoController() const { return m_controller.get(); }
+    const std::optional<QString> &localVideoPath() const { return m_localVideoPath; }
+    double videoDuration() const { return m_videoDuration; }
+    bool isPlaying() const { return m_isPlaying; }
+    PositionNotifier *positionNotifier() const { return m_positionNotifier; }
+    PositionNotifier *displayPositionNotifier() const { return m_displayPositionNotifier; }
+    // One tick of each timer (the timers call these).
+    void pollPosition();
+    void copyDisplayPosition();
+
+    // The caption shown at t: its index, or none. Hidden captions are never active.
+    std::optional<int> findActiveSegmentIndex(double t);
+    const CaptionSegment *findActiveSegment(double t);
+
+    void setTimelineScroller(TimelineScroller *scroller) { m_scroller = scroller; }
+    void scrollToActiveSegment(double t);
+    void scrollToSegmentIndex(int index);
+    static double scrollTargetFor(int index, double viewportWidth);
+    QCoro::Task<> seekToTime(double seconds);
+    QCoro::Task<> togglePlayPause();
+    static QString formatTime(double seconds);
+
+    // ---- render ----
+    std::shared_ptr<CaptionRepository> captionRepository() const { return m_captionRepository; }
+    std::shared_ptr<VideoRepository> videoRepository() const { return m_videoRepository; }
+    void setRenderCompositor(std::shared_ptr<OverlayDirectCompositor> compositor);
+    bool isRendering() const { return m_isRendering; }
+    void setRendering(bool rendering);
+
+    // Releases timers, player and compositor now (also done by the destructor).
+    void dispose();
+
+signals:
+    void styleChanged();
+    void segmentsChanged();
+    void hiddenChanged();
+    void loadingCaptionsChanged(bool loading);
+    void wordsPerSegmentChanged(int wordsPerSegment);
+    void translationChanged();
+    void videoStateChanged();
+    void playingChanged(bool playing);
+    void durationChanged(double seconds);
+    void customFontsChanged();
+    void renderingChanged(bool rendering);
+
+private:
+    struct CaptionSend
+    {
+        QString trackingKey;
+        bool original = true;
+        Json sentences;
+        std::optional<QString> translatedLanguage;
+    };
+    struct SendQueue
+    {
+        std::deque<CaptionSend> waiting;
+        bool running = false;
+    };
+
+    void clearActiveMemo();
+    void replaceSegments(QList<CaptionSegment> segments);
+    void setLoadingCaptions(bool loading);
+    std::optional<VideoEditorStateModel> findStoredState(const QString &key) const;
+    // Decodes a stored hidden list into the set; false (and logged) on an error.
+    bool restoreHidden(const QString &json, const QString &errorPrefix);
+    static QCoro::Task<> runCaptionSends(std::shared_ptr<SendQueue> queue,
+                                         std::shared_ptr<CaptionRepository> repository);
+    // Regroups the active source; false when it has no words. Throws JsonFormatError.
+    bool regroup();
+    QCoro::Task<> updateStoredVideoPath(QString path);
+    QCoro::Task<> onVideoInitialized(AppVideoController *controller);
+    void startVideoUpdates();
+    void onVideoUpdate();
+    DatabaseService &database() const;
+
+    VideoEditorInputs m_inputs;
+    VideoEditorServices m_services;
+    std::shared_ptr<CaptionRepository> m_captionRepository;
+    std::shared_ptr<VideoRepository> m_videoRepository;
+    std::shared_ptr<StylePresetService> m_stylePresetService;
+
+    // playback
+    std::unique_ptr<AppVideoController> m_controller;
+    VideoState m_videoState = VideoState::None;
+    std::optional<QString> m_localVideoPath;
+    PositionNotifier *m_positionNotifier;
+    PositionNotifier *m_displayPositionNotifier;
+    double m_videoDuration = 0.0;
+    bool m_isPlaying = false;
+    QMetaObject::Connection m_playerConnection;
+    QTimer m_positionTimer;
+    QTimer m_displayTimer;
+    QElapsedTimer m_lastAutoScroll; // invalid until the first automatic scroll
+    TimelineScroller *m_scroller = nullptr;
+
+    // captions
+    QList<CaptionSegment> m_captionSegments;
+    quint64 m_segmentsGeneration = 0;
+    QList<int> m_hiddenOrder;
+    QSet<int> m_hidden;
+    bool m_isLoadingCaptions = false;
+    int m_wordsPerSegment = kDefaultWordsPerSegment;
+    std::optional<Json> m_wordCaptions;
+    std::optional<Json> m_sentencedCaptions;
+    std::optional<Json> m_translatedCaptions;
+    QList<CaptionSegment> m_originalSegments;
+    std::optional<QString> m_translatedLanguage;
+    std::optional<QString> m_translatedLanguageCode;
+    bool m_showingOriginal = true;
+    bool m_isTranslating = false;
+    std::optional<QString> m_serverTrackingKey;
+    std::shared_ptr<SendQueue> m_sends = std::make_shared<SendQueue>();
+
+    // style
+    CaptionStyle m_style;
+    QList<CustomCaptionFont> m_customFonts;
+    QList<StylePreset> m_stylePresets;
+    bool m_isLoadingStylePresets = false;
+
+    // active-caption memo
+    std::optional<int> m_cachedActiveIndex;
+    quint64 m_cachedActiveGeneration = 0;
+    double m_cachedActiveSegmentTime = -1.0;
+
+    // render
+    std::shared_ptr<OverlayDirectCompositor> m_compositor;
+    bool m_isRendering = false;
+    bool m_disposed = false;
+};
+
+} // namespace quillet

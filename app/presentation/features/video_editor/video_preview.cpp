@@ -1,0 +1,310 @@
+#include "presentation/features/video_editor/video_preview.h"
+
+#include "presentation/features/video_editor/caption_overlay.h"
+#include "presentation/features/video_editor/editor_icons.h"
+#include "presentation/features/video_editor/video_editor_page_state.h"
+#include "presentation/shared/spinner_widget.h"
+#include "presentation/shared/video_view.h"
+#include "core/utils/log.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QRegularExpression>
+#include <QStackedLayout>
+
+namespace quillet {
+
+namespace {
+
+// An image drawn to cover its whole area, cropped where the ratios differ, or a centred icon.
+class CoverImage : public QLabel
+{
+public:
+    explicit CoverImage(QWidget *parent) : QLabel(parent)
+    {
+        setAlignment(Qt::AlignCenter);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setImage(const QImage &image)
+    {
+        m_image = image;
+        m_icon = false;
+        clear();
+        update();
+    }
+    void setCameraIcon()
+    {
+        m_image = QImage();
+        m_icon = true;
+        setPixmap(EditorIcons::pixmap(EditorIcons::Kind::Camera, 64, Qt::white, devicePixelRatioF()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (m_icon || m_image.isNull()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF scaled = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+        const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
+                            scaled.height());
+        painter.drawImage(target, m_image);
+    }
+
+private:
+    QImage m_image;
+    bool m_icon = false;
+};
+
+bool isBase64Text(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9+/=]+$"));
+    return pattern.match(text).hasMatch();
+}
+
+} // namespace
+
+DashedFrame::DashedFrame(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setObjectName(QStringLiteral("previewDashedFrame"));
+}
+
+void DashedFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = kStrokeWidth / 2;
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(inset, inset, width() - 2 * inset, height() - 2 * inset), kRadius, kRadius);
+    QPen pen(QColor(255, 255, 255, int(0.08 * 255)), kStrokeWidth, Qt::CustomDashLine, Qt::RoundCap);
+    // Dash lengths are in pen widths.
+    pen.setDashPattern({kDash / kStrokeWidth, kGap / kStrokeWidth});
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+}
+
+VideoPreview::VideoPreview(VideoEditorPageState *state, std::optional<QString> thumbnail, QWidget *parent)
+    : QWidget(parent), m_state(state), m_thumbnail(std::move(thumbnail))
+{
+    setObjectName(QStringLiteral("videoPreview"));
+    setMinimumSize(120, 120);
+    m_box = new QWidget(this);
+    m_box->setObjectName(QStringLiteral("previewBox"));
+    m_box->setAutoFillBackground(true);
+    QPalette palette = m_box->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    m_box->setPalette(palette);
+
+    auto *playerArea = new QWidget(m_box);
+    playerArea->setObjectName(QStringLiteral("playerArea"));
+    m_playerStack = new QStackedLayout(playerArea);
+    m_playerStack->setContentsMargins(0, 0, 0, 0);
+    m_imageLabel = new CoverImage(playerArea);
+    m_spinner = new SpinnerWidget(playerArea, Qt::white, 36);
+    m_smallSpinner = new SpinnerWidget(playerArea, Qt::white, 24);
+    m_videoView = new VideoView(playerArea);
+    for (QWidget *page : {static_cast<QWidget *>(m_imageLabel), static_cast<QWidget *>(m_spinner),
+                          static_cast<QWidget *>(m_smallSpinner), static_cast<QWidget *>(m_videoView)}) {
+        auto *holder = new QWidget(playerArea);
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page, 0, page == m_imageLabel || page == m_videoView ? Qt::Alignment() : Qt::AlignCenter);
+        m_playerStack->addWidget(holder);
+    }
+
+    m_overlay = new CaptionOverlay(state, m_box);
+    m_captionSpinner = new SpinnerWidget(m_box, Qt::white, 36);
+    m_captionSpinner->setObjectName(QStringLiteral("captionLoadingSpinner"));
+    m_captionSpinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_frame = new DashedFrame(m_box);
+
+    connect(state, &VideoEditorPageState::videoStateChanged, this, [this] {
+        refreshPlayer();
+        layoutBox();
+    });
+    connect(state, &VideoEditorPageState::loadingCaptionsChanged, this, &VideoPreview::refreshLoading);
+    refreshPlayer();
+    refreshLoading();
+}
+
+QRectF VideoPreview::fitBox(const QRectF &available, double aspectRatio)
+{
+    if (!(aspectRatio > 0) || available.isEmpty())
+        return QRectF(available.center(), QSizeF(0, 0));
+    double w = available.width();
+    double h = w / aspectRatio;
+    if (h > available.height()) {
+        h = available.height();
+        w = aspectRatio * h;
+    }
+    return QRectF(available.center().x() - w / 2, available.center().y() - h / 2, w, h);
+}
+
+double VideoPreview::aspectRatio() const
+{
+    if (m_state && m_state->videoController())
+        return m_state->videoController()->aspectRatio();
+    return 16.0 / 9.0;
+}
+
+void VideoPreview::resizeEvent(QResizeEvent *)
+{
+    layoutBox();
+}
+
+void VideoPreview::layoutBox()
+{
+    const QRectF available = QRectF(rect()).adjusted(12, 8, -12, -8);
+    const QRect box = fitBox(available, aspectRatio()).toRect();
+    if (box != m_box->geometry())
+        m_box->setGeometry(box);
+    const QRect inner(QPoint(0, 0), box.size());
+    for (QWidget *child : m_box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child != m_captionSpinner)
+            child->setGeometry(inner);
+    }
+    m_captionSpinner->setGeometry(QRect(QPoint(0, 0), m_captionSpinner->sizeHint()).translated(
+        inner.center() - QPoint(m_captionSpinner->sizeHint().width() / 2, m_captionSpinner->sizeHint().height() / 2)));
+    m_overlay->raise();
+    m_captionSpinner->raise();
+    m_frame->raise();
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(inner), 8, 8);
+    m_box->setMask(QRegion(clip.toFillPolygon().toPolygon()));
+}
+
+void VideoPreview::setPlayerContent(PlayerContent content)
+{
+    m_playerContent = content;
+    switch (content) {
+    case PlayerContent::Thumbnail:
+    case PlayerContent::CameraIcon:
+        m_playerStack->setCurrentIndex(0);
+        break;
+    case PlayerContent::Spinner:
+        m_playerStack->setCurrentIndex(1);
+        break;
+    case PlayerContent::SmallSpinner:
+        m_playerStack->setCurrentIndex(2);
+        break;
+    case PlayerContent::Video:
+        m_playerStack->setCurrentIndex(3);
+        break;
+    }
+}
+
+void VideoPreview::refreshPlayer()
+{
+    if (!m_state)
+        return;
+    AppVideoController *controller = m_state->videoController();
+    disconnect(m_controllerConnection);
+    if (controller) {
+        // The frame size, and with it the box, is known only after the first frames.
+        m_controllerConnection = connect(controller, &AppVideoController::changed, this, &VideoPreview::layoutBox);
+    }
+    switch (m_state->videoState()) {
+    case VideoEditorPageState::VideoState::None:
+        showThumbnailOr(PlayerContent::Spinner);
+        break;
+    case VideoEditorPageState::VideoState::Initializing:
+        setPlayerContent(PlayerContent::SmallSpinner);
+        break;
+    case VideoEditorPageState::VideoState::Ready:
+        m_videoView->setVideoOutput(controller ? controller->videoController() : nullptr);
+        setPlayerContent(PlayerContent::Video);
+        break;
+    case VideoEditorPageState::VideoState::Failed:
+        Log::line(QStringLiteral("[VideoEditor._buildVideoPlayer] ERROR in initialization: ")
+                  + (controller ? controller->errorDescription().value_or(QString()) : QString()) + QStringLiteral(", video: ")
+                  + m_state->inputs().videoUrl.value_or(QString()));
+        showThumbnailOr(PlayerContent::CameraIcon);
+        break;
+    }
+}
+
+void VideoPreview::showThumbnailOr(PlayerContent fallback)
+{
+    if (!m_thumbnail) {
+        if (fallback == PlayerContent::CameraIcon)
+            static_cast<CoverImage *>(m_imageLabel)->setCameraIcon();
+        setPlayerContent(fallback);
+        return;
+    }
+    if (const std::optional<QImage> image = thumbnailImage())
+        static_cast<CoverImage *>(m_imageLabel)->setImage(*image);
+    else if (!m_thumbnail->startsWith(QLatin1String("http://")) && !m_thumbnail->startsWith(QLatin1String("https://")))
+        static_cast<CoverImage *>(m_imageLabel)->setCameraIcon();
+    setPlayerContent(PlayerContent::Thumbnail);
+}
+
+std::optional<QImage> VideoPreview::thumbnailImage()
+{
+    const QString &text = *m_thumbnail;
+    if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"))) {
+        if (m_networkThumbnail)
+            return m_networkThumbnail;
+        if (!m_networkRequested) {
+            m_networkRequested = true;
+            m_network = new QNetworkAccessManager(this);
+            QNetworkReply *reply = m_network->get(QNetworkRequest(QUrl(text)));
+            QPointer<VideoPreview> self(this);
+            connect(reply, &QNetworkReply::finished, this, [self, reply] {
+                reply->deleteLater();
+                if (!self || reply->error() != QNetworkReply::NoError)
+                    return;
+                QImage image;
+                if (image.loadFromData(reply->readAll())) {
+                    self->m_networkThumbnail = image;
+                    self->refreshPlayer();
+                }
+            });
+        }
+        return std::nullopt;
+    }
+    if (text.size() <= 100 || !isBase64Text(text))
+        return std::nullopt;
+    auto cached = m_thumbnailBytesCache.find(text);
+    if (cached == m_thumbnailBytesCache.end()) {
+        ++m_thumbnailDecodes;
+        const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        cached = m_thumbnailBytesCache.insert(text, decoded ? *decoded : QByteArray());
+    }
+    if (cached->isEmpty())
+        return std::nullopt;
+    QBuffer buffer(&*cached);
+    QImageReader reader(&buffer);
+    // Decoded small: it only stands in until the video shows.
+    const QSize size = reader.size();
+    if (size.isValid())
+        reader.setScaledSize(size.scaled(400, 400, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+bool VideoPreview::isCaptionSpinnerShown() const
+{
+    return !m_captionSpinner->isHidden();
+}
+
+void VideoPreview::refreshLoading()
+{
+    const bool loading = m_state && m_state->isLoadingCaptions();
+    m_captionSpinner->setVisible(loading);
+    m_overlay->setVisible(!loading);
+}
+
+} // namespace quillet

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace quillet {
+
+// A determinate circular progress indicator: an arc from the top, clockwise, for a value 0 to 1.
+class ProgressRing : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProgressRing(int diameter = 48, QWidget *parent = nullptr);
+
+    void setValue(double value); // clamped to 0..1
+    double value() const { return m_value; }
+    void setColors(QColor arc, QColor track);
+
+    QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_diameter;
+    double m_value = 0;
+    QColor m_arc = Qt::white;
+    QColor m_track = QColor(255, 255, 255, 50);
+};
+
+} // namespace quillet

@@ -1,0 +1,174 @@
+// Finding the video a render reads: the candidates' order, the cache and the download.
+#include "core/errors/app_exception.h"
+#include "core/utils/standard_directories.h"
+#include "fake_service/fake_caption_service.h"
+#include "presentation/features/video_editor/render/render_video_source.h"
+#include "render/render_fixture.h"
+#include "support/await_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quillet;
+
+namespace {
+
+class RenderVideoSourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_service.start());
+        StandardDirectories::setRoot(m_dir.filePath(QStringLiteral("root")));
+    }
+    void TearDown() override
+    {
+        StandardDirectories::setRoot({});
+        m_service.stop();
+    }
+
+    QString file(const QString &name, const QByteArray &bytes = "video")
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QString address(const std::string &path) const { return QString::fromStdString(m_service.baseUrl() + path); }
+
+    // The error a task ends with ("" when it succeeds).
+    template<class T>
+    static QString failureOf(QCoro::Task<T> task)
+    {
+        try {
+            test::awaitTask(std::move(task));
+        } catch (const AppException &error) {
+            return error.toString();
+        }
+        return {};
+    }
+
+    QTemporaryDir m_dir;
+    test::FakeCaptionService m_service;
+    test::CapturedLog m_log;
+};
+
+// Answers every connection with a header that promises more bytes than it sends, then hangs up.
+class DroppingServer : public QTcpServer
+{
+public:
+    DroppingServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\nContent-Length: 100000\r\n\r\n");
+                socket->write(QByteArray(4000, 'v'));
+                socket->flush();
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(serverPort()); }
+};
+
+} // namespace
+
+TEST_F(RenderVideoSourceTest, candidatesComeInOrderWithoutRepeatsAndTheFirstLocalFileWins)
+{
+    const QString local = file(QStringLiteral("local.mp4"));
+    const QString other = file(QStringLiteral("other.mp4"));
+    const QString web = address("/videos/clip.mp4?signature=secret");
+    const QString missing = m_dir.filePath(QStringLiteral("missing.mp4"));
+    struct Case
+    {
+        const char *name;
+        RenderVideoSource::Known known;
+        QStringList candidates;
+        QString resolved;
+    };
+    const Case cases[] = {
+        {"file:// local path first, then the address and its cache file",
+         {QStringLiteral("file://") + local, web, QStringLiteral("key-1"), std::nullopt},
+         {local, web, RenderVideoSource::cacheFileFor(web)}, local},
+        {"a missing local path gives way to the player's file",
+         {missing, missing, std::nullopt, other}, {missing, other}, other},
+        {"the same path given twice is tried once",
+         {local, QStringLiteral("file://") + local, QString(), local}, {local}, local},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::awaitTask(RenderVideoSource::candidates(c.known)), c.candidates);
+        EXPECT_EQ(test::awaitTask(RenderVideoSource::resolve(c.known, {})), c.resolved);
+    }
+    EXPECT_EQ(m_service.count("GET", "/videos/clip.mp4"), 0);
+    EXPECT_TRUE(m_log.contains(QStringLiteral("[VideoRender] Using local video path: ") + local));
+
+    // Nothing local and nothing to download: every candidate is named.
+    EXPECT_EQ(failureOf(RenderVideoSource::resolve({missing, QStringLiteral("file://") + missing + QStringLiteral("2"),
+                                                     std::nullopt, std::nullopt},
+                                                    {})),
+              QStringLiteral("Local video file does not exist. Tried: ") + missing + QStringLiteral(", ") + missing +
+                  QStringLiteral("2"));
+    // A path that is not an address is checked as it is.
+    EXPECT_EQ(failureOf(RenderVideoSource::getOrDownloadVideo(QStringLiteral("file://") + missing, {})),
+              QStringLiteral("Local video file does not exist: ") + missing);
+    EXPECT_TRUE(m_log.contains(QStringLiteral("[VideoRender] Converted file:// URL: file://") + missing +
+                               QStringLiteral(" -> ") + missing));
+    EXPECT_EQ(failureOf(RenderVideoSource::getOrDownloadVideo(std::nullopt, {})), QStringLiteral("Video URL is null"));
+}
+
+TEST_F(RenderVideoSourceTest, aRemoteVideoIsDownloadedOnceIntoTheCache)
+{
+    const std::string body(300000, 'x');
+    m_service.setReply("GET", "/videos/clip.mp4", test::FakeReply{200, body, "video/mp4"});
+    const QString web = address("/videos/clip.mp4");
+    const RenderVideoSource::Known known{m_dir.filePath(QStringLiteral("gone.mp4")), web, std::nullopt, std::nullopt};
+    QList<double> progress;
+    const QString path = test::awaitTask(RenderVideoSource::resolve(known, [&](double p) { progress << p; }));
+
+    EXPECT_EQ(path, RenderVideoSource::cacheFileFor(web));
+    EXPECT_TRUE(path.startsWith(StandardDirectories::documents() + QStringLiteral("/video_cache/")));
+    EXPECT_EQ(QFileInfo(path).size(), qint64(body.size()));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+    EXPECT_EQ(m_service.count("GET", "/videos/clip.mp4"), 1);
+
+    // A cache hit: no second request.
+    EXPECT_EQ(test::awaitTask(RenderVideoSource::resolve(known, {})), path);
+    EXPECT_EQ(test::awaitTask(RenderVideoSource::getOrDownloadVideo(web, {})), path);
+    EXPECT_EQ(m_service.count("GET", "/videos/clip.mp4"), 1);
+}
+
+TEST_F(RenderVideoSourceTest, aFailedDownloadLeavesNoCacheFile)
+{
+    DroppingServer dropping;
+    m_service.setReply("GET", "/missing.mp4", test::FakeReply{404, "not here", "text/plain"});
+    m_service.setReply("GET", "/empty.mp4", test::FakeReply{200, "", "video/mp4"});
+    struct Case
+    {
+        const char *name;
+        QString address;
+    };
+    for (const Case &c : {Case{"404", address("/missing.mp4")}, Case{"dropped connection", dropping.address()},
+                          Case{"empty answer", address("/empty.mp4")},
+                          Case{"closed port", QString::fromStdString(test::FakeCaptionService::closedPortUrl()) +
+                                                  QStringLiteral("/clip.mp4")}}) {
+        SCOPED_TRACE(c.name);
+        const QString error = failureOf(RenderVideoSource::getOrDownloadVideo(c.address, {}));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Failed to download video: "))) << error.toStdString();
+        const QString cache = RenderVideoSource::cacheFileFor(c.address);
+        EXPECT_FALSE(QFileInfo::exists(cache));
+        // Nothing half-written is left next to it either.
+        EXPECT_TRUE(QDir(QFileInfo(cache).absolutePath()).entryList(QDir::Files).isEmpty());
+    }
+}

@@ -1,0 +1,130 @@
+// The rendering overlay: which panel a render state shows and how its bar fills.
+#include "l10n/app_localizations.h"
+#include "presentation/features/video_editor/render/animated_gif.h"
+#include "presentation/features/video_editor/render/render_progress_bar.h"
+#include "presentation/features/video_editor/render/rendering_overlay.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quillet;
+
+namespace {
+
+class RenderingOverlayTest : public ::testing::Test
+{
+protected:
+    RenderingOverlay *overlayIn(const QString &language)
+    {
+        AppLocalizations::setFrameLanguage(&m_editor, language);
+        m_editor.resize(1280, 800);
+        m_editor.show();
+        auto *overlay = new RenderingOverlay(&m_editor);
+        overlay->show();
+        return overlay;
+    }
+
+    QWidget m_editor;
+};
+
+RenderState rendering()
+{
+    RenderState s;
+    s.isRendering = true;
+    return s;
+}
+
+} // namespace
+
+TEST_F(RenderingOverlayTest, showsTheStageOrOutcomeThatComesFirst)
+{
+    RenderingOverlay *overlay = overlayIn(QStringLiteral("en"));
+    struct Case
+    {
+        const char *name;
+        std::function<void(RenderState &)> set;
+        RenderingOverlay::Panel panel;
+        const char *text;
+        bool bar, animation, note, close;
+    };
+    const Case cases[] = {
+        {"preparing", [](RenderState &) {}, RenderingOverlay::Panel::Preparing, "Preparing...", true, false, false, false},
+        {"downloading", [](RenderState &s) { s.isDownloadingVideo = true; s.isCompositing = true; },
+         RenderingOverlay::Panel::Downloading, "Downloading video...", true, false, false, false},
+        {"compositing", [](RenderState &s) { s.isCompositing = true; s.isSaving = true; },
+         RenderingOverlay::Panel::Compositing, "Compositing video...", true, true, true, false},
+        {"saving, composition complete", [](RenderState &s) { s.isSaving = true; s.compositeProgress = 1.0; },
+         RenderingOverlay::Panel::Saving, "Saving video...", false, true, false, false},
+        {"success", [](RenderState &s) { s.renderSuccessMessage = QStringLiteral("Video saved successfully"); },
+         RenderingOverlay::Panel::Success, "Video saved successfully", false, false, false, true},
+        {"error and success", [](RenderState &s) {
+             s.renderSuccessMessage = QStringLiteral("Video saved successfully");
+             s.renderError = QStringLiteral("Error rendering video: <b>disk full</b>");
+             s.isCompositing = true;
+         },
+         RenderingOverlay::Panel::Error, "Error rendering video: <b>disk full</b>", false, false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderState s = rendering();
+        c.set(s);
+        overlay->setState(s);
+        EXPECT_EQ(overlay->panel(), c.panel);
+        const bool outcome = c.panel == RenderingOverlay::Panel::Error || c.panel == RenderingOverlay::Panel::Success;
+        QLabel *shown = outcome ? overlay->messageLabel() : overlay->stageLabel();
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+        EXPECT_EQ(overlay->progressBar()->isVisible(), c.bar);
+        EXPECT_EQ(overlay->animation()->isVisible(), c.animation);
+        EXPECT_EQ(overlay->noteLabel()->isVisible(), c.note);
+        EXPECT_EQ(overlay->closeButton()->isVisible(), c.close);
+        EXPECT_EQ(overlay->titleLabel()->isVisible(), c.panel == RenderingOverlay::Panel::Error);
+        EXPECT_LE(overlay->card()->width(), RenderingOverlay::kCardMaxWidth);
+    }
+}
+
+TEST_F(RenderingOverlayTest, theBarFillsByTheClampedValue)
+{
+    RenderingOverlay *overlay = overlayIn(QStringLiteral("en"));
+    RenderProgressBar *bar = overlay->progressBar();
+    RenderState s = rendering();
+    s.isCompositing = true;
+    const int track = bar->width() - 2 * RenderProgressBar::kGlowMargin;
+    ASSERT_GT(track, 100);
+    for (const auto &[value, expected] : {std::pair{1.5, track}, std::pair{-0.2, 0}, std::pair{0.5, (track + 1) / 2},
+                                          std::pair{std::nan(""), 0}}) {
+        SCOPED_TRACE(value);
+        s.compositeProgress = value;
+        overlay->setState(s);
+        EXPECT_NEAR(bar->fillWidth(), expected, 1);
+        EXPECT_FALSE(bar->grab().isNull());
+    }
+    // Downloading shows the download's own fraction.
+    s.isDownloadingVideo = true;
+    s.downloadProgress = 0.25;
+    overlay->setState(s);
+    EXPECT_NEAR(bar->fillWidth(), track / 4, 1);
+}
+
+TEST_F(RenderingOverlayTest, followsTheLanguageAndClosesOnlyFromItsOutcomePanels)
+{
+    for (const auto &[language, direction, close] :
+         {std::tuple{"fa", Qt::RightToLeft, "بستن"}, std::tuple{"en", Qt::LeftToRight, "Close"}}) {
+        RenderingOverlay *overlay = overlayIn(QString::fromLatin1(language));
+        EXPECT_EQ(overlay->layoutDirection(), direction);
+        EXPECT_EQ(overlay->card()->layoutDirection(), direction);
+        QSignalSpy closing(overlay, &RenderingOverlay::closeRequested);
+        RenderState s = rendering();
+        s.renderError = QStringLiteral("x");
+        overlay->setState(s);
+        EXPECT_EQ(overlay->closeButton()->text(), QString::fromUtf8(close));
+        QTest::mouseClick(overlay->closeButton(), Qt::LeftButton);
+        EXPECT_EQ(closing.count(), 1);
+        delete overlay;
+    }
+}
