@@ -190,14 +190,6 @@ int main(int argc, char **argv)
         SampleProjects::put(full, QStringLiteral("Project %1").arg(i + 1), root.filePath(QStringLiteral("gone-%1.mp4").arg(i)),
                             now.addSecs(-600 * i), SampleProjects::thumbnail(i), {1920, 1080}, 65'000 + i, captions);
 
-    {
-        QElapsedTimer q; q.start();
-        auto all = full.box<MediaModel>().query(MediaModel_::mediaType.equals(QStringLiteral("video"))).orderDescending(MediaModel_::createdAt).find();
-        std::printf("DEBUG query %zu: %lld ms\n", all.size(), q.elapsed());
-        q.start();
-        auto again = full.box<MediaModel>().query(MediaModel_::mediaType.equals(QStringLiteral("video"))).find();
-        std::printf("DEBUG query unordered %zu: %lld ms\n", again.size(), q.elapsed());
-    }
     QList<double> baseline, firstGrid, loadGaps, scrollGaps, idleGaps;
     for (int round = 1; round <= rounds; ++round) {
         GapWatch idle;

@@ -3,6 +3,7 @@
 #include "data/models/media_model.h"
 #include "data/models/user_profile.h"
 #include "presentation/features/home/home_routes.h"
+#include "presentation/features/main_navigation/projects_page_interface.h"
 
 #include <QHash>
 #include <QList>
@@ -44,7 +45,7 @@ struct HomePageServices
 // The projects screen: the user's video projects from the local store, newest first, as a grid
 // of cards, with the actions to create, open and delete projects. Loading repairs stored video
 // paths that no longer exist and makes missing thumbnails.
-class HomePage : public QWidget
+class HomePage : public QWidget, public ProjectsPageInterface
 {
     Q_OBJECT
 public:
@@ -52,9 +53,9 @@ public:
     ~HomePage() override;
 
     // Reloads the projects and the profile (returning to the page).
-    void refreshProjects();
+    void refreshProjects() override;
     // Fetches the profile again even while a fetch runs.
-    void refreshProfile();
+    void refreshProfile() override;
 
     const std::vector<MediaModel> &projects() const { return m_projects; }
     bool isLoading() const { return m_isLoading; }

@@ -2,6 +2,7 @@
 
 #include "presentation/app/navigator.h"
 #include "presentation/app/placeholder_page.h"
+#include "presentation/features/video_editor/video_editor_page.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,8 +40,11 @@ QWidget *makeVideoProcessingPage(const QString &videoPath)
 
 QWidget *makeVideoEditorPage(const VideoEditorArguments &arguments)
 {
-    return standIn(QStringLiteral("VideoEditorPage"), QStringLiteral("Caption editor"),
-                   arguments.videoUrl + QLatin1Char('\n') + arguments.trackingKey);
+    VideoEditorInputs inputs;
+    inputs.thumbnail = arguments.thumbnail;
+    inputs.videoUrl = arguments.videoUrl;
+    inputs.trackingKey = arguments.trackingKey;
+    return new VideoEditorPage(inputs);
 }
 
 } // namespace quillet

@@ -2,7 +2,7 @@
 
 #include "presentation/app/app_routes.h"
 #include "presentation/app/placeholder_page.h"
-#include "presentation/features/main_navigation/projects_page_stand_in.h"
+#include "presentation/features/home/home_page.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -13,7 +13,7 @@ namespace quillet {
 MainNavigationPages MainNavigationPages::standard()
 {
     MainNavigationPages pages;
-    pages.makeProjectsPage = []() -> QWidget * { return new ProjectsPageStandIn; };
+    pages.makeProjectsPage = []() -> QWidget * { return new HomePage; };
     pages.makeSettingsPage = []() -> QWidget * {
         return new PlaceholderPage(routes::kAiPortrait, QStringLiteral("Settings"));
     };
