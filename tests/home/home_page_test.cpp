@@ -202,10 +202,12 @@ TEST_F(HomePageTest, DeleteRemovesOnlyTheRecordAndTheAppsOwnUnsharedCopy)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("video");
         file.close();
-        const qint64 id = putProject(QStringLiteral("doomed"), c.storedPath, minutesAgo(1));
+        // Thumbnails present: no ffmpeg run slows the reloads down.
+        const QString thumbnail = QString(120, QLatin1Char('C'));
+        const qint64 id = putProject(QStringLiteral("doomed"), c.storedPath, minutesAgo(1), std::nullopt, thumbnail);
         std::optional<qint64> other;
         if (c.sharedWithAnotherProject)
-            other = putProject(QStringLiteral("keeps it"), c.storedPath, minutesAgo(5));
+            other = putProject(QStringLiteral("keeps it"), c.storedPath, minutesAgo(5), std::nullopt, thumbnail);
 
         HomePage *page = openPage();
         ASSERT_TRUE(waitForLoad());
@@ -214,12 +216,13 @@ TEST_F(HomePageTest, DeleteRemovesOnlyTheRecordAndTheAppsOwnUnsharedCopy)
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Delete Media"));
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmButton")), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !snackMessages().isEmpty(); }, 10000));
+        EXPECT_EQ(snackMessages(), QStringList{QStringLiteral("Media deleted successfully")});
         const size_t left = other ? 1u : 0u;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isLoading() && m_page->projects().size() == left; }, 10000));
 
         EXPECT_FALSE(stored(id));
         EXPECT_EQ(QFile::exists(c.filePath), !c.fileRemoved);
-        EXPECT_EQ(snackMessages(), QStringList{QStringLiteral("Media deleted successfully")});
         if (other)
             m_database.box<MediaModel>().remove(*other);
         closePage();
