@@ -107,6 +107,25 @@ public:
     // ---- end of signin texts ----
 
     // ---- Projects screen ----
+    virtual QString projectsTitle() const = 0;
+    virtual QString projectsCreateSubtitle() const = 0;
+    virtual QString projectsPreparing() const = 0;
+    virtual QString projectsEmptyTitle() const = 0;
+    virtual QString projectsEmptyLine1() const = 0;
+    virtual QString projectsEmptyLine2() const = 0;
+    virtual QString projectsDeleteTooltip() const = 0;
+    virtual QString projectsUntitled() const = 0;
+    virtual QString projectsUnknownDate() const = 0;
+    virtual QString projectsToday() const = 0;
+    virtual QString projectsYesterday() const = 0;
+    virtual QString projectsDaysAgoSuffix() const = 0;
+    virtual QString deleteMediaTitle() const = 0;
+    virtual QString deleteMediaContent() const = 0;
+    virtual QString deleteMediaCancel() const = 0;
+    virtual QString deleteMediaConfirm() const = 0;
+    virtual QString videoSelectionFailed() const = 0;
+    virtual QString mediaDeletedSuccessfully() const = 0;
+    virtual QString errorDeletingMedia() const = 0;
     // ---- end of projects texts ----
 
     // ---- Caption editor: screen, timeline, overlay ----

@@ -421,6 +421,101 @@ QList<QPair<QString, QString>> AppLocalizationsFa::accountDeletionSections(const
 // ---- end of signin texts ----
 
 // ---- Projects screen ----
+QString AppLocalizationsFa::projectsTitle() const
+{
+    return QStringLiteral("پروژههای اخیر");
+}
+
+QString AppLocalizationsFa::projectsCreateSubtitle() const
+{
+    return QStringLiteral("ساخت زیرنویس");
+}
+
+QString AppLocalizationsFa::projectsPreparing() const
+{
+    return QStringLiteral("در حال آمادهسازی...");
+}
+
+QString AppLocalizationsFa::projectsEmptyTitle() const
+{
+    return QStringLiteral("اولین زیرنویس خودتون رو بسازید");
+}
+
+QString AppLocalizationsFa::projectsEmptyLine1() const
+{
+    return QStringLiteral("ویدیو را آپلود کنید و اولین زیرنویس خود را");
+}
+
+QString AppLocalizationsFa::projectsEmptyLine2() const
+{
+    return QStringLiteral("با دکمه بالا بسازید");
+}
+
+QString AppLocalizationsFa::projectsDeleteTooltip() const
+{
+    return QStringLiteral("حذف");
+}
+
+QString AppLocalizationsFa::projectsUntitled() const
+{
+    return QStringLiteral("پروژه بدون عنوان");
+}
+
+QString AppLocalizationsFa::projectsUnknownDate() const
+{
+    return QStringLiteral("تاریخ نامشخص");
+}
+
+QString AppLocalizationsFa::projectsToday() const
+{
+    return QStringLiteral("امروز");
+}
+
+QString AppLocalizationsFa::projectsYesterday() const
+{
+    return QStringLiteral("دیروز");
+}
+
+QString AppLocalizationsFa::projectsDaysAgoSuffix() const
+{
+    return QStringLiteral(" روز پیش");
+}
+
+QString AppLocalizationsFa::deleteMediaTitle() const
+{
+    return QStringLiteral("حذف رسانه");
+}
+
+QString AppLocalizationsFa::deleteMediaContent() const
+{
+    return QStringLiteral("آیا مطمئن هستید که میخواهید این رسانه را حذف کنید؟ این عمل قابل بازگشت نیست.");
+}
+
+QString AppLocalizationsFa::deleteMediaCancel() const
+{
+    return QStringLiteral("لغو");
+}
+
+QString AppLocalizationsFa::deleteMediaConfirm() const
+{
+    return QStringLiteral("حذف");
+}
+
+QString AppLocalizationsFa::videoSelectionFailed() const
+{
+    return QStringLiteral("انتخاب ویدیو ناموفق بود");
+}
+
+QString AppLocalizationsFa::mediaDeletedSuccessfully() const
+{
+    return QStringLiteral("رسانه با موفقیت حذف شد");
+}
+
+QString AppLocalizationsFa::errorDeletingMedia() const
+{
+    return QStringLiteral("خطا در حذف رسانه");
+}
+
 // ---- end of projects texts ----
 
 // ---- Caption editor: screen, timeline, overlay ----

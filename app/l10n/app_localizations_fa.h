@@ -89,6 +89,25 @@ public:
     // ---- end of signin texts ----
 
     // ---- Projects screen ----
+    QString projectsTitle() const override;
+    QString projectsCreateSubtitle() const override;
+    QString projectsPreparing() const override;
+    QString projectsEmptyTitle() const override;
+    QString projectsEmptyLine1() const override;
+    QString projectsEmptyLine2() const override;
+    QString projectsDeleteTooltip() const override;
+    QString projectsUntitled() const override;
+    QString projectsUnknownDate() const override;
+    QString projectsToday() const override;
+    QString projectsYesterday() const override;
+    QString projectsDaysAgoSuffix() const override;
+    QString deleteMediaTitle() const override;
+    QString deleteMediaContent() const override;
+    QString deleteMediaCancel() const override;
+    QString deleteMediaConfirm() const override;
+    QString videoSelectionFailed() const override;
+    QString mediaDeletedSuccessfully() const override;
+    QString errorDeletingMedia() const override;
     // ---- end of projects texts ----
 
     // ---- Caption editor: screen, timeline, overlay ----

@@ -1,16 +1,16 @@
 #include "presentation/features/main_navigation/main_navigation_pages.h"
 
-#include "presentation/features/main_navigation/projects_page_stand_in.h"
+#include "presentation/features/home/home_page.h"
 #include "presentation/features/profile/profile_app_version_label.h"
 #include "presentation/features/profile/profile_page.h"
 
 namespace quillet {
 
-// One line per page; a stand-in gives way to the real page by changing its line.
+// One line per page.
 MainNavigationPages MainNavigationPages::standard(const QString &languageCode)
 {
     MainNavigationPages pages;
-    pages.makeProjectsPage = []() -> QWidget * { return new ProjectsPageStandIn; };
+    pages.makeProjectsPage = []() -> QWidget * { return new HomePage; };
     pages.makeSettingsPage = [languageCode]() -> QWidget * { return new ProfilePage(languageCode); };
     pages.makeSettingsFooter = [languageCode]() -> QWidget * { return new ProfileAppVersionLabel(languageCode); };
     return pages;

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "data/models/media_model.h"
+#include "data/models/user_profile.h"
+#include "presentation/features/home/home_routes.h"
+#include "presentation/features/main_navigation/projects_page_interface.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+namespace quillet {
+
+class AuthTokenManager;
+class DatabaseService;
+class HttpClient;
+class ProjectCard;
+class ThumbnailImages;
+class UserRepository;
+class VideoRepositoryImpl;
+
+// What the projects screen works with; tests put in their own store, client and pages.
+struct HomePageServices
+{
+    DatabaseService *database = nullptr; // the application's store when null
+    HttpClient *client = nullptr;        // the shared client when null
+    std::function<QWidget *(const QString &videoPath)> processingPage = makeVideoProcessingPage;
+    std::function<QWidget *(const VideoEditorArguments &arguments)> editorPage = makeVideoEditorPage;
+    std::chrono::milliseconds openDelay{500};
+};
+
+// The projects screen: the user's video projects from the local store, newest first, as a grid
+// of cards, with the actions to create, open and delete projects. Loading repairs stored video
+// paths that no longer exist and makes missing thumbnails.
+class HomePage : public QWidget, public ProjectsPageInterface
+{
+    Q_OBJECT
+public:
+    explicit HomePage(HomePageServices services = {}, QWidget *parent = nullptr);
+    ~HomePage() override;
+
+    // Reloads the projects and the profile (returning to the page).
+    void refreshProjects() override;
+    // Fetches the profile again even while a fetch runs.
+    void refreshProfile() override;
+
+    const std::vector<MediaModel> &projects() const { return m_projects; }
+    bool isLoading() const { return m_isLoading; }
+    bool isPickingVideo() const { return m_isPickingVideo; }
+    const QSet<QString> &openingProjects() const { return m_openingProjects; }
+    const std::optional<UserProfile> &userProfile() const { return m_userProfile; }
+    bool isLoadingProfile() const { return m_isLoadingProfile; }
+    // Profile requests still on their way, forced ones included.
+    int profileRequestsRunning() const { return m_profileRequestsRunning; }
+    QList<ProjectCard *> cards() const { return m_cards; }
+    QScrollArea *gridArea() const { return m_gridArea; }
+
+    // The caption preview of a project (cached per tracking key until the next load).
+    std::optional<QStringList> getCaptionPreview(const QString &trackingKey);
+
+signals:
+    // A load has published its list (or emptied it after an error).
+    void projectsLoaded();
+    void profileFetchFinished();
+    // A thumbnail made during a load was stored.
+    void thumbnailStored(qint64 id);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCoro::Task<> loadProjects();
+    QCoro::Task<> regenerateMissingThumbnails(std::vector<MediaModel> &records, QSet<qint64> &gone);
+    QCoro::Task<> fetchUserProfile(bool force = false);
+    void onCreateCaptionPressed();
+    QCoro::Task<> pickVideoFromDevice();
+    QCoro::Task<> navigateToVideoEditor(QString filePath, QString openKey, QString thumbnail, QString title,
+                                        QString trackingKey);
+    QCoro::Task<bool> showDeleteConfirmationDialog();
+    QCoro::Task<> onDeletePressed(qint64 id, QString filePath);
+    QCoro::Task<> deleteMedia(qint64 id, QString filePath);
+
+    void buildToolbar(QWidget *toolbar);
+    QWidget *buildEmptyState();
+    void showBody();
+    void rebuildCards();
+    ProjectCard *makeCard(const MediaModel &project);
+    void layoutGrid();
+    void updateCreateButtons();
+    void updateOpeningCards();
+    QString videosDirectory() const;
+    DatabaseService &database() const;
+
+    HomePageServices m_services;
+    std::vector<MediaModel> m_projects;
+    bool m_isLoading = false;
+    bool m_isPickingVideo = false;
+    QSet<QString> m_openingProjects;
+    QHash<QString, std::optional<QStringList>> m_captionPreviewCache;
+    std::shared_ptr<ThumbnailImages> m_thumbnailImages;
+    bool m_didInitDependencies = false;
+    std::optional<UserProfile> m_userProfile;
+    bool m_isLoadingProfile = false;
+    int m_profileRequestsRunning = 0;
+    std::shared_ptr<VideoRepositoryImpl> m_videoRepository;
+    std::shared_ptr<UserRepository> m_userRepository;
+    std::shared_ptr<AuthTokenManager> m_tokenManager;
+
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_loadingView = nullptr;
+    QScrollArea *m_gridArea = nullptr;
+    QWidget *m_grid = nullptr;
+    QWidget *m_emptyView = nullptr;
+    QList<ProjectCard *> m_cards;
+    class CreateButton;
+    QList<CreateButton *> m_createButtons;
+};
+
+} // namespace quillet

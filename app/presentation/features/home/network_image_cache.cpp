@@ -1,0 +1,71 @@
+#include "presentation/features/home/network_image_cache.h"
+
+#include "core/utils/standard_directories.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace quillet {
+
+NetworkImageCache &NetworkImageCache::instance()
+{
+    // Lives with the application object, so no reply outlives the event loop.
+    static QPointer<NetworkImageCache> cache;
+    if (!cache)
+        cache = new NetworkImageCache(QCoreApplication::instance());
+    return *cache;
+}
+
+NetworkImageCache::NetworkImageCache(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+{
+    auto *disk = new QNetworkDiskCache(this);
+    disk->setCacheDirectory(StandardDirectories::applicationSupport() + QStringLiteral("/image_cache"));
+    m_network->setCache(disk);
+    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+void NetworkImageCache::fetch(const QString &url, QObject *receiver, std::function<void(const QImage &)> done)
+{
+    if (m_images.contains(url) || m_failed.contains(url)) {
+        const QImage image = m_images.value(url);
+        QPointer<QObject> guard(receiver);
+        QTimer::singleShot(0, this, [guard, done = std::move(done), image] {
+            if (guard)
+                done(image);
+        });
+        return;
+    }
+    auto &waiters = m_waiting[url];
+    waiters.push_back({receiver, std::move(done)});
+    if (waiters.size() > 1)
+        return;
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setTransferTimeout(15000);
+    QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+        reply->deleteLater();
+        QImage image;
+        if (reply->error() == QNetworkReply::NoError)
+            image.loadFromData(reply->readAll());
+        finish(url, image);
+    });
+}
+
+void NetworkImageCache::finish(const QString &url, const QImage &image)
+{
+    if (image.isNull())
+        m_failed.insert(url, true);
+    else
+        m_images.insert(url, image);
+    const std::vector<Waiter> waiters = m_waiting.take(url);
+    for (const Waiter &waiter : waiters) {
+        if (waiter.receiver)
+            waiter.done(image);
+    }
+}
+
+} // namespace quillet

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace quillet {
+
+// Pictures at web addresses for the whole application, fetched once per address and kept on
+// disk by the network cache. Every caller of the same address shares one request.
+class NetworkImageCache : public QObject
+{
+    Q_OBJECT
+public:
+    static NetworkImageCache &instance();
+
+    // Calls done on the event loop with the picture, or a null image when it cannot be fetched
+    // or decoded; receiver's destruction cancels the call.
+    void fetch(const QString &url, QObject *receiver, std::function<void(const QImage &)> done);
+
+private:
+    explicit NetworkImageCache(QObject *parent);
+    void finish(const QString &url, const QImage &image);
+
+    struct Waiter
+    {
+        QPointer<QObject> receiver;
+        std::function<void(const QImage &)> done;
+    };
+    QNetworkAccessManager *m_network = nullptr;
+    QHash<QString, QImage> m_images;
+    QHash<QString, bool> m_failed;
+    QHash<QString, std::vector<Waiter>> m_waiting;
+};
+
+} // namespace quillet

@@ -1,0 +1,224 @@
+#include "presentation/features/home/project_card.h"
+
+#include "presentation/features/home/three_dot_loader.h"
+#include "presentation/theme/app_theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextOption>
+#include <QAbstractButton>
+
+namespace quillet {
+namespace {
+
+constexpr int kPadding = 10;
+constexpr int kLineGap = 4;
+constexpr int kDeleteSize = 28;
+constexpr int kDeleteMargin = 6;
+
+QFont titleFont()
+{
+    QFont font = AppTheme::font(AppTheme::TextRole::TitleSmall);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+QFont infoFont()
+{
+    return AppTheme::font(AppTheme::TextRole::BodySmall);
+}
+
+QFont previewFont()
+{
+    QFont font = AppTheme::font(AppTheme::TextRole::LabelSmall);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+// A white bin on a translucent black circle, painted: a grid holds hundreds of these, and a
+// style sheet per button would cost more than the rest of the card.
+class DeleteButton : public QAbstractButton
+{
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        QAbstractButton::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        QAbstractButton::leaveEvent(event);
+        update();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, underMouse() ? 190 : 140));
+        painter.drawEllipse(QRectF(rect()));
+        const int side = 16;
+        painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), binPicture());
+    }
+
+private:
+    static const QPixmap &binPicture();
+};
+
+const QPixmap &DeleteButton::binPicture()
+{
+    static const QPixmap picture = [] {
+    QPixmap pixmap(QSize(32, 32));
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(QPointF(7, 9), QPointF(25, 9));
+    painter.drawLine(QPointF(13, 9), QPointF(14, 6));
+    painter.drawLine(QPointF(14, 6), QPointF(18, 6));
+    painter.drawLine(QPointF(18, 6), QPointF(19, 9));
+    QPainterPath bin;
+    bin.moveTo(9.5, 11);
+    bin.lineTo(11, 26);
+    bin.lineTo(21, 26);
+    bin.lineTo(22.5, 11);
+    painter.drawPath(bin);
+    painter.drawLine(QPointF(14, 14), QPointF(14.5, 22));
+    painter.drawLine(QPointF(18, 14), QPointF(17.5, 22));
+    return pixmap;
+    }();
+    return picture;
+}
+
+} // namespace
+
+ProjectCard::ProjectCard(ProjectCardValues values, std::function<std::optional<QStringList>()> preview,
+                         std::shared_ptr<ThumbnailImages> images, QWidget *parent)
+    : QWidget(parent)
+    , m_values(std::move(values))
+    , m_preview(std::move(preview))
+    , m_thumbnail(new ThumbnailView(m_values.thumbnailSource, m_values.aspectRatio, std::move(images), this))
+    , m_delete(new DeleteButton(this))
+{
+    setObjectName(QStringLiteral("projectCard"));
+    setCursor(Qt::PointingHandCursor);
+    m_thumbnail->setObjectName(QStringLiteral("thumb_%1").arg(m_values.id));
+    m_thumbnail->setTopCornerRadius(kCornerRadius);
+    m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_delete->setObjectName(QStringLiteral("deleteProjectButton"));
+    m_delete->setToolTip(m_values.deleteTooltip);
+    m_delete->setAccessibleName(m_values.deleteTooltip);
+    m_delete->setFixedSize(kDeleteSize, kDeleteSize);
+    m_delete->setCursor(Qt::PointingHandCursor);
+    connect(m_delete, &QAbstractButton::clicked, this, &ProjectCard::deleteRequested);
+}
+
+int ProjectCard::textAreaHeight() const
+{
+    int height = kPadding + QFontMetrics(titleFont()).height() + kLineGap + QFontMetrics(infoFont()).height() + kPadding;
+    if (!m_previewText.isEmpty())
+        height += kLineGap + QFontMetrics(previewFont()).height();
+    return height;
+}
+
+void ProjectCard::placeChildren()
+{
+    m_thumbnail->setGeometry(0, 0, width(), std::max(0, height() - textAreaHeight()));
+    const int x = isRightToLeft() ? kDeleteMargin : width() - kDeleteMargin - kDeleteSize;
+    m_delete->move(x, kDeleteMargin);
+    m_delete->raise();
+    if (m_loader) {
+        m_loader->setGeometry(rect());
+        m_loader->raise();
+    }
+}
+
+void ProjectCard::setOpening(bool opening)
+{
+    if (opening == isOpening())
+        return;
+    if (opening) {
+        m_loader = new ThreeDotLoader(this);
+        m_loader->setAttribute(Qt::WA_TransparentForMouseEvents);
+        placeChildren();
+        m_loader->show();
+    } else {
+        delete m_loader;
+    }
+}
+
+void ProjectCard::paintEvent(QPaintEvent *)
+{
+    if (!m_previewAsked) {
+        // Worked out only for cards that are shown: a long list would otherwise read every
+        // project's captions before its first picture.
+        m_previewAsked = true;
+        if (const std::optional<QStringList> preview = m_preview ? m_preview() : std::nullopt)
+            m_previewText = preview->join(QLatin1Char(' '));
+        if (!m_previewText.isEmpty())
+            placeChildren();
+    }
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.fillPath(card, QColor(AppTheme::kDialogBackground));
+
+    // Lines read in the interface's direction, whatever script they start with.
+    // (In a right-to-left paragraph, AlignLeft is the start edge: the right.)
+    QTextOption option(Qt::AlignVCenter | Qt::AlignLeft);
+    option.setTextDirection(layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    const int textWidth = width() - 2 * kPadding;
+    int y = height() - textAreaHeight() + kPadding;
+    const auto line = [&](const QString &text, const QFont &font, QColor colour) {
+        painter.setFont(font);
+        painter.setPen(colour);
+        const QFontMetrics metrics(font);
+        const QString elided = metrics.elidedText(text, Qt::ElideRight, textWidth);
+        painter.drawText(QRectF(kPadding, y, textWidth, metrics.height()), elided, option);
+        y += metrics.height() + kLineGap;
+    };
+    line(m_values.title, titleFont(), Qt::white);
+    // Each piece isolated, so that a Persian date beside Latin numbers keeps its own order.
+    const QString separator = QString::fromUtf8(kSeparator);
+    QStringList pieces = m_values.infoLine.split(separator);
+    for (QString &piece : pieces)
+        piece = QChar(0x2068) + piece + QChar(0x2069);
+    line(pieces.join(separator), infoFont(), QColor(255, 255, 255, 150));
+    if (!m_previewText.isEmpty())
+        line(m_previewText, previewFont(), QColor(255, 255, 255, 105));
+}
+
+void ProjectCard::resizeEvent(QResizeEvent *)
+{
+    placeChildren();
+}
+
+void ProjectCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeChildren();
+    QWidget::changeEvent(event);
+}
+
+void ProjectCard::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void ProjectCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click && !isOpening())
+        emit tapped();
+}
+
+} // namespace quillet

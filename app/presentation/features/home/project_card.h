@@ -1,0 +1,78 @@
+#pragma once
+
+#include "presentation/features/home/three_dot_loader.h"
+#include "presentation/features/home/thumbnail_view.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+
+namespace quillet {
+
+// What a project card shows.
+struct ProjectCardValues
+{
+    qint64 id = 0;
+    QString title;
+    QString infoLine; // size, duration and date
+    QString thumbnailSource;
+    std::optional<double> aspectRatio;
+    QString openKey;
+    QString deleteTooltip;
+};
+
+// One project in the grid: the thumbnail over the title, the information line and the caption
+// preview, with a delete button in the upper corner at the end edge. A click opens the project,
+// except while it is opening: then a loader covers the card and clicks do nothing.
+class ProjectCard : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kCornerRadius = 10;
+    static constexpr char kSeparator[] = "  \u00B7  ";
+
+    // preview is asked the first time the card is painted.
+    ProjectCard(ProjectCardValues values, std::function<std::optional<QStringList>()> preview,
+                std::shared_ptr<ThumbnailImages> images, QWidget *parent = nullptr);
+
+    const ProjectCardValues &values() const { return m_values; }
+    // The preview line as shown; empty when the project has none (or the card was never shown).
+    QString previewText() const { return m_previewText; }
+    ThumbnailView *thumbnail() const { return m_thumbnail; }
+    QAbstractButton *deleteButton() const { return m_delete; }
+
+    void setOpening(bool opening);
+    bool isOpening() const { return m_loader != nullptr; }
+
+signals:
+    void tapped();
+    void deleteRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void placeChildren();
+    int textAreaHeight() const;
+
+    ProjectCardValues m_values;
+    std::function<std::optional<QStringList>()> m_preview;
+    bool m_previewAsked = false;
+    QString m_previewText;
+    ThumbnailView *m_thumbnail;
+    QAbstractButton *m_delete;
+    QPointer<ThreeDotLoader> m_loader;
+    bool m_pressed = false;
+};
+
+} // namespace quillet

@@ -1,0 +1,227 @@
+#include "presentation/features/home/thumbnail_view.h"
+
+#include "presentation/features/home/network_image_cache.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QBuffer>
+
+namespace quillet {
+namespace {
+
+// The picture formats a thumbnail may come in, told by their first bytes. The reader is never
+// left to guess: probing arbitrary bytes with every image plug-in is neither quick nor safe.
+QByteArray pictureFormat(const QByteArray &head)
+{
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (head.startsWith("\x89PNG\r\n\x1A\n"))
+        return "png";
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return "gif";
+    if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return "webp";
+    if (head.startsWith("BM"))
+        return "bmp";
+    return {};
+}
+
+// Decodes at no more than the size it is shown at: a thumbnail is a whole video frame.
+QImage readPicture(QIODevice &device, const QSize &bound)
+{
+    const QByteArray format = pictureFormat(device.peek(16));
+    if (format.isEmpty())
+        return {};
+    QImageReader reader(&device, format);
+    reader.setDecideFormatFromContent(false);
+    const QSize full = reader.size();
+    if (full.isValid() && bound.isValid() && (full.width() > bound.width() || full.height() > bound.height()))
+        reader.setScaledSize(full.scaled(bound, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+void paintPlaceholder(QPainter &painter, const QRectF &area)
+{
+    painter.fillRect(area, QColor(0xFF1A1A1E));
+    static QSvgRenderer icon(QStringLiteral(":/assets/svgs/video.svg"));
+    if (!icon.isValid())
+        return;
+    const double side = std::min({32.0, area.width() / 3, area.height() / 3});
+    painter.save();
+    painter.setOpacity(0.3);
+    icon.render(&painter, QRectF(area.center() - QPointF(side / 2, side / 2), QSizeF(side, side)));
+    painter.restore();
+}
+
+} // namespace
+
+QByteArray ThumbnailImages::bytes(const QString &base64)
+{
+    const auto found = m_bytes.constFind(base64);
+    if (found != m_bytes.constEnd())
+        return *found;
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray bytes = decoded ? *decoded : QByteArray();
+    m_bytes.insert(base64, bytes);
+    return bytes;
+}
+
+QImage ThumbnailImages::image(const QString &key) const
+{
+    const QImage *image = m_images.object(key);
+    return image ? *image : QImage();
+}
+
+void ThumbnailImages::keepImage(const QString &key, const QImage &image)
+{
+    m_images.insert(key, new QImage(image), int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
+}
+
+ThumbnailView::ThumbnailView(const QString &source, std::optional<double> aspectRatio,
+                             std::shared_ptr<ThumbnailImages> images, QWidget *parent)
+    : QWidget(parent)
+    , m_source(source)
+    , m_aspectRatio(aspectRatio)
+    , m_images(std::move(images))
+    , m_kind(ProjectFormatting::classifyThumbnail(source))
+{
+}
+
+QRectF ThumbnailView::pictureRect(const QRectF &area, const QSize &picture, std::optional<double> aspectRatio)
+{
+    QRectF box = area;
+    if (aspectRatio && *aspectRatio > 0) {
+        QSizeF sized(area.height() * *aspectRatio, area.height());
+        if (sized.width() > area.width())
+            sized = QSizeF(area.width(), area.width() / *aspectRatio);
+        box = QRectF(area.center() - QPointF(sized.width() / 2, sized.height() / 2), sized);
+    }
+    if (picture.isEmpty())
+        return box;
+    const QSizeF fitted = QSizeF(picture).scaled(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+}
+
+QString ThumbnailView::cacheKey() const
+{
+    return m_source;
+}
+
+void ThumbnailView::start()
+{
+    m_started = true;
+    m_decodedFor = size() * devicePixelRatioF();
+    switch (m_kind) {
+    case ProjectFormatting::ThumbnailKind::Network:
+        NetworkImageCache::instance().fetch(m_source, this, [this](const QImage &image) {
+            if (image.isNull())
+                showPlaceholder();
+            else
+                showPicture(image);
+        });
+        break;
+    case ProjectFormatting::ThumbnailKind::File:
+        decode({}, ProjectFormatting::thumbnailFilePath(m_source));
+        break;
+    case ProjectFormatting::ThumbnailKind::Base64: {
+        const QImage kept = m_images ? m_images->image(cacheKey()) : QImage();
+        if (!kept.isNull() && kept.width() >= m_decodedFor.width() * 0.8) {
+            showPicture(kept);
+            break;
+        }
+        const QByteArray bytes = m_images ? m_images->bytes(m_source)
+                                          : QByteArray::fromBase64(m_source.toLatin1());
+        if (bytes.isEmpty())
+            showPlaceholder();
+        else
+            decode(bytes, {});
+        break;
+    }
+    }
+}
+
+void ThumbnailView::decode(const QByteArray &bytes, const QString &filePath)
+{
+    const QSize bound = m_decodedFor;
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QImage image = watcher->result();
+        if (image.isNull()) {
+            showPlaceholder();
+            return;
+        }
+        if (m_kind == ProjectFormatting::ThumbnailKind::Base64 && m_images)
+            m_images->keepImage(cacheKey(), image);
+        showPicture(image);
+    });
+    watcher->setFuture(QtConcurrent::run([bytes, filePath, bound]() -> QImage {
+        if (!filePath.isEmpty()) {
+            if (!QFileInfo(filePath).isFile())
+                return {};
+            QFile file(filePath);
+            if (!file.open(QIODevice::ReadOnly))
+                return {};
+            return readPicture(file, bound);
+        }
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return readPicture(buffer, bound);
+    }));
+}
+
+void ThumbnailView::showPicture(const QImage &image)
+{
+    m_picture = image;
+    m_state = State::Picture;
+    update();
+    emit stateChanged(m_state);
+}
+
+void ThumbnailView::showPlaceholder()
+{
+    m_picture = QImage();
+    m_state = State::Placeholder;
+    update();
+    emit stateChanged(m_state);
+}
+
+void ThumbnailView::paintEvent(QPaintEvent *)
+{
+    if (!m_started)
+        start();
+    QPainter painter(this);
+    if (m_topCornerRadius > 0) {
+        const double r = m_topCornerRadius;
+        const QRectF area = rect();
+        QPainterPath clip;
+        clip.moveTo(area.bottomLeft());
+        clip.lineTo(area.left(), area.top() + r);
+        clip.arcTo(QRectF(area.left(), area.top(), 2 * r, 2 * r), 180, -90);
+        clip.lineTo(area.right() - r, area.top());
+        clip.arcTo(QRectF(area.right() - 2 * r, area.top(), 2 * r, 2 * r), 90, -90);
+        clip.lineTo(area.bottomRight());
+        clip.closeSubpath();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(clip);
+    }
+    painter.fillRect(rect(), Qt::black);
+    if (m_state == State::Placeholder) {
+        paintPlaceholder(painter, pictureRect(rect(), {}, m_aspectRatio));
+        return;
+    }
+    if (m_picture.isNull())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(pictureRect(rect(), m_picture.size(), m_aspectRatio), m_picture);
+}
+
+} // namespace quillet

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "presentation/features/home/project_formatting.h"
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace quillet {
+
+// Thumbnail pictures a screen keeps for its life: the bytes of each Base64 text, decoded once,
+// and the pictures made from them at the size they were last shown.
+class ThumbnailImages
+{
+public:
+    // The bytes of a Base64 text; empty when it does not decode.
+    QByteArray bytes(const QString &base64);
+    int decodedCount() const { return int(m_bytes.size()); }
+
+    QImage image(const QString &key) const;
+    void keepImage(const QString &key, const QImage &image);
+
+private:
+    QHash<QString, QByteArray> m_bytes;
+    QCache<QString, QImage> m_images{64 * 1024}; // cost in KiB
+};
+
+// A project's thumbnail from a web address, a file or Base64 text, fitted inside its area
+// without cropping on black; the placeholder picture wherever the source cannot be shown.
+// Pictures are decoded off the UI thread the first time the view is painted.
+class ThumbnailView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class State { Pending, Picture, Placeholder };
+
+    ThumbnailView(const QString &source, std::optional<double> aspectRatio, std::shared_ptr<ThumbnailImages> images,
+                  QWidget *parent = nullptr);
+
+    ProjectFormatting::ThumbnailKind kind() const { return m_kind; }
+    State state() const { return m_state; }
+    QString source() const { return m_source; }
+
+    // The rectangle the picture is drawn in.
+    static QRectF pictureRect(const QRectF &area, const QSize &picture, std::optional<double> aspectRatio);
+
+    // Rounds the view's upper corners, to sit in a rounded card.
+    void setTopCornerRadius(int radius) { m_topCornerRadius = radius; }
+
+signals:
+    void stateChanged(ThumbnailView::State state);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void start();
+    void decode(const QByteArray &bytes, const QString &filePath);
+    void showPicture(const QImage &image);
+    void showPlaceholder();
+    QString cacheKey() const;
+
+    QString m_source;
+    std::optional<double> m_aspectRatio;
+    std::shared_ptr<ThumbnailImages> m_images;
+    ProjectFormatting::ThumbnailKind m_kind;
+    State m_state = State::Pending;
+    bool m_started = false;
+    int m_topCornerRadius = 0;
+    QSize m_decodedFor;
+    QImage m_picture;
+};
+
+} // namespace quillet

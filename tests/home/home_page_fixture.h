@@ -1,0 +1,159 @@
+#pragma once
+
+#include "repositories/repository_fixture.h"
+#include "support/media_clips.h"
+
+#include "core/utils/clock.h"
+#include "l10n/app_localizations.h"
+#include "presentation/app/navigator.h"
+#include "presentation/features/home/home_page.h"
+#include "presentation/features/home/project_card.h"
+#include "presentation/shared/snack_bar.h"
+#include "presentation/theme/app_theme.h"
+#include "store_model.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace quillet::test {
+
+// A real store, service, credential store and ffmpeg; the projects screen as the first page of
+// a navigator inside an application frame. The processing and editor pages are plain pages that
+// the test closes.
+class HomePageTest : public RepositoryTest
+{
+protected:
+    void TearDown() override
+    {
+        closePage();
+        RepositoryTest::TearDown();
+    }
+
+    void closePage()
+    {
+        // Requests of the page still use this test's client and store: let them end first.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_page || (!m_page->isLoading() && m_page->profileRequestsRunning() == 0); }, 10000));
+        m_frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    HomePage *openPage(DatabaseService *database = nullptr, const QString &language = QStringLiteral("en"))
+    {
+        closePage();
+        m_frame = std::make_unique<QWidget>();
+        AppTheme::applyDark(m_frame.get());
+        AppLocalizations::setFrameLanguage(m_frame.get(), language);
+        m_frame->setLayoutDirection(language == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
+        m_frame->resize(1040, 800);
+        HomePageServices services;
+        services.database = database ? database : &m_database;
+        services.client = &m_client;
+        services.processingPage = [this](const QString &path) {
+            processingPaths << path;
+            return new QWidget;
+        };
+        services.editorPage = [this](const VideoEditorArguments &arguments) {
+            editorOpenings.push_back(arguments);
+            return new QWidget;
+        };
+        services.openDelay = std::chrono::milliseconds(80);
+        auto *page = new HomePage(services);
+        m_page = page;
+        m_navigator = new Navigator([](const QString &, const QVariant &) { return new QWidget; }, page,
+                                    QStringLiteral("/ai-portrait"), m_frame.get());
+        auto *layout = new QVBoxLayout(m_frame.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_navigator);
+        m_frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        return page;
+    }
+
+    // Waits until the page has loaded, including the reload that the window's activation
+    // (the application "resuming") starts right after it is first shown.
+    bool waitForLoad(int timeoutMs = 20000)
+    {
+        const auto idle = [&] { return m_page && !m_page->isLoading(); };
+        if (!QTest::qWaitFor(idle, timeoutMs))
+            return false;
+        QTest::qWait(60);
+        return QTest::qWaitFor(idle, timeoutMs);
+    }
+
+    // Waits for the next load to start and end.
+    bool waitForReload(int loadsBefore, int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor([&] { return loads > loadsBefore && !m_page->isLoading(); }, timeoutMs);
+    }
+
+    void countLoads()
+    {
+        QObject::connect(m_page, &HomePage::projectsLoaded, m_page, [this] { ++loads; });
+    }
+
+    qint64 putProject(const QString &title, const std::optional<QString> &path, QDateTime createdAt,
+                      std::optional<QString> trackingKey = std::nullopt, std::optional<QString> thumbnail = std::nullopt,
+                      const QString &type = QStringLiteral("video"))
+    {
+        MediaModel media(title, type, 65000, path, 2 * 1048576, QStringLiteral("mp4"), createdAt, createdAt);
+        media.trackingKey = std::move(trackingKey);
+        media.thumbnailBase64 = std::move(thumbnail);
+        return m_database.box<MediaModel>().put(media);
+    }
+
+    std::optional<MediaModel> stored(qint64 id) { return m_database.box<MediaModel>().get(id); }
+
+    QString clip(const QString &fileName, const QString &directory = {})
+    {
+        MediaClips clips(directory.isEmpty() ? m_dir.path() : directory);
+        ClipSpec spec;
+        spec.fileName = fileName;
+        spec.width = 160;
+        spec.height = 120;
+        spec.seconds = 1.0;
+        spec.withAudio = false;
+        const QString path = clips.make(spec);
+        EXPECT_FALSE(path.isEmpty()) << clips.lastError().toStdString();
+        return path;
+    }
+
+    QString videosDirectory() const
+    {
+        const QString directory = StandardDirectories::documents() + QStringLiteral("/videos");
+        QDir().mkpath(directory);
+        return directory;
+    }
+
+    QString visibleBody() const
+    {
+        auto *body = m_page->findChild<QStackedWidget *>();
+        return body ? body->currentWidget()->objectName() : QString();
+    }
+
+    QStringList snackMessages() const
+    {
+        QStringList messages;
+        for (SnackBar *bar : m_frame->findChildren<SnackBar *>())
+            messages << bar->message();
+        return messages;
+    }
+
+    QStringList cardTitles() const
+    {
+        QStringList titles;
+        for (ProjectCard *card : m_page->cards())
+            titles << card->values().title;
+        return titles;
+    }
+
+    std::unique_ptr<QWidget> m_frame;
+    QPointer<Navigator> m_navigator;
+    QPointer<HomePage> m_page;
+    QStringList processingPaths;
+    std::vector<VideoEditorArguments> editorOpenings;
+    int loads = 0;
+};
+
+} // namespace quillet::test

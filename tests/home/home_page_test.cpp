@@ -1,0 +1,303 @@
+#include "home_page_fixture.h"
+
+#include "presentation/features/home/thumbnail_view.h"
+#include "presentation/shared/in_window_dialog.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QAbstractButton>
+
+#include <sqlite3.h>
+
+using namespace quillet;
+using namespace quillet::test;
+
+namespace {
+
+QDateTime minutesAgo(int minutes)
+{
+    return QDateTime::currentDateTime().addSecs(-60 * minutes);
+}
+
+} // namespace
+
+TEST_F(HomePageTest, ListsVideoProjectsNewestFirstAndRepairsPathsAndThumbnails)
+{
+    // The older project's stored path is gone, but the copy named by its tracking key exists.
+    const QString copy = clip(QStringLiteral("tk-older.mp4"), videosDirectory());
+    const QString thumbnail = QString(200, QLatin1Char('A'));
+    const qint64 older = putProject(QStringLiteral("older"), m_dir.filePath(QStringLiteral("moved-away.mp4")),
+                                    minutesAgo(3), QStringLiteral("tk-older"), thumbnail);
+    const QDateTime olderUpdated = stored(older)->updatedAt;
+    // The newer one has its file but no thumbnail yet.
+    const QString newerFile = clip(QStringLiteral("newer.mp4"));
+    const qint64 newer = putProject(QStringLiteral("newer"), newerFile, minutesAgo(2));
+    putProject(QStringLiteral("audio"), newerFile, minutesAgo(1), std::nullopt, std::nullopt, QStringLiteral("audio"));
+
+    HomePage *page = openPage();
+    ASSERT_TRUE(waitForLoad());
+
+    EXPECT_EQ(cardTitles(), (QStringList{QStringLiteral("newer"), QStringLiteral("older")}));
+    EXPECT_EQ(visibleBody(), QStringLiteral("projectsGrid"));
+    EXPECT_TRUE(output().contains(QStringLiteral("[HomePage._loadProjects] Loaded 2 video medias from database")));
+
+    const MediaModel repaired = *stored(older);
+    EXPECT_EQ(repaired.filePath, copy);
+    EXPECT_GT(repaired.updatedAt, olderUpdated);
+    EXPECT_EQ(repaired.thumbnailBase64, thumbnail); // only the path was rewritten
+    EXPECT_TRUE(output().contains(QStringLiteral("[HomePage._loadProjects] Repaired media %1 path -> %2").arg(older).arg(copy)));
+
+    const MediaModel withThumbnail = *stored(newer);
+    ASSERT_TRUE(withThumbnail.thumbnailBase64);
+    EXPECT_GT(withThumbnail.thumbnailBase64->size(), 100);
+    ProjectCard *newerCard = page->cards().at(0);
+    EXPECT_EQ(newerCard->values().thumbnailSource, *withThumbnail.thumbnailBase64);
+    EXPECT_EQ(newerCard->thumbnail()->kind(), ProjectFormatting::ThumbnailKind::Base64);
+    EXPECT_EQ(newerCard->thumbnail()->objectName(), QStringLiteral("thumb_%1").arg(newer));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return newerCard->thumbnail()->state() == ThumbnailView::State::Picture; }, 5000));
+    EXPECT_EQ(newerCard->values().infoLine, QStringLiteral("2.0MB  \u00B7  01:05  \u00B7  Today"));
+    // The older card's thumbnail is a short text of valid Base64: read as a path, it is missing.
+    EXPECT_EQ(page->cards().at(1)->thumbnail()->kind(), ProjectFormatting::ThumbnailKind::Base64);
+}
+
+TEST_F(HomePageTest, ALoadNeverRestoresARemovedProjectNorOverwritesANewerPath)
+{
+    const QString file = clip(QStringLiteral("a.mp4"));
+    const qint64 removed = putProject(QStringLiteral("removed"), file, minutesAgo(2));
+    const qint64 moved = putProject(QStringLiteral("moved"), file, minutesAgo(1));
+
+    openPage();
+    // ffmpeg is making the thumbnails: meanwhile one project is deleted and the other gets a new
+    // video path from elsewhere.
+    ASSERT_TRUE(m_page->isLoading());
+    ASSERT_TRUE(m_database.box<MediaModel>().remove(removed));
+    MediaModel current = *stored(moved);
+    current.filePath = QStringLiteral("/elsewhere/newer.mp4");
+    m_database.box<MediaModel>().put(current);
+    ASSERT_TRUE(waitForLoad());
+
+    EXPECT_FALSE(stored(removed));
+    EXPECT_EQ(cardTitles(), QStringList{QStringLiteral("moved")});
+    const MediaModel after = *stored(moved);
+    EXPECT_EQ(after.filePath, QStringLiteral("/elsewhere/newer.mp4"));
+    EXPECT_TRUE(after.thumbnailBase64 && !after.thumbnailBase64->isEmpty());
+}
+
+TEST_F(HomePageTest, EmptyStateWithOnlyAudioRecordsOrAClosedStore)
+{
+    putProject(QStringLiteral("audio only"), m_dir.filePath(QStringLiteral("a.mp3")), minutesAgo(1), std::nullopt,
+               std::nullopt, QStringLiteral("audio"));
+    openPage();
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_TRUE(m_page->projects().empty());
+    EXPECT_EQ(visibleBody(), QStringLiteral("projectsEmpty"));
+    EXPECT_EQ(m_page->findChild<QLabel *>(QStringLiteral("emptyTitle"))->text(), QStringLiteral("No Videos Yet"));
+
+    DatabaseService closed;
+    putProject(QStringLiteral("video"), m_dir.filePath(QStringLiteral("v.mp4")), minutesAgo(1));
+    openPage(&closed);
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(visibleBody(), QStringLiteral("projectsEmpty"));
+    EXPECT_TRUE(output().contains(QStringLiteral("Error loading projects: Database not initialized.")));
+}
+
+TEST_F(HomePageTest, CreatePicksAVideoOpensTheProcessingScreenAndReloadsWhenItCloses)
+{
+    const QString picked = clip(QStringLiteral("picked.mp4"));
+    HomePage *page = openPage();
+    ASSERT_TRUE(waitForLoad());
+    countLoads();
+    auto *create = page->findChild<QPushButton *>(QStringLiteral("emptyCreateButton"));
+    ASSERT_TRUE(create);
+
+    // Cancelled: nothing opens, no message, the buttons work again.
+    m_dialogs->answerWith(std::nullopt);
+    QTest::mouseClick(create, Qt::LeftButton);
+    EXPECT_TRUE(page->isPickingVideo());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isPickingVideo(); }, 5000));
+    EXPECT_TRUE(processingPaths.isEmpty());
+    EXPECT_TRUE(snackMessages().isEmpty());
+    EXPECT_EQ(m_navigator->depth(), 1);
+
+    // Picked: the processing screen opens with the path; both buttons wait for it.
+    m_dialogs->answerWith(picked);
+    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->depth() == 2; }, 5000));
+    EXPECT_EQ(processingPaths, QStringList{picked});
+    auto *toolbarCreate = page->findChild<QPushButton *>(QStringLiteral("toolbarCreateButton"));
+    EXPECT_FALSE(toolbarCreate->isEnabled());
+    EXPECT_FALSE(create->isEnabled());
+    QTest::mouseClick(toolbarCreate, Qt::LeftButton); // disabled: no second dialog
+    EXPECT_EQ(m_dialogs->calls.size(), 2u);
+
+    // The processing screen stored a project and closes: the list shows it.
+    putProject(QStringLiteral("made while processing"), picked, QDateTime::currentDateTime());
+    const int before = loads;
+    m_navigator->pop();
+    ASSERT_TRUE(waitForReload(before));
+    EXPECT_FALSE(page->isPickingVideo());
+    EXPECT_TRUE(toolbarCreate->isEnabled());
+    EXPECT_EQ(cardTitles(), QStringList{QStringLiteral("made while processing")});
+}
+
+TEST_F(HomePageTest, OpeningShowsTheLoaderOnCardsSharingTheKeyAndOpensTheEditorOnce)
+{
+    const QString thumbnail = QString(120, QLatin1Char('B'));
+    putProject(QStringLiteral("same"), QStringLiteral("/videos/one.mp4"), minutesAgo(3), QStringLiteral("tk-1"), thumbnail);
+    putProject(QStringLiteral("same"), QStringLiteral("/videos/two.mp4"), minutesAgo(2), QStringLiteral("tk-2"), thumbnail);
+    putProject(QStringLiteral("other"), QStringLiteral("/videos/three.mp4"), minutesAgo(1), QStringLiteral("tk-3"), thumbnail);
+    HomePage *page = openPage();
+    ASSERT_TRUE(waitForLoad());
+    countLoads();
+    ASSERT_EQ(cardTitles(), (QStringList{QStringLiteral("other"), QStringLiteral("same"), QStringLiteral("same")}));
+    const int profileCalls = m_service.count("GET", "/api/v2/users/me");
+
+    ProjectCard *first = page->cards().at(1);
+    QTest::mouseClick(first, Qt::LeftButton);
+    QTest::mouseClick(first, Qt::LeftButton); // within the delay
+    QTest::mouseClick(page->cards().at(2), Qt::LeftButton); // same key: also ignored
+    EXPECT_TRUE(first->isOpening());
+    EXPECT_TRUE(page->cards().at(2)->isOpening());
+    EXPECT_FALSE(page->cards().at(0)->isOpening());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->depth() == 2; }, 5000));
+    QTest::qWait(150);
+    ASSERT_EQ(editorOpenings.size(), 1u);
+    EXPECT_EQ(editorOpenings[0].thumbnail, thumbnail);
+    EXPECT_EQ(editorOpenings[0].videoUrl, QStringLiteral("/videos/two.mp4"));
+    EXPECT_EQ(editorOpenings[0].trackingKey, QStringLiteral("tk-2"));
+    EXPECT_TRUE(page->openingProjects().isEmpty());
+
+    // Closing the editor reloads the list and fetches the profile again.
+    const int before = loads;
+    m_navigator->pop();
+    ASSERT_TRUE(waitForReload(before));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") > profileCalls; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isLoadingProfile(); }, 5000));
+    EXPECT_TRUE(page->userProfile().has_value());
+}
+
+TEST_F(HomePageTest, DeleteRemovesOnlyTheRecordAndTheAppsOwnUnsharedCopy)
+{
+    struct Case
+    {
+        const char *name;
+        QString storedPath;  // what the project stores
+        QString filePath;    // the file on disk
+        bool sharedWithAnotherProject;
+        bool fileRemoved;
+    };
+    const QString videos = videosDirectory();
+    const QString outside = m_dir.filePath(QStringLiteral("users-own.mp4"));
+    const std::vector<Case> cases{
+        {"own copy with file://", QStringLiteral("file://") + videos + QStringLiteral("/own.mp4"), videos + QStringLiteral("/own.mp4"), false, true},
+        {"file outside the videos folder", outside, outside, false, false},
+        {"copy shared with another project", videos + QStringLiteral("/shared.mp4"), videos + QStringLiteral("/shared.mp4"), true, false},
+        {"../ leaves the videos folder", videos + QStringLiteral("/../escape.mp4"), StandardDirectories::documents() + QStringLiteral("/escape.mp4"), false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(c.filePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("video");
+        file.close();
+        // Thumbnails present: no ffmpeg run slows the reloads down.
+        const QString thumbnail = QString(120, QLatin1Char('C'));
+        const qint64 id = putProject(QStringLiteral("doomed"), c.storedPath, minutesAgo(1), std::nullopt, thumbnail);
+        std::optional<qint64> other;
+        if (c.sharedWithAnotherProject)
+            other = putProject(QStringLiteral("keeps it"), c.storedPath, minutesAgo(5), std::nullopt, thumbnail);
+
+        HomePage *page = openPage();
+        ASSERT_TRUE(waitForLoad());
+        QTest::mouseClick(page->cards().at(0)->deleteButton(), Qt::LeftButton);
+        auto *dialog = m_frame->findChild<InWindowDialog *>(QStringLiteral("deleteMediaDialog"));
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Delete Media"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmButton")), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !snackMessages().isEmpty(); }, 10000));
+        EXPECT_EQ(snackMessages(), QStringList{QStringLiteral("Media deleted successfully")});
+        const size_t left = other ? 1u : 0u;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isLoading() && m_page->projects().size() == left; }, 10000));
+
+        EXPECT_FALSE(stored(id));
+        EXPECT_EQ(QFile::exists(c.filePath), !c.fileRemoved);
+        if (other)
+            m_database.box<MediaModel>().remove(*other);
+        closePage();
+        QFile::remove(c.filePath);
+    }
+}
+
+TEST_F(HomePageTest, DeleteCancelledOrDismissedOrRefusedKeepsTheProject)
+{
+    const QString copy = videosDirectory() + QStringLiteral("/kept.mp4");
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("video");
+    file.close();
+    const qint64 id = putProject(QStringLiteral("kept"), copy, minutesAgo(1));
+    HomePage *page = openPage();
+    ASSERT_TRUE(waitForLoad());
+
+    const auto openDialog = [&] {
+        QTest::mouseClick(page->cards().at(0)->deleteButton(), Qt::LeftButton);
+        return m_frame->findChild<InWindowDialog *>(QStringLiteral("deleteMediaDialog"));
+    };
+    InWindowDialog *dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("deleteCancelButton")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_TRUE(stored(id));
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_TRUE(snackMessages().isEmpty());
+
+    // The store refuses the removal.
+    {
+        sqlite3 *db = nullptr;
+        const QByteArray path = (DatabaseService::storeDirectory() + QStringLiteral("/objects.db")).toUtf8();
+        ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE DELETE ON \"MediaModel\" BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                               nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snackMessages().isEmpty(); }, 5000));
+    EXPECT_EQ(snackMessages(), QStringList{QStringLiteral("Error deleting media")});
+    EXPECT_TRUE(output().contains(QStringLiteral("Error deleting media: ")));
+    EXPECT_TRUE(stored(id));
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(page->projects().size(), 1u);
+}
+
+TEST_F(HomePageTest, RefreshOperationsReloadAndFetchTheProfile)
+{
+    HomePage *page = openPage();
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoadingProfile(); }, 5000));
+    EXPECT_TRUE(page->userProfile().has_value());
+    countLoads();
+    const int calls = m_service.count("GET", "/api/v2/users/me");
+
+    putProject(QStringLiteral("new"), std::nullopt, QDateTime::currentDateTime());
+    page->refreshProjects();
+    ASSERT_TRUE(waitForReload(0));
+    EXPECT_EQ(cardTitles(), QStringList{QStringLiteral("new")});
+    // A forced fetch runs even while another one is running.
+    page->refreshProfile();
+    page->refreshProfile();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") >= calls + 3; }, 5000));
+
+    // Signed out: the profile is cleared.
+    awaitTask(m_tokens.clearTokens());
+    page->refreshProfile();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->userProfile().has_value() && !page->isLoadingProfile(); }, 5000));
+}

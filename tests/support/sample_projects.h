@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/services/database_service.h"
+#include "core/utils/json.h"
+#include "store_model.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace quillet::test {
+
+// Projects as a user's store holds them, for screens and benchmarks: thumbnails are real JPEG
+// frames in Base64, captions are sentenced captions with words.
+class SampleProjects
+{
+public:
+    // A JPEG picture of the given size, distinct per index, as Base64.
+    static QString thumbnail(int index, QSize size = {640, 360})
+    {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, size.width(), size.height());
+        gradient.setColorAt(0, QColor::fromHsv((index * 37) % 360, 160, 200));
+        gradient.setColorAt(1, QColor::fromHsv((index * 37 + 120) % 360, 200, 90));
+        painter.fillRect(image.rect(), gradient);
+        painter.setPen(QColor(255, 255, 255, 200));
+        QFont font = painter.font();
+        font.setPixelSize(size.height() / 4);
+        painter.setFont(font);
+        painter.drawText(image.rect(), Qt::AlignCenter, QString::number(index + 1));
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 85);
+        return QString::fromLatin1(bytes.toBase64());
+    }
+
+    // Sentenced captions whose sentences are made of the given texts' words.
+    static QString captions(const QStringList &sentences)
+    {
+        Json list = Json::array();
+        double time = 0;
+        for (const QString &sentence : sentences) {
+            Json words = Json::array();
+            const double start = time;
+            for (const QString &word : sentence.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                words.push_back(Json{{"text", word.toStdString()}, {"start", time}, {"end", time + 0.4}});
+                time += 0.45;
+            }
+            list.push_back(Json{{"text", sentence.toStdString()}, {"start", start}, {"end", time}, {"words", words}});
+        }
+        return json::dumpString(list);
+    }
+
+    // Stores a project and, when captions are given, its caption request under the same key.
+    static qint64 put(DatabaseService &database, const QString &title, const QString &filePath, QDateTime createdAt,
+                      std::optional<QString> thumbnail, QSize frame = {1920, 1080}, qint64 durationMs = 65'000,
+                      const QString &sentencedCaptions = {})
+    {
+        MediaModel media(title, QStringLiteral("video"), durationMs, filePath, 24'500'000, QStringLiteral("mp4"),
+                         createdAt, createdAt);
+        media.width = frame.width();
+        media.height = frame.height();
+        media.thumbnailBase64 = std::move(thumbnail);
+        const qint64 id = database.box<MediaModel>().put(media);
+        if (!sentencedCaptions.isEmpty()) {
+            media.trackingKey = QStringLiteral("tk-%1").arg(id);
+            database.box<MediaModel>().put(media);
+            CaptionRequestModel request(QStringLiteral("req-%1").arg(id), QStringLiteral("completed"));
+            request.trackingKey = media.trackingKey;
+            request.generatedCaptionSentencedJson = sentencedCaptions;
+            database.box<CaptionRequestModel>().put(request);
+        }
+        return id;
+    }
+};
+
+} // namespace quillet::test
