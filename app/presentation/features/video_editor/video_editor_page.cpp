@@ -4,6 +4,8 @@
 #include "presentation/app/navigator.h"
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/editor_icons.h"
+#include "presentation/features/video_editor/render/editor_render.h"
+#include "presentation/features/video_editor/translation/editor_translation.h"
 #include "presentation/features/video_editor/video_preview.h"
 #include "presentation/shared/snack_bar.h"
 #include "presentation/theme/app_fonts.h"
@@ -101,6 +103,8 @@ VideoEditorPage::VideoEditorPage(VideoEditorInputs inputs, VideoEditorServices s
     refreshTimeline();
     refreshPlayButton();
     applyTexts();
+    EditorTranslation::attach(this);
+    EditorRender::attach(this);
 
     if (services.startWork)
         m_state->start();
