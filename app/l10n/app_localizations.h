@@ -87,6 +87,21 @@ public:
     // ---- end of translation-render texts ----
 
     // ---- Video processing screen and upload ----
+    virtual QString processingPreviewPreparing() const = 0;
+    virtual QString processingPreviewWait() const = 0;
+    virtual QString processingTitleLabel() const = 0;
+    virtual QString processingTitleHint() const = 0;
+    virtual QString processingKeepConnectionTitle() const = 0;
+    virtual QString processingKeepConnectionText() const = 0;
+    virtual QString processingUploadButton() const = 0;
+    virtual QString processingGeneratingTitle() const = 0;
+    virtual QString processingGeneratingNote() const = 0;
+    virtual QString processingOfflineBanner() const = 0;
+    // Persian only: empty in English.
+    virtual QString processingVpnHint() const = 0;
+    virtual QString processingConnectToInternet() const = 0;
+    virtual QString processingErrorWord() const = 0;
+    virtual QString processingDefaultTitlePrefix() const = 0;
     // ---- end of processing texts ----
 };
 

@@ -243,6 +243,76 @@ QString AppLocalizationsEn::videoTooLongMessage(const QString &host) const
 // ---- end of translation-render texts ----
 
 // ---- Video processing screen and upload ----
+QString AppLocalizationsEn::processingPreviewPreparing() const
+{
+    return QStringLiteral("Preparing video preview...");
+}
+
+QString AppLocalizationsEn::processingPreviewWait() const
+{
+    return QStringLiteral("Please wait...");
+}
+
+QString AppLocalizationsEn::processingTitleLabel() const
+{
+    return QStringLiteral("Video Title");
+}
+
+QString AppLocalizationsEn::processingTitleHint() const
+{
+    return QStringLiteral("Enter video title");
+}
+
+QString AppLocalizationsEn::processingKeepConnectionTitle() const
+{
+    return QStringLiteral("Please keep your internet connection");
+}
+
+QString AppLocalizationsEn::processingKeepConnectionText() const
+{
+    return QStringLiteral("Your video will be converted to audio and then uploaded to our servers. Please keep your internet connection on until this process is complete.");
+}
+
+QString AppLocalizationsEn::processingUploadButton() const
+{
+    return QStringLiteral("Okay, Upload");
+}
+
+QString AppLocalizationsEn::processingGeneratingTitle() const
+{
+    return QStringLiteral("We are generating captions for you");
+}
+
+QString AppLocalizationsEn::processingGeneratingNote() const
+{
+    return QStringLiteral("This step requires internet connection and based on your video length will take approximately 1 minute");
+}
+
+QString AppLocalizationsEn::processingOfflineBanner() const
+{
+    return QStringLiteral("No internet connection. Please turn on the internet to securely send the video and start processing.");
+}
+
+QString AppLocalizationsEn::processingVpnHint() const
+{
+    return {};
+}
+
+QString AppLocalizationsEn::processingConnectToInternet() const
+{
+    return QStringLiteral("Please connect to the internet");
+}
+
+QString AppLocalizationsEn::processingErrorWord() const
+{
+    return QStringLiteral("Error");
+}
+
+QString AppLocalizationsEn::processingDefaultTitlePrefix() const
+{
+    return QStringLiteral("My video on ");
+}
+
 // ---- end of processing texts ----
 
 } // namespace quillet

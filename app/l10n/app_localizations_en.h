@@ -71,6 +71,20 @@ public:
     // ---- end of translation-render texts ----
 
     // ---- Video processing screen and upload ----
+    QString processingPreviewPreparing() const override;
+    QString processingPreviewWait() const override;
+    QString processingTitleLabel() const override;
+    QString processingTitleHint() const override;
+    QString processingKeepConnectionTitle() const override;
+    QString processingKeepConnectionText() const override;
+    QString processingUploadButton() const override;
+    QString processingGeneratingTitle() const override;
+    QString processingGeneratingNote() const override;
+    QString processingOfflineBanner() const override;
+    QString processingVpnHint() const override;
+    QString processingConnectToInternet() const override;
+    QString processingErrorWord() const override;
+    QString processingDefaultTitlePrefix() const override;
     // ---- end of processing texts ----
 };
 

@@ -243,6 +243,76 @@ QString AppLocalizationsFa::videoTooLongMessage(const QString &host) const
 // ---- end of translation-render texts ----
 
 // ---- Video processing screen and upload ----
+QString AppLocalizationsFa::processingPreviewPreparing() const
+{
+    return QStringLiteral("در حال آمادهسازی پیشنمایش ویدیو...");
+}
+
+QString AppLocalizationsFa::processingPreviewWait() const
+{
+    return QStringLiteral("لطفاً صبر کنید...");
+}
+
+QString AppLocalizationsFa::processingTitleLabel() const
+{
+    return QStringLiteral("عنوان ویدیو");
+}
+
+QString AppLocalizationsFa::processingTitleHint() const
+{
+    return QStringLiteral("عنوان ویدیو را وارد کنید");
+}
+
+QString AppLocalizationsFa::processingKeepConnectionTitle() const
+{
+    return QStringLiteral("لطفاً اتصال اینترنت خود را حفظ کنید");
+}
+
+QString AppLocalizationsFa::processingKeepConnectionText() const
+{
+    return QStringLiteral("ویدیوی شما به فایل صوتی تبدیل شده و سپس روی سرورهای ما آپلود خواهد شد. لطفاً تا تکمیل این فرآیند، اینترنت خود را روشن نگه دارید.");
+}
+
+QString AppLocalizationsFa::processingUploadButton() const
+{
+    return QStringLiteral("اوکیه، آپلود کن");
+}
+
+QString AppLocalizationsFa::processingGeneratingTitle() const
+{
+    return QStringLiteral("در حال تولید زیرنویس برای شما");
+}
+
+QString AppLocalizationsFa::processingGeneratingNote() const
+{
+    return QStringLiteral("این مرحله نیاز به اتصال اینترنت دارد و بسته به طول ویدیوی شما تقریباً ۱ دقیقه طول میکشد");
+}
+
+QString AppLocalizationsFa::processingOfflineBanner() const
+{
+    return QStringLiteral("اتصال اینترنت برقرار نیست. برای ارسال امن ویدیو و شروع پردازش، لطفاً اینترنت را روشن کن.");
+}
+
+QString AppLocalizationsFa::processingVpnHint() const
+{
+    return QStringLiteral("در صورت مشکل در آپلود فایل صوتی، لطفاً از فیلترشکن استفاده کنید.");
+}
+
+QString AppLocalizationsFa::processingConnectToInternet() const
+{
+    return QStringLiteral("لطفاً اتصال اینترنت خود را برقرار کنید");
+}
+
+QString AppLocalizationsFa::processingErrorWord() const
+{
+    return QStringLiteral("خطا");
+}
+
+QString AppLocalizationsFa::processingDefaultTitlePrefix() const
+{
+    return QStringLiteral("ویدیوی من در ");
+}
+
 // ---- end of processing texts ----
 
 } // namespace quillet

@@ -116,6 +116,25 @@ TEST_F(VideoLocalStorageTest, ExistingCopiesAreKeptAndEmptyOnesReplaced)
     EXPECT_EQ(ensure(source, QStringLiteral("other")), std::nullopt);
 }
 
+// A copy named by the path belongs to the file that was there: a different file picked at the
+// same path later gets its own copy, and the first one (another project's video) stays as it was.
+TEST_F(VideoLocalStorageTest, PathNamedCopiesAreReusedOnlyForTheSameFile)
+{
+    const QString source = writeFile(picked(QStringLiteral("clip.mp4")), "first video");
+    const std::optional<QString> first = ensure(source);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(ensure(source), first); // the same file again: the same copy
+
+    writeFile(source, "a second, longer video");
+    const std::optional<QString> second = ensure(source);
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *first);
+    EXPECT_EQ(contentOf(*second), QByteArray("a second, longer video"));
+    EXPECT_EQ(contentOf(*first), QByteArray("first video"));
+    EXPECT_EQ(ensure(source), second);
+    EXPECT_EQ(videoEntries().size(), 2);
+}
+
 TEST_F(VideoLocalStorageTest, FailedCopyLeavesNothingBehind)
 {
     // The copy cannot be moved into place: a directory already holds the destination's name.

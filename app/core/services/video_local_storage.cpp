@@ -4,6 +4,7 @@
 #include "core/utils/standard_directories.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,11 +117,24 @@ std::optional<QString> VideoLocalStorage::persist(const QString &sourcePath, con
             return source;
         return std::nullopt;
     }
-    const QString name = isUsableName(id) ? *id : hashPath(source);
-    const QString destination = directory + QLatin1Char('/') + name + extension(source);
+    const bool byPath = !isUsableName(id);
+    const QString name = byPath ? hashPath(source) : *id;
+    QString destination = directory + QLatin1Char('/') + name + extension(source);
     const QFileInfo existing(destination);
-    if (existing.isFile() && existing.size() >= 1)
-        return destination;
+    const QFileInfo sourceFile(source);
+    if (existing.isFile() && existing.size() >= 1) {
+        // A copy named by the path belongs to whatever file was at that path then. A different
+        // file there now (another size) gets a copy of its own; the old one may be another
+        // project's video and is never overwritten.
+        if (!byPath || !sourceFile.isFile() || sourceFile.size() == existing.size())
+            return destination;
+        destination = directory + QLatin1Char('/') + name + QLatin1Char('_') + QString::number(sourceFile.size())
+                      + QLatin1Char('_') + QString::number(sourceFile.lastModified().toMSecsSinceEpoch())
+                      + extension(source);
+        const QFileInfo distinct(destination);
+        if (distinct.isFile() && distinct.size() == sourceFile.size())
+            return destination;
+    }
     if (!isFile(source))
         return existing.isFile() ? std::optional<QString>(destination) : std::nullopt;
     copyAtomically(source, destination);

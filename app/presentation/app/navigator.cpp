@@ -98,7 +98,11 @@ QCoro::Task<QVariant> Navigator::pushNamed(const QString &name, const QVariant &
 QCoro::Task<QVariant> Navigator::replaceNamed(const QString &name, const QVariant &argument,
                                               const QVariant &replacedResult)
 {
-    QWidget *page = m_routes(name, argument);
+    return replace(m_routes(name, argument), name, replacedResult);
+}
+
+QCoro::Task<QVariant> Navigator::replace(QWidget *page, const QString &name, const QVariant &replacedResult)
+{
     Entry replaced = m_entries.back();
     m_entries.pop_back();
     auto closing = add(page, name);

@@ -34,6 +34,7 @@ public:
     // The top page is replaced; the pages under it stay.
     QCoro::Task<QVariant> replaceNamed(const QString &name, const QVariant &argument = {},
                                        const QVariant &replacedResult = {});
+    QCoro::Task<QVariant> replace(QWidget *page, const QString &name = {}, const QVariant &replacedResult = {});
     // The whole history is removed; the new page is the only one.
     QCoro::Task<QVariant> pushNamedAndRemoveAll(const QString &name, const QVariant &argument = {});
 

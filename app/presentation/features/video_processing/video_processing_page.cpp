@@ -1,0 +1,604 @@
+#include "presentation/features/video_processing/video_processing_page.h"
+
+#include "core/errors/app_exception.h"
+#include "core/services/database_service.h"
+#include "core/services/media/media_probe.h"
+#include "core/services/media/video_to_audio_converter.h"
+#include "core/services/video_local_storage.h"
+#include "core/utils/clock.h"
+#include "core/utils/log.h"
+#include "data/models/media_model.h"
+#include "data/repositories/caption_repository_impl.h"
+#include "data/repositories/video_repository_impl.h"
+#include "l10n/app_localizations.h"
+#include "presentation/app/navigator.h"
+#include "presentation/features/video_editor/video_editor_page.h"
+#include "presentation/features/video_processing/network_reachability.h"
+#include "presentation/shared/progress_ring.h"
+#include "presentation/shared/spinner_widget.h"
+#include "presentation/shared/video_view.h"
+#include "presentation/theme/app_theme.h"
+
+#include <QCalendar>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMovie>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillet {
+namespace {
+
+constexpr int kColumnWidth = 520;
+constexpr int kPreviewMaxWidth = 480;
+constexpr int kPreviewMinHeight = 220;
+constexpr double kPreviewMaxHeightShare = 0.42;
+
+QString currentErrorText()
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what()); // an AppException's text form
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+QLabel *textLabel(const QString &text, AppTheme::TextRole role, const QString &colour, const QString &name)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::font(role));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+    return label;
+}
+
+// One animation for the whole process, shown wherever the upload picture appears.
+QMovie *uploadAnimation()
+{
+    static QPointer<QMovie> movie;
+    if (!movie) {
+        movie = new QMovie(QStringLiteral(":/assets/gifs/upload.gif"), {}, QCoreApplication::instance());
+        movie->setScaledSize(QSize(120, 120));
+        movie->start();
+    }
+    return movie;
+}
+
+void logPreview(const QString &text)
+{
+    Log::line(QStringLiteral("[VideoProcessing._initVideoPreview] ") + text);
+}
+
+} // namespace
+
+VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString videoPath,
+                                         VideoProcessingServices services, QWidget *parent)
+    : QWidget(parent), m_texts(texts), m_videoPath(std::move(videoPath)), m_services(std::move(services))
+{
+    if (!m_services.videoRepository)
+        m_services.videoRepository = std::make_shared<VideoRepositoryImpl>();
+    if (!m_services.captionRepository)
+        m_services.captionRepository = std::make_shared<CaptionRepositoryImpl>();
+    if (!m_services.database)
+        m_services.database = &DatabaseService::instance();
+    if (!m_services.reachability)
+        m_services.reachability = NetworkReachability::system();
+    if (!m_services.editorFactory) {
+        m_services.editorFactory = [](const QString &videoUrl, const QString &trackingKey) -> QWidget * {
+            return new VideoEditorPage(VideoEditorInputs{std::nullopt, videoUrl, std::nullopt, trackingKey});
+        };
+    }
+
+    setObjectName(QStringLiteral("videoProcessingPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#videoProcessingPage { background: #0A0A0D; }"));
+    const bool persian = texts.languageCode() == QStringLiteral("fa");
+    setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
+
+    // The preview: a waiting view until the player plays, then the video, darkened while uploading.
+    m_previewBox = new QWidget;
+    m_previewBox->setObjectName(QStringLiteral("processingPreview"));
+    m_previewBox->setAttribute(Qt::WA_StyledBackground);
+    m_previewBox->setStyleSheet(QStringLiteral("#processingPreview { background: black; border-radius: 16px; }"));
+    m_placeholder = new QWidget(m_previewBox);
+    m_placeholder->setObjectName(QStringLiteral("processingPreviewPlaceholder"));
+    auto *waiting = new QVBoxLayout(m_placeholder);
+    waiting->addStretch();
+    waiting->addWidget(new SpinnerWidget(nullptr, Qt::white, 32), 0, Qt::AlignCenter);
+    waiting->addSpacing(12);
+    auto *preparing = textLabel(texts.processingPreviewPreparing(), AppTheme::TextRole::BodyMedium,
+                                QStringLiteral("white"), QStringLiteral("processingPreparing"));
+    preparing->setAlignment(Qt::AlignCenter);
+    auto *wait = textLabel(texts.processingPreviewWait(), AppTheme::TextRole::BodySmall, QStringLiteral("#9E9E9E"),
+                           QStringLiteral("processingWait"));
+    wait->setAlignment(Qt::AlignCenter);
+    waiting->addWidget(preparing);
+    waiting->addWidget(wait);
+    waiting->addStretch();
+    auto *view = new VideoView(m_previewBox);
+    view->hide();
+    m_videoView = view;
+    m_dimmer = new QWidget(m_previewBox);
+    m_dimmer->setAttribute(Qt::WA_StyledBackground);
+    m_dimmer->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 178);"));
+    m_dimmer->hide();
+
+    m_title = new QLineEdit;
+    m_title->setObjectName(QStringLiteral("processingTitleField"));
+    m_title->setPlaceholderText(texts.processingTitleHint());
+    m_title->setFont(AppTheme::font(AppTheme::TextRole::BodyLarge));
+    m_title->setStyleSheet(QStringLiteral("QLineEdit { background: #1C1C1F; color: white; border: 1px solid #333; "
+                                          "border-radius: 12px; padding: 12px; }"));
+
+    auto *info = new QWidget;
+    info->setObjectName(QStringLiteral("processingInfoBox"));
+    info->setAttribute(Qt::WA_StyledBackground);
+    info->setStyleSheet(QStringLiteral("#processingInfoBox { background: rgba(33, 150, 243, 30); "
+                                       "border: 1px solid rgba(33, 150, 243, 90); border-radius: 12px; }"));
+    auto *infoLayout = new QHBoxLayout(info);
+    auto *infoIcon = new QLabel;
+    infoIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(22, 22));
+    auto *infoTexts = new QVBoxLayout;
+    infoTexts->addWidget(textLabel(texts.processingKeepConnectionTitle(), AppTheme::TextRole::TitleSmall,
+                                   QStringLiteral("white"), QStringLiteral("processingInfoTitle")));
+    infoTexts->addWidget(textLabel(texts.processingKeepConnectionText(), AppTheme::TextRole::BodySmall,
+                                   QStringLiteral("#CFD8DC"), QStringLiteral("processingInfoText")));
+    if (!texts.processingVpnHint().isEmpty())
+        infoTexts->addWidget(textLabel(texts.processingVpnHint(), AppTheme::TextRole::BodySmall,
+                                       QStringLiteral("#CFD8DC"), QStringLiteral("processingInfoVpn")));
+    infoLayout->addWidget(infoIcon, 0, Qt::AlignTop);
+    infoLayout->addLayout(infoTexts, 1);
+
+    m_errorBox = new QWidget;
+    m_errorBox->setObjectName(QStringLiteral("processingErrorBox"));
+    m_errorBox->setAttribute(Qt::WA_StyledBackground);
+    m_errorBox->setStyleSheet(QStringLiteral("#processingErrorBox { background: rgba(255, 82, 82, 35); "
+                                             "border: 1px solid rgba(255, 82, 82, 120); border-radius: 12px; }"));
+    auto *errorLayout = new QHBoxLayout(m_errorBox);
+    auto *errorIcon = new QLabel;
+    errorIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(22, 22));
+    auto *errorTexts = new QVBoxLayout;
+    m_errorText = textLabel({}, AppTheme::TextRole::BodyMedium, QStringLiteral("#FF8A80"),
+                            QStringLiteral("processingErrorText"));
+    errorTexts->addWidget(m_errorText);
+    if (!texts.processingVpnHint().isEmpty())
+        errorTexts->addWidget(textLabel(texts.processingVpnHint(), AppTheme::TextRole::BodySmall,
+                                        QStringLiteral("#FFCDD2"), QStringLiteral("processingErrorVpn")));
+    errorLayout->addWidget(errorIcon, 0, Qt::AlignTop);
+    errorLayout->addLayout(errorTexts, 1);
+
+    m_upload = new QPushButton(texts.processingUploadButton());
+    m_upload->setObjectName(QStringLiteral("processingUploadButton"));
+    m_upload->setFont(AppTheme::font(AppTheme::TextRole::TitleMedium));
+    m_upload->setCursor(Qt::PointingHandCursor);
+    m_upload->setStyleSheet(QStringLiteral("QPushButton { background: white; color: black; padding: 14px; border-radius: 12px; }"
+                                           "QPushButton:disabled { background: #424242; color: #757575; }"));
+    connect(m_upload, &QPushButton::clicked, this, [this] { onConfirmUploadPressed(); });
+
+    auto *column = new QWidget;
+    column->setMaximumWidth(kColumnWidth);
+    auto *items = new QVBoxLayout(column);
+    items->setContentsMargins(0, 56, 0, 32);
+    items->setSpacing(14);
+    items->addWidget(m_previewBox, 0, Qt::AlignHCenter);
+    items->addSpacing(8);
+    items->addWidget(textLabel(texts.processingTitleLabel(), AppTheme::TextRole::TitleSmall, QStringLiteral("white"),
+                               QStringLiteral("processingTitleLabel")));
+    items->addWidget(m_title);
+    items->addWidget(info);
+    items->addWidget(m_errorBox);
+    items->addWidget(m_upload);
+    items->addStretch();
+
+    auto *content = new QWidget;
+    content->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *centring = new QHBoxLayout(content);
+    centring->setContentsMargins(24, 0, 24, 0);
+    centring->addStretch();
+    centring->addWidget(column, 1);
+    centring->addStretch();
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("processingScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setWidget(content);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(scroll);
+
+    // Over the column: the upload overlay, the offline banner and, on top, the close button.
+    m_processingOverlay = new QWidget(this);
+    m_processingOverlay->setObjectName(QStringLiteral("processingOverlay"));
+    m_processingOverlay->setAttribute(Qt::WA_StyledBackground);
+    m_processingOverlay->setStyleSheet(QStringLiteral("#processingOverlay { background: rgba(0, 0, 0, 217); }"));
+    auto *overlayItems = new QVBoxLayout(m_processingOverlay);
+    overlayItems->addStretch();
+    auto *animation = new QLabel;
+    animation->setObjectName(QStringLiteral("processingAnimation"));
+    animation->setFixedSize(120, 120);
+    animation->setMovie(uploadAnimation());
+    overlayItems->addWidget(animation, 0, Qt::AlignCenter);
+    overlayItems->addSpacing(16);
+    auto *generating = textLabel(texts.processingGeneratingTitle(), AppTheme::TextRole::TitleLarge,
+                                 QStringLiteral("white"), QStringLiteral("processingGeneratingTitle"));
+    generating->setAlignment(Qt::AlignCenter);
+    overlayItems->addWidget(generating);
+    overlayItems->addSpacing(20);
+    m_ring = new ProgressRing(56);
+    m_ring->setObjectName(QStringLiteral("processingProgressRing"));
+    overlayItems->addWidget(m_ring, 0, Qt::AlignCenter);
+    overlayItems->addSpacing(20);
+    auto *note = textLabel(texts.processingGeneratingNote(), AppTheme::TextRole::BodyMedium, QStringLiteral("#BDBDBD"),
+                           QStringLiteral("processingGeneratingNote"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setFixedWidth(kColumnWidth - 40);
+    note->setMinimumHeight(note->heightForWidth(kColumnWidth - 40)); // the overlay is not laid out by height
+    overlayItems->addWidget(note, 0, Qt::AlignHCenter);
+    overlayItems->addStretch();
+
+    m_offlineBanner = new QWidget(this);
+    m_offlineBanner->setObjectName(QStringLiteral("processingOfflineBanner"));
+    m_offlineBanner->setAttribute(Qt::WA_StyledBackground);
+    m_offlineBanner->setStyleSheet(QStringLiteral("#processingOfflineBanner { background: #7F1D1D; border-radius: 12px; }"));
+    auto *bannerLayout = new QHBoxLayout(m_offlineBanner);
+    auto *bannerIcon = new QLabel;
+    bannerIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(22, 22));
+    bannerLayout->addWidget(bannerIcon, 0, Qt::AlignTop);
+    bannerLayout->addWidget(textLabel(texts.processingOfflineBanner(), AppTheme::TextRole::BodyMedium,
+                                      QStringLiteral("white"), QStringLiteral("processingOfflineText")),
+                            1);
+
+    m_close = new QPushButton(QStringLiteral("\u2715"), this);
+    m_close->setObjectName(QStringLiteral("processingCloseButton"));
+    m_close->setFixedSize(40, 40);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 30); border-radius: 20px; "
+                                          "font-size: 18px; padding: 0; min-width: 40px; max-width: 40px; }"));
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->pop();
+    });
+
+    refresh();
+    initConnectivity();
+    initVideoPreview();
+}
+
+VideoProcessingPage::~VideoProcessingPage()
+{
+    // A running extraction ends with its cancellation; a running upload or caption request
+    // finishes on its own and finds this screen gone.
+    if (m_audioConverter)
+        m_audioConverter->cancel();
+    if (m_videoController)
+        m_videoController->dispose();
+}
+
+void VideoProcessingPage::initConnectivity()
+{
+    setConnectedFrom(m_services.reachability->currentTypes());
+    connect(m_services.reachability.get(), &NetworkReachability::typesChanged, this,
+            &VideoProcessingPage::setConnectedFrom);
+}
+
+void VideoProcessingPage::setConnectedFrom(const QStringList &types)
+{
+    m_isConnected = NetworkReachability::isConnected(types);
+    refresh();
+}
+
+QCoro::Task<> VideoProcessingPage::initVideoPreview()
+{
+    QPointer<VideoProcessingPage> self(this);
+    const QString picked = m_videoPath;
+    const VideoPlayerSettings playerSettings = m_services.playerSettings;
+    logPreview(QStringLiteral("Starting video preview initialization"));
+    logPreview(QStringLiteral("Video path: ") + picked);
+    try {
+        const std::optional<QString> persisted = co_await VideoLocalStorage::ensurePersisted(picked);
+        if (!self)
+            co_return;
+        m_persistedVideoPath = persisted.value_or(picked);
+        const QString path = *m_persistedVideoPath;
+        const QFileInfo file(path);
+        if (!file.isFile()) {
+            logPreview(QStringLiteral("ERROR: Video file does not exist at path: ") + path);
+            m_isPreviewLoading = false;
+            refresh();
+            co_return;
+        }
+        logPreview(QStringLiteral("File size: %1 bytes").arg(file.size()));
+        std::unique_ptr<AppVideoController> player = AppVideoController::file(path, playerSettings);
+        try {
+            co_await player->initialize();
+        } catch (...) {
+            // Recorded by the player; logged below with its state.
+        }
+        if (!self)
+            co_return; // the player made for a closed screen is released with this frame
+        co_await player->setLooping();
+        logPreview(QStringLiteral("Duration: %1 ms, size: %2x%3, hasError: %4")
+                       .arg(player->duration().count())
+                       .arg(player->size().width())
+                       .arg(player->size().height())
+                       .arg(player->hasError() ? QStringLiteral("true") : QStringLiteral("false")));
+        if (player->hasError())
+            logPreview(QStringLiteral("ERROR: ") + player->errorDescription().value_or(QString()));
+        co_await player->setVolume(0);
+        co_await player->play();
+        if (!self) {
+            logPreview(QStringLiteral("Screen closed; releasing the player"));
+            co_return;
+        }
+        m_videoController = std::move(player);
+        static_cast<VideoView *>(m_videoView)->setVideoOutput(m_videoController->videoController());
+        m_isPreviewLoading = false;
+        refresh();
+        logPreview(QStringLiteral("Video preview initialization complete"));
+    } catch (...) {
+        logPreview(QStringLiteral("ERROR initializing video: ") + currentErrorText());
+        Log::line(QStringLiteral("Video path: ") + picked);
+        if (self) {
+            m_isPreviewLoading = false;
+            refresh();
+        }
+    }
+}
+
+QString VideoProcessingPage::currentVideoPath() const
+{
+    return m_persistedVideoPath.value_or(m_videoPath);
+}
+
+QString VideoProcessingPage::titleForUpload() const
+{
+    const QString typed = m_title->text().trimmed();
+    return typed.isEmpty() ? defaultTitle(m_texts, Clock::now().date()) : typed;
+}
+
+void VideoProcessingPage::setProgress(double value)
+{
+    // One run's progress never steps back.
+    m_progress = std::max(m_progress, std::clamp(value, 0.0, 1.0));
+    refresh();
+}
+
+void VideoProcessingPage::failWith(const QString &message)
+{
+    m_isProcessing = false;
+    m_errorMessage = message;
+    refresh();
+}
+
+QCoro::Task<> VideoProcessingPage::onConfirmUploadPressed()
+{
+    if (!m_isConnected) {
+        m_errorMessage = m_texts.processingConnectToInternet();
+        refresh();
+        co_return;
+    }
+    if (m_isProcessing)
+        co_return;
+    QPointer<VideoProcessingPage> self(this);
+    m_isProcessing = true;
+    m_progress = 0;
+    m_errorMessage.reset();
+    refresh();
+
+    const auto converter = std::make_shared<VideoToAudioConverter>();
+    m_audioConverter = converter;
+    const std::shared_ptr<VideoRepository> videos = m_services.videoRepository;
+    const std::shared_ptr<CaptionRepository> captions = m_services.captionRepository;
+    const QString errorWord = m_texts.processingErrorWord();
+    // Named callables: g++ 12 destroys a lambda's captures twice when the lambda is a temporary
+    // inside a co_await expression.
+    const auto onExtraction = [self](double p) {
+        if (self)
+            self->setProgress(std::clamp(0.4 * p, 0.0, 0.9));
+    };
+    const auto onUpload = [self](double p) {
+        if (self)
+            self->setProgress(std::clamp(0.4 + 0.5 * p, 0.0, 0.9));
+    };
+    try {
+        const QString audioPath = co_await converter->convertToAudio(currentVideoPath(), onExtraction);
+        if (!self)
+            co_return;
+        setProgress(0.4);
+
+        const Result<QString> uploaded = co_await videos->uploadAudio(audioPath, onUpload, titleForUpload());
+        if (!self)
+            co_return;
+        if (uploaded.isError()) {
+            failWith(uploaded.failure().message());
+            co_return;
+        }
+        setProgress(0.9);
+
+        const Result<CaptionRequestData> requested = co_await captions->requestCaption(currentVideoPath(), uploaded.data());
+        if (!self)
+            co_return;
+        if (requested.isError()) {
+            failWith(requested.failure().message());
+            co_return;
+        }
+        const QString trackingKey = requested.data().trackingKey;
+        // From here on the service has the job: the records are stored even if the screen
+        // closes meanwhile, only the editor is not opened then.
+        const QString title = titleForUpload();
+        DatabaseService *database = m_services.database;
+        const auto editorFactory = m_services.editorFactory;
+        QString videoPath = currentVideoPath();
+
+        if (!trackingKey.isEmpty()) {
+            // A copy that fails must not lose the key: the project keeps the path in hand.
+            try {
+                if (const std::optional<QString> copy = co_await VideoLocalStorage::ensurePersisted(videoPath, trackingKey))
+                    videoPath = *copy;
+            } catch (...) {
+                Log::line(QStringLiteral("[VideoProcessing] Warning: Failed to keep the video under its tracking key: ")
+                          + currentErrorText());
+            }
+            if (self)
+                m_persistedVideoPath = videoPath;
+        }
+        if (self)
+            setProgress(1.0);
+
+        const Result<void> saved = co_await captions->saveCaptionRequest(requested.data());
+        if (saved.isError())
+            Log::line(QStringLiteral("[VideoProcessing] Warning: Failed to save caption request to local database: ")
+                      + saved.failure().message());
+        else
+            Log::line(QStringLiteral("[VideoProcessing] Caption request data saved to local database: trackingKey=")
+                      + trackingKey);
+
+        co_await storeProject(*database, videoPath, trackingKey, title);
+        if (QFile::exists(audioPath))
+            QFile::remove(audioPath);
+        if (!self)
+            co_return;
+
+        m_isProcessing = false;
+        refresh();
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->replace(editorFactory(videoPath, trackingKey));
+    } catch (...) {
+        if (self)
+            failWith(errorWord + QStringLiteral(": ") + currentErrorText());
+    }
+}
+
+QCoro::Task<> VideoProcessingPage::storeProject(DatabaseService &database, QString videoPath, QString trackingKey,
+                                                QString title)
+{
+    if (!database.isOpen()) {
+        Log::line(QStringLiteral("[VideoProcessing] Database not initialized; skipping MediaModel save"));
+        co_return;
+    }
+    if (videoPath.isEmpty()) {
+        Log::line(QStringLiteral("[VideoProcessing] Empty video path; skipping save"));
+        co_return;
+    }
+    try {
+        const std::optional<QString> format = formatOf(videoPath);
+        std::optional<qint64> size;
+        std::optional<qint64> duration;
+        const QFileInfo file(videoPath);
+        if (file.isFile()) {
+            size = file.size();
+            try {
+                const std::optional<Json> information = co_await MediaProbe::probe(videoPath);
+                if (information)
+                    duration = durationMs(MediaProbe::formatDuration(*information));
+            } catch (...) {
+                duration.reset();
+            }
+        }
+        try {
+            MediaModel record(title, QString::fromLatin1(MediaModel::kVideoType), duration, videoPath, size, format);
+            record.trackingKey = trackingKey;
+            const qint64 id = database.box<MediaModel>().put(record);
+            Log::line(QStringLiteral("[VideoProcessing] MediaModel saved: id=%1, trackingKey=%2, filePath=%3")
+                          .arg(id)
+                          .arg(trackingKey, videoPath));
+        } catch (...) {
+            Log::line(QStringLiteral("[VideoProcessing] Failed to save MediaModel: ") + currentErrorText());
+        }
+    } catch (...) {
+        Log::line(QStringLiteral("Warning: Failed to save video metadata to local database: ") + currentErrorText());
+    }
+}
+
+QString VideoProcessingPage::defaultTitle(const AppLocalizations &texts, QDate today)
+{
+    return texts.processingDefaultTitlePrefix() + todayDateString(texts.languageCode(), today);
+}
+
+QString VideoProcessingPage::todayDateString(const QString &languageCode, QDate today)
+{
+    const QCalendar calendar = languageCode == QStringLiteral("fa") ? QCalendar(QCalendar::System::Jalali) : QCalendar();
+    const QCalendar::YearMonthDay parts = calendar.partsFromDate(today);
+    return QStringLiteral("%1/%2/%3")
+        .arg(parts.year)
+        .arg(parts.month, 2, 10, QLatin1Char('0'))
+        .arg(parts.day, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<qint64> VideoProcessingPage::durationMs(std::optional<double> seconds)
+{
+    if (!seconds || !std::isfinite(*seconds) || !(*seconds > 0))
+        return std::nullopt;
+    return std::llround(*seconds * 1000.0);
+}
+
+std::optional<QString> VideoProcessingPage::formatOf(const QString &path)
+{
+    // From the file name only: a dot in a folder name is no extension.
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return std::nullopt;
+    return name.mid(dot + 1).toLower();
+}
+
+void VideoProcessingPage::refresh()
+{
+    const bool playing = m_videoController && m_videoController->isInitialized();
+    m_placeholder->setVisible(!playing);
+    m_videoView->setVisible(playing);
+    m_dimmer->setVisible(m_isProcessing);
+    m_errorBox->setVisible(m_errorMessage.has_value());
+    m_errorText->setText(m_errorMessage.value_or(QString()));
+    m_upload->setEnabled(!m_isPreviewLoading && !m_isProcessing);
+    m_processingOverlay->setVisible(m_isProcessing);
+    m_ring->setValue(m_progress);
+    m_offlineBanner->setVisible(!m_isConnected);
+    layOverlays();
+    emit stateChanged();
+}
+
+void VideoProcessingPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOverlays();
+}
+
+void VideoProcessingPage::layOverlays()
+{
+    // The preview keeps the video's shape within its limits; 16:9 until a player knows better.
+    const double ratio = m_videoController && m_videoController->aspectRatio() > 0 ? m_videoController->aspectRatio()
+                                                                                     : 16.0 / 9.0;
+    const int width = std::min(kPreviewMaxWidth, std::max(200, std::min(kColumnWidth, this->width() - 48)));
+    const int maxHeight = std::max(kPreviewMinHeight, static_cast<int>(height() * kPreviewMaxHeightShare));
+    const int boxHeight = std::clamp(static_cast<int>(std::lround(width / ratio)), kPreviewMinHeight, maxHeight);
+    m_previewBox->setFixedSize(width, boxHeight);
+    for (QWidget *layer : {m_placeholder, m_videoView, m_dimmer})
+        layer->setGeometry(m_previewBox->rect());
+
+    m_processingOverlay->setGeometry(rect());
+    const int bannerWidth = std::min(kColumnWidth, this->width() - 32);
+    m_offlineBanner->setFixedWidth(bannerWidth);
+    m_offlineBanner->adjustSize();
+    m_offlineBanner->move((this->width() - bannerWidth) / 2, height() - m_offlineBanner->height() - 16);
+    m_close->move(this->width() - m_close->width() - 16, 16); // the top right corner in both directions
+    m_processingOverlay->raise();
+    m_offlineBanner->raise();
+    m_close->raise();
+}
+
+} // namespace quillet

@@ -1,0 +1,271 @@
+#include "repositories/repository_fixture.h"
+
+#include "data/models/caption_request_model.h"
+#include "data/models/media_model.h"
+#include "data/repositories/caption_repository_impl.h"
+#include "data/repositories/video_repository_impl.h"
+#include "l10n/app_localizations.h"
+#include "presentation/features/video_processing/network_reachability.h"
+#include "presentation/features/video_processing/video_processing_page.h"
+#include "store_model.h"
+#include "support/media_clips.h"
+#include "support/page_host.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+
+namespace quillet::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ScriptedReachability : public NetworkReachability
+{
+public:
+    explicit ScriptedReachability(QStringList types) : m_types(std::move(types)) {}
+    QStringList currentTypes() const override { return m_types; }
+    void set(QStringList types)
+    {
+        m_types = std::move(types);
+        emit typesChanged(m_types);
+    }
+
+private:
+    QStringList m_types;
+};
+
+TEST(VideoProcessingRules, DatesTitlesDurationsAndFormats)
+{
+    const struct
+    {
+        QDate day;
+        const char *gregorian;
+        const char *solarHijri;
+    } dates[] = {{QDate(2025, 3, 15), "2025/03/15", "1403/12/25"},
+                 {QDate(2025, 3, 20), "2025/03/20", "1403/12/30"},
+                 {QDate(2025, 3, 21), "2025/03/21", "1404/01/01"},
+                 {QDate(987, 6, 5), "987/06/05", "366/03/15"}};
+    for (const auto &d : dates) {
+        EXPECT_EQ(VideoProcessingPage::todayDateString(QStringLiteral("en"), d.day), QString::fromLatin1(d.gregorian));
+        EXPECT_EQ(VideoProcessingPage::todayDateString(QStringLiteral("fa"), d.day), QString::fromLatin1(d.solarHijri));
+    }
+    const AppLocalizations &fa = lookupAppLocalizations(QStringLiteral("fa"));
+    const AppLocalizations &en = lookupAppLocalizations(QStringLiteral("en"));
+    EXPECT_EQ(VideoProcessingPage::defaultTitle(en, QDate(2025, 3, 21)), QStringLiteral("My video on 2025/03/21"));
+    EXPECT_EQ(VideoProcessingPage::defaultTitle(fa, QDate(2025, 3, 20)),
+              fa.processingDefaultTitlePrefix() + QStringLiteral("1403/12/30"));
+
+    EXPECT_EQ(VideoProcessingPage::durationMs(12.3456), 12346);
+    EXPECT_EQ(VideoProcessingPage::durationMs(0.0005), 1); // half away from zero
+    for (const std::optional<double> none : {std::optional<double>(0.0), std::optional<double>(-1.0),
+                                             std::optional<double>(NAN), std::optional<double>()})
+        EXPECT_FALSE(VideoProcessingPage::durationMs(none));
+
+    EXPECT_EQ(VideoProcessingPage::formatOf(QStringLiteral("/v/Clip.MP4")), QStringLiteral("mp4"));
+    EXPECT_FALSE(VideoProcessingPage::formatOf(QStringLiteral("/home/a.b/clip"))); // the folder's dot is no extension
+    EXPECT_FALSE(VideoProcessingPage::formatOf(QStringLiteral("clip")));
+
+    EXPECT_FALSE(NetworkReachability::isConnected({}));
+    EXPECT_FALSE(NetworkReachability::isConnected({QStringLiteral("none")}));
+    EXPECT_TRUE(NetworkReachability::isConnected({QStringLiteral("none"), QStringLiteral("wifi")}));
+}
+
+class VideoProcessingPageTest : public RepositoryTest
+{
+protected:
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        QDir().mkpath(StandardDirectories::temporary());
+        QDir().mkpath(m_dir.filePath(QStringLiteral("clips")));
+    }
+
+    QString makeClip(const ClipSpec &spec)
+    {
+        MediaClips clips(m_dir.filePath(QStringLiteral("clips")));
+        const QString path = clips.make(spec);
+        EXPECT_FALSE(path.isEmpty()) << clips.lastError().toStdString();
+        return path;
+    }
+
+    VideoProcessingPage *open(const QString &video, QStringList network = {QStringLiteral("wifi")},
+                              const QString &language = QStringLiteral("en"))
+    {
+        m_host = std::make_unique<PageHost>(language);
+        m_reachability = std::make_shared<ScriptedReachability>(network);
+        VideoProcessingServices services;
+        services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, m_database);
+        services.captionRepository = std::make_shared<CaptionRepositoryImpl>(m_client, m_database);
+        services.database = &m_database;
+        services.reachability = m_reachability;
+        services.playerSettings.audioOutput = QStringLiteral("null");
+        services.editorFactory = [](const QString &videoUrl, const QString &trackingKey) {
+            auto *editor = new QWidget;
+            editor->setObjectName(QStringLiteral("editorStandIn"));
+            editor->setProperty("videoUrl", videoUrl);
+            editor->setProperty("trackingKey", trackingKey);
+            return editor;
+        };
+        auto *page = new VideoProcessingPage(m_host->texts(), video, services);
+        m_page = page;
+        // The projects screen lies under it, as in the application.
+        m_host->open(new QWidget, QStringLiteral("/projects"));
+        m_host->navigator()->push(page, QStringLiteral("/processing"));
+        return page;
+    }
+
+    // Every stored record of a kind (ids are given from 1 on).
+    template<class T>
+    std::vector<T> stored()
+    {
+        std::vector<T> records;
+        for (qint64 id = 1; id <= 20; ++id) {
+            if (auto record = m_database.box<T>().get(id))
+                records.push_back(*record);
+        }
+        return records;
+    }
+
+    // The projects: the upload keeps a record of the audio as well.
+    std::vector<MediaModel> storedVideos()
+    {
+        std::vector<MediaModel> videos;
+        for (const MediaModel &media : stored<MediaModel>()) {
+            if (media.mediaType == QStringLiteral("video"))
+                videos.push_back(media);
+        }
+        return videos;
+    }
+
+    bool bannerShown() const { return m_page->findChild<QWidget *>(QStringLiteral("processingOfflineBanner"))->isVisible(); }
+    QStringList mp3sLeft() const { return QDir(StandardDirectories::temporary()).entryList({QStringLiteral("*.mp3")}, QDir::Files); }
+
+    std::unique_ptr<PageHost> m_host;
+    std::shared_ptr<ScriptedReachability> m_reachability;
+    QPointer<VideoProcessingPage> m_page;
+};
+
+TEST_F(VideoProcessingPageTest, TheNetworkStateShowsTheBannerAndOnlyGatesTheUpload)
+{
+    const struct
+    {
+        QStringList types;
+        bool online;
+    } starts[] = {{{}, false}, {{QStringLiteral("none")}, false}, {{QStringLiteral("wifi")}, true},
+                  {{QStringLiteral("other")}, true}};
+    for (const auto &start : starts) {
+        open(m_dir.filePath(QStringLiteral("missing.mp4")), start.types);
+        EXPECT_EQ(m_page->isConnected(), start.online) << start.types.join(',').toStdString();
+        EXPECT_EQ(bannerShown(), !start.online);
+    }
+    // A path that does not exist: the waiting view stays, the button becomes usable.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 5000));
+    EXPECT_TRUE(m_page->uploadButton()->isEnabled());
+    EXPECT_TRUE(m_page->findChild<QWidget *>(QStringLiteral("processingPreviewPlaceholder"))->isVisible());
+
+    m_reachability->set({QStringLiteral("none")});
+    EXPECT_TRUE(bannerShown());
+    QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
+    EXPECT_EQ(m_page->errorMessage(), QStringLiteral("Please connect to the internet"));
+    EXPECT_FALSE(m_page->isProcessing());
+    EXPECT_TRUE(m_page->uploadButton()->isEnabled());
+    EXPECT_FALSE(m_page->findChild<QLabel *>(QStringLiteral("processingErrorVpn"))); // no VPN line in English
+
+    // Back online: the press starts over with the error cleared (and fails on the missing file).
+    m_reachability->set({QStringLiteral("wifi")});
+    EXPECT_FALSE(bannerShown());
+    QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isProcessing(); }, 10000));
+    ASSERT_TRUE(m_page->errorMessage());
+    EXPECT_TRUE(m_page->errorMessage()->startsWith(QStringLiteral("Error: "))) << m_page->errorMessage()->toStdString();
+}
+
+TEST_F(VideoProcessingPageTest, UploadStoresTheProjectAndItsRequestAndOpensTheEditor)
+{
+    const QString clip = makeClip({QStringLiteral("trip.mp4"), 320, 240, 2.0, true, 0});
+    open(clip);
+    EXPECT_FALSE(m_page->uploadButton()->isEnabled()); // the preview is being prepared
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    EXPECT_TRUE(m_page->uploadButton()->isEnabled());
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(clip.toUtf8(), QCryptographicHash::Md5).toHex());
+    ASSERT_TRUE(m_page->persistedVideoPath());
+    EXPECT_EQ(QFileInfo(*m_page->persistedVideoPath()).fileName(), md5 + QStringLiteral(".mp4"));
+    EXPECT_TRUE(m_page->videoController() && m_page->videoController()->isInitialized());
+
+    std::vector<double> progress;
+    QObject::connect(m_page, &VideoProcessingPage::stateChanged, m_page, [&] {
+        if (m_page->isProcessing())
+            progress.push_back(m_page->progress());
+    });
+    m_page->titleField()->setText(QStringLiteral("  Road trip  "));
+    QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
+    EXPECT_TRUE(m_page->isProcessing());
+    EXPECT_FALSE(m_page->uploadButton()->isEnabled());
+    m_page->onConfirmUploadPressed(); // a second press while running does nothing
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_host->currentRoute() != QStringLiteral("/processing"); }, 60000))
+        << (m_page && m_page->errorMessage() ? m_page->errorMessage()->toStdString() : std::string());
+
+    QWidget *editor = m_host->navigator()->currentPage();
+    ASSERT_EQ(editor->objectName(), QStringLiteral("editorStandIn"));
+    EXPECT_EQ(m_host->navigator()->depth(), 2); // replaced, not pushed
+    const QString trackingKey = editor->property("trackingKey").toString();
+    EXPECT_FALSE(trackingKey.isEmpty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    for (double step : {0.4, 0.9, 1.0})
+        EXPECT_NE(std::find(progress.begin(), progress.end(), step), progress.end()) << step;
+    EXPECT_EQ(std::find(progress.begin(), progress.end(), 1.0) - progress.begin(), int(progress.size()) - 1);
+
+    const auto media = storedVideos();
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_EQ(media[0].title, QStringLiteral("Road trip"));
+    EXPECT_EQ(media[0].mediaType, QStringLiteral("video"));
+    EXPECT_EQ(media[0].trackingKey, trackingKey);
+    EXPECT_EQ(media[0].filePath, editor->property("videoUrl").toString());
+    EXPECT_EQ(media[0].format, QStringLiteral("mp4"));
+    EXPECT_EQ(media[0].size, QFileInfo(clip).size());
+    ASSERT_TRUE(media[0].duration);
+    EXPECT_NEAR(double(*media[0].duration), 2000.0, 100.0);
+    const auto requests = stored<CaptionRequestModel>();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].trackingKey, trackingKey);
+    EXPECT_EQ(requests[0].provider, QStringLiteral("arvan"));
+    EXPECT_TRUE(mp3sLeft().isEmpty());
+}
+
+TEST_F(VideoProcessingPageTest, ClosingWhileRunningStopsQuietlyAndLeavesNoExtractedAudio)
+{
+    const QString clip = makeClip({QStringLiteral("long.mp4"), 320, 240, 20.0, true, 0});
+    // Closed during the extraction: the converter is cancelled and removes its MP3.
+    open(clip);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
+    ASSERT_TRUE(m_page->isProcessing());
+    QTest::mouseClick(m_page->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() == 0; }, 30000));
+    QTest::qWait(100);
+    EXPECT_TRUE(mp3sLeft().isEmpty()) << mp3sLeft().join(',').toStdString();
+
+    // Closed during a slow caption request: it finishes, then nothing more is stored.
+    m_service.setReply("POST", "/api/v2/video-caption/request",
+                       FakeReply{200, R"({"success":true,"message":"OK","data":{"id":"r1","status":"queued","trackingKey":"late-key"}})",
+                                 "application/json", 1500ms});
+    open(clip);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->progress() >= 0.9; }, 60000));
+    QTest::mouseClick(m_page->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, 5000));
+    QTest::qWait(2000);
+    EXPECT_TRUE(storedVideos().empty());
+    EXPECT_EQ(m_host->currentRoute(), QStringLiteral("/projects"));
+}
+
+} // namespace
+} // namespace quillet::test
