@@ -275,6 +275,27 @@ TEST_F(EditorTranslationRenderTest, chooserChecksComeFirst)
     EXPECT_EQ(lastSnack(), QStringLiteral("No captions available to translate yet."));
 }
 
+TEST_F(EditorTranslationRenderTest, captionsRestoredFromTheStoreStayTheOriginalAfterATranslation)
+{
+    // The service cannot give the status: the editor shows the captions stored earlier.
+    m_service.setReply("GET", std::string(kStatusPrefix) + "k", FakeReply::json(500, Json{{"success", false}}));
+    storeState(QStringLiteral("k"), json::dumpString(Json::array({CaptionSegment(QStringLiteral("stored words"), 0, 1).toJson()})));
+    recordSaves();
+    answerTranslation(spanishSentences());
+    openEditor(QStringLiteral("k"));
+    VideoEditorPageState *state = m_page->state();
+    ASSERT_EQ(texts(state->captionSegments()), QStringList{QStringLiteral("stored words")});
+    ASSERT_TRUE(state->originalSegments().isEmpty());
+
+    choose(QStringLiteral("es"), LanguageItem::Type::NewTranslation);
+    ASSERT_TRUE(waitUntil([&] { return !translation()->modal(); }));
+    ASSERT_FALSE(state->showingOriginal());
+    EXPECT_NE(translations().at(0)["srtContent"].get<std::string>().find("stored words"), std::string::npos);
+
+    choose(QStringLiteral("fa"), LanguageItem::Type::Original);
+    EXPECT_EQ(texts(state->captionSegments()), QStringList{QStringLiteral("stored words")});
+}
+
 TEST_F(EditorTranslationRenderTest, saveRendersTheEditorsCaptionsThroughItsStagesIntoTheChosenFile)
 {
     QTemporaryDir clips;
