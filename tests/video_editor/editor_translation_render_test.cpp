@@ -38,6 +38,9 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
+        // No test here waits for a time limit: generous ones keep a busy machine from failing
+        // a fetch that the test needs.
+        m_client.transport().setDefaultOptions(RequestOptions{10s, 10s, 10s});
         m_frame = std::make_unique<QWidget>();
         AppLocalizations::setFrameLanguage(m_frame.get(), QStringLiteral("en"));
         m_frame->setLayoutDirection(Qt::LeftToRight);
