@@ -38,7 +38,7 @@ CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
     m_slider->setLayoutDirection(Qt::RightToLeft);
     m_slider->setStyleSheet(QStringLiteral(
         "QSlider::groove:horizontal { height: 3px; background: rgba(255,255,255,60); border-radius: 1px; }"
-        "QSlider::sub-page:horizontal { background: white; border-radius: 1px; }"
+        "QSlider::sub-page:horizontal { background: rgba(255,255,255,60); border-radius: 1px; }"
         "QSlider::add-page:horizontal { background: rgba(255,255,255,60); border-radius: 1px; }"
         "QSlider::handle:horizontal { background: white; width: 14px; height: 14px; margin: -6px 0; border-radius: 7px; }"));
     m_slider->hide();

@@ -713,8 +713,13 @@ QCoro::Task<> VideoEditorPageState::initializeVideo()
 
     if (!address) {
         try {
-            const std::optional<QString> found = co_await VideoLocalStorage::resolvePath(
-                path.isEmpty() ? std::nullopt : std::optional<QString>(path), identifier);
+            // Arguments are built before the co_await: temporaries inside an awaited call are
+            // not safe with every compiler.
+            std::optional<QString> storedPath;
+            if (!path.isEmpty())
+                storedPath = path;
+            QCoro::Task<std::optional<QString>> resolving = VideoLocalStorage::resolvePath(storedPath, identifier);
+            const std::optional<QString> found = co_await std::move(resolving);
             if (!self)
                 co_return;
             if (found) {
@@ -728,7 +733,8 @@ QCoro::Task<> VideoEditorPageState::initializeVideo()
                 }
                 logLine(QStringLiteral("[VideoEditor._initializeVideo] Resolved local video path: ") + path);
             } else {
-                const std::optional<QString> persisted = co_await VideoLocalStorage::ensurePersisted(path, identifier);
+                QCoro::Task<std::optional<QString>> persisting = VideoLocalStorage::ensurePersisted(path, identifier);
+                const std::optional<QString> persisted = co_await std::move(persisting);
                 if (!self)
                     co_return;
                 if (persisted) {
@@ -987,7 +993,8 @@ QCoro::Task<> VideoEditorPageState::seekToTime(double t)
     try {
         const bool wasPlaying = controller->isPlaying();
         // Rounded, not truncated: 1.005 s must land inside a caption that starts at 1.005 s.
-        co_await controller->seekTo(std::chrono::milliseconds(std::llround(t * 1000.0)));
+        const std::chrono::milliseconds target(std::llround(t * 1000.0));
+        co_await controller->seekTo(target);
         if (!self || m_controller.get() != controller)
             co_return;
         m_positionNotifier->setValue(t);

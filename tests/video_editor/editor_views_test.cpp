@@ -1,0 +1,233 @@
+#include "editor_fixture.h"
+
+#include "core/utils/caption_layout.h"
+#include "presentation/features/video_editor/caption_overlay.h"
+#include "presentation/features/video_editor/caption_timeline.h"
+#include "presentation/features/video_editor/video_preview.h"
+
+#include <QBuffer>
+#include <QSlider>
+#include <QImage>
+#include <QTest>
+
+namespace quillet::test {
+namespace {
+
+class EditorViewsTest : public EditorTest
+{
+protected:
+    // An editor whose captions come from the store: n captions of 1 s, every 2 s.
+    std::unique_ptr<VideoEditorPageState> editorWith(int count, const QString &key = QStringLiteral("k"))
+    {
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i) {
+            const double start = i * 2.0;
+            list.push_back(CaptionSegment(QStringLiteral("caption %1").arg(i), start, start + 1.0,
+                                          {{QStringLiteral("caption"), start, start + 0.5},
+                                           {QString::number(i), start + 0.5, start + 1.0}})
+                               .toJson());
+        }
+        storeState(key, json::dumpString(list));
+        auto state = std::make_unique<VideoEditorPageState>(keyed(key), services());
+        state->loadEditorState();
+        return state;
+    }
+    void at(VideoEditorPageState &state, double t)
+    {
+        state.positionNotifier()->setValue(t);
+        state.copyDisplayPosition();
+    }
+};
+
+TEST_F(EditorViewsTest, TimelineExtentAndSlider)
+{
+    struct Case
+    {
+        int count;
+        double extent;
+        bool slider;
+    };
+    int n = 0;
+    for (const Case &c : {Case{10, 1340, true}, Case{3, 0, false}, Case{0, 0, false}}) {
+        auto state = editorWith(c.count, QStringLiteral("k%1").arg(n++));
+        CaptionTimeline timeline(state.get());
+        timeline.resize(600, timeline.height());
+        timeline.show();
+        EXPECT_DOUBLE_EQ(timeline.maxScrollExtent(), c.extent) << c.count;
+        EXPECT_EQ(timeline.canScroll(), c.slider) << c.count;
+        EXPECT_EQ(timeline.slider()->isVisible(), c.slider) << c.count;
+        EXPECT_EQ(timeline.height(), CaptionTimeline::kStripHeight + CaptionTimeline::kSliderHeight);
+        if (c.slider) {
+            timeline.slider()->setValue(500);
+            EXPECT_DOUBLE_EQ(timeline.scrollOffset(), 670);
+            EXPECT_DOUBLE_EQ(timeline.scrollProgress(), 0.5);
+        }
+    }
+}
+
+TEST_F(EditorViewsTest, TimelineDrawsOnlyTheCardsInView)
+{
+    auto state = editorWith(400);
+    CaptionTimeline timeline(state.get());
+    timeline.resize(900, timeline.height());
+    timeline.show();
+    QImage image(timeline.size(), QImage::Format_ARGB32_Premultiplied);
+    timeline.render(&image);
+    EXPECT_LE(timeline.cardsPaintedLastTime(), 7);
+    EXPECT_GE(timeline.cardsPaintedLastTime(), 4);
+    // Cards run right to left: the first card is at the right end.
+    EXPECT_DOUBLE_EQ(timeline.pillRect(0).right(), 900 - 16);
+    EXPECT_DOUBLE_EQ(timeline.pillRect(1).right(), 900 - 16 - 192);
+}
+
+TEST_F(EditorViewsTest, TapLatchHighlightsOnlyTheTappedCaptionOnceItIsActive)
+{
+    auto state = editorWith(10);
+    CaptionTimeline timeline(state.get());
+    timeline.resize(600, timeline.height());
+    timeline.show();
+    at(*state, 0.5);
+    EXPECT_EQ(timeline.highlightedIndex(), 0);
+
+    timeline.tapCard(8);
+    EXPECT_EQ(timeline.highlightedIndex(), std::nullopt) << "nothing lights up while the seek is under way";
+    at(*state, 0.6);
+    EXPECT_EQ(timeline.highlightedIndex(), std::nullopt);
+    at(*state, 16.5);
+    EXPECT_EQ(timeline.highlightedIndex(), 8);
+    at(*state, 18.5); // the next caption becomes active
+    EXPECT_EQ(timeline.highlightedIndex(), std::nullopt);
+    QCoreApplication::processEvents(); // one frame later the latch lets go
+    EXPECT_EQ(timeline.pendingTapIndex(), std::nullopt);
+    EXPECT_EQ(timeline.highlightedIndex(), 9);
+
+    // A press on a pill taps it; the highlighted card's buttons hide it and open the edit sheet.
+    QList<int> edits;
+    QObject::connect(&timeline, &CaptionTimeline::editRequested, [&](int index) { edits << index; });
+    timeline.jumpTo(0);
+    at(*state, 2.5);
+    ASSERT_EQ(timeline.highlightedIndex(), 1);
+    QTest::mouseClick(&timeline, Qt::LeftButton, {}, timeline.editButtonRect(1).center().toPoint());
+    EXPECT_EQ(edits, QList<int>({1}));
+    QTest::mouseClick(&timeline, Qt::LeftButton, {}, timeline.visibilityButtonRect(1).center().toPoint());
+    EXPECT_TRUE(state->isHidden(1));
+    EXPECT_EQ(timeline.highlightedIndex(), std::nullopt) << "a hidden caption is never active";
+    QTest::mouseClick(&timeline, Qt::LeftButton, {}, timeline.visibilityButtonRect(1).center().toPoint());
+    EXPECT_FALSE(state->isHidden(1)) << "the hidden card keeps its show button";
+    QTest::mouseClick(&timeline, Qt::LeftButton, {}, timeline.pillRect(2).center().toPoint());
+    EXPECT_EQ(timeline.pendingTapIndex(), 2);
+}
+
+TEST_F(EditorViewsTest, HidingTheActiveCaptionPassesTheHighlightToANeighbour)
+{
+    Json list = Json::array({CaptionSegment(QStringLiteral("a"), 0, 1).toJson(), CaptionSegment(QStringLiteral("b"), 1.1, 2).toJson()});
+    storeState(QStringLiteral("near"), json::dumpString(list));
+    auto state = std::make_unique<VideoEditorPageState>(keyed(QStringLiteral("near")), services());
+    state->loadEditorState();
+    CaptionTimeline timeline(state.get());
+    timeline.resize(600, timeline.height());
+    timeline.show();
+    at(*state, 0.95);
+    ASSERT_EQ(timeline.highlightedIndex(), 0);
+    state->toggleSegmentVisibility(0);
+    EXPECT_EQ(timeline.highlightedIndex(), 1);
+}
+
+TEST_F(EditorViewsTest, SkeletonOpacityRunsAsAWave)
+{
+    EXPECT_DOUBLE_EQ(TimelineSkeleton::barOpacity(0, 0), 0.4);
+    EXPECT_NEAR(TimelineSkeleton::barOpacity(0, 1), 0.8 * 0.3 + 0.1, 1e-12);
+    EXPECT_NEAR(TimelineSkeleton::barOpacity(0.9, 1), 0.9 * 0.3 + 0.1, 1e-12) << "wraps around";
+    EXPECT_NEAR(TimelineSkeleton::pillOpacity(0.5, 2), 0.2 * 0.3 + 0.1, 1e-12);
+}
+
+TEST_F(EditorViewsTest, OverlayGeometryAtAPortraitPreview)
+{
+    CaptionStyle style;
+    style.fontFamily = QStringLiteral("Kalameh");
+    style.fontSize = 60;
+    style.backgroundColor = 0x99000000;
+    style.verticalPosition = 0.5;
+    const CaptionContent content{QStringLiteral("سلام دنیا، این یک زیرنویس بسیار بلند است که باید بپیچد و در جعبه بماند"), {}, std::nullopt};
+    const std::optional<CaptionGeometry> g =
+        CaptionPainter(style, CaptionWidthRule::LimitBox).geometry(QSizeF(337.5, 600), content);
+    ASSERT_TRUE(g);
+    EXPECT_DOUBLE_EQ(g->fontSize, 18.75);
+    EXPECT_DOUBLE_EQ(g->paddingH, 12.5);
+    EXPECT_DOUBLE_EQ(g->paddingV, 7.8125);
+    EXPECT_DOUBLE_EQ(g->borderRadius, 9.375);
+    EXPECT_LE(g->box.width(), 286.875 + 1e-9);
+    EXPECT_NEAR(g->box.center().y(), 300, 1e-9);
+    EXPECT_NEAR(g->box.center().x(), 337.5 / 2, 1e-9);
+
+    style.fontSize = 48;
+    style.verticalPosition = 1.0;
+    const std::optional<CaptionGeometry> bottom =
+        CaptionPainter(style, CaptionWidthRule::LimitBox).geometry(QSizeF(1080, 1920), {QStringLiteral("پایین"), {}, std::nullopt});
+    ASSERT_TRUE(bottom);
+    EXPECT_NEAR(bottom->box.bottom(), 1920 - 40, 1e-9);
+}
+
+TEST_F(EditorViewsTest, OverlayShowsTheActiveCaptionAndWord)
+{
+    auto state = editorWith(3);
+    CaptionOverlay overlay(state.get());
+    overlay.resize(338, 600);
+    overlay.show();
+    at(*state, 5.5); // between captions: nothing
+    EXPECT_EQ(overlay.shownSegmentIndex(), std::nullopt);
+    EXPECT_FALSE(overlay.shownGeometry());
+
+    at(*state, 2.7);
+    EXPECT_EQ(overlay.shownSegmentIndex(), 1);
+    EXPECT_EQ(overlay.shownWordIndex(), std::nullopt) << "no active-word colour, no highlighting";
+    ASSERT_TRUE(overlay.shownGeometry());
+    EXPECT_DOUBLE_EQ(overlay.shownGeometry()->fontSize, 18.75) << "scaled by the height";
+
+    state->onStylingChanged(0xFFFFFFFF, 0x00000000, 0xFFFFFFFF, 60, QStringLiteral("Kalameh"));
+    EXPECT_EQ(overlay.shownWordIndex(), 1) << "highlighting is on whenever a colour is set, even the text colour";
+    QImage first(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+    first.fill(Qt::transparent);
+    overlay.render(&first);
+    const int layouts = overlay.layoutCount();
+    at(*state, 2.75);
+    overlay.render(&first);
+    EXPECT_EQ(overlay.layoutCount(), layouts) << "the same caption and word are not laid out again";
+    at(*state, 2.2);
+    EXPECT_EQ(overlay.shownWordIndex(), 0);
+    overlay.render(&first);
+    EXPECT_EQ(overlay.layoutCount(), layouts + 1);
+}
+
+TEST_F(EditorViewsTest, ThumbnailTexts)
+{
+    QImage image(64, 36, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString base64 = QString::fromLatin1(png.toBase64());
+    ASSERT_GT(base64.size(), 100);
+    const QString dashed = QString(119, QLatin1Char('A')) + QLatin1Char('-');
+
+    struct Case
+    {
+        const char *name;
+        QString thumbnail;
+        int decodes;
+    };
+    for (const Case &c : {Case{"base64 image", base64, 1}, Case{"120 characters with a dash", dashed, 0},
+                          Case{"short text", QStringLiteral("abc"), 0}}) {
+        auto state = std::make_unique<VideoEditorPageState>(keyed(QStringLiteral("k")), services());
+        VideoPreview preview(state.get(), c.thumbnail);
+        preview.resize(800, 600);
+        for (int i = 0; i < 3; ++i)
+            Q_EMIT state->videoStateChanged(); // rebuilds
+        EXPECT_EQ(preview.playerContent(), VideoPreview::PlayerContent::Thumbnail) << c.name;
+        EXPECT_EQ(preview.thumbnailDecodeCount(), c.decodes) << c.name << ": decoded once however often it rebuilds";
+    }
+}
+
+} // namespace
+} // namespace quillet::test
