@@ -1,9 +1,15 @@
 #include "store/object_store.h"
 
 #include "core/errors/app_exception.h"
+#include "store/record_codec.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 #include <sqlite3.h>
 
@@ -37,10 +43,84 @@ std::vector<const PropertyDefinition *> indexedProperties(const EntityDefinition
     return result;
 }
 
+// The model a store was made with, read back from the text it keeps (StoreModelDefinition::describe).
+// Only identities matter here: ids, names, uids, types and indexes.
+StoreModelDefinition parseStoredModel(const QString &text)
+{
+    static const QRegularExpression entityLine(
+        QStringLiteral(R"(^entity (\d+) (\S+) uid=(\d+) lastProperty=(\d+)$)"));
+    static const QRegularExpression propertyLine(QStringLiteral(
+        R"(^  property \S+\.(\d+) (\S+) type=(\d+) absent=(\d) uid=(\d+) index=(\d+) indexId=(\d+) indexUid=(\d+)$)"));
+    StoreModelDefinition model;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.isEmpty() || !lines.first().startsWith(QStringLiteral("model ")))
+        throw DatabaseException(QStringLiteral("The store's data model cannot be read"));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (const QRegularExpressionMatch m = entityLine.match(lines[i]); m.hasMatch()) {
+            EntityDefinition entity;
+            entity.id = m.captured(1).toInt();
+            entity.name = m.captured(2);
+            entity.uid = m.captured(3).toULongLong();
+            entity.lastPropertyId = m.captured(4).toInt();
+            model.entities.push_back(std::move(entity));
+        } else if (const QRegularExpressionMatch p = propertyLine.match(lines[i]); p.hasMatch() && !model.entities.empty()) {
+            PropertyDefinition property;
+            property.id = p.captured(1).toInt();
+            property.name = p.captured(2);
+            property.type = static_cast<PropertyType>(p.captured(3).toInt());
+            property.mayBeAbsent = p.captured(4) == QLatin1String("1");
+            property.uid = p.captured(5).toULongLong();
+            property.index = static_cast<IndexKind>(p.captured(6).toInt());
+            property.indexId = p.captured(7).toInt();
+            property.indexUid = p.captured(8).toULongLong();
+            model.entities.back().properties.push_back(std::move(property));
+        } else {
+            throw DatabaseException(QStringLiteral("The store's data model cannot be read"));
+        }
+    }
+    return model;
+}
+
+// What one uid names: its kind and the facts that must not change while the uid stays.
+QString uidIdentity(const EntityDefinition &)
+{
+    return QStringLiteral("entity");
+}
+
+QString uidIdentity(const EntityDefinition &entity, const PropertyDefinition &property)
+{
+    return QStringLiteral("property %1 of entity %2 with type %3").arg(property.id).arg(entity.uid).arg(static_cast<int>(property.type));
+}
+
+QString indexIdentity(const EntityDefinition &entity, const PropertyDefinition &property)
+{
+    return QStringLiteral("index of property %1 of entity %2").arg(property.uid).arg(entity.uid);
+}
+
+struct UidUse
+{
+    QString identity;
+    QString name;
+};
+
+std::map<quint64, UidUse> uidUses(const StoreModelDefinition &model)
+{
+    std::map<quint64, UidUse> uses;
+    for (const EntityDefinition &entity : model.entities) {
+        uses[entity.uid] = {uidIdentity(entity), entity.name};
+        for (const PropertyDefinition &property : entity.properties) {
+            uses[property.uid] = {uidIdentity(entity, property), entity.name + QLatin1Char('.') + property.name};
+            if (property.isIndexed() && property.indexUid != 0)
+                uses[property.indexUid] = {indexIdentity(entity, property),
+                                           QStringLiteral("index of %1.%2").arg(entity.name, property.name)};
+        }
+    }
+    return uses;
+}
+
 DatabaseException sqliteError(sqlite3 *db, int result)
 {
-    return DatabaseException(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(result)),
-                             ErrorCode::fromError(QString::fromUtf8(sqlite3_errstr(result))));
+    return sqliteFailure(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(result)), result);
 }
 
 // Rolls back unless committed, so a failed put leaves the store as it was.
@@ -151,19 +231,11 @@ void ObjectStore::prepareSchema()
             stored = read.columnText(0);
     }
     if (stored != m_model.describe()) {
-        const QStringList storedLines = stored.split(QLatin1Char('\n'));
-        const QStringList expectedLines = m_model.describe().split(QLatin1Char('\n'));
-        QString difference;
-        for (qsizetype i = 0; i < std::max(storedLines.size(), expectedLines.size()); ++i) {
-            const QString expected = expectedLines.value(i);
-            if (storedLines.value(i) != expected) {
-                difference = expected.trimmed().isEmpty() ? storedLines.value(i).trimmed() : expected.trimmed();
-                break;
-            }
-        }
-        throw DatabaseException(
-            QStringLiteral("The store was created by a different data model and cannot be opened (first difference: %1)")
-                .arg(difference));
+        evolveSchema(parseStoredModel(stored));
+        SqliteStatement write = statement(QStringLiteral("UPDATE store_model SET value = ? WHERE key = ?"));
+        write.bindText(1, m_model.describe());
+        write.bindText(2, QString::fromLatin1(kModelKey));
+        write.step();
     }
     transaction.commit();
 }
@@ -172,23 +244,202 @@ void ObjectStore::createSchema()
 {
     execute(QStringLiteral("CREATE TABLE store_model (key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
     for (const EntityDefinition &entity : m_model.entities) {
-        QStringList columns{QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"),
-                            QStringLiteral("record BLOB NOT NULL")};
+        createEntityTable(entity);
         for (const PropertyDefinition *property : indexedProperties(entity))
-            columns << quoted(property->name) + QLatin1Char(' ') + columnType(property->type);
-        execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(entity.name), columns.join(QStringLiteral(", "))));
-        for (const PropertyDefinition *property : indexedProperties(entity)) {
-            const bool unique = property->index == IndexKind::UniqueHashed;
-            execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                        .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-                             quoted(QStringLiteral("index_%1").arg(property->indexId)), quoted(entity.name),
-                             quoted(property->name)));
-        }
+            createIndex(entity, *property);
     }
     SqliteStatement write = statement(QStringLiteral("INSERT INTO store_model (key, value) VALUES (?, ?)"));
     write.bindText(1, QString::fromLatin1(kModelKey));
     write.bindText(2, m_model.describe());
     write.step();
+}
+
+void ObjectStore::createEntityTable(const EntityDefinition &entity)
+{
+    QStringList columns{QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("record BLOB NOT NULL")};
+    for (const PropertyDefinition *property : indexedProperties(entity))
+        columns << quoted(property->name) + QLatin1Char(' ') + columnType(property->type);
+    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(entity.name), columns.join(QStringLiteral(", "))));
+}
+
+void ObjectStore::createIndex(const EntityDefinition &entity, const PropertyDefinition &property)
+{
+    const bool unique = property.index == IndexKind::UniqueHashed;
+    execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
+                     quoted(QStringLiteral("index_%1").arg(property.indexId)), quoted(entity.name),
+                     quoted(property.name)));
+}
+
+// Brings a store made by an earlier (or later) model to this program's model. Entities, properties
+// and indexes are recognised by their uids: what the store lacks is added, what was renamed keeps
+// its data, what this program no longer has is left alone. Only a uid that names something of
+// another kind or type refuses the store, since its data could not be read as this program reads it.
+void ObjectStore::evolveSchema(const StoreModelDefinition &stored)
+{
+    const std::map<quint64, UidUse> storedUses = uidUses(stored);
+    for (const auto &[uid, use] : uidUses(m_model)) {
+        const auto found = storedUses.find(uid);
+        if (found != storedUses.end() && found->second.identity != use.identity)
+            throw DatabaseException(
+                QStringLiteral("The store's data model clashes with this program's: uid %1 is %2 in the store and %3 here")
+                    .arg(uid)
+                    .arg(found->second.name, use.name));
+    }
+
+    for (const EntityDefinition &entity : m_model.entities) {
+        const EntityDefinition *old = nullptr;
+        for (const EntityDefinition &candidate : stored.entities) {
+            if (candidate.uid == entity.uid)
+                old = &candidate;
+        }
+        if (!old) {
+            createEntityTable(entity);
+            for (const PropertyDefinition *property : indexedProperties(entity))
+                createIndex(entity, *property);
+            continue;
+        }
+        // A field number keeps meaning one property: a stored field of another uid would be read as
+        // this program's property.
+        for (const PropertyDefinition &property : entity.properties) {
+            const PropertyDefinition *sameId = old->property(property.id);
+            if (sameId && sameId->uid != property.uid)
+                throw DatabaseException(
+                    QStringLiteral("The store's data model clashes with this program's: field %1 of %2 is %3 in the "
+                                   "store and %4 here")
+                        .arg(property.id)
+                        .arg(entity.name, sameId->name, property.name));
+        }
+        if (old->name != entity.name)
+            execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(old->name), quoted(entity.name)));
+
+        std::set<QString> columns = columnNames(entity.name);
+        std::vector<const PropertyDefinition *> backfill;
+        for (const PropertyDefinition *property : indexedProperties(entity)) {
+            const PropertyDefinition *before = nullptr;
+            for (const PropertyDefinition &candidate : old->properties) {
+                if (candidate.uid == property->uid)
+                    before = &candidate;
+            }
+            const bool hadColumn = before && before->isIndexed() && columns.count(before->name) > 0;
+            if (hadColumn && before->name != property->name && columns.count(property->name) == 0) {
+                execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                            .arg(quoted(entity.name), quoted(before->name), quoted(property->name)));
+                columns.erase(before->name);
+                columns.insert(property->name);
+            } else if (!hadColumn || before->name != property->name) {
+                // New to the store, newly indexed, or a column left by a property of another uid:
+                // its values come from the records themselves.
+                if (columns.count(property->name) == 0) {
+                    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                .arg(quoted(entity.name), quoted(property->name), columnType(property->type)));
+                    columns.insert(property->name);
+                }
+                backfill.push_back(property);
+            }
+        }
+        // Indexes are rebuilt where their name, column or uniqueness differs, after the columns hold
+        // their values, so that a unique index sees the real data.
+        std::map<QString, std::pair<QString, bool>> existing; // name -> column, unique
+        {
+            std::vector<std::pair<QString, bool>> listed;
+            SqliteStatement list = statement(QStringLiteral("PRAGMA index_list(%1)").arg(quoted(entity.name)));
+            while (list.step()) {
+                const QString name = list.columnText(1);
+                if (name.startsWith(QStringLiteral("index_")))
+                    listed.emplace_back(name, list.columnLong(2) != 0);
+            }
+            for (const auto &[name, unique] : listed) {
+                SqliteStatement info = statement(QStringLiteral("PRAGMA index_info(%1)").arg(quoted(name)));
+                existing[name] = {info.step() ? info.columnText(2) : QString(), unique};
+            }
+        }
+        std::set<QString> wanted;
+        for (const PropertyDefinition *property : indexedProperties(entity)) {
+            const QString name = QStringLiteral("index_%1").arg(property->indexId);
+            const auto found = existing.find(name);
+            const bool unique = property->index == IndexKind::UniqueHashed;
+            const bool stale = std::find(backfill.begin(), backfill.end(), property) != backfill.end();
+            if (found != existing.end() && (stale || found->second != std::make_pair(property->name, unique))) {
+                execute(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
+                existing.erase(found);
+            }
+            wanted.insert(name);
+        }
+        for (const auto &[name, definition] : existing) {
+            if (wanted.count(name) == 0)
+                execute(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
+        }
+        if (!backfill.empty())
+            fillIndexColumns(entity, backfill);
+        for (const PropertyDefinition *property : indexedProperties(entity)) {
+            const QString name = QStringLiteral("index_%1").arg(property->indexId);
+            if (existing.count(name) == 0)
+                createIndex(entity, *property);
+        }
+    }
+}
+
+std::set<QString> ObjectStore::columnNames(const QString &table)
+{
+    std::set<QString> names;
+    SqliteStatement info = statement(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+    while (info.step())
+        names.insert(info.columnText(1));
+    return names;
+}
+
+void ObjectStore::fillIndexColumns(const EntityDefinition &entity,
+                                   const std::vector<const PropertyDefinition *> &properties)
+{
+    std::vector<std::pair<qint64, QByteArray>> rows;
+    {
+        SqliteStatement select = statement(QStringLiteral("SELECT id, record FROM %1").arg(quoted(entity.name)));
+        while (select.step()) {
+            const auto *data = static_cast<const char *>(select.columnBlob(1));
+            rows.emplace_back(select.columnLong(0), QByteArray(data, static_cast<qsizetype>(select.columnBytes(1))));
+        }
+    }
+    QStringList assignments;
+    for (size_t i = 0; i < properties.size(); ++i)
+        assignments << QStringLiteral("%1 = ?%2").arg(quoted(properties[i]->name)).arg(i + 2);
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE id = ?1").arg(quoted(entity.name), assignments.join(QStringLiteral(", ")));
+    for (const auto &[id, bytes] : rows) {
+        SqliteStatement update = statement(sql);
+        update.bindLong(1, id);
+        std::optional<RecordView> record;
+        try {
+            record.emplace(entity, bytes.constData(), static_cast<size_t>(bytes.size()));
+        } catch (const DatabaseException &) {
+            // A damaged record keeps failing when it is read; its columns stay empty.
+        }
+        int index = 2;
+        for (const PropertyDefinition *property : properties) {
+            std::optional<qint64> number;
+            std::optional<QString> text;
+            if (record) {
+                switch (property->type) {
+                case PropertyType::String: text = record->stringValue(property->id); break;
+                case PropertyType::Bool:
+                    if (const auto flag = record->boolValue(property->id))
+                        number = *flag ? 1 : 0;
+                    break;
+                case PropertyType::Long:
+                case PropertyType::Date: number = record->longValue(property->id); break;
+                default: break;
+                }
+            }
+            if (text)
+                update.bindText(index, *text);
+            else if (number)
+                update.bindLong(index, *number);
+            else
+                update.bindNull(index);
+            ++index;
+        }
+        update.step();
+    }
 }
 
 void ObjectStore::bindIndexColumns(SqliteStatement &statement, int firstIndex, const EntityDefinition &entity,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -40,7 +41,7 @@ public:
     static constexpr char kFileName[] = "objects.db";
 
     // Opens the store in directory (which must exist), creating its tables on first use. A store
-    // created by a different model is refused.
+    // made by another model is brought to this one by matching uids; only a uid clash refuses it.
     static std::unique_ptr<ObjectStore> open(const QString &directory, const StoreModelDefinition &model);
     ~ObjectStore();
     ObjectStore(const ObjectStore &) = delete;
@@ -65,6 +66,11 @@ private:
     SqliteStatement statement(const QString &sql);
     void prepareSchema();
     void createSchema();
+    void createEntityTable(const EntityDefinition &entity);
+    void createIndex(const EntityDefinition &entity, const PropertyDefinition &property);
+    void evolveSchema(const StoreModelDefinition &stored);
+    std::set<QString> columnNames(const QString &table);
+    void fillIndexColumns(const EntityDefinition &entity, const std::vector<const PropertyDefinition *> &properties);
     void bindIndexColumns(SqliteStatement &statement, int firstIndex, const EntityDefinition &entity,
                           const RecordFields &fields);
     const PropertyDefinition &indexedProperty(const EntityDefinition &entity, int propertyId) const;

@@ -4,6 +4,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <cstdint>
+#include <limits>
 #include <map>
 
 namespace quillet {
@@ -34,23 +36,41 @@ flatbuffers::Offset<flatbuffers::String> writeString(flatbuffers::FlatBufferBuil
     return builder.CreateString(utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 
+// The largest date a record can hold: what a time in microseconds (StoreTime) can express.
+constexpr int64_t kLargestStoredMilliseconds = std::numeric_limits<int64_t>::max() / 1000;
+
+// Every offset is verified before anything is read through it, and every value is checked to be
+// one the writer could have written.
 bool verifyField(flatbuffers::Verifier &verifier, const flatbuffers::Table &table, const PropertyDefinition &property)
 {
     const flatbuffers::voffset_t field = fieldOffsetOf(property.id);
     switch (property.type) {
-    case PropertyType::Long:
-    case PropertyType::Date: return table.VerifyField<int64_t>(verifier, field, sizeof(int64_t));
+    case PropertyType::Long: return table.VerifyField<int64_t>(verifier, field, sizeof(int64_t));
+    case PropertyType::Date: {
+        if (!table.VerifyField<int64_t>(verifier, field, sizeof(int64_t)))
+            return false;
+        const int64_t milliseconds = table.GetField<int64_t>(field, 0);
+        return milliseconds >= -kLargestStoredMilliseconds && milliseconds <= kLargestStoredMilliseconds;
+    }
     case PropertyType::Double: return table.VerifyField<double>(verifier, field, sizeof(double));
     case PropertyType::Bool: return table.VerifyField<uint8_t>(verifier, field, sizeof(uint8_t));
     case PropertyType::String:
         return table.VerifyOffset(verifier, field)
             && verifier.VerifyString(table.GetPointer<const flatbuffers::String *>(field));
-    case PropertyType::LongList:
-        return table.VerifyOffset(verifier, field)
-            && verifier.VerifyVector(table.GetPointer<const flatbuffers::Vector<int64_t> *>(field));
+    case PropertyType::LongList: {
+        if (!table.VerifyOffset(verifier, field))
+            return false;
+        const auto *list = table.GetPointer<const flatbuffers::Vector<int64_t> *>(field);
+        // The elements are read in place, so they must sit on 8-byte boundaries (an empty list's
+        // position does not matter: nothing is read).
+        return verifier.VerifyVector(list)
+            && (!list || list->size() == 0 || reinterpret_cast<uintptr_t>(list->Data()) % alignof(int64_t) == 0);
+    }
     case PropertyType::StringList: {
+        if (!table.VerifyOffset(verifier, field))
+            return false;
         const auto *list = table.GetPointer<const flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>> *>(field);
-        return table.VerifyOffset(verifier, field) && verifier.VerifyVector(list) && verifier.VerifyVectorOfStrings(list);
+        return verifier.VerifyVector(list) && verifier.VerifyVectorOfStrings(list);
     }
     }
     return false;

@@ -6,6 +6,12 @@
 
 namespace quillet {
 
+DatabaseException sqliteFailure(const QString &message, int result)
+{
+    const QString generic = QString::fromUtf8(sqlite3_errstr(result));
+    return generic == message ? DatabaseException(message) : DatabaseException(message, ErrorCode::fromError(generic));
+}
+
 SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *statement) : m_db(db), m_statement(statement) {}
 
 SqliteStatement::~SqliteStatement()
@@ -17,7 +23,7 @@ SqliteStatement::~SqliteStatement()
 void SqliteStatement::check(int result)
 {
     if (result != SQLITE_OK)
-        throw DatabaseException(QString::fromUtf8(sqlite3_errmsg(m_db)), ErrorCode::fromError(QString::fromUtf8(sqlite3_errstr(result))));
+        throw sqliteFailure(QString::fromUtf8(sqlite3_errmsg(m_db)), result);
 }
 
 void SqliteStatement::bindNull(int index)
@@ -52,7 +58,7 @@ bool SqliteStatement::step()
         return false;
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     sqlite3_reset(m_statement);
-    throw DatabaseException(message, ErrorCode::fromError(QString::fromUtf8(sqlite3_errstr(result))));
+    throw sqliteFailure(message, result);
 }
 
 qint64 SqliteStatement::columnLong(int column) const

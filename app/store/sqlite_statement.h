@@ -8,6 +8,12 @@ struct sqlite3_stmt;
 
 namespace quillet {
 
+class DatabaseException;
+
+// The store's failure for an SQLite result: SQLite's message, with the result's generic text as
+// code only when it adds something ("disk I/O error" is both, and is said once).
+DatabaseException sqliteFailure(const QString &message, int result);
+
 // One prepared statement, reset when the holder is done with it. Values are always bound, never
 // spliced into the SQL text.
 class SqliteStatement

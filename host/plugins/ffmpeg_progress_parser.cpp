@@ -1,5 +1,7 @@
 #include "host/plugins/ffmpeg_progress_parser.h"
 
+#include <cmath>
+
 namespace quillet::host {
 
 std::optional<platform::FfmpegStatistics> FfmpegProgressParser::addLine(const QByteArray &line)
@@ -15,8 +17,10 @@ std::optional<platform::FfmpegStatistics> FfmpegProgressParser::addLine(const QB
     platform::FfmpegStatistics statistics;
     // Both out_time_us and (despite its name) out_time_ms count microseconds.
     const double microseconds = m_values.contains("out_time_us") ? number("out_time_us") : number("out_time_ms");
-    statistics.timeMs = microseconds / 1000.0;
-    statistics.frame = static_cast<qint64>(number("frame"));
+    statistics.timeMs = microseconds >= 0.0 && microseconds < 9.2e18 ? microseconds / 1000.0 : 0.0;
+    // A frame count outside the integer range, or not a number, is ignored like "N/A".
+    const double frame = number("frame");
+    statistics.frame = frame >= 0.0 && frame < 9.2e18 ? static_cast<qint64>(frame) : 0;
     statistics.fps = number("fps");
     statistics.speed = number("speed");
     m_values.clear();
@@ -30,7 +34,7 @@ double FfmpegProgressParser::number(const char *key) const
         text.chop(1);
     bool ok = false;
     const double value = text.toDouble(&ok); // "N/A" before the first frame
-    return ok ? value : 0.0;
+    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 QList<QByteArray> LineSplitter::add(const QByteArray &bytes)

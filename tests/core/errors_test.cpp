@@ -26,6 +26,24 @@ TEST(FailureTest, ErrorCodesCompareByIdentity)
     EXPECT_EQ(CaptionFailure(QStringLiteral("m"), error), CaptionFailure(QStringLiteral("m"), error));
     EXPECT_NE(CaptionFailure(QStringLiteral("m"), error),
               CaptionFailure(QStringLiteral("m"), ErrorCode::fromError(QStringLiteral("disk full"))));
+
+    // One caught error wrapped twice is the same error; another error with the same text is not.
+    ErrorCode first, second, other;
+    try {
+        throw std::runtime_error("disk full");
+    } catch (...) {
+        first = ErrorCode::fromCurrentException();
+        second = ErrorCode::fromCurrentException();
+    }
+    try {
+        throw std::runtime_error("disk full");
+    } catch (...) {
+        other = ErrorCode::fromCurrentException();
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.hash(), second.hash());
+    EXPECT_EQ(CaptionFailure(QStringLiteral("m"), first), CaptionFailure(QStringLiteral("m"), second));
+    EXPECT_NE(first, other);
 }
 
 TEST(AppExceptionTest, TextFormShowsTheCaughtError)

@@ -60,6 +60,17 @@ TEST_F(ThumbnailTest, UndecodableVideoFailsWithFfmpegsOutput)
     EXPECT_TRUE(QDir(cacheDirectory()).isEmpty());
 }
 
+TEST(ThumbnailNames, AReadErrorAfterOpeningIsAReadFailure)
+{
+    // This process's memory file opens, but reading it from its start fails.
+    try {
+        VideoThumbnailGenerator::readThumbnailFile(QStringLiteral("/proc/self/mem"));
+        FAIL() << "read an unreadable file";
+    } catch (const CompositingException &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Failed to read thumbnail file: "))) << error.toString().toStdString();
+    }
+}
+
 TEST(ThumbnailNames, SeekArgumentAlwaysHasADecimalPoint)
 {
     const std::vector<std::pair<double, QString>> cases{{1.0, "1.0"}, {5.0, "5.0"}, {0.25, "0.25"},

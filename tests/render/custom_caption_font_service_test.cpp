@@ -135,11 +135,41 @@ TEST_F(CustomCaptionFontServiceTest, loadsAFontThatCaptionsThenDrawByItsNewFamil
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), bytes);
 
-    // The stored name resolves to the loaded font, for AppFonts and for a bare QFont alike.
-    EXPECT_EQ(AppFonts::resolve(font->familyName).first(), QStringLiteral("Noto Kufi Arabic"));
+    // The stored name resolves to the loaded font (registered under that very name), for AppFonts
+    // and for a bare QFont alike.
+    EXPECT_EQ(AppFonts::resolve(font->familyName).first(), font->familyName);
     const QString persian = QString::fromUtf8("\u0633\u0644\u0627\u0645");
     EXPECT_EQ(drawn(font->familyName, persian), drawn(QStringLiteral("Noto Kufi Arabic"), persian));
     EXPECT_NE(drawn(font->familyName, persian), drawn(QStringLiteral("Noto Naskh Arabic"), persian));
+}
+
+TEST_F(CustomCaptionFontServiceTest, aFaceOfAFamilyAlreadyLoadedDrawsAsItself)
+{
+    // The bundled regular face of this family is loaded; the file picked is its bold face.
+    AppFonts::loadBundledFonts(qEnvironmentVariable("QUILLET_FONT_DIR"));
+    const QByteArray bold = fontBytes(QStringLiteral("NotoSansArabic-Bold.ttf"));
+    ASSERT_FALSE(bold.isEmpty());
+    answerWith(pickable(QStringLiteral("NotoSansArabic-Bold.ttf"), bold));
+    const std::optional<CustomCaptionFont> font = test::awaitTask(CustomCaptionFontService::pickAndLoad());
+    ASSERT_TRUE(font.has_value());
+    const QString family = font->familyName;
+
+    const QString persian = QString::fromUtf8("\u0633\u0644\u0627\u0645 \u062f\u0646\u06cc\u0627");
+    QImage regular = drawn(QStringLiteral("Noto Sans Arabic"), persian);
+    QImage boldFace(400, 120, QImage::Format_ARGB32_Premultiplied);
+    {
+        boldFace.fill(Qt::white);
+        QPainter painter(&boldFace);
+        QFont font(QStringLiteral("Noto Sans Arabic"));
+        font.setPixelSize(48);
+        font.setWeight(QFont::Bold);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(boldFace.rect(), Qt::AlignCenter, persian);
+    }
+    ASSERT_NE(regular, boldFace);
+    EXPECT_EQ(drawn(family, persian), boldFace);
+    EXPECT_EQ(AppFonts::resolve(family).first(), family);
 }
 
 TEST_F(CustomCaptionFontServiceTest, cancellingOrAFaultyFileLeavesNothingBehind)

@@ -1,4 +1,5 @@
 // Whole renders with the real FFmpeg on generated clips.
+#include "build_settings.h"
 #include "core/errors/app_exception.h"
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/utils/caption_painter.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -168,7 +170,7 @@ TEST_F(OverlayCompositionTest, burnsHighlightedPersianCaptionsWhereThePainterPla
         compositor.compose(segments, {}, [&](double p) { progress << p; }, 10000ms));
 
     ASSERT_EQ(output, s.outputPath);
-    EXPECT_EQ(QDir(framesDir(s)).entryList(QDir::Files).size(), 300);
+    EXPECT_EQ(QDir(framesDir(s)).entryList(QDir::Files).size(), 301) << "one frame past the end";
     EXPECT_TRUE(std::is_sorted(progress.cbegin(), progress.cend()));
     EXPECT_GT(progress.last(), 0.3);
     EXPECT_LE(progress.last(), 1.0);
@@ -219,7 +221,20 @@ TEST_F(OverlayCompositionTest, burnsHighlightedPersianCaptionsWhereThePainterPla
                                 QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("md5"), QStringLiteral("-")};
     EXPECT_EQ(runFfmpeg(QStringList{QStringLiteral("-i"), output} + audioHash),
               runFfmpeg(QStringList{QStringLiteral("-i"), input} + audioHash));
-    EXPECT_TRUE(m_log.text().contains(QStringLiteral("Phase 3 – FFmpeg command (libx264): -i \"") + input + QLatin1Char('"')));
+    const QString encoder = OverlayDirectCompositor::videoEncoder();
+    const QString work = QFileInfo(output).path();
+    const QString platform = QString::fromUtf8(build_settings::kPlatformName);
+    EXPECT_TRUE(m_log.contains(
+        QStringLiteral("] [") + platform + QStringLiteral("] [DirectCompositor] Phase 3 – FFmpeg command (") + encoder +
+        QStringLiteral("): -i \"") + input + QStringLiteral("\" -framerate 30 -start_number 1 -i \"") + work +
+        QStringLiteral("/frames/overlay_%06d.png\" -filter_complex \"") +
+        QString::fromLatin1(OverlayDirectCompositor::kFilterGraph) + QStringLiteral("\" -map \"[v]\" -map 0:a? -c:v ") +
+        encoder + QStringLiteral(" -crf 23 -preset ultrafast -pix_fmt yuv420p -c:a copy -movflags +faststart \"") +
+        output + QStringLiteral("\" -y")))
+        << m_log.text().toStdString();
+    EXPECT_TRUE(m_log.text().contains(
+        QRegularExpression(QStringLiteral("\\[DirectCompositor\\] Phase 3 started – ffprobe duration=10\\d{3}(\\.\\d+)?ms\n"))))
+        << m_log.text().toStdString();
     qsizetype words = 0;
     for (const CaptionSegment &segment : segments)
         words += segment.words().size();
@@ -236,7 +251,7 @@ TEST_F(OverlayCompositionTest, aShortOrZeroDurationStillCoversTheWholeVideo)
         OverlayDirectCompositor compositor(s);
         test::awaitTask(compositor.compose({test::caption(QStringLiteral("caption"), 0.2, 0.8)}, {}, [](double) {},
                                            duration));
-        EXPECT_EQ(QDir(framesDir(s)).entryList(QDir::Files).size(), 60);
+        EXPECT_EQ(QDir(framesDir(s)).entryList(QDir::Files).size(), 61) << "one frame past the end";
         const std::optional<Json> result = probe(s.outputPath);
         ASSERT_TRUE(result);
         EXPECT_NEAR(durationOf(*streamOf(*result, "video")), 2.0, 1.0 / 30.0);
@@ -317,5 +332,37 @@ TEST_F(OverlayCompositionTest, anFfmpegFailureCarriesItsOutput)
     }
     EXPECT_TRUE(failure.startsWith(QStringLiteral("FFmpeg failed: "))) << failure.toStdString();
     EXPECT_GT(failure.size(), 20);
-    EXPECT_TRUE(m_log.contains(QStringLiteral("[DirectCompositor] Phase 3 started – ffprobe duration=unknown")));
+    EXPECT_TRUE(m_log.contains(QStringLiteral("[DirectCompositor] Phase 3 started – ffprobe duration=unknownms")));
+    EXPECT_FALSE(QFile::exists(s.outputPath)) << "a failed run leaves no output";
+}
+
+TEST_F(OverlayCompositionTest, everySourceFrameAndTheSoundSurviveWhateverTheRateOrSoundFormat)
+{
+    test::ClipSpec fast{QStringLiteral("fast.mp4"), 320, 240, 1.0, true, 0};
+    fast.fps = 120;
+    test::ClipSpec camera{QStringLiteral("camera.mov"), 320, 240, 1.0, true, 0};
+    camera.audioCodec = QStringLiteral("pcm_s16le");
+    const struct
+    {
+        test::ClipSpec clip;
+        const char *audioCodec; // in the output
+    } cases[] = {{fast, "aac"}, {camera, "aac"}};
+    for (const auto &c : cases) {
+        const QString input = ClipStore::get(c.clip);
+        ASSERT_FALSE(input.isEmpty());
+        const OverlayDirectCompositor::Settings s = settingsFor(input);
+        OverlayDirectCompositor compositor(s);
+        test::awaitTask(compositor.compose({test::caption(QStringLiteral("caption"), 0.0, 1.0)}, {}, [](double) {}, 1000ms));
+
+        const auto frames = [](const QString &path) {
+            return runFfmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v"),
+                              QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")})
+                .count('\n');
+        };
+        EXPECT_EQ(frames(s.outputPath), frames(input)) << c.clip.fileName.toStdString();
+        const std::optional<Json> result = probe(s.outputPath);
+        ASSERT_TRUE(result);
+        ASSERT_TRUE(streamOf(*result, "audio")) << c.clip.fileName.toStdString();
+        EXPECT_EQ(streamOf(*result, "audio")->value("codec_name", std::string()), c.audioCodec);
+    }
 }

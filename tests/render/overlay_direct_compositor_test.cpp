@@ -147,13 +147,22 @@ TEST(OverlayDirectCompositorCommand, isTheOverlayCommandWithThePlatformsEncoder)
     s.fps = 30;
     const OverlayDirectCompositor compositor(s);
 
-    const QStringList expected{
+    const QString encoder = OverlayDirectCompositor::videoEncoder();
+    QStringList expected{
         "-i", "/videos/in put.mov", "-framerate", "30", "-start_number", "1", "-i",
         "/docs/overlay_session_5%%d/frames/overlay_%06d.png", "-filter_complex",
         "[1:v][0:v]scale2ref=w=iw:h=ih[ovr][base];[base][ovr]overlay=0:0:format=auto:shortest=1[v]", "-map", "[v]",
-        "-map", "0:a?", "-c:v", "libx264", "-crf", "23", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "copy",
+        "-map", "0:a?", "-c:v", encoder, "-crf", "23", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "copy",
         "-movflags", "+faststart", "/docs/overlay_session_5%d/output_overlay.mp4", "-y"};
-    EXPECT_EQ(compositor.ffmpegArguments(OverlayDirectCompositor::videoEncoder(), QSize(1080, 1920)), expected);
+    EXPECT_EQ(compositor.ffmpegArguments(encoder, QSize(1080, 1920)), expected);
+    EXPECT_EQ(compositor.ffmpegArguments(encoder, QSize(1080, 1920), QStringLiteral("aac")), expected);
+    // Sound the MP4 writer refuses is encoded; every other argument stays.
+    expected[expected.indexOf(QStringLiteral("-c:a")) + 1] = QStringLiteral("aac");
+    EXPECT_EQ(compositor.ffmpegArguments(encoder, QSize(1080, 1920), QStringLiteral("pcm_s16le")), expected);
+    for (const char *kept : {"aac", "mp3", "opus", "ac3", "eac3"})
+        EXPECT_EQ(OverlayDirectCompositor::audioCodecFor(QString::fromLatin1(kept)), QStringLiteral("copy")) << kept;
+    for (const char *encoded : {"pcm_s16le", "pcm_s24be", "adpcm_ima_qt", "wmav2"})
+        EXPECT_EQ(OverlayDirectCompositor::audioCodecFor(QString::fromLatin1(encoded)), QStringLiteral("aac")) << encoded;
     // Odd sources are cropped to even sizes after the overlay; even ones keep the graph as it is.
     EXPECT_EQ(OverlayDirectCompositor::filterGraph(QSize(1081, 1920)),
               QStringLiteral("[1:v][0:v]scale2ref=w=iw:h=ih[ovr][base];[base][ovr]overlay=0:0:format=auto:shortest=1,"

@@ -7,6 +7,7 @@
 #include "support/registered_ffmpeg_runner.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -99,4 +100,36 @@ TEST_F(OverlayFFmpegCompositorTest, missingInputsFailBeforeFfmpeg)
               QStringLiteral("Input video not found: ") + missing);
     EXPECT_EQ(failureOf(OverlayFFmpegCompositor(m_clip, missing).composeToH264Mp4([](double) {}, missing)),
               QStringLiteral("Overlay directory not found: ") + missing);
+}
+
+TEST_F(OverlayFFmpegCompositorTest, aShortPlayerDurationStillCoversTheWholeVideo)
+{
+    OverlayFrameRenderer::Settings settings;
+    settings.videoDuration = 500ms; // what a player reported before it knew better
+    settings.inputPath = m_clip;
+    settings.width = 320;
+    settings.height = 240;
+    settings.fontFamily = test::persianTestFamily();
+    OverlayFrameRenderer renderer(settings);
+    const QString frames = m_dir.filePath(QStringLiteral("frames"));
+    EXPECT_EQ(test::awaitTask(renderer.renderFrames([](double) {}, frames)).size(), 30);
+
+    OverlayFFmpegCompositor compositor(m_clip, frames, 15);
+    const QString output = m_dir.filePath(QStringLiteral("out.mp4"));
+    test::awaitTask(compositor.composeToH264Mp4([](double) {}, output));
+    const std::optional<Json> information = test::MediaClips::probe(output);
+    ASSERT_TRUE(information);
+    EXPECT_NEAR(QString::fromStdString((*information)["format"].value("duration", std::string())).toDouble(), 2.0, 0.1);
+}
+
+TEST_F(OverlayFFmpegCompositorTest, aFailedRunLeavesNoOutput)
+{
+    QFile text(m_dir.filePath(QStringLiteral("text.mp4")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is not a video");
+    text.close();
+    OverlayFFmpegCompositor compositor(text.fileName(), renderSequence(), 15);
+    const QString output = m_dir.filePath(QStringLiteral("out.mp4"));
+    EXPECT_TRUE(failureOf(compositor.composeToH264Mp4([](double) {}, output)).startsWith(QStringLiteral("FFmpeg overlay failed: ")));
+    EXPECT_FALSE(QFile::exists(output));
 }

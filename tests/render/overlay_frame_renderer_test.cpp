@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,20 @@ TEST(OverlayFrameRenderer, aCancelReturnsTheFramesLinkedSoFar)
 
     EXPECT_EQ(frames.size(), 100);
     EXPECT_TRUE(log.text().contains(QStringLiteral("[FrameRenderer] Rendering cancelled at frame 100\n")));
+}
+
+TEST(OverlayFrameRenderer, aCancelWhilePaintingLeavesNoPicturesBehind)
+{
+    QTemporaryDir root;
+    OverlayFrameRenderer renderer(settings(std::chrono::milliseconds(20'000)));
+    QList<CaptionSegmentData> captions;
+    for (int i = 0; i < 300; ++i)
+        captions.append({QString::fromUtf8("زیرنویس شماره %1").arg(i), i * 0.05, i * 0.05 + 0.04, {}});
+    // Fires at the first wait, while the pictures are being painted on the pool.
+    QTimer::singleShot(0, [&] { renderer.cancel(); });
+    test::awaitTask(renderer.renderFrames([](double) {}, root.path(), captions));
+    QThreadPool::globalInstance()->waitForDone(); // anything still painting has finished
+    EXPECT_EQ(QDir(root.path()).entryList({QStringLiteral("unique_*")}, QDir::Files), QStringList());
 }
 
 TEST(FileLinks, copiesWhereALinkCannotBeMade)

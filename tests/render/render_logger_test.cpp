@@ -1,3 +1,4 @@
+#include "build_settings.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
 #include "core/utils/render_logger.h"
@@ -16,5 +17,6 @@ TEST(RenderLogger, writesTimePlatformTagAndMessage)
     Log::setSink({});
 
     EXPECT_EQ(QString::fromUtf8(written),
-              QStringLiteral("[07:08:09.045] [Linux] [DirectCompositor] Phase 0 done – 3 visible captions (5ms)\n"));
+              QStringLiteral("[07:08:09.045] [%1] [DirectCompositor] Phase 0 done – 3 visible captions (5ms)\n")
+                  .arg(QString::fromUtf8(build_settings::kPlatformName)));
 }

@@ -16,7 +16,7 @@ TEST(AuthValidation, PatternsAndFormatting)
     EXPECT_EQ(AuthRepository::formatPhoneNumber(QStringLiteral("+98 (912) 123-45 67")), QStringLiteral("+989121234567"));
     for (const char *valid : {"0912345678", "+989121234567", "123456789012345"})
         EXPECT_TRUE(AuthRepository::isValidPhoneNumber(QString::fromLatin1(valid))) << valid;
-    for (const char *invalid : {"", "091234567", "1234567890123456", "09123a5678"})
+    for (const char *invalid : {"", "091234567", "1234567890123456", "09123a5678", "0912345678\n", "\n0912345678"})
         EXPECT_FALSE(AuthRepository::isValidPhoneNumber(QString::fromLatin1(invalid))) << invalid;
     EXPECT_TRUE(AuthRepository::isValidOtp(QStringLiteral("0123")));
     for (const QString &invalid : {QStringLiteral("12a4"), QStringLiteral("12345"), QStringLiteral("۱۲۳۴")})
@@ -90,6 +90,12 @@ TEST_F(SignInTest, EmailSignInAndItsFailures)
     failure = failureOf<AuthException>(auth.loginWithEmail(QStringLiteral("me@x.io"), QStringLiteral("secret1")));
     EXPECT_EQ(failure->message(), QStringLiteral("Email login failed"));
     EXPECT_EQ(failure->statusCode(), 401);
+
+    // An answer without a token still says which answer it was.
+    m_service.enqueue("POST", reg, FakeReply::json(201, Json{{"success", true}, {"data", {{"token", ""}, {"user", Json::object()}}}}));
+    failure = failureOf<AuthException>(auth.registerWithEmail(QStringLiteral("1234"), QStringLiteral("me@x.io"), QStringLiteral("secret1")));
+    EXPECT_EQ(failure->message(), QStringLiteral("No token received from server"));
+    EXPECT_EQ(failure->statusCode(), 201);
 }
 
 TEST_F(SignInTest, ProfileAnswersAndFailures)

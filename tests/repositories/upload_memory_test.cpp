@@ -23,6 +23,19 @@ qint64 statusKb(const char *field)
     return -1;
 }
 
+// The address sanitizer keeps freed memory in quarantine, so resident memory says nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsMeasurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryIsMeasurable = false;
+#else
+constexpr bool kMemoryIsMeasurable = true;
+#endif
+#else
+constexpr bool kMemoryIsMeasurable = true;
+#endif
+
 using UploadMemoryTest = RepositoryTest;
 
 TEST_F(UploadMemoryTest, FiftyMegabytesStreamFromDiskWithOrderedProgress)
@@ -60,7 +73,10 @@ TEST_F(UploadMemoryTest, FiftyMegabytesStreamFromDiskWithOrderedProgress)
     const qint64 growthKb = peakKb - baselineKb;
     std::cout << "Peak memory growth during a 50 MB upload: " << growthKb / 1024.0 << " MB, "
               << progress.size() << " progress reports" << std::endl;
-    EXPECT_LT(growthKb, 20 * 1024);
+    if (kMemoryIsMeasurable)
+        EXPECT_LT(growthKb, 20 * 1024);
+    else
+        std::cout << "(not checked: this build's address sanitizer holds freed memory)" << std::endl;
 
     ASSERT_GE(progress.size(), 2u); // Qt throttles its reports to a few per second
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));

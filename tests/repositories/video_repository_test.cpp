@@ -111,6 +111,10 @@ TEST_F(VideoRepositoryTest, UnusableUploadAddressAnswersFailBeforeStorage)
         QString message;
     } cases[] = {
         {FakeReply{200, "plain words", "text/plain"}, kInvalidAnswer},
+        {FakeReply{200, "https://bucket.example/a.mp3?X-Amz-Signature=5e1f0c2b9d7a4f3e8c6b", "text/plain"}, kInvalidAnswer},
+        {FakeReply{200, R"({"data":{"presignedUrl":"https://bucket.example/a.mp3?sig=5e1f0c2b9d7a4f3e8c6b","key":"k"}})",
+                   "text/plain"},
+         kInvalidAnswer},
         {FakeReply::json(200, Json::array({1, 2})), kInvalidAnswer},
         {FakeReply::json(200, Json{{"success", true}}), kAnswerWithoutData},
         {FakeReply::json(200, Json{{"data", "text"}}), kAnswerWithoutData},
@@ -127,6 +131,8 @@ TEST_F(VideoRepositoryTest, UnusableUploadAddressAnswersFailBeforeStorage)
     }
     EXPECT_TRUE(storagePuts().empty());
     EXPECT_TRUE(audioRecords().empty());
+    EXPECT_FALSE(output().contains(QStringLiteral("5e1f0c2b9d7a4f3e8c6b"))) << "addresses in text answers are masked";
+    EXPECT_TRUE(output().contains(QStringLiteral("https://...4f3e8c6b")));
 }
 
 TEST_F(VideoRepositoryTest, RefusedUploadAddressRequestIsTheGenericFailure)

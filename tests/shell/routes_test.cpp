@@ -1,6 +1,7 @@
 #include "scripted_startup.h"
 
 #include "presentation/app/app_routes.h"
+#include "presentation/app/init_error_widget.h"
 #include "presentation/app/navigator.h"
 #include "presentation/app/placeholder_page.h"
 #include "presentation/app/quillet_app.h"
@@ -67,6 +68,21 @@ TEST_F(RoutesTest, EveryRouteNameLeadsToItsOwnPageAndUnknownNamesToTheSplashScre
         const bool known = routes::all().contains(name);
         EXPECT_EQ(routeShownBy(page.get()), known ? name : routes::kSplash) << name.toStdString();
     }
+}
+
+TEST(RoutesAfterFailedStartup, UnknownNamesOpenTheErrorView)
+{
+    auto steps = std::make_shared<test::ScriptedStartup>();
+    steps->database = [] { throw DatabaseException(QStringLiteral("Failed to initialize database: disk I/O error")); };
+    QuilletApp app(steps);
+    app.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.isInitializing(); }, 3000));
+    std::unique_ptr<QWidget> page(app.buildRoute(QStringLiteral("/nowhere"), {}));
+    QList<QWidget *> widgets = page->findChildren<QWidget *>();
+    widgets.prepend(page.get());
+    EXPECT_TRUE(std::any_of(widgets.cbegin(), widgets.cend(),
+                            [](QWidget *w) { return qobject_cast<InitErrorWidget *>(w) != nullptr; }));
+    EXPECT_EQ(routeShownBy(page.get()), QString()) << "not the splash screen";
 }
 
 TEST_F(RoutesTest, CodeEntryTakesThePhoneNumberOnlyAsText)

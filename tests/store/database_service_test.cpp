@@ -95,6 +95,23 @@ TEST_F(DatabaseServiceTest, BlockedStoreDirectoryFailsAndALaterCallRetries)
     EXPECT_TRUE(service.isOpen());
 }
 
+TEST_F(DatabaseServiceTest, StoreFailureTextSaysEachCauseOnce)
+{
+    QDir().mkpath(DatabaseService::storeDirectory());
+    QFile file(QDir(DatabaseService::storeDirectory()).filePath(QString::fromLatin1(ObjectStore::kFileName)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    DatabaseService service;
+    try {
+        test::waitRethrowing(service.initialize());
+        FAIL() << "opened a file that is not a store";
+    } catch (const DatabaseException &error) {
+        EXPECT_EQ(error.toString(), QStringLiteral("Failed to initialize database: file is not a database"));
+        EXPECT_EQ(error.code().toString(), QStringLiteral("file is not a database"));
+    }
+}
+
 TEST_F(DatabaseServiceTest, AFreshServiceReadsEverythingBack)
 {
     {

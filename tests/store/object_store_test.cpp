@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 using namespace quillet;
@@ -185,18 +187,90 @@ TEST_F(ObjectStoreTest, DamagedRecordIsADatabaseError)
     }
 }
 
-TEST_F(ObjectStoreTest, StoreOfAnotherModelIsRefused)
+TEST_F(ObjectStoreTest, StoreOfAnOlderModelOpensAndKeepsEveryRecord)
 {
     m_store.reset();
-    StoreModelDefinition changed = getStoreModel();
-    changed.entities[2].properties[23].uid += 1;
-    try {
-        ObjectStore::open(m_dir.path(), changed);
-        FAIL() << "opened a store made by another model";
-    } catch (const DatabaseException &error) {
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("The store was created by a different data model")))
-            << error.toString().toStdString();
-        EXPECT_TRUE(error.message().contains(QStringLiteral("trackingKey")));
+    QTemporaryDir dir;
+    // The older model: MediaModel without trackingKey (and its index), mediaType not yet indexed,
+    // title and UserModel under earlier names.
+    StoreModelDefinition older = getStoreModel();
+    EntityDefinition &media = older.entities[2];
+    ASSERT_EQ(media.properties.back().name, QStringLiteral("trackingKey"));
+    media.properties.pop_back();
+    media.lastPropertyId = 23;
+    media.properties[3].index = IndexKind::None;
+    media.properties[3].indexId = 0;
+    media.properties[3].indexUid = 0;
+    media.properties[1].name = QStringLiteral("name");
+    older.entities[3].name = QStringLiteral("PersonModel");
+    {
+        auto store = ObjectStore::open(dir.path(), older);
+        auto box = store->box<MediaModel>();
+        MediaModel a = video(QStringLiteral("a")), b = video(QStringLiteral("b"));
+        MediaModel audio = video(QStringLiteral("c"));
+        audio.mediaType = QStringLiteral("audio");
+        for (MediaModel *m : {&a, &b, &audio})
+            box.put(*m);
+        UserModel user;
+        user.phoneNumber = QStringLiteral("+989120000000");
+        store->box<UserModel>().put(user);
+    }
+
+    for (int round = 0; round < 2; ++round) { // the second round opens the store the first one changed
+        auto store = openStore(dir.path());
+        auto box = store->box<MediaModel>();
+        for (qint64 id = 1; id <= 3; ++id)
+            EXPECT_EQ(box.get(id)->title, QString(QChar(char16_t(u'a' + id - 1))));
+        EXPECT_FALSE(box.get(1)->trackingKey.has_value());
+        EXPECT_EQ(titles(box.query(MediaModel_::mediaType.equals(QStringLiteral("video"))).find()),
+                  (QStringList{QStringLiteral("a"), QStringLiteral("b")}))
+            << "a newly indexed property is found in old records";
+        EXPECT_EQ(titles(box.query(StringQueryProperty<MediaModel>(2).equals(QStringLiteral("b"))).find()),
+                  QStringList{QStringLiteral("b")})
+            << "a renamed property keeps its data";
+        if (round == 0) {
+            MediaModel tracked = video(QStringLiteral("d"), QStringLiteral("key-d"));
+            tracked.mediaType = QStringLiteral("audio");
+            EXPECT_EQ(box.put(tracked), 4);
+        }
+        EXPECT_EQ(titles(box.query(MediaModel_::trackingKey.equals(QStringLiteral("key-d"))).find()),
+                  QStringList{QStringLiteral("d")});
+
+        auto users = store->box<UserModel>();
+        EXPECT_EQ(users.get(1)->phoneNumber, QStringLiteral("+989120000000")) << "a renamed entity keeps its records";
+        UserModel twin;
+        twin.phoneNumber = QStringLiteral("+989120000000");
+        EXPECT_THROW(users.put(twin), DatabaseException) << "unique index kept";
+    }
+
+    // The older program still reads the store, ignoring what it does not know.
+    auto store = ObjectStore::open(dir.path(), older);
+    EXPECT_EQ(store->box<MediaModel>().get(4)->title, QStringLiteral("d"));
+}
+
+TEST_F(ObjectStoreTest, UidClashRefusesTheStoreAndChangesNothing)
+{
+    m_store.reset();
+    struct Case
+    {
+        const char *what;
+        std::function<void(StoreModelDefinition &)> change;
+    };
+    const Case cases[] = {
+        {"property type changed under its uid", [](StoreModelDefinition &m) { m.entities[2].properties[4].type = PropertyType::String; }},
+        {"uid of an entity given to a property", [](StoreModelDefinition &m) { m.entities[2].properties[2].uid = m.entities[0].uid; }},
+        {"field number reused by another uid", [](StoreModelDefinition &m) { m.entities[2].properties[2].uid += 1; }},
+    };
+    for (const Case &c : cases) {
+        StoreModelDefinition changed = getStoreModel();
+        c.change(changed);
+        try {
+            ObjectStore::open(m_dir.path(), changed);
+            ADD_FAILURE() << c.what << ": opened";
+        } catch (const DatabaseException &error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("The store's data model clashes with this program's")))
+                << c.what << ": " << error.toString().toStdString();
+        }
     }
     EXPECT_NO_THROW(openStore(m_dir.path())) << "the right model still opens it";
 }

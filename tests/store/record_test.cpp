@@ -208,3 +208,71 @@ TEST(StoreRecordTest, ConstructionDefaults)
     EXPECT_EQ(media.createdAt, now);
     EXPECT_EQ(media.recordedAt, now);
 }
+
+namespace {
+
+// A hand-made record of MediaModel: the root offset, one vtable at byte 4, the table after it and
+// whatever follows. Offsets within the table are given per field; the rest of the layout is raw.
+QByteArray handMadeRecord(int fieldCount, std::vector<std::pair<int, uint16_t>> fieldOffsets, uint16_t tableSize,
+                          const QByteArray &tableBody, const QByteArray &tail = {})
+{
+    const uint16_t vtableSize = static_cast<uint16_t>(4 + 2 * fieldCount);
+    QByteArray vtable(vtableSize, '\0');
+    const auto put16 = [](QByteArray &bytes, int at, uint16_t value) {
+        bytes[at] = static_cast<char>(value & 0xff);
+        bytes[at + 1] = static_cast<char>(value >> 8);
+    };
+    put16(vtable, 0, vtableSize);
+    put16(vtable, 2, tableSize);
+    for (const auto &[field, offset] : fieldOffsets)
+        put16(vtable, 4 + 2 * field, offset);
+    const auto put32 = [](uint32_t value) {
+        return QByteArray(reinterpret_cast<const char *>(&value), 4); // little-endian machines only
+    };
+    QByteArray bytes = put32(0) + vtable;
+    while (bytes.size() % 4)
+        bytes.append('\0');
+    const uint32_t table = static_cast<uint32_t>(bytes.size());
+    bytes.replace(0, 4, put32(table));
+    bytes += put32(table - 4); // the table's offset back to its vtable
+    bytes += tableBody;
+    bytes += tail;
+    return bytes;
+}
+
+} // namespace
+
+TEST(StoreRecordTest, DamagedRecordsAreRefusedBeforeAnythingIsReadFromThem)
+{
+    const EntityDefinition &media = entityNamed(QStringLiteral("MediaModel"));
+
+    flatbuffers::FlatBufferBuilder farDate;
+    const auto start = farDate.StartTable();
+    farDate.AddElement<int64_t>(flatbuffers::FieldIndexToOffset(18), int64_t(1) << 56, 0); // createdAt
+    farDate.Finish(flatbuffers::Offset<flatbuffers::Table>(farDate.EndTable(start)));
+
+    // fileIds (field 14) pointing to two 64-bit numbers that start 4 bytes off an 8-byte boundary.
+    QByteArray misaligned = handMadeRecord(15, {{14, 4}}, 8, QByteArray());
+    const uint32_t vectorAt = static_cast<uint32_t>((misaligned.size() + 4 + 7) / 8 * 8);
+    const uint32_t relative = vectorAt - static_cast<uint32_t>(misaligned.size());
+    misaligned += QByteArray(reinterpret_cast<const char *>(&relative), 4);
+    misaligned += QByteArray(static_cast<qsizetype>(vectorAt) - misaligned.size(), '\0');
+    const uint32_t count = 2;
+    misaligned += QByteArray(reinterpret_cast<const char *>(&count), 4) + QByteArray(16, '\1');
+    ASSERT_EQ(vectorAt % 8, 0u) << "the elements then start at 4 modulo 8";
+
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"date beyond what a time can hold",
+         QByteArray(reinterpret_cast<const char *>(farDate.GetBufferPointer()), static_cast<qsizetype>(farDate.GetSize()))},
+        {"64-bit list off its alignment", misaligned},
+        {"tags field placed past the end", handMadeRecord(18, {{17, 400}}, 4, QByteArray())},
+        {"tags offset pointing past the end", handMadeRecord(18, {{17, 4}}, 8, QByteArray("\xf0\xff\x00\x00", 4))},
+    };
+    for (const auto &c : cases)
+        EXPECT_THROW(RecordView(media, c.bytes.constData(), static_cast<size_t>(c.bytes.size())), DatabaseException)
+            << c.what;
+}

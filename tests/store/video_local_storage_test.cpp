@@ -151,6 +151,21 @@ TEST_F(VideoLocalStorageTest, FailedCopyLeavesNothingBehind)
     EXPECT_EQ(ensure(folder), std::nullopt) << "a directory is not a video file";
 }
 
+TEST_F(VideoLocalStorageTest, PartialCopiesLeftByAnEarlierRunAreRemovedOnFirstUse)
+{
+    const QString leftover = writeFile(videos() + QStringLiteral("/.partial-0d7e1c9a"), QByteArray(4096, 'v'));
+    const QString kept = writeFile(videos() + QStringLiteral("/other.mp4"));
+    const QString source = writeFile(picked(QStringLiteral("clip.mp4")));
+    ASSERT_TRUE(ensure(source, QStringLiteral("k1")));
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(QFile::exists(kept));
+
+    // Later in the same run a partial file may be a copy under way: it stays.
+    const QString running = writeFile(videos() + QStringLiteral("/.partial-5b2f"));
+    ASSERT_TRUE(ensure(source, QStringLiteral("k2")));
+    EXPECT_TRUE(QFile::exists(running));
+}
+
 TEST_F(VideoLocalStorageTest, FindByIdMatchesTheNameAsPlainText)
 {
     writeFile(videos() + QStringLiteral("/abcd.mp4"));

@@ -27,10 +27,11 @@ QString MediaClips::make(const ClipSpec &clipSpec)
     const bool oddSize = clipSpec.width % 2 || clipSpec.height % 2;
     // testsrc2 rounds its size to even numbers; testsrc keeps an odd one.
     QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                          QStringLiteral("%1=size=%2x%3:rate=30")
+                          QStringLiteral("%1=size=%2x%3:rate=%4")
                               .arg(oddSize ? QStringLiteral("testsrc") : QStringLiteral("testsrc2"))
                               .arg(clipSpec.width)
-                              .arg(clipSpec.height)};
+                              .arg(clipSpec.height)
+                              .arg(clipSpec.fps)};
     if (clipSpec.withAudio) {
         arguments += {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                       QStringLiteral("sine=frequency=440:sample_rate=44100")};
@@ -40,7 +41,7 @@ QString MediaClips::make(const ClipSpec &clipSpec)
                   // 4:4:4 keeps odd sizes encodable
                   oddSize ? QStringLiteral("yuv444p") : QStringLiteral("yuv420p")};
     if (clipSpec.withAudio)
-        arguments += {QStringLiteral("-c:a"), QStringLiteral("aac")};
+        arguments += {QStringLiteral("-c:a"), clipSpec.audioCodec};
 
     if (clipSpec.rotation == 0) {
         arguments += path;

@@ -17,6 +17,8 @@ struct ClipSpec
     double seconds = 3.0;
     bool withAudio = true;
     int rotation = 0; // degrees of display rotation metadata, 0 for none
+    int fps = 30;
+    QString audioCodec = QStringLiteral("aac"); // "pcm_s16le" in a .mov is a camera's sound
 };
 
 // Generates media files with the real ffmpeg (lavfi sources) into a directory, for tests and

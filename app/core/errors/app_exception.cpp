@@ -9,7 +9,7 @@ AppException::AppException(QString message, ErrorCode code)
 
 QString AppException::toString() const
 {
-    return m_code.isAbsent() ? m_message : m_message + QStringLiteral(": ") + m_code.toString();
+    return withCode(m_message, m_code);
 }
 
 } // namespace quillet

@@ -48,8 +48,29 @@ size_t ErrorCode::hash() const
     if (isStatus())
         return qHash(status());
     if (isError())
-        return std::hash<const void *>{}(std::get<std::shared_ptr<const CaughtError>>(m_value).get());
+        return qHash(std::get<std::shared_ptr<const CaughtError>>(m_value)->text);
     return 0;
+}
+
+QString withCode(const QString &message, const ErrorCode &code)
+{
+    if (code.isAbsent())
+        return message;
+    const QString text = code.toString();
+    if (message.endsWith(QStringLiteral(": ") + text))
+        return message;
+    return message + QStringLiteral(": ") + text;
+}
+
+bool operator==(const ErrorCode &a, const ErrorCode &b)
+{
+    if (!a.isError() || !b.isError())
+        return a.m_value == b.m_value;
+    const auto &first = std::get<std::shared_ptr<const ErrorCode::CaughtError>>(a.m_value);
+    const auto &second = std::get<std::shared_ptr<const ErrorCode::CaughtError>>(b.m_value);
+    // The error object decides, not its wrapper: one caught exception wrapped twice is one error.
+    // A code made from a text alone has no object beyond its wrapper.
+    return first == second || (first->exception && first->exception == second->exception && first->text == second->text);
 }
 
 } // namespace quillet

@@ -10,7 +10,7 @@ namespace quillet {
 
 // The optional code of a failure or an exception: an HTTP status, or the error that caused it.
 // A caught error keeps its text and the exception itself; two error codes are equal only when
-// they hold the very same error.
+// they hold the very same error, however often it was wrapped.
 class ErrorCode
 {
 public:
@@ -29,7 +29,7 @@ public:
     QString toString() const; // the code's own text form; empty when absent
     size_t hash() const;
 
-    friend bool operator==(const ErrorCode &a, const ErrorCode &b) { return a.m_value == b.m_value; }
+    friend bool operator==(const ErrorCode &a, const ErrorCode &b);
 
 private:
     struct CaughtError
@@ -39,5 +39,9 @@ private:
     };
     std::variant<std::monostate, int, std::shared_ptr<const CaughtError>> m_value;
 };
+
+// The text form of a failure or an exception: the message, then ": " and the code's text. A
+// message that already ends with that text (a wrapper quoting its cause) does not repeat it.
+QString withCode(const QString &message, const ErrorCode &code);
 
 } // namespace quillet

@@ -6,7 +6,7 @@ namespace quillet {
 
 QString Failure::toString() const
 {
-    return m_code.isAbsent() ? m_message : m_message + QStringLiteral(": ") + m_code.toString();
+    return withCode(m_message, m_code);
 }
 
 size_t Failure::hash() const

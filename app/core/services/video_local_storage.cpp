@@ -13,7 +13,13 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
+
+#include <unistd.h>
 
 namespace quillet {
 namespace {
@@ -57,6 +63,10 @@ void copyAtomically(const QString &sourcePath, const QString &destination)
         fail(source.errorString());
     if (!target.flush())
         fail(target.errorString());
+    // On disk before the rename, so that a crash never leaves a complete-looking name over
+    // missing bytes.
+    if (::fsync(target.handle()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
     target.close();
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(destination).toStdString(),
@@ -79,7 +89,23 @@ QString VideoLocalStorage::videosDirectory()
     const QString directory = StandardDirectories::documents() + QStringLiteral("/videos");
     if (!QDir().mkpath(directory))
         throw FileException(QStringLiteral("Cannot create the videos directory"));
+    removeLeftoverPartials(directory);
     return directory;
+}
+
+void VideoLocalStorage::removeLeftoverPartials(const QString &directory)
+{
+    // Partial copies are only ever removed on first use in a run: before it, no copy of this run
+    // can be under way, so every partial file there was left by a crash or a kill.
+    static std::mutex mutex;
+    static std::set<QString> cleaned;
+    const std::lock_guard lock(mutex);
+    if (!cleaned.insert(directory).second)
+        return;
+    const QStringList partials = QDir(directory).entryList({QString::fromLatin1(kPartialPrefix) + QLatin1Char('*')},
+                                                           QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : partials)
+        QFile::remove(QDir(directory).filePath(name));
 }
 
 QString VideoLocalStorage::normalizePath(const QString &path)

@@ -32,6 +32,7 @@ public:
 
 private:
     static QString videosDirectory();
+    static void removeLeftoverPartials(const QString &directory);
     static QString normalizePath(const QString &path);
     static QString extension(const QString &path);
     static QString hashPath(const QString &path);

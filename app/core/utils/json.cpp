@@ -1,5 +1,7 @@
 #include "core/utils/json.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace quillet::json {
@@ -22,11 +24,56 @@ const Json *member(const Json &object, std::string_view key)
 
 } // namespace
 
+namespace {
+
+// Deeper nesting than this is refused before parsing: copying or comparing a value recurses once
+// per level, so a small hostile answer could otherwise exhaust the stack.
+constexpr int kMaxDepth = 256;
+
+bool nestsTooDeep(const QByteArray &text)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::int64_t> wholeNumber(double value)
+{
+    // -2^63 is exact as a double; 2^63 is the first value past the range.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(value >= -kLimit && value < kLimit) || value != std::trunc(value))
+        return std::nullopt;
+    return static_cast<std::int64_t>(value);
+}
+
 Json parse(const QByteArray &text)
 {
+    if (nestsTooDeep(text))
+        throw JsonFormatError("Invalid JSON: nested deeper than " + std::to_string(kMaxDepth) + " levels");
     try {
         return Json::parse(text.constBegin(), text.constEnd());
-    } catch (const Json::parse_error &error) {
+    } catch (const Json::exception &error) {
+        // Parse errors, and numbers out of a double's range (1e400).
         throw JsonFormatError(std::string("Invalid JSON: ") + error.what());
     }
 }
@@ -101,13 +148,18 @@ std::optional<std::int64_t> optInt(const Json &object, std::string_view key)
     const Json *value = member(object, key);
     if (!value)
         return std::nullopt;
-    if (value->is_number_integer())
+    if (value->is_number_unsigned()) {
+        if (value->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return value->get<std::int64_t>();
+    } else if (value->is_number_integer()) {
         return value->get<std::int64_t>();
-    // A whole number written as floating point (3.0) still counts as an integer.
+    }
+    // A whole number written as floating point (3.0) still counts as an integer; one outside the
+    // integer range (1e19) or not a number does not.
     if (value->is_number_float()) {
         const double d = value->get<double>();
-        if (d == static_cast<double>(static_cast<std::int64_t>(d)))
-            return static_cast<std::int64_t>(d);
+        if (const std::optional<std::int64_t> whole = wholeNumber(d))
+            return whole;
     }
     wrongType(key, "an integer", *value);
 }

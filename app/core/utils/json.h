@@ -48,6 +48,8 @@ bool boolOr(const Json &object, std::string_view key, bool fallback = false);
 
 // A value itself (an array element, a whole answer) read strictly.
 QString toString(const Json &value, std::string_view what);
+// The integer a double holds exactly; nothing when it has a fraction, is out of range or is NaN.
+std::optional<std::int64_t> wholeNumber(double value);
 double toDouble(const Json &value, std::string_view what);
 
 inline Json fromString(const QString &text) { return Json(text.toStdString()); }

@@ -2,6 +2,8 @@
 
 #include "data/models/model_json.h"
 
+#include <cmath>
+
 namespace quillet {
 
 StylePreset StylePreset::fromJson(const Json &value)
@@ -14,8 +16,11 @@ StylePreset StylePreset::fromJson(const Json &value)
     preset.color = json::stringOr(value, "color", preset.color);
     preset.fontFamily = json::stringOr(value, "fontFamily", preset.fontFamily);
     // A fractional size keeps its whole part (30.9 -> 30).
-    if (const std::optional<double> size = json::optDouble(value, "fontSize"))
+    if (const std::optional<double> size = json::optDouble(value, "fontSize")) {
+        if (!(std::abs(*size) < 2147483648.0))
+            throw JsonFormatError("fontSize: out of range");
         preset.fontSize = static_cast<int>(*size);
+    }
     preset.isActive = json::boolOr(value, "isActive", true);
     preset.createdAt = model_json::dateTimeOrNow(value, "createdAt");
     preset.updatedAt = model_json::dateTimeOrNow(value, "updatedAt");

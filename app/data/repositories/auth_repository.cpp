@@ -102,7 +102,8 @@ QString AuthRepository::formatPhoneNumber(const QString &phoneNumber)
 
 bool AuthRepository::isValidPhoneNumber(const QString &phoneNumber)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\+?[0-9]{10,15}$"));
+    // Anchored on the whole text: "$" alone would also match before a final line break.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("\\+?[0-9]{10,15}")));
     return !phoneNumber.isEmpty() && pattern.match(phoneNumber).hasMatch();
 }
 
@@ -227,7 +228,7 @@ QCoro::Task<QString> AuthRepository::registerWithEmail(QString code, QString ema
         const HttpResponse response = co_await m_client.transport().post(v2Url(ApiConstants::kAuthEmailRegister), body);
         if (response.statusCode != 200 && response.statusCode != 201)
             throw AuthException(failed, response.statusCode);
-        co_return co_await saveAuthResponse(bodyJson(response));
+        co_return co_await saveAuthResponse(bodyJson(response), response.statusCode);
     } catch (...) {
         rethrowEmailCallFailure(failed);
     }
@@ -244,20 +245,20 @@ QCoro::Task<QString> AuthRepository::loginWithEmail(QString email, QString passw
         const HttpResponse response = co_await m_client.transport().post(v2Url(ApiConstants::kAuthEmailLogin), body);
         if (response.statusCode != 200)
             throw AuthException(failed, response.statusCode);
-        co_return co_await saveAuthResponse(bodyJson(response));
+        co_return co_await saveAuthResponse(bodyJson(response), response.statusCode);
     } catch (...) {
         rethrowEmailCallFailure(failed);
     }
 }
 
-QCoro::Task<QString> AuthRepository::saveAuthResponse(Json body)
+QCoro::Task<QString> AuthRepository::saveAuthResponse(Json body, int status)
 {
     const auto envelope = ApiResponse<AuthResponse>::fromJson(body, &AuthResponse::fromJson);
     if (!envelope.success || !envelope.data)
         throw AuthException(envelope.message);
     const AuthResponse &auth = *envelope.data;
     if (auth.token.isEmpty())
-        throw AuthException(kNoToken);
+        throw AuthException(kNoToken, status); // an answer came: say which
     co_await m_tokenManager.saveTokens(auth.token, auth.user.secureToken.value_or(auth.token));
     co_return auth.token;
 }

@@ -34,7 +34,7 @@ public:
 
 private:
     static void validateEmailPassword(const QString &email, const QString &password);
-    QCoro::Task<QString> saveAuthResponse(Json body);
+    QCoro::Task<QString> saveAuthResponse(Json body, int status);
 
     HttpClient &m_client;
     AuthTokenManager m_tokenManager;

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtConcurrent>
 
@@ -71,11 +72,27 @@ Json withAddressesMasked(Json value)
     return value;
 }
 
+// Addresses inside a text answer (one sent as text/plain, or JSON that did not parse) are masked
+// the same way: their queries carry signatures.
+QString withAddressesMasked(const QString &text)
+{
+    static const QRegularExpression address(QStringLiteral(R"(https?://[^\s"'<>\\]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString result;
+    qsizetype last = 0;
+    for (QRegularExpressionMatchIterator it = address.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(last, match.capturedStart() - last) + LoggingInterceptor::maskToken(match.captured());
+        last = match.capturedEnd();
+    }
+    return result + text.mid(last);
+}
+
 QString bodyText(const HttpResponse &response)
 {
     if (response.json)
         return json::dumpString(withAddressesMasked(*response.json));
-    return response.hasBody() ? response.text() : QStringLiteral("null");
+    return response.hasBody() ? withAddressesMasked(response.text()) : QStringLiteral("null");
 }
 
 QString typeName(const HttpResponse &response)

@@ -210,7 +210,7 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
     } else if (name == routes::kOverlay) {
         page = new OverlayPage(new OverlayViewModel(std::make_shared<VideoRepositoryImpl>()));
     } else {
-        page = buildSplashPage();
+        page = buildHome(); // the current home: the error view after a failed start-up
     }
     return blackPage(page);
 }

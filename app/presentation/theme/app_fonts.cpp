@@ -1,65 +1,17 @@
 #include "presentation/theme/app_fonts.h"
 
+#include "core/utils/caption_font_families.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
-#include <QHash>
 #include <QLabel>
-#include <QMutex>
 
 namespace quillet {
-namespace {
-
-const QString kSans = QStringLiteral("Noto Sans Arabic");
-const QString kNaskh = QStringLiteral("Noto Naskh Arabic");
-const QString kKufi = QStringLiteral("Noto Kufi Arabic");
-const QString kLatin = QStringLiteral("DejaVu Sans");
-
-// The names screens and captions use, and the shipped font that stands for each.
-const QHash<QString, QString> &familyTable()
-{
-    static const QHash<QString, QString> table{
-        {QString::fromLatin1(AppFonts::kUiFamily), kSans},
-        {QStringLiteral("Kalameh"), kKufi},
-        {QStringLiteral("Hasti"), kNaskh},
-        {QStringLiteral("Abar"), kKufi},
-        {QStringLiteral("Kaghaz"), kNaskh},
-        {QStringLiteral("Leila"), kNaskh},
-        {QStringLiteral("IRANSans"), kSans},
-        {QStringLiteral("Bakh"), kSans},
-        {QStringLiteral("Doran"), kKufi},
-        {QStringLiteral("Farhang"), kNaskh},
-        {QStringLiteral("Peyda"), kSans},
-        {QStringLiteral("Sarbaz"), kKufi},
-        {QStringLiteral("Vazirmatn"), kSans},
-        {QStringLiteral("GoogleSans"), kLatin},
-    };
-    return table;
-}
-
-// Families registered while the program runs (user caption fonts); painters on pool threads
-// resolve names while the UI thread may add one.
-struct RuntimeFamilies
-{
-    QMutex mutex;
-    QHash<QString, QString> loaded;
-};
-
-RuntimeFamilies &runtimeFamilies()
-{
-    static RuntimeFamilies families;
-    return families;
-}
-
-} // namespace
 
 void AppFonts::addRuntimeFamily(const QString &family, const QString &loadedFamily)
 {
-    {
-        QMutexLocker lock(&runtimeFamilies().mutex);
-        runtimeFamilies().loaded.insert(family, loadedFamily);
-    }
-    QFont::insertSubstitutions(family, resolve(family));
+    CaptionFontFamilies::addRuntimeFamily(family, loadedFamily);
 }
 
 void AppFonts::loadBundledFonts(const QString &directory)
@@ -75,20 +27,12 @@ void AppFonts::loadBundledFonts(const QString &directory)
             loaded << path;
     }
     // Painters that only name a family (QFont("Kalameh")) resolve through the substitutions.
-    for (auto it = familyTable().cbegin(); it != familyTable().cend(); ++it)
-        QFont::insertSubstitutions(it.key(), resolve(it.key()));
+    CaptionFontFamilies::installSubstitutions();
 }
 
 QStringList AppFonts::resolve(const QString &family)
 {
-    const QString shipped = familyTable().value(family);
-    if (shipped.isEmpty()) {
-        QMutexLocker lock(&runtimeFamilies().mutex);
-        return {runtimeFamilies().loaded.value(family, family), kSans, kLatin};
-    }
-    if (shipped == kLatin)
-        return {kLatin, kSans};
-    return {shipped, kLatin};
+    return CaptionFontFamilies::resolve(family);
 }
 
 QFont AppFonts::font(const QString &family, qreal pixelSize, int weight)

@@ -11,9 +11,8 @@ class QWidget;
 
 namespace quillet {
 
-// The application's font families. Screens and captions name families ("YekanBakhFa", "Kalameh",
-// ...); this class maps each name onto a font shipped next to the program, always followed by a
-// Latin companion so that Latin letters and punctuation never draw as boxes.
+// The application's fonts: loads the shipped font files and gives screens their fonts. Family names
+// resolve through CaptionFontFamilies (beside the caption painter), which captions use directly.
 class AppFonts
 {
 public:
@@ -23,11 +22,10 @@ public:
     // every known family name resolve to its font. Safe to call more than once.
     static void loadBundledFonts(const QString &directory = {});
 
-    // Makes `family` (a name the editor stores, e.g. a user's caption font) draw with
-    // `loadedFamily`, a family registered with the font database at run time.
+    // Same as CaptionFontFamilies::addRuntimeFamily.
     static void addRuntimeFamily(const QString &family, const QString &loadedFamily);
 
-    // The families to draw `family` with, in fallback order.
+    // The families to draw `family` with, in fallback order (CaptionFontFamilies::resolve).
     static QStringList resolve(const QString &family);
     static QFont font(const QString &family, qreal pixelSize, int weight = QFont::Normal);
     static QFont uiFont(qreal pixelSize, int weight = QFont::Normal);

@@ -48,7 +48,9 @@ void orientForDisplay(Json &stream)
     const auto rotation = streamRotation(stream);
     if (!rotation)
         return;
-    const long quarterTurns = std::lround(*rotation / 90.0);
+    if (!std::isfinite(*rotation))
+        return;
+    const long quarterTurns = std::lround(std::fmod(*rotation, 360.0) / 90.0);
     if (quarterTurns % 2 != 0)
         std::swap(stream["width"], stream["height"]);
 }
@@ -295,7 +297,8 @@ std::optional<double> MediaProbe::formatDuration(const Json &information)
         return std::nullopt;
     bool ok = false;
     const double seconds = QString::fromStdString((*format)["duration"].get<std::string>()).toDouble(&ok);
-    return ok ? std::optional<double>(seconds) : std::nullopt;
+    // "nan", "inf" and absurd lengths are no duration: every user turns it into whole numbers.
+    return ok && seconds >= 0.0 && seconds < 1e9 ? std::optional<double>(seconds) : std::nullopt;
 }
 
 } // namespace quillet

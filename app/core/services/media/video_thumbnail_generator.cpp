@@ -72,17 +72,18 @@ QCoro::Task<QString> VideoThumbnailGenerator::generateThumbnail(QString videoPat
             throw CompositingException(QStringLiteral("Failed to generate thumbnail: ") + reason);
         }
 
-        QFile thumbnail(thumbnailPath);
-        if (!thumbnail.exists())
+        if (!QFileInfo::exists(thumbnailPath))
             throw CompositingException(QStringLiteral("Thumbnail generation completed but file was not created"));
-        if (!thumbnail.open(QIODevice::ReadOnly)) {
-            const QString reason = thumbnail.errorString();
+        QByteArray bytes;
+        try {
+            bytes = readThumbnailFile(thumbnailPath);
+        } catch (const CompositingException &) {
             QFile::remove(thumbnailPath);
-            throw CompositingException(QStringLiteral("Failed to read thumbnail file: ") + reason);
+            throw;
         }
-        const QString base64 = QString::fromLatin1(thumbnail.readAll().toBase64());
-        thumbnail.close();
+        const QString base64 = QString::fromLatin1(bytes.toBase64());
 
+        QFile thumbnail(thumbnailPath);
         if (!thumbnail.remove())
             Log::line(QStringLiteral("Warning: Failed to delete temporary thumbnail file: ") + thumbnail.errorString());
         co_return base64;
@@ -91,6 +92,22 @@ QCoro::Task<QString> VideoThumbnailGenerator::generateThumbnail(QString videoPat
     } catch (const std::exception &error) {
         throw CompositingException(QStringLiteral("Error generating thumbnail: ") + QString::fromUtf8(error.what()));
     }
+}
+
+QByteArray VideoThumbnailGenerator::readThumbnailFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CompositingException(QStringLiteral("Failed to read thumbnail file: ") + file.errorString());
+    const QByteArray bytes = file.readAll();
+    // A read that fails part-way (or comes up short) is no thumbnail, even after a good open.
+    if (file.error() != QFileDevice::NoError)
+        throw CompositingException(QStringLiteral("Failed to read thumbnail file: ") + file.errorString());
+    if (!file.isSequential() && bytes.size() != file.size())
+        throw CompositingException(QStringLiteral("Failed to read thumbnail file: read %1 of %2 bytes")
+                                       .arg(bytes.size())
+                                       .arg(file.size()));
+    return bytes;
 }
 
 } // namespace quillet

@@ -23,6 +23,8 @@ public:
     static QString getThumbnailCacheDirectory();
     // Seconds as FFmpeg's "-ss" value, always with a decimal point ("1.0", "5.0", "2.25").
     static QString seekArgument(double seconds);
+    // The whole file; any failure to read it is "Failed to read thumbnail file: " and the reason.
+    static QByteArray readThumbnailFile(const QString &path);
 
 private:
     static QCoro::Task<std::optional<double>> getVideoDuration(QString videoPath);

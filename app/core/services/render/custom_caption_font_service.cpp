@@ -1,11 +1,11 @@
 #include "core/services/render/custom_caption_font_service.h"
 
 #include "core/errors/app_exception.h"
+#include "core/utils/caption_font_families.h"
 #include "core/utils/clock.h"
 #include "core/utils/standard_directories.h"
 #include "platform/file_dialogs.h"
 #include "platform/plugin_registry.h"
-#include "presentation/theme/app_fonts.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -18,7 +18,10 @@
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace quillet {
 namespace {
@@ -89,6 +92,130 @@ QString writeCopy(const QString &path, const QByteArray &bytes)
     return {};
 }
 
+
+quint16 read16(const QByteArray &bytes, qsizetype at)
+{
+    return static_cast<quint16>((static_cast<uchar>(bytes[at]) << 8) | static_cast<uchar>(bytes[at + 1]));
+}
+
+quint32 read32(const QByteArray &bytes, qsizetype at)
+{
+    return (quint32(read16(bytes, at)) << 16) | read16(bytes, at + 2);
+}
+
+void put16(QByteArray &bytes, qsizetype at, quint16 value)
+{
+    bytes[at] = static_cast<char>(value >> 8);
+    bytes[at + 1] = static_cast<char>(value & 0xff);
+}
+
+void put32(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    put16(bytes, at, static_cast<quint16>(value >> 16));
+    put16(bytes, at + 2, static_cast<quint16>(value & 0xffff));
+}
+
+// The font file with its names replaced by family, so that the face it holds is the only face of
+// that family: a file whose own family is already known (a shipped face, a system font, another
+// weight loaded earlier) would otherwise let the font database draw that family with another
+// face. Names of every other kind are kept. Data that is not a single TrueType or OpenType font
+// is returned unchanged.
+QByteArray withUniqueFamily(const QByteArray &bytes, const QString &family)
+{
+    if (bytes.size() < 12)
+        return bytes;
+    const quint32 version = read32(bytes, 0);
+    if (version != 0x00010000 && version != 0x4F54544F /* OTTO */ && version != 0x74727565 /* true */)
+        return bytes;
+    const quint16 tableCount = read16(bytes, 4);
+    if (bytes.size() < 12 + 16 * qsizetype(tableCount))
+        return bytes;
+    qsizetype nameEntry = -1;
+    for (quint16 i = 0; i < tableCount; ++i) {
+        if (read32(bytes, 12 + 16 * i) == 0x6E616D65 /* name */)
+            nameEntry = 12 + 16 * i;
+    }
+    if (nameEntry < 0)
+        return bytes;
+    const qsizetype tableAt = read32(bytes, nameEntry + 8);
+    const qsizetype tableSize = read32(bytes, nameEntry + 12);
+    if (tableAt < 0 || tableSize < 6 || tableAt + tableSize > bytes.size())
+        return bytes;
+    const quint16 recordCount = read16(bytes, tableAt + 2);
+    const qsizetype stringsAt = tableAt + read16(bytes, tableAt + 4);
+    if (6 + 12 * qsizetype(recordCount) > tableSize)
+        return bytes;
+
+    struct Name
+    {
+        quint16 platform, encoding, language, id;
+        QByteArray text;
+    };
+    std::vector<Name> names;
+    // Family, unique id, full name, PostScript name and the typographic and WWS families all name
+    // the family; they are written anew.
+    const QSet<quint16> replaced{1, 3, 4, 6, 16, 17, 21, 22};
+    for (quint16 i = 0; i < recordCount; ++i) {
+        const qsizetype record = tableAt + 6 + 12 * qsizetype(i);
+        const Name name{read16(bytes, record), read16(bytes, record + 2), read16(bytes, record + 4),
+                        read16(bytes, record + 6), {}};
+        const qsizetype textAt = stringsAt + read16(bytes, record + 10);
+        const qsizetype length = read16(bytes, record + 8);
+        if (replaced.contains(name.id) || textAt + length > bytes.size())
+            continue;
+        names.push_back(name);
+        names.back().text = bytes.mid(textAt, length);
+    }
+    const QByteArray ascii = family.toLatin1(); // the family name is made of [A-Za-z0-9_-]
+    QByteArray utf16;
+    for (const QChar c : family) {
+        utf16.append(static_cast<char>(c.unicode() >> 8));
+        utf16.append(static_cast<char>(c.unicode() & 0xff));
+    }
+    for (const quint16 id : {1, 3, 4, 6}) {
+        names.push_back({1, 0, 0, id, ascii});
+        names.push_back({3, 1, 0x409, id, utf16});
+    }
+    std::sort(names.begin(), names.end(), [](const Name &a, const Name &b) {
+        return std::tie(a.platform, a.encoding, a.language, a.id) < std::tie(b.platform, b.encoding, b.language, b.id);
+    });
+
+    QByteArray table(6 + 12 * qsizetype(names.size()), '\0');
+    put16(table, 2, static_cast<quint16>(names.size()));
+    put16(table, 4, static_cast<quint16>(table.size()));
+    QByteArray strings;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const qsizetype record = 6 + 12 * qsizetype(i);
+        put16(table, record, names[i].platform);
+        put16(table, record + 2, names[i].encoding);
+        put16(table, record + 4, names[i].language);
+        put16(table, record + 6, names[i].id);
+        put16(table, record + 8, static_cast<quint16>(names[i].text.size()));
+        put16(table, record + 10, static_cast<quint16>(strings.size()));
+        strings += names[i].text;
+    }
+    table += strings;
+    if (table.size() > 0xffff)
+        return bytes;
+
+    // The new table goes at the end, four-byte aligned; its directory entry points there.
+    QByteArray result = bytes;
+    while (result.size() % 4)
+        result.append('\0');
+    const qsizetype newAt = result.size();
+    QByteArray padded = table;
+    while (padded.size() % 4)
+        padded.append('\0');
+    quint32 checksum = 0;
+    for (qsizetype at = 0; at < padded.size(); at += 4)
+        checksum += read32(padded, at);
+    result += padded;
+    put32(result, nameEntry + 4, checksum);
+    put32(result, nameEntry + 8, static_cast<quint32>(newAt));
+    put32(result, nameEntry + 12, static_cast<quint32>(table.size()));
+    return result;
+}
+
 } // namespace
 
 QString CustomCaptionFontService::familyNameFor(const QString &fileName, qint64 epochMs)
@@ -116,11 +243,11 @@ void CustomCaptionFontService::registerFamily(const QString &familyName, const Q
 {
     if (loadedFamilies().contains(familyName))
         return;
-    const int id = QFontDatabase::addApplicationFontFromData(bytes);
+    const int id = QFontDatabase::addApplicationFontFromData(withUniqueFamily(bytes, familyName));
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty())
         throw FileException(QStringLiteral("Could not load font file"));
-    AppFonts::addRuntimeFamily(familyName, families.first());
+    CaptionFontFamilies::addRuntimeFamily(familyName, families.first());
     loadedFamilies().insert(familyName);
 }
 

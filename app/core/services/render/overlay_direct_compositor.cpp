@@ -94,7 +94,8 @@ std::optional<QSize> videoSize(const Json &information)
                 continue;
             const std::optional<double> width = json::optDouble(stream, "width");
             const std::optional<double> height = json::optDouble(stream, "height");
-            if (!width || !height || static_cast<int>(*width) < 1 || static_cast<int>(*height) < 1)
+            // Sizes outside 1 .. 2^24 are damaged probe data, not frames anyone can render.
+            if (!width || !height || !(*width >= 1 && *width <= 16777216.0) || !(*height >= 1 && *height <= 16777216.0))
                 continue;
             return QSize(static_cast<int>(*width), static_cast<int>(*height));
         }
@@ -184,7 +185,40 @@ QString OverlayDirectCompositor::filterGraph(std::optional<QSize> sourceSize)
     return graph;
 }
 
-QStringList OverlayDirectCompositor::ffmpegArguments(const QString &encoder, std::optional<QSize> sourceSize) const
+std::optional<QSize> OverlayDirectCompositor::videoSize(const Json &information)
+{
+    return quillet::videoSize(information);
+}
+
+QString OverlayDirectCompositor::audioCodecFor(const std::optional<QString> &sourceAudioCodec)
+{
+    // Sound formats the MP4 writer accepts; these keep the stream as it is.
+    static const QStringList kMp4Codecs{QStringLiteral("aac"),  QStringLiteral("mp3"),  QStringLiteral("mp2"),
+                                        QStringLiteral("opus"), QStringLiteral("ac3"),  QStringLiteral("eac3"),
+                                        QStringLiteral("alac"), QStringLiteral("flac"), QStringLiteral("vorbis")};
+    if (!sourceAudioCodec || kMp4Codecs.contains(sourceAudioCodec->toLower()))
+        return QStringLiteral("copy");
+    return QStringLiteral("aac");
+}
+
+std::optional<QString> OverlayDirectCompositor::audioCodecOf(const Json &information)
+{
+    try {
+        const Json *streams = json::optArray(information, "streams");
+        if (!streams)
+            return std::nullopt;
+        for (const Json &stream : *streams) {
+            if (stream.is_object() && json::stringOr(stream, "codec_type").toLower() == QStringLiteral("audio"))
+                return json::optString(stream, "codec_name");
+        }
+    } catch (const std::exception &) {
+        // A malformed entry leaves the codec unknown.
+    }
+    return std::nullopt;
+}
+
+QStringList OverlayDirectCompositor::ffmpegArguments(const QString &encoder, std::optional<QSize> sourceSize,
+                                                     const std::optional<QString> &sourceAudioCodec) const
 {
     // The image sequence reader treats "%" as a pattern: the directory's own ones are escaped.
     const QString framesPattern =
@@ -201,7 +235,7 @@ QStringList OverlayDirectCompositor::ffmpegArguments(const QString &encoder, std
             QStringLiteral("-crf"), QStringLiteral("23"),
             QStringLiteral("-preset"), QStringLiteral("ultrafast"),
             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-            QStringLiteral("-c:a"), QStringLiteral("copy"),
+            QStringLiteral("-c:a"), audioCodecFor(sourceAudioCodec),
             QStringLiteral("-movflags"), QStringLiteral("+faststart"),
             FfmpegSession::pathArgument(m_settings.outputPath),
             QStringLiteral("-y")};
@@ -273,7 +307,9 @@ QCoro::Task<> OverlayDirectCompositor::writeFrameSequence(const OverlayCaptionPl
                                                           qint64 durationMs, const QString &framesDir,
                                                           const Progress &onProgress)
 {
-    const int frameCount = OverlayCaptionPlan::frameCount(durationMs);
+    // One frame past the end: the sequence's last frame starts at or after the video's last one,
+    // so shortest=1 keeps every source frame even when the source runs above the sequence's rate.
+    const int frameCount = OverlayCaptionPlan::frameCount(durationMs) + 1;
     log(QStringLiteral("Phase 2 started – writing %1 overlay frames to disk (%2 unique + 1 empty)")
             .arg(frameCount)
             .arg(images.images.size()));
@@ -364,14 +400,13 @@ QCoro::Task<QString> OverlayDirectCompositor::compose(QList<CaptionSegment> segm
     co_await writeFrameSequence(plan, std::move(images), std::max<qint64>(duration.count(), probedMs), framesDir,
                                 onProgress);
 
-    log(QStringLiteral("Phase 3 started – ffprobe duration=%1")
+    log(QStringLiteral("Phase 3 started – ffprobe duration=%1ms")
             .arg(probed.durationMs ? decimalText(*probed.durationMs) : QStringLiteral("unknown")));
     const QString encoder = videoEncoder();
-    const QStringList arguments = ffmpegArguments(encoder, probed.size);
-    // The three paths, the filter graph and the mapped label are shown in quotes.
-    constexpr int kQuotedArguments[] = {1, 7, 9, 11, 22};
+    const QStringList arguments = ffmpegArguments(encoder, probed.size, probed.audioCodec);
+    // The three paths (input, frames, output), the filter graph and the mapped label are quoted.
     QStringList shown = arguments;
-    for (const int index : kQuotedArguments)
+    for (const qsizetype index : {qsizetype(1), qsizetype(7), qsizetype(9), qsizetype(11), arguments.size() - 2})
         shown[index] = quoted(shown.at(index));
     log(QStringLiteral("Phase 3 – FFmpeg command (%1): %2").arg(encoder, shown.join(QLatin1Char(' '))));
     QElapsedTimer ffmpegTimer;
@@ -379,16 +414,28 @@ QCoro::Task<QString> OverlayDirectCompositor::compose(QList<CaptionSegment> segm
     // A cancel that came during the probe finds no session to stop: honour it before starting one.
     throwIfCancelled(QStringLiteral("Composition cancelled by user"));
     const auto ffmpegProgress = [&onProgress](double p) { onProgress(0.3 + 0.7 * p); };
-    co_await executeWithProgress(arguments, ffmpegProgress, probed.durationMs);
-    log(QStringLiteral("Phase 3 FFmpeg finished in %1ms").arg(ffmpegTimer.elapsed()));
-    throwIfCancelled(QStringLiteral("Composition cancelled by user"));
+    std::exception_ptr failure;
+    try {
+        co_await executeWithProgress(arguments, ffmpegProgress, probed.durationMs);
+        log(QStringLiteral("Phase 3 FFmpeg finished in %1ms").arg(ffmpegTimer.elapsed()));
+        throwIfCancelled(QStringLiteral("Composition cancelled by user"));
+        const QFileInfo written(m_settings.outputPath);
+        if (written.isFile() && written.size() < kMinimumOutputBytes)
+            throw CompositingException(
+                QStringLiteral("Output video is too small (%1 bytes) – likely corrupt").arg(written.size()));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // A failed or cancelled run leaves no partial output behind.
+        if (QFileInfo(m_settings.outputPath).canonicalFilePath() != QFileInfo(m_settings.inputPath).canonicalFilePath())
+            QFile::remove(m_settings.outputPath);
+        std::rethrow_exception(failure);
+    }
 
     const QFileInfo output(m_settings.outputPath);
     if (!output.isFile())
         throw CompositingException(QStringLiteral("Output video was not created"));
-    if (output.size() < kMinimumOutputBytes)
-        throw CompositingException(
-            QStringLiteral("Output video is too small (%1 bytes) – likely corrupt").arg(output.size()));
     log(QStringLiteral("compose() finished – output %1 MB, total %2ms").arg(megabytes(output.size())).arg(total.elapsed()));
     co_return m_settings.outputPath;
 }
@@ -406,7 +453,8 @@ QCoro::Task<OverlayDirectCompositor::ProbedVideo> OverlayDirectCompositor::probe
         co_return probed;
     if (const std::optional<double> seconds = MediaProbe::formatDuration(*information))
         probed.durationMs = *seconds * 1000.0;
-    probed.size = videoSize(*information);
+    probed.size = quillet::videoSize(*information);
+    probed.audioCodec = audioCodecOf(*information);
     if (probed.size)
         probed.evenSize = QSize(probed.size->width() - probed.size->width() % 2,
                                 probed.size->height() - probed.size->height() % 2);

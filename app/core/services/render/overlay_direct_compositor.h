@@ -2,6 +2,7 @@
 
 #include "core/models/caption_segment.h"
 #include "core/services/render/overlay_caption_plan.h"
+#include "core/utils/json.h"
 
 #include <QRgb>
 #include <QSet>
@@ -71,8 +72,17 @@ public:
     // The H.264 encoder of this platform.
     static QString videoEncoder();
 
-    // The FFmpeg arguments of the overlay run, for a source of sourceSize (when known).
-    QStringList ffmpegArguments(const QString &encoder, std::optional<QSize> sourceSize) const;
+    // The FFmpeg arguments of the overlay run, for a source of sourceSize (when known) whose sound
+    // is in sourceAudioCodec (ffprobe's codec name, when known).
+    QStringList ffmpegArguments(const QString &encoder, std::optional<QSize> sourceSize,
+                                const std::optional<QString> &sourceAudioCodec = std::nullopt) const;
+    // "copy" when the MP4 container takes the source's sound as it is (or the codec is unknown),
+    // else "aac": MP4 refuses PCM and other camera sound, which is then encoded.
+    static QString audioCodecFor(const std::optional<QString> &sourceAudioCodec);
+    // The first video stream's display-oriented size in ffprobe's media information.
+    static std::optional<QSize> videoSize(const Json &information);
+    // ffprobe's codec name of the first sound stream in its media information.
+    static std::optional<QString> audioCodecOf(const Json &information);
     // "…" + the last 500 characters of a longer output, else the output whole.
     static QString outputTail(const QString &output);
 
@@ -85,6 +95,7 @@ private:
         std::optional<QSize> size;
         std::optional<QSize> evenSize;
         std::optional<double> durationMs;
+        std::optional<QString> audioCodec;
     };
     QCoro::Task<ProbedVideo> probeVideo() const;
     bool highlightActiveWord() const;

@@ -7,6 +7,7 @@
 #include "core/utils/log.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -19,6 +20,7 @@ struct ProbedInput
 {
     std::optional<double> durationMs;
     std::optional<QSize> size;
+    std::optional<QString> audioCodec;
 };
 
 QCoro::Task<ProbedInput> probeInput(QString path)
@@ -34,13 +36,8 @@ QCoro::Task<ProbedInput> probeInput(QString path)
                 probed.durationMs = *seconds * 1000.0;
             else
                 failure = QStringLiteral("no duration");
-            for (const Json &stream : information->value("streams", Json::array())) {
-                if (stream.is_object() && stream.value("codec_type", std::string()) == "video" &&
-                    stream.value("width", Json()).is_number() && stream.value("height", Json()).is_number()) {
-                    probed.size = QSize(stream["width"].get<int>(), stream["height"].get<int>());
-                    break;
-                }
-            }
+            probed.size = OverlayDirectCompositor::videoSize(*information);
+            probed.audioCodec = OverlayDirectCompositor::audioCodecOf(*information);
         }
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
@@ -80,7 +77,7 @@ QCoro::Task<QString> OverlayFFmpegCompositor::composeToH264Mp4(Progress onProgre
                           QStringLiteral("-crf"), QStringLiteral("23"),
                           QStringLiteral("-preset"), QStringLiteral("ultrafast"),
                           QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                          QStringLiteral("-c:a"), QStringLiteral("copy"),
+                          QStringLiteral("-c:a"), OverlayDirectCompositor::audioCodecFor(probed.audioCodec),
                           QStringLiteral("-movflags"), QStringLiteral("+faststart"),
                           output,
                           QStringLiteral("-y")};
@@ -96,6 +93,8 @@ QCoro::Task<QString> OverlayFFmpegCompositor::composeToH264Mp4(Progress onProgre
                        : std::clamp(stats.timeMs / OverlayDirectCompositor::kUnknownDurationMs, 0.0, 0.99));
     };
     const FfmpegSession::Result result = co_await FfmpegSession::run(std::move(arguments), {}, onStatistics);
+    if (!result.isSuccess() && QFileInfo(outputPath).canonicalFilePath() != QFileInfo(m_inputPath).canonicalFilePath())
+        QFile::remove(outputPath); // a failed run leaves no partial output behind
     if (!result.isSuccess() && !m_cancelled)
         throw CompositingException(QStringLiteral("FFmpeg overlay failed: ") + result.output);
     if (m_cancelled)

@@ -1,6 +1,8 @@
 #include "core/services/render/overlay_frame_renderer.h"
 
 #include "core/errors/app_exception.h"
+#include "core/services/media/ffmpeg_session.h"
+#include "core/services/media/media_probe.h"
 #include "core/services/render/file_links.h"
 #include "core/services/render/overlay_caption_plan.h"
 #include "core/services/render/overlay_image_painter.h"
@@ -14,6 +16,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <vector>
 
@@ -145,25 +148,34 @@ OverlayFrameRenderer::paintPictures(const QList<CaptionSegmentData> &visible, co
         }));
         pictures.append(picture);
     }
+    // Every painting is waited for, even after a cancel, so that nothing writes into the folder
+    // once this returns; pictures that will not be used are removed.
     QList<Picture> painted;
     std::exception_ptr failure;
+    bool stopped = false;
     for (int i = 0; i < painting.size(); ++i) {
         std::exception_ptr error = co_await painting[i];
         if (m_cancelled->load() && painted.size() == i && !failure)
-            break; // the pictures from here on are not used
-        if (error && !failure)
+            stopped = true; // the pictures from here on are not used
+        if (error && !failure && !stopped)
             failure = error;
-        if (!failure)
+        if (!failure && !stopped)
             painted.append(pictures.at(i));
     }
+    for (qsizetype i = failure ? 0 : painted.size(); i < pictures.size(); ++i)
+        QFile::remove(pictures.at(i).path);
     if (failure)
         std::rethrow_exception(failure);
 
     const QString emptyPath = numberedFile(outputDir, QStringLiteral("unique_"), painted.size() + 1);
     QFuture<std::exception_ptr> emptyPainting =
         QtConcurrent::run(paintToFile, painter, std::optional<OverlayCaptionPlan::FrameCaption>(), emptyPath);
-    if (const std::exception_ptr error = co_await emptyPainting)
+    if (const std::exception_ptr error = co_await emptyPainting) {
+        for (const Picture &picture : std::as_const(painted))
+            QFile::remove(picture.path);
+        QFile::remove(emptyPath);
         std::rethrow_exception(error);
+    }
     painted.append(Picture{QString(), emptyPath});
     co_return painted;
 }
@@ -172,7 +184,19 @@ QCoro::Task<QStringList> OverlayFrameRenderer::renderFrames(Progress onProgress,
                                                             QList<CaptionSegmentData> captions,
                                                             QSet<int> hiddenIndices)
 {
-    const qint64 durationMs = m_settings.videoDuration.count();
+    qint64 durationMs = m_settings.videoDuration.count();
+    if (!m_settings.inputPath.isEmpty()) {
+        // The player's duration can be short of the file's: the sequence must cover the whole video.
+        std::optional<Json> information;
+        try {
+            information = co_await MediaProbe::probe(FfmpegSession::pathArgument(m_settings.inputPath));
+        } catch (const std::exception &) {
+        }
+        if (information) {
+            if (const std::optional<double> seconds = MediaProbe::formatDuration(*information))
+                durationMs = std::max(durationMs, static_cast<qint64>(std::ceil(*seconds * 1000.0)));
+        }
+    }
     const int fps = m_settings.fps;
     log(QStringLiteral("Starting optimized frame rendering..."));
     log(QStringLiteral("Output directory: ") + outputDir);

@@ -26,6 +26,9 @@ public:
     struct Settings
     {
         std::chrono::milliseconds videoDuration{0};
+        // The video the frames are for: when set, its probed duration is used whenever the given
+        // one is shorter, so that the sequence never cuts the video short.
+        QString inputPath;
         int fps = 15;
         int width = 1080;
         int height = 1920;
