@@ -116,7 +116,7 @@ protected:
     test::CapturedLog m_log;
     test::RegisteredFfmpegRunner m_runner;
     std::shared_ptr<test::ScriptedFileDialogs> m_dialogs;
-    VideoRepositoryImpl m_repository;
+    std::shared_ptr<VideoRepositoryImpl> m_repository = std::make_shared<VideoRepositoryImpl>();
     std::unique_ptr<AppVideoController> m_player;
     std::unique_ptr<VideoRenderFlow> m_flow;
     QString m_video;

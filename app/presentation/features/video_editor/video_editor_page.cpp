@@ -5,6 +5,8 @@
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/editor_icons.h"
 #include "presentation/features/video_editor/editor_sheets.h"
+#include "presentation/features/video_editor/render/editor_render.h"
+#include "presentation/features/video_editor/translation/editor_translation.h"
 #include "presentation/features/video_editor/video_preview.h"
 #include "presentation/shared/snack_bar.h"
 #include "presentation/theme/app_fonts.h"
@@ -103,6 +105,8 @@ VideoEditorPage::VideoEditorPage(VideoEditorInputs inputs, VideoEditorServices s
     refreshPlayButton();
     applyTexts();
     EditorSheets::install(this);
+    EditorTranslation::attach(this);
+    EditorRender::attach(this);
 
     if (services.startWork)
         m_state->start();

@@ -682,6 +682,12 @@ void VideoEditorPageState::switchToTranslatedCaptions()
     saveEditorState();
 }
 
+void VideoEditorPageState::keepShownCaptionsAsOriginal()
+{
+    if (m_showingOriginal && m_originalSegments.isEmpty())
+        m_originalSegments = m_captionSegments;
+}
+
 void VideoEditorPageState::switchToOriginalCaptions()
 {
     m_showingOriginal = true;

@@ -184,6 +184,9 @@ public:
     void applyTranslationResult(const TranslateSrtData &data, const QString &languageCode);
     void switchToTranslatedCaptions();
     void switchToOriginalCaptions();
+    // The shown captions become the original copy (when the original is shown and no copy was
+    // kept, as after captions restored from the store alone).
+    void keepShownCaptionsAsOriginal();
 
     // ---- playback ----
     QCoro::Task<> initializeVideo();

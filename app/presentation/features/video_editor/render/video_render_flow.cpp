@@ -55,8 +55,8 @@ QCoro::Task<void> deleteFrames(QString sessionDir)
 
 } // namespace
 
-VideoRenderFlow::VideoRenderFlow(Editor editor, VideoRepository &repository, QObject *parent)
-    : QObject(parent), m_editor(std::move(editor)), m_repository(repository)
+VideoRenderFlow::VideoRenderFlow(Editor editor, std::shared_ptr<VideoRepository> repository, QObject *parent)
+    : QObject(parent), m_editor(std::move(editor)), m_repository(std::move(repository))
 {
     m_progressUpdateTimer.setSingleShot(true);
     m_progressUpdateTimer.setInterval(kProgressRepaintInterval);
@@ -67,8 +67,9 @@ VideoRenderFlow::VideoRenderFlow(Editor editor, VideoRepository &repository, QOb
 
 VideoRenderFlow::~VideoRenderFlow()
 {
-    // Closing the editor stops its render; the render's own task then only cleans up.
-    if (m_compositor)
+    // Closing the editor stops its composition; the render's own task then only cleans up.
+    // Cancelling stops every FFmpeg session, so a finished composition is left alone.
+    if (m_compositor && m_state.isCompositing)
         m_compositor->cancel();
 }
 
@@ -128,7 +129,7 @@ void VideoRenderFlow::scheduleProgressUpdate()
 
 void VideoRenderFlow::cancelRendering()
 {
-    if (m_compositor)
+    if (m_compositor && m_state.isCompositing)
         m_compositor->cancel();
     m_closedRender = m_renderNumber;
     m_progressUpdateTimer.stop();
@@ -200,7 +201,9 @@ QCoro::Task<void> VideoRenderFlow::renderAndSaveVideo()
                   + QStringLiteral("s, local path: ") + inputPath);
 
         // 2. A new session directory.
-        const Result<QString> directory = co_await m_repository.createSessionDirectory();
+        // The repository is kept for the whole render: its calls may outlive the editor.
+        const std::shared_ptr<VideoRepository> repository = m_repository;
+        const Result<QString> directory = co_await repository->createSessionDirectory();
         if (!shown()) {
             finish();
             co_return;
@@ -289,7 +292,7 @@ QCoro::Task<void> VideoRenderFlow::renderAndSaveVideo()
             s.isSaving = true;
         });
         renderLog(QStringLiteral("Saving video…"));
-        const Result<bool> saved = co_await m_repository.saveVideoToGallery(outputPath);
+        const Result<bool> saved = co_await repository->saveVideoToGallery(outputPath);
         // The saving stage ends with the outcome's own state change, so the overlay never flashes
         // its preparing stage in between.
         co_await deleteFrames(*sessionDir);

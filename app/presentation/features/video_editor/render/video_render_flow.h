@@ -60,7 +60,7 @@ public:
     static constexpr char kLogTag[] = "VideoRender";
     static constexpr char kOutputName[] = "output_overlay.mp4";
 
-    VideoRenderFlow(Editor editor, VideoRepository &repository, QObject *parent = nullptr);
+    VideoRenderFlow(Editor editor, std::shared_ptr<VideoRepository> repository, QObject *parent = nullptr);
     ~VideoRenderFlow() override;
 
     const RenderState &state() const { return m_state; }
@@ -70,7 +70,7 @@ public:
     // After the confirmation: the permission, the reset that shows the overlay, and the render,
     // started from the event loop right after. Does nothing while a render is shown.
     QCoro::Task<void> startSaveAfterConfirmation();
-    // The overlay's Close: stops the compositor and hides the overlay.
+    // The overlay's Close: stops a composition still running and hides the overlay.
     void cancelRendering();
 
     // The compositor's progress: kept for the next repaint (at most one per 100 ms), and logged
@@ -91,7 +91,7 @@ private:
     void changeState(const std::function<void(RenderState &)> &change);
 
     Editor m_editor;
-    VideoRepository &m_repository;
+    std::shared_ptr<VideoRepository> m_repository;
     RenderState m_state;
     std::shared_ptr<OverlayDirectCompositor> m_compositor;
     QTimer m_progressUpdateTimer;
