@@ -51,8 +51,13 @@ TEST_F(HomePageTest, ListsVideoProjectsNewestFirstAndRepairsPathsAndThumbnails)
     const MediaModel withThumbnail = *stored(newer);
     ASSERT_TRUE(withThumbnail.thumbnailBase64);
     EXPECT_GT(withThumbnail.thumbnailBase64->size(), 100);
+    // The card takes the stored thumbnail once the write is done (later on a busy machine).
+    // A reload (the window becoming active again) may have made it anew: compare with what is stored now.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const std::optional<MediaModel> now = stored(newer);
+        return now && now->thumbnailBase64 && page->cards().at(0)->values().thumbnailSource == *now->thumbnailBase64;
+    }, 10000));
     ProjectCard *newerCard = page->cards().at(0);
-    EXPECT_EQ(newerCard->values().thumbnailSource, *withThumbnail.thumbnailBase64);
     EXPECT_EQ(newerCard->thumbnail()->kind(), ProjectFormatting::ThumbnailKind::Base64);
     EXPECT_EQ(newerCard->thumbnail()->objectName(), QStringLiteral("thumb_%1").arg(newer));
     EXPECT_TRUE(QTest::qWaitFor([&] { return newerCard->thumbnail()->state() == ThumbnailView::State::Picture; }, 5000));

@@ -74,11 +74,11 @@ TEST_F(ProfilePageTest, WithoutASessionThePageAsksToSignInAndStillOffersHelpAndT
 TEST_F(ProfilePageTest, ProfileErrorsShowTheirMessageOrTheSignInPromptAndRetryKeepsTheProfile)
 {
     signIn();
-    m_service.enqueue("GET", kMe, FakeReply::json(200, profileWith(alert("اطلاعیه جدید", true, "", ""))));
+    // The projects page beside it fetches the profile too: every open fetch gets the same answer.
+    m_service.setReply("GET", kMe, FakeReply::json(200, profileWith(alert("اطلاعیه جدید", true, "", ""))));
     auto *page = openSettings(QStringLiteral("fa"));
     EXPECT_TRUE(error(page).isEmpty());
     ASSERT_TRUE(visible(inPage(page, "alertSection")));
-    EXPECT_EQ(m_service.count("GET", kMe), 1);
 
     const AppLocalizations &fa = lookupAppLocalizations(QStringLiteral("fa"));
     const std::vector<std::pair<FakeReply, QString>> cases{
@@ -127,7 +127,7 @@ TEST_F(ProfilePageTest, AlertShowsOnlyToPersianUsersWithItsOwnDirectionAndAButto
         {"english interface", QStringLiteral("en"), alert("x", true, "Get", "https://example.com"), false, false, Qt::LeftToRight},
     };
     for (const Case &c : cases) {
-        m_service.enqueue("GET", kMe, FakeReply::json(200, profileWith(c.alert)));
+        m_service.setReply("GET", kMe, FakeReply::json(200, profileWith(c.alert)));
         auto *page = openSettings(c.language);
         auto *section = inPage(page, "alertSection");
         EXPECT_EQ(visible(section), c.section) << c.name;
@@ -147,7 +147,7 @@ TEST_F(ProfilePageTest, AlertLinksOpenOnlyOverHttpOrHttps)
              {"javascript:alert(1)", false},
              {"tg://resolve?domain=x", false},
          }) {
-        m_service.enqueue("GET", kMe, FakeReply::json(200, profileWith(alert("پیشنهاد", true, "باز کن", link))));
+        m_service.setReply("GET", kMe, FakeReply::json(200, profileWith(alert("پیشنهاد", true, "باز کن", link))));
         auto *page = openSettings(QStringLiteral("fa"));
         m_opener->opened.clear();
         QTest::mouseClick(inPage<QPushButton>(page, "alertButton"), Qt::LeftButton);
@@ -160,7 +160,7 @@ TEST_F(ProfilePageTest, AlertLinksOpenOnlyOverHttpOrHttps)
     }
     // A link the desktop cannot open shows the error as well.
     m_opener->answer = false;
-    m_service.enqueue("GET", kMe, FakeReply::json(200, profileWith(alert("x", true, "Go", "https://example.com"))));
+    m_service.setReply("GET", kMe, FakeReply::json(200, profileWith(alert("x", true, "Go", "https://example.com"))));
     auto *page = openSettings(QStringLiteral("fa"));
     QTest::mouseClick(inPage<QPushButton>(page, "alertButton"), Qt::LeftButton);
     ASSERT_NE(m_frame->findChild<TransientMessage *>(), nullptr);

@@ -497,6 +497,12 @@ QCoro::Task<> HomePage::regenerateMissingThumbnails(std::vector<MediaModel> &rec
             emit thumbnailStored(record.id);
         } catch (...) {
             Log::line(QStringLiteral("[HomePage] Failed to generate thumbnail for media %1: %2").arg(record.id).arg(currentErrorText()));
+            // An overlapping load (the window became active again) may have stored one meanwhile.
+            if (!self)
+                co_return;
+            if (std::optional<MediaModel> current = store.box<MediaModel>().get(record.id);
+                current && current->thumbnailBase64 && !current->thumbnailBase64->isEmpty())
+                record = *current;
         }
     }
 }
