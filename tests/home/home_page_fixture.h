@@ -108,13 +108,13 @@ protected:
     QString clip(const QString &fileName, const QString &directory = {})
     {
         MediaClips clips(directory.isEmpty() ? m_dir.path() : directory);
-        ClipSpec spec;
-        spec.fileName = fileName;
-        spec.width = 160;
-        spec.height = 120;
-        spec.seconds = 1.0;
-        spec.withAudio = false;
-        const QString path = clips.make(spec);
+        ClipSpec clipSpec;
+        clipSpec.fileName = fileName;
+        clipSpec.width = 160;
+        clipSpec.height = 120;
+        clipSpec.seconds = 1.0;
+        clipSpec.withAudio = false;
+        const QString path = clips.make(clipSpec);
         EXPECT_FALSE(path.isEmpty()) << clips.lastError().toStdString();
         return path;
     }

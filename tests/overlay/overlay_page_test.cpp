@@ -54,10 +54,10 @@ protected:
 
     QString clips() const { return m_root.filePath(QStringLiteral("clips")); }
 
-    QString makeClip(const ClipSpec &spec)
+    QString makeClip(const ClipSpec &clipSpec)
     {
         MediaClips maker(clips());
-        const QString path = maker.make(spec);
+        const QString path = maker.make(clipSpec);
         EXPECT_FALSE(path.isEmpty()) << maker.lastError().toStdString();
         return path;
     }

@@ -71,9 +71,9 @@ TEST_F(ProjectsTour, Loading)
 {
     // A project without a thumbnail keeps the page loading while ffmpeg makes one.
     test::RegisteredFfmpegRunner runner;
-    test::ClipSpec spec;
-    spec.seconds = 4;
-    const QString clip = test::MediaClips(m_root.path()).make(spec);
+    test::ClipSpec clipSpec;
+    clipSpec.seconds = 4;
+    const QString clip = test::MediaClips(m_root.path()).make(clipSpec);
     ASSERT_FALSE(clip.isEmpty());
     for (const QString &language : test::kTourLanguages) {
         SampleProjects::put(m_database, QStringLiteral("clip"), clip, QDateTime::currentDateTime(), std::nullopt);

@@ -25,17 +25,17 @@ using namespace std::chrono_literals;
 namespace {
 
 // Clips are costly to make: each is generated once per test program.
-QString clip(const test::ClipSpec &spec)
+QString clip(const test::ClipSpec &clipSpec)
 {
     static QTemporaryDir dir;
     static QHash<QString, QString> made;
-    if (!made.contains(spec.fileName)) {
+    if (!made.contains(clipSpec.fileName)) {
         test::MediaClips clips(dir.path());
-        const QString path = clips.make(spec);
+        const QString path = clips.make(clipSpec);
         EXPECT_FALSE(path.isEmpty()) << clips.lastError().toStdString();
-        made.insert(spec.fileName, path);
+        made.insert(clipSpec.fileName, path);
     }
-    return made.value(spec.fileName);
+    return made.value(clipSpec.fileName);
 }
 
 QList<CaptionSegment> captions(double seconds)

@@ -86,10 +86,10 @@ protected:
         QDir().mkpath(m_dir.filePath(QStringLiteral("clips")));
     }
 
-    QString makeClip(const ClipSpec &spec)
+    QString makeClip(const ClipSpec &clipSpec)
     {
         MediaClips clips(m_dir.filePath(QStringLiteral("clips")));
-        const QString path = clips.make(spec);
+        const QString path = clips.make(clipSpec);
         EXPECT_FALSE(path.isEmpty()) << clips.lastError().toStdString();
         return path;
     }
