@@ -2,6 +2,7 @@
 
 #include "presentation/theme/app_theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +31,8 @@ InWindowDialog::InWindowDialog(QWidget *host, const QString &title, const QStrin
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch();
     m_body->addLayout(m_buttons);
+    // The panel follows its content: a text, font or style set after opening changes its height.
+    panel()->installEventFilter(this);
 }
 
 InWindowDialog *InWindowDialog::open(QWidget *host, const QString &title, const QString &message, int maxWidth)
@@ -58,12 +61,23 @@ QPushButton *InWindowDialog::addButton(const QString &text, const QVariant &resu
     return button;
 }
 
+bool InWindowDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == panel() && event->type() == QEvent::LayoutRequest)
+        placePanel();
+    return WindowOverlay::eventFilter(watched, event);
+}
+
 void InWindowDialog::placePanel()
 {
+    // Measured with the style sheets applied: a polished button is taller than a bare one, and
+    // a wrapped message measured before would lose its last line.
+    panel()->ensurePolished();
+    for (QWidget *child : panel()->findChildren<QWidget *>())
+        child->ensurePolished();
     const int width = qMin(m_maxWidth, this->width() - 48);
-    const int height = qMin(panel()->heightForWidth(width) > 0 ? panel()->heightForWidth(width)
-                                                              : panel()->sizeHint().height(),
-                            this->height() - 48);
+    const int wanted = panel()->heightForWidth(width);
+    const int height = qMin(wanted > 0 ? wanted : panel()->sizeHint().height(), this->height() - 48);
     panel()->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 

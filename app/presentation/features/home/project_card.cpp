@@ -96,26 +96,36 @@ const QPixmap &DeleteButton::binPicture()
 
 } // namespace
 
-ProjectCard::ProjectCard(ProjectCardValues values, std::function<std::optional<QStringList>()> preview,
-                         std::shared_ptr<ThumbnailImages> images, QWidget *parent)
+ProjectCard::ProjectCard(PreviewSource preview, std::shared_ptr<ThumbnailImages> images, QWidget *parent)
     : QWidget(parent)
-    , m_values(std::move(values))
     , m_preview(std::move(preview))
-    , m_thumbnail(new ThumbnailView(m_values.thumbnailSource, m_values.aspectRatio, std::move(images), this))
+    , m_thumbnail(new ThumbnailView(std::move(images), this))
     , m_delete(new DeleteButton(this))
 {
     setObjectName(QStringLiteral("projectCard"));
     setCursor(Qt::PointingHandCursor);
-    m_thumbnail->setObjectName(QStringLiteral("thumb_%1").arg(m_values.id));
     m_thumbnail->setTopCornerRadius(kCornerRadius);
     m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_delete->setObjectName(QStringLiteral("deleteProjectButton"));
-    m_delete->setToolTip(m_values.deleteTooltip);
-    m_delete->setAccessibleName(m_values.deleteTooltip);
     m_delete->setFixedSize(kDeleteSize, kDeleteSize);
     m_delete->setCursor(Qt::PointingHandCursor);
     connect(m_delete, &QAbstractButton::clicked, this, &ProjectCard::deleteRequested);
+}
+
+void ProjectCard::setValues(ProjectCardValues values)
+{
+    m_values = std::move(values);
+    m_thumbnail->setObjectName(QStringLiteral("thumb_%1").arg(m_values.id));
+    m_thumbnail->setSource(m_values.thumbnailSource, m_values.aspectRatio);
+    m_delete->setToolTip(m_values.deleteTooltip);
+    m_delete->setAccessibleName(m_values.deleteTooltip);
+    // Asked again even for the same project: a reload may follow captions edited meanwhile.
+    m_previewAsked = false;
+    m_previewText.clear();
+    m_pressed = false;
+    placeChildren();
+    update();
 }
 
 int ProjectCard::textAreaHeight() const
@@ -158,7 +168,7 @@ void ProjectCard::paintEvent(QPaintEvent *)
         // Worked out only for cards that are shown: a long list would otherwise read every
         // project's captions before its first picture.
         m_previewAsked = true;
-        if (const std::optional<QStringList> preview = m_preview ? m_preview() : std::nullopt)
+        if (const std::optional<QStringList> preview = m_preview ? m_preview(m_values.trackingKey) : std::nullopt)
             m_previewText = preview->join(QLatin1Char(' '));
         if (!m_previewText.isEmpty())
             placeChildren();

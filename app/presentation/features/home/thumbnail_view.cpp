@@ -73,25 +73,41 @@ QByteArray ThumbnailImages::bytes(const QString &base64)
     return bytes;
 }
 
-QImage ThumbnailImages::image(const QString &key) const
+QImage ThumbnailImages::image(const QString &key, const QSize &bound) const
 {
-    const QImage *image = m_images.object(key);
-    return image ? *image : QImage();
+    // A little smaller still looks sharp; a card that grew a lot asks for a new decode.
+    const Kept *kept = m_images.object(key);
+    if (!kept || kept->bound.width() < bound.width() * 0.8 || kept->bound.height() < bound.height() * 0.8)
+        return {};
+    return kept->image;
 }
 
-void ThumbnailImages::keepImage(const QString &key, const QImage &image)
+void ThumbnailImages::keepImage(const QString &key, const QImage &image, const QSize &bound)
 {
-    m_images.insert(key, new QImage(image), int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
+    m_images.insert(key, new Kept{image, bound}, int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
 }
 
-ThumbnailView::ThumbnailView(const QString &source, std::optional<double> aspectRatio,
-                             std::shared_ptr<ThumbnailImages> images, QWidget *parent)
-    : QWidget(parent)
-    , m_source(source)
-    , m_aspectRatio(aspectRatio)
-    , m_images(std::move(images))
-    , m_kind(ProjectFormatting::classifyThumbnail(source))
+ThumbnailView::ThumbnailView(std::shared_ptr<ThumbnailImages> images, QWidget *parent)
+    : QWidget(parent), m_images(std::move(images))
 {
+    m_started = true; // nothing to show until a source is set
+}
+
+void ThumbnailView::setSource(const QString &source, std::optional<double> aspectRatio)
+{
+    if (aspectRatio != m_aspectRatio) {
+        m_aspectRatio = aspectRatio;
+        update();
+    }
+    if (source == m_source && m_generation > 0)
+        return;
+    ++m_generation;
+    m_source = source;
+    m_kind = ProjectFormatting::classifyThumbnail(source);
+    m_state = State::Pending;
+    m_started = false;
+    m_picture = QImage();
+    update();
 }
 
 QRectF ThumbnailView::pictureRect(const QRectF &area, const QSize &picture, std::optional<double> aspectRatio)
@@ -109,18 +125,15 @@ QRectF ThumbnailView::pictureRect(const QRectF &area, const QSize &picture, std:
     return QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
 }
 
-QString ThumbnailView::cacheKey() const
-{
-    return m_source;
-}
-
 void ThumbnailView::start()
 {
     m_started = true;
     m_decodedFor = size() * devicePixelRatioF();
     switch (m_kind) {
     case ProjectFormatting::ThumbnailKind::Network:
-        NetworkImageCache::instance().fetch(m_source, this, [this](const QImage &image) {
+        NetworkImageCache::instance().fetch(m_source, this, [this, generation = m_generation](const QImage &image) {
+            if (generation != m_generation)
+                return;
             if (image.isNull())
                 showPlaceholder();
             else
@@ -131,8 +144,8 @@ void ThumbnailView::start()
         decode({}, ProjectFormatting::thumbnailFilePath(m_source));
         break;
     case ProjectFormatting::ThumbnailKind::Base64: {
-        const QImage kept = m_images ? m_images->image(cacheKey()) : QImage();
-        if (!kept.isNull() && kept.width() >= m_decodedFor.width() * 0.8) {
+        const QImage kept = m_images ? m_images->image(m_source, m_decodedFor) : QImage();
+        if (!kept.isNull()) {
             showPicture(kept);
             break;
         }
@@ -151,15 +164,19 @@ void ThumbnailView::decode(const QByteArray &bytes, const QString &filePath)
 {
     const QSize bound = m_decodedFor;
     auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+    const bool keep = m_kind == ProjectFormatting::ThumbnailKind::Base64 && m_images;
+    connect(watcher, &QFutureWatcher<QImage>::finished, this,
+            [this, watcher, keep, bound, source = m_source, generation = m_generation] {
         watcher->deleteLater();
         const QImage image = watcher->result();
+        if (keep && !image.isNull())
+            m_images->keepImage(source, image, bound);
+        if (generation != m_generation)
+            return;
         if (image.isNull()) {
             showPlaceholder();
             return;
         }
-        if (m_kind == ProjectFormatting::ThumbnailKind::Base64 && m_images)
-            m_images->keepImage(cacheKey(), image);
         showPicture(image);
     });
     watcher->setFuture(QtConcurrent::run([bytes, filePath, bound]() -> QImage {
