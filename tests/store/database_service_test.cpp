@@ -205,7 +205,7 @@ TEST_F(DatabaseServiceTest, AReaderOnAnotherThreadSeesWhatIsCommittedAndCannotWr
     service.box<MediaModel>().put(first);
 
     const QString file = service.store().filePath();
-    std::unique_ptr<ObjectStore> reader = QtConcurrent::run([file] { return openStoreReader(file); }).result();
+    std::unique_ptr<ObjectStore> reader = QtConcurrent::run([file] { return openStoreReader(file); }).takeResult();
     const auto titles = [&] {
         return QtConcurrent::run([&] {
                    QStringList titles;

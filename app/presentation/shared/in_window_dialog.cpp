@@ -57,12 +57,16 @@ QPushButton *InWindowDialog::addButton(const QString &text, const QVariant &resu
     button->setFlat(!filled);
     connect(button, &QPushButton::clicked, this, [this, result] { close(result); });
     m_buttons->addWidget(button);
+    // Shown now, not on the layout's later pass: a hidden button takes no room, and the panel
+    // sized without its row leaves the message too little height.
+    button->show();
     placePanel();
     return button;
 }
 
 bool InWindowDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // The layout has just measured its content again (a text, font or style changed).
     if (watched == panel() && event->type() == QEvent::LayoutRequest)
         placePanel();
     return WindowOverlay::eventFilter(watched, event);
@@ -70,11 +74,6 @@ bool InWindowDialog::eventFilter(QObject *watched, QEvent *event)
 
 void InWindowDialog::placePanel()
 {
-    // Measured with the style sheets applied: a polished button is taller than a bare one, and
-    // a wrapped message measured before would lose its last line.
-    panel()->ensurePolished();
-    for (QWidget *child : panel()->findChildren<QWidget *>())
-        child->ensurePolished();
     const int width = qMin(m_maxWidth, this->width() - 48);
     const int wanted = panel()->heightForWidth(width);
     const int height = qMin(wanted > 0 ? wanted : panel()->sizeHint().height(), this->height() - 48);

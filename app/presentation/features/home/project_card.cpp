@@ -56,27 +56,34 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, underMouse() ? 190 : 140));
-        painter.drawEllipse(QRectF(rect()));
-        const int side = 16;
-        painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), binPicture());
+        QPainter(this).drawPixmap(0, 0, face(underMouse(), devicePixelRatioF()));
     }
 
 private:
-    static const QPixmap &binPicture();
+    // The whole button, drawn once per look and pixel ratio: every card in view paints one.
+    static QPixmap face(bool hovered, qreal ratio);
 };
 
-const QPixmap &DeleteButton::binPicture()
+QPixmap DeleteButton::face(bool hovered, qreal ratio)
 {
-    static const QPixmap picture = [] {
-    QPixmap pixmap(QSize(32, 32));
+    static QHash<QPair<bool, qreal>, QPixmap> faces;
+    const auto key = qMakePair(hovered, ratio);
+    if (const auto found = faces.constFind(key); found != faces.constEnd())
+        return *found;
+    QPixmap pixmap(QSize(kDeleteSize, kDeleteSize) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, hovered ? 190 : 140));
+    painter.drawEllipse(QRectF(0, 0, kDeleteSize, kDeleteSize));
+    // The bin, drawn on a 32 x 32 grid and scaled to 16.
+    const double offset = (kDeleteSize - 16) / 2.0;
+    painter.translate(offset, offset);
+    painter.scale(0.5, 0.5);
     painter.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
     painter.drawLine(QPointF(7, 9), QPointF(25, 9));
     painter.drawLine(QPointF(13, 9), QPointF(14, 6));
     painter.drawLine(QPointF(14, 6), QPointF(18, 6));
@@ -89,9 +96,9 @@ const QPixmap &DeleteButton::binPicture()
     painter.drawPath(bin);
     painter.drawLine(QPointF(14, 14), QPointF(14.5, 22));
     painter.drawLine(QPointF(18, 14), QPointF(17.5, 22));
+    painter.end();
+    faces.insert(key, pixmap);
     return pixmap;
-    }();
-    return picture;
 }
 
 } // namespace
@@ -124,6 +131,7 @@ void ProjectCard::setValues(ProjectCardValues values)
     m_previewAsked = false;
     m_previewText.clear();
     m_pressed = false;
+    m_rendered = QPixmap();
     placeChildren();
     update();
 }
@@ -170,11 +178,26 @@ void ProjectCard::paintEvent(QPaintEvent *)
         m_previewAsked = true;
         if (const std::optional<QStringList> preview = m_preview ? m_preview(m_values.trackingKey) : std::nullopt)
             m_previewText = preview->join(QLatin1Char(' '));
-        if (!m_previewText.isEmpty())
+        if (!m_previewText.isEmpty()) {
+            m_rendered = QPixmap();
             placeChildren();
+        }
     }
 
-    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    if (m_rendered.isNull() || m_rendered.size() != size() * ratio || m_rendered.devicePixelRatio() != ratio)
+        m_rendered = render(ratio);
+    QPainter(this).drawPixmap(0, 0, m_rendered);
+}
+
+QPixmap ProjectCard::render(qreal ratio) const
+{
+    // Drawn once per project and size: shaping three lines of text on every paint would cost
+    // each scroll step a little for every card in view.
+    QPixmap pixmap(size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
@@ -204,17 +227,22 @@ void ProjectCard::paintEvent(QPaintEvent *)
     line(pieces.join(separator), infoFont(), QColor(255, 255, 255, 150));
     if (!m_previewText.isEmpty())
         line(m_previewText, previewFont(), QColor(255, 255, 255, 105));
+    painter.end();
+    return pixmap;
 }
 
 void ProjectCard::resizeEvent(QResizeEvent *)
 {
+    m_rendered = QPixmap();
     placeChildren();
 }
 
 void ProjectCard::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutDirectionChange)
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        m_rendered = QPixmap();
         placeChildren();
+    }
     QWidget::changeEvent(event);
 }
 

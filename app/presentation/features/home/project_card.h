@@ -3,6 +3,7 @@
 #include "presentation/features/home/three_dot_loader.h"
 #include "presentation/features/home/thumbnail_view.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -69,6 +70,7 @@ protected:
 private:
     void placeChildren();
     int textAreaHeight() const;
+    QPixmap render(qreal ratio) const;
 
     ProjectCardValues m_values;
     PreviewSource m_preview;
@@ -77,6 +79,7 @@ private:
     ThumbnailView *m_thumbnail;
     QAbstractButton *m_delete;
     QPointer<ThreeDotLoader> m_loader;
+    QPixmap m_rendered; // what paintEvent shows; null when it must be drawn again
     bool m_pressed = false;
 };
 

@@ -4,6 +4,8 @@
 #include "presentation/features/home/project_formatting.h"
 
 #include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -16,7 +18,9 @@ ProjectGrid::ProjectGrid(QScrollArea *area, MakeCard make, BindCard bind)
     : m_area(area), m_make(std::move(make)), m_bind(std::move(bind))
 {
     setObjectName(QStringLiteral("projectsGridContent"));
-    setAttribute(Qt::WA_StyledBackground); // the scroll area's black
+    // Opaque: a scroll then moves what is painted already and paints only the strip that comes
+    // into view, instead of every card in view at every step.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_area->setWidget(this);
     m_area->viewport()->installEventFilter(this);
     connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, &ProjectGrid::updateCards);
@@ -64,6 +68,11 @@ QRect ProjectGrid::cellRect(int index) const
     const double x = kPadding + column * (m_cellWidth + kGap);
     const double y = kPadding + row * (m_cellHeight + kGap);
     return QRectF(x, y, m_cellWidth, m_cellHeight).toRect();
+}
+
+void ProjectGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter(this).fillRect(event->rect(), Qt::black);
 }
 
 bool ProjectGrid::eventFilter(QObject *watched, QEvent *event)

@@ -41,6 +41,7 @@ public:
     QRect cellRect(int index) const;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -97,6 +97,7 @@ void ThumbnailView::setSource(const QString &source, std::optional<double> aspec
 {
     if (aspectRatio != m_aspectRatio) {
         m_aspectRatio = aspectRatio;
+        m_rendered = QPixmap();
         update();
     }
     if (source == m_source && m_generation > 0)
@@ -107,6 +108,7 @@ void ThumbnailView::setSource(const QString &source, std::optional<double> aspec
     m_state = State::Pending;
     m_started = false;
     m_picture = QImage();
+    m_rendered = QPixmap();
     update();
 }
 
@@ -199,6 +201,7 @@ void ThumbnailView::showPicture(const QImage &image)
 {
     m_picture = image;
     m_state = State::Picture;
+    m_rendered = QPixmap();
     update();
     emit stateChanged(m_state);
 }
@@ -207,6 +210,7 @@ void ThumbnailView::showPlaceholder()
 {
     m_picture = QImage();
     m_state = State::Placeholder;
+    m_rendered = QPixmap();
     update();
     emit stateChanged(m_state);
 }
@@ -215,10 +219,28 @@ void ThumbnailView::paintEvent(QPaintEvent *)
 {
     if (!m_started)
         start();
-    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    if (m_rendered.isNull() || m_rendered.size() != size() * ratio || m_rendered.devicePixelRatio() != ratio)
+        m_rendered = render(ratio);
+    QPainter(this).drawPixmap(0, 0, m_rendered);
+}
+
+void ThumbnailView::resizeEvent(QResizeEvent *)
+{
+    m_rendered = QPixmap();
+}
+
+QPixmap ThumbnailView::render(qreal ratio) const
+{
+    // Drawn once per picture and size: scaling the picture and clipping the corners on every
+    // paint would cost each scroll step a little for every card in view.
+    QPixmap pixmap(size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const QRectF area = rect();
     if (m_topCornerRadius > 0) {
         const double r = m_topCornerRadius;
-        const QRectF area = rect();
         QPainterPath clip;
         clip.moveTo(area.bottomLeft());
         clip.lineTo(area.left(), area.top() + r);
@@ -230,15 +252,15 @@ void ThumbnailView::paintEvent(QPaintEvent *)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(clip);
     }
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(area, Qt::black);
     if (m_state == State::Placeholder) {
-        paintPlaceholder(painter, pictureRect(rect(), {}, m_aspectRatio));
-        return;
+        paintPlaceholder(painter, pictureRect(area, {}, m_aspectRatio));
+    } else if (!m_picture.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(pictureRect(area, m_picture.size(), m_aspectRatio), m_picture);
     }
-    if (m_picture.isNull())
-        return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(pictureRect(rect(), m_picture.size(), m_aspectRatio), m_picture);
+    painter.end();
+    return pixmap;
 }
 
 } // namespace quillet

@@ -5,6 +5,7 @@
 #include <QCache>
 #include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <memory>
@@ -57,19 +58,25 @@ public:
     static QRectF pictureRect(const QRectF &area, const QSize &picture, std::optional<double> aspectRatio);
 
     // Rounds the view's upper corners, to sit in a rounded card.
-    void setTopCornerRadius(int radius) { m_topCornerRadius = radius; }
+    void setTopCornerRadius(int radius)
+    {
+        m_topCornerRadius = radius;
+        m_rendered = QPixmap();
+    }
 
 signals:
     void stateChanged(ThumbnailView::State state);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void start();
     void decode(const QByteArray &bytes, const QString &filePath);
     void showPicture(const QImage &image);
     void showPlaceholder();
+    QPixmap render(qreal ratio) const;
 
     QString m_source;
     std::optional<double> m_aspectRatio;
@@ -82,6 +89,7 @@ private:
     int m_topCornerRadius = 0;
     QSize m_decodedFor;
     QImage m_picture;
+    QPixmap m_rendered; // what paintEvent shows; null when it must be drawn again
 };
 
 } // namespace quillet
