@@ -347,7 +347,7 @@ QCoro::Task<> VideoProcessingPage::initVideoPreview()
             co_return;
         }
         m_videoController = std::move(player);
-        static_cast<VideoView *>(m_videoView)->setVideoOutput(m_videoController->videoController());
+        static_cast<VideoView *>(m_videoView)->setPlayer(m_videoController.get());
         m_isPreviewLoading = false;
         refresh();
         logPreview(QStringLiteral("Video preview initialization complete"));
