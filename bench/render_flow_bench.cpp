@@ -166,7 +166,7 @@ void renderThroughFlow(const QString &clip, Round &round)
     };
     auto opening = open();
     runUntil([&] { return opened; }, 30'000);
-    video->setVideoOutput(player->videoController());
+    video->setPlayer(player.get());
     // The editor shows its first frame long before Save is pressed.
     runUntil([&] { return player->videoController() && !player->videoController()->frame().isNull(); }, 10'000);
     runUntil([] { return false; }, 500);
