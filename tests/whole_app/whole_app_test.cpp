@@ -99,8 +99,11 @@ protected:
 
         QProcess program;
         program.setProcessEnvironment(env);
-        program.start(m_xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
-                                  QDir(binDir).filePath(QStringLiteral("Quillet"))});
+        // Searching for a free display from a number of this process's own keeps two tests that
+        // start X servers at once from taking the same one.
+        const QString firstDisplay = QString::number(100 + QCoreApplication::applicationPid() % 800);
+        program.start(m_xvfbRun, {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay, QStringLiteral("-s"),
+                                  QStringLiteral("-screen 0 1600x1000x24"), QDir(binDir).filePath(QStringLiteral("Quillet"))});
         EXPECT_TRUE(program.waitForStarted(10000));
         ProgramRun run;
         QElapsedTimer clock;

@@ -28,11 +28,6 @@ AppDriver::AppDriver(QWidget *root, QObject *parent)
     connect(m_input, &QSocketNotifier::activated, this, &AppDriver::readInput);
 }
 
-QWidget *AppDriver::window() const
-{
-    return m_root ? m_root->window() : nullptr;
-}
-
 QList<QWidget *> AppDriver::topLevels() const
 {
     QList<QWidget *> tops;

@@ -22,9 +22,10 @@ struct DriverFailure : std::runtime_error
 };
 
 // Drives the running program from inside it as a person would: real mouse clicks and key
-// presses on the window, waiting for what the screen shows while the program's events run. It talks to the test that started
-// the program in lines: "@@ step <name> <ms>", "@@ fact <name> <value>", "@@ ask <question>"
-// (answered by one line on standard input), "@@ fail <why>" and "@@ done".
+// presses through its window, waiting for what the screen shows while the program's events
+// keep running. It talks to the test that started the program in lines on standard output,
+// "@@ step <name> <ms>", "@@ fact <name> <value>" and "@@ ask <question>"; an answer comes back
+// as one line on standard input.
 class AppDriver : public QObject
 {
     Q_OBJECT
@@ -32,7 +33,6 @@ public:
     explicit AppDriver(QWidget *root, QObject *parent = nullptr);
 
     QWidget *root() const { return m_root; }
-    QWidget *window() const;
 
     // Waits until condition holds, polling; a DriverFailure naming what when it never does.
     void waitUntil(std::function<bool()> condition, const QString &what, int limitMs = 60000);
