@@ -1,14 +1,17 @@
 #pragma once
 
 #include "core/services/video/mpv_video_output.h"
+#include "presentation/shared/playback_keep_awake.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace quillet {
 
+class AppVideoController;
+
 // Shows a player's frames, scaled to fit and centred on black, with an optional caption layer
-// widget kept exactly over the picture.
+// widget kept exactly over the picture. The display stays awake while the player plays.
 class VideoView : public QWidget
 {
     Q_OBJECT
@@ -16,7 +19,8 @@ class VideoView : public QWidget
 public:
     explicit VideoView(QWidget *parent = nullptr);
 
-    void setVideoOutput(MpvVideoOutput *output);
+    // nullptr shows black.
+    void setPlayer(AppVideoController *player);
     // The layer becomes a child of this view, covering the picture's rectangle.
     void setCaptionLayer(QWidget *layer);
     QWidget *captionLayer() const { return m_captionLayer; }
@@ -33,6 +37,7 @@ private:
     QPointer<MpvVideoOutput> m_output;
     QPointer<QWidget> m_captionLayer;
     QMetaObject::Connection m_frameConnection;
+    PlaybackKeepAwake m_keepAwake;
 };
 
 } // namespace quillet
