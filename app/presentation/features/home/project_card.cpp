@@ -13,6 +13,10 @@ namespace quillet {
 namespace {
 
 constexpr int kPadding = 10;
+// The card's outline: the thumbnail sits on black like the page around it, and without an edge
+// a portrait picture, which fills the thumbnail's height, seems to rise above its row.
+constexpr int kBorder = 1;
+const QColor kBorderColour(255, 255, 255, 20);
 constexpr int kLineGap = 4;
 constexpr int kDeleteSize = 28;
 constexpr int kDeleteMargin = 6;
@@ -111,7 +115,7 @@ ProjectCard::ProjectCard(PreviewSource preview, std::shared_ptr<ThumbnailImages>
 {
     setObjectName(QStringLiteral("projectCard"));
     setCursor(Qt::PointingHandCursor);
-    m_thumbnail->setTopCornerRadius(kCornerRadius);
+    m_thumbnail->setTopCornerRadius(kCornerRadius - kBorder);
     m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_delete->setObjectName(QStringLiteral("deleteProjectButton"));
@@ -146,7 +150,7 @@ int ProjectCard::textAreaHeight() const
 
 void ProjectCard::placeChildren()
 {
-    m_thumbnail->setGeometry(0, 0, width(), std::max(0, height() - textAreaHeight()));
+    m_thumbnail->setGeometry(kBorder, kBorder, width() - 2 * kBorder, std::max(0, height() - textAreaHeight() - kBorder));
     const int x = isRightToLeft() ? kDeleteMargin : width() - kDeleteMargin - kDeleteSize;
     m_delete->move(x, kDeleteMargin);
     m_delete->raise();
@@ -199,9 +203,10 @@ QPixmap ProjectCard::render(qreal ratio) const
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    painter.fillPath(card, QColor(AppTheme::kDialogBackground));
+    painter.setPen(QPen(kBorderColour, kBorder));
+    painter.setBrush(QColor(AppTheme::kDialogBackground));
+    const double inset = kBorder / 2.0;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
 
     // Lines read in the interface's direction, whatever script they start with.
     // (In a right-to-left paragraph, AlignLeft is the start edge: the right.)
