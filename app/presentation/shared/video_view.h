@@ -7,8 +7,9 @@
 
 namespace quillet {
 
-// Shows a player's frames, scaled to fit and centred on black, with an optional caption layer
-// widget kept exactly over the picture.
+// Shows a player's frames, fitted and centred on black, with an optional caption layer widget
+// kept exactly over the picture. The view tells the player its size, so frames arrive already
+// at the size they are shown at.
 class VideoView : public QWidget
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ protected:
 
 private:
     void placeCaptionLayer();
+    void tellViewSize();
 
     QPointer<MpvVideoOutput> m_output;
     QPointer<QWidget> m_captionLayer;
