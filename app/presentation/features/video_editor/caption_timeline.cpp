@@ -54,11 +54,16 @@ CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
     connect(&m_scrollAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setOffset(value.toDouble()); });
 
+    // Cards are made ahead one per turn of the event loop, between frames.
+    m_cardsAheadTimer.setInterval(0);
+    connect(&m_cardsAheadTimer, &QTimer::timeout, this, &CaptionTimeline::makeNextCardAhead);
+
     connect(state->displayPositionNotifier(), &PositionNotifier::changed, this, &CaptionTimeline::onDisplayTime);
     const auto refresh = [this] {
         if (!m_state)
             return;
         m_cards.clear(devicePixelRatioF());
+        m_cardsAhead.clear();
         setOffset(m_offset); // the extent may have shrunk
         updateSlider();
         onDisplayTime(m_state->displayPositionNotifier()->value());
@@ -68,6 +73,7 @@ CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
     connect(state, &VideoEditorPageState::hiddenChanged, this, refresh);
     connect(state, &VideoEditorPageState::styleChanged, this, [this] {
         m_cards.clear(devicePixelRatioF()); // the font may have changed
+        m_cardsAhead.clear();
         update();
     });
     onDisplayTime(state->displayPositionNotifier()->value());
@@ -293,11 +299,49 @@ void CaptionTimeline::paintEvent(QPaintEvent *)
     }
     if (m_recorder)
         m_recorder(timer.nsecsElapsed());
+    planCardsAhead(first, last);
+}
+
+void CaptionTimeline::planCardsAhead(int first, int last)
+{
+    m_cardsAhead.clear();
+    const int count = int(m_state->captionSegments().size());
+    const auto want = [&](int index, bool highlighted) {
+        if (index >= 0 && index < count && !m_cards.pictures.contains(cardKey(index, highlighted, m_state->isHidden(index))))
+            m_cardsAhead.append({index, highlighted});
+    };
+    // The next captions to light up while playing, and the cards about to scroll into view.
+    if (m_highlighted) {
+        want(*m_highlighted + 1, true);
+        want(*m_highlighted + 2, true);
+    }
+    for (int k = 1; k <= 2; ++k) {
+        want(last + k, false);
+        want(first - k, false);
+    }
+    if (!m_cardsAhead.isEmpty())
+        m_cardsAheadTimer.start();
+}
+
+void CaptionTimeline::makeNextCardAhead()
+{
+    if (m_state && !m_cardsAhead.isEmpty()) {
+        const auto [index, highlighted] = m_cardsAhead.takeFirst();
+        if (index < m_state->captionSegments().size())
+            cardPicture(index, highlighted, m_state->isHidden(index));
+    }
+    if (m_cardsAhead.isEmpty())
+        m_cardsAheadTimer.stop();
+}
+
+quint64 CaptionTimeline::cardKey(int index, bool highlighted, bool hidden)
+{
+    return (quint64(index) << 2) | (highlighted ? 1 : 0) | (hidden ? 2 : 0);
 }
 
 QPixmap CaptionTimeline::cardPicture(int index, bool highlighted, bool hidden)
 {
-    const quint64 key = (quint64(index) << 2) | (highlighted ? 1 : 0) | (hidden ? 2 : 0);
+    const quint64 key = cardKey(index, highlighted, hidden);
     if (const QPixmap *cached = m_cards.pictures.object(key))
         return *cached;
 

@@ -5,6 +5,7 @@
 #include <QCache>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -77,6 +78,9 @@ private:
     std::pair<int, int> visibleRange() const;
     // Card i drawn in full (pill, text, buttons) at full opacity, from m_cards when it is there.
     QPixmap cardPicture(int index, bool highlighted, bool hidden);
+    static quint64 cardKey(int index, bool highlighted, bool hidden);
+    void planCardsAhead(int first, int last);
+    void makeNextCardAhead();
 
     QPointer<VideoEditorPageState> m_state;
     double m_offset = 0.0;
@@ -100,6 +104,8 @@ private:
             dpr = ratio;
         }
     } m_cards;
+    QList<std::pair<int, bool>> m_cardsAhead; // index, highlighted
+    QTimer m_cardsAheadTimer;
     std::function<void(qint64)> m_recorder;
 };
 
