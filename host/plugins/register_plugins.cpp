@@ -6,9 +6,9 @@
 #include "host/plugins/inert_system_volume.h"
 #include "host/plugins/network_reachability.h"
 #include "host/plugins/qt_file_dialogs.h"
-#include "host/plugins/remembering_keep_awake.h"
 #include "host/plugins/process_ffmpeg_session_runner.h"
 #include "host/plugins/screen_display_information.h"
+#include "host/plugins/screen_saver_keep_awake.h"
 #include "host/plugins/settings_preferences.h"
 #include "host/plugins/widget_window_manager.h"
 #include "platform/plugin_registry.h"
@@ -30,7 +30,7 @@ void registerPlugins(QWidget *mainWindow)
     registry.add<platform::Preferences>(std::make_shared<SettingsPreferences>());
     registry.add<platform::UrlOpener>(std::make_shared<DesktopUrlOpener>());
     registry.add<platform::SystemVolume>(std::make_shared<InertSystemVolume>());
-    registry.add<platform::KeepAwake>(std::make_shared<RememberingKeepAwake>());
+    registry.add<platform::KeepAwake>(std::make_shared<ScreenSaverKeepAwake>());
     registry.add<platform::WindowManager>(std::make_shared<WidgetWindowManager>(mainWindow));
 }
 

@@ -50,7 +50,7 @@ protected:
         HomePageServices services;
         services.database = database ? database : &m_database;
         services.client = &m_client;
-        services.processingPage = [this](const QString &path) {
+        services.processingPage = [this](const AppLocalizations &, const QString &path) {
             processingPaths << path;
             return new QWidget;
         };

@@ -1,13 +1,18 @@
 #include "core/errors/app_exception.h"
 #include "core/services/video/app_video_controller.h"
 #include "core/services/video/mpv_library.h"
+#include "host/plugins/screen_saver_keep_awake.h"
 #include "media_test_environment.h"
+#include "platform/plugin_registry.h"
 #include "presentation/shared/video_view.h"
 #include "support/await_task.h"
+#include "support/fake_screen_saver.h"
+#include "support/private_bus.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -160,7 +165,7 @@ TEST_F(VideoPlayerTest, ViewShowsFramesWithTheCaptionLayerOverThePicture)
     view.resize(640, 640);
     auto *layer = new QWidget;
     view.setCaptionLayer(layer);
-    view.setVideoOutput(controller->videoController());
+    view.setPlayer(controller.get());
     view.show();
     awaitTask(controller->initialize());
     awaitTask(controller->play());
@@ -193,7 +198,7 @@ TEST_F(VideoPlayerTest, FramesAreRenderedAtTheSizeTheViewShowsThem)
         auto controller = AppVideoController::file(makeClip(c.clip), quietSettings());
         VideoView view;
         view.resize(c.view);
-        view.setVideoOutput(controller->videoController());
+        view.setPlayer(controller.get());
         view.show();
         awaitTask(controller->initialize());
         ASSERT_TRUE(waitUntil([&] { return controller->videoController()->frame().size() == c.frame; }))
@@ -206,13 +211,63 @@ TEST_F(VideoPlayerTest, FramesAreRenderedAtTheSizeTheViewShowsThem)
     auto controller = AppVideoController::file(makeClip({"paused.mp4", 320, 240, 1.0, false, 0}), quietSettings());
     VideoView view;
     view.resize(160, 120);
-    view.setVideoOutput(controller->videoController());
+    view.setPlayer(controller.get());
     view.show();
     awaitTask(controller->initialize());
     ASSERT_TRUE(waitUntil([&] { return controller->videoController()->frame().size() == QSize(160, 120); }));
     view.resize(80, 60);
     EXPECT_TRUE(waitUntil([&] { return controller->videoController()->frame().size() == QSize(80, 60); }));
     EXPECT_FALSE(controller->isPlaying());
+}
+
+TEST_F(VideoPlayerTest, ViewsKeepTheDisplayAwakeOnlyWhileTheirPlayerPlays)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning()) << bus.error().toStdString();
+    FakeScreenSaver screenSaver(bus.connect());
+    ASSERT_TRUE(screenSaver.isServing());
+    auto &registry = platform::PluginRegistry::instance();
+    registry.add<platform::KeepAwake>(std::make_shared<host::ScreenSaverKeepAwake>(bus.connect()));
+    const auto lastCall = [&] { return screenSaver.calls().empty() ? FakeScreenSaver::Call() : screenSaver.calls().back(); };
+
+    auto controller = AppVideoController::file(makeClip({"awake.mp4", 160, 120, 3.0, false, 0}), quietSettings());
+    awaitTask(controller->setLooping());
+    auto view = std::make_unique<VideoView>();
+    view->setPlayer(controller.get());
+    awaitTask(controller->initialize());
+    QTest::qWait(100);
+    EXPECT_TRUE(screenSaver.calls().empty()) << "an opened video is paused";
+
+    awaitTask(controller->play());
+    ASSERT_TRUE(waitUntil([&] { return screenSaver.held() == 1; }));
+    const uint playing = lastCall().cookie;
+    awaitTask(controller->pause());
+    ASSERT_TRUE(waitUntil([&] { return screenSaver.held() == 0; }));
+    EXPECT_EQ(lastCall().method, QStringLiteral("UnInhibit"));
+    EXPECT_EQ(lastCall().cookie, playing);
+
+    // A second view of the same playing video, as on a page left beneath another: the display
+    // sleeps only when the last view has gone.
+    awaitTask(controller->play());
+    ASSERT_TRUE(waitUntil([&] { return screenSaver.held() == 1; }));
+    const uint playingAgain = lastCall().cookie;
+    auto beneath = std::make_unique<VideoView>();
+    beneath->setPlayer(controller.get());
+    view.reset();
+    QTest::qWait(100);
+    EXPECT_EQ(screenSaver.held(), 1);
+    beneath.reset();
+    ASSERT_TRUE(waitUntil([&] { return screenSaver.held() == 0; }));
+    EXPECT_EQ(lastCall().cookie, playingAgain);
+    EXPECT_EQ(screenSaver.calls().size(), 4u);
+
+    // A player that goes away while it plays releases the display too.
+    auto shown = std::make_unique<VideoView>();
+    shown->setPlayer(controller.get());
+    ASSERT_TRUE(waitUntil([&] { return screenSaver.held() == 1; }));
+    controller.reset();
+    ASSERT_TRUE(waitUntil([&] { return screenSaver.held() == 0; }));
+    registry.remove(QString::fromLatin1(platform::KeepAwake::kPluginName));
 }
 
 } // namespace

@@ -58,9 +58,6 @@ TEST_F(SignInTest, PhoneFailures)
                       FakeReply::json(200, Json{{"success", true}, {"data", {{"token", "t-only-access-token-xyz"}, {"user", Json::object()}}}}));
     awaitTask(auth.verifyOtp(QStringLiteral("+989121234567"), QStringLiteral("1234")));
     EXPECT_EQ(awaitTask(m_tokens.getRefreshToken()), QStringLiteral("t-only-access-token-xyz"));
-    m_service.enqueue("POST", verify, FakeReply::json(200, Json{{"success", true}, {"data", {{"token", ""}, {"user", Json::object()}}}}));
-    EXPECT_EQ(failureOf<VideoException>(auth.verifyOtp(QStringLiteral("+989121234567"), QStringLiteral("1234")))->message(),
-              QStringLiteral("No token received from server"));
 }
 
 TEST_F(SignInTest, EmailSignInAndItsFailures)
@@ -90,12 +87,60 @@ TEST_F(SignInTest, EmailSignInAndItsFailures)
     failure = failureOf<AuthException>(auth.loginWithEmail(QStringLiteral("me@x.io"), QStringLiteral("secret1")));
     EXPECT_EQ(failure->message(), QStringLiteral("Email login failed"));
     EXPECT_EQ(failure->statusCode(), 401);
+}
 
-    // An answer without a token still says which answer it was.
-    m_service.enqueue("POST", reg, FakeReply::json(201, Json{{"success", true}, {"data", {{"token", ""}, {"user", Json::object()}}}}));
-    failure = failureOf<AuthException>(auth.registerWithEmail(QStringLiteral("1234"), QStringLiteral("me@x.io"), QStringLiteral("secret1")));
-    EXPECT_EQ(failure->message(), QStringLiteral("No token received from server"));
-    EXPECT_EQ(failure->statusCode(), 201);
+TEST_F(SignInTest, AnAnswerWithoutATokenSaysWhichAnswerItWas)
+{
+    AuthRepository auth(m_client);
+    struct Outcome
+    {
+        QString message;
+        std::optional<int> status;
+        QString text; // what the sign-in screens show
+    };
+    // The phone path's exception carries the status as its code, the e-mail path's as its own field.
+    const auto phoneOutcome = [](const std::optional<VideoException> &failure) {
+        if (!failure)
+            return Outcome{};
+        const ErrorCode &code = failure->code();
+        return Outcome{failure->message(), code.isStatus() ? std::optional(code.status()) : std::nullopt, failure->toString()};
+    };
+    const auto emailOutcome = [](const std::optional<AuthException> &failure) {
+        if (!failure)
+            return Outcome{};
+        return Outcome{failure->message(), failure->statusCode(), failure->toString()};
+    };
+    struct Case
+    {
+        const char *path;
+        int status;
+        std::function<Outcome()> signIn;
+        QString text;
+    };
+    const QString noToken = QStringLiteral("No token received from server");
+    const std::vector<Case> cases{
+        {"/api/v2/users/verify-otp", 200,
+         [&] { return phoneOutcome(failureOf<VideoException>(auth.verifyOtp(QStringLiteral("+989121234567"), QStringLiteral("1234")))); },
+         noToken + QStringLiteral(": 200")},
+        {"/api/v2/auth/email/register", 201,
+         [&] {
+             return emailOutcome(failureOf<AuthException>(
+                 auth.registerWithEmail(QStringLiteral("1234"), QStringLiteral("me@x.io"), QStringLiteral("secret1"))));
+         },
+         noToken},
+        {"/api/v2/auth/email/login", 200,
+         [&] { return emailOutcome(failureOf<AuthException>(auth.loginWithEmail(QStringLiteral("me@x.io"), QStringLiteral("secret1")))); },
+         noToken},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        m_service.enqueue("POST", c.path,
+                          FakeReply::json(c.status, Json{{"success", true}, {"data", {{"token", ""}, {"user", Json::object()}}}}));
+        const Outcome outcome = c.signIn();
+        EXPECT_EQ(outcome.message, noToken);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.text, c.text);
+    }
 }
 
 TEST_F(SignInTest, ProfileAnswersAndFailures)

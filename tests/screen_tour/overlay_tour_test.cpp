@@ -32,14 +32,17 @@ TEST(ScreenTour, OverlayTest)
         tour.show(new OverlayPage(model));
         EXPECT_TRUE(tour.save(QStringLiteral("overlay"))) << language.toStdString();
 
-        // A loaded video, then a pick that went wrong: the preview box and the error panel.
+        // A loaded video: its preview and the render button.
         dialogs->answerWith(clip);
         model->pickVideo();
         ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasLoadedVideo(); }, 15000));
+        EXPECT_TRUE(tour.save(QStringLiteral("overlay-loaded"), 300)) << language.toStdString();
+
+        // Then a pick that went wrong: the empty preview box and the error panel.
         dialogs->answerWith(clips.filePath(QStringLiteral("gone.mp4")));
         model->pickVideo();
         ASSERT_TRUE(QTest::qWaitFor([&] { return model->errorMessage().has_value(); }, 5000));
-        EXPECT_TRUE(tour.save(QStringLiteral("overlay-loaded"))) << language.toStdString();
+        EXPECT_TRUE(tour.save(QStringLiteral("overlay-failed-load"))) << language.toStdString();
     }
     platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::FileDialogs::kPluginName));
 }

@@ -129,6 +129,11 @@ TEST_F(VideoEditorTour, Editor)
         ASSERT_EQ(page->timeline()->highlightedIndex(), 1);
         EXPECT_TRUE(tour.save(QStringLiteral("editor-captions"))) << language.toStdString();
 
+        // Another face in the preview: the calligraphic one, whose tall lines the box must hold.
+        state->onStylingChanged(0xFFFFFFFF, 0x99000000, 0xFFFFD60A, 64, QStringLiteral("Hasti"));
+        EXPECT_TRUE(tour.save(QStringLiteral("editor-captions-hasti"))) << language.toStdString();
+        state->onStylingChanged(0xFFFFFFFF, 0x99000000, 0xFFFFD60A, 64, QStringLiteral("Kalameh"));
+
         state->toggleSegmentVisibility(3);
         awaitTask(state->seekToTime(4.3));
         state->copyDisplayPosition();

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QRawFont>
 #include <QTest>
 
@@ -33,6 +34,46 @@ TEST(AppFonts, UiAndCaptionFamiliesResolveToShippedFontsThatDrawPersianAndLatin)
     EXPECT_EQ(AppFonts::resolve(QStringLiteral("MyFont")).first(), QStringLiteral("MyFont"));
 }
 
+TEST(AppFonts, EveryWeightTheThemeUsesDrawsFromItsOwnFace)
+{
+    // A weight without a face of its own is drawn with the nearest one: 600 looked like 700 and
+    // 800 like 700, so headings and their bolder neighbours could not be told apart.
+    AppFonts::loadBundledFonts(qEnvironmentVariable("QUILLET_FONT_DIR"));
+    const struct
+    {
+        int weight;
+        const char *style;
+    } weights[] = {{400, "Regular"}, {500, "Medium"}, {600, "SemiBold"},
+                   {700, "Bold"},    {800, "ExtraBold"}, {900, "Black"}};
+    const QString text = QStringLiteral("پروژه‌های من 2025");
+    qsizetype previousInk = 0;
+    for (const auto &[weight, style] : weights) {
+        SCOPED_TRACE(weight);
+        const QFont font = AppFonts::uiFont(32, weight);
+        const QRawFont face = QRawFont::fromFont(font, QFontDatabase::Arabic);
+        EXPECT_EQ(face.familyName().toStdString(), "Vazirmatn");
+        EXPECT_EQ(face.styleName().toStdString(), style);
+
+        // Heavier faces lay down more ink: each weight draws differently from its neighbours.
+        QImage image(480, 64, QImage::Format_Grayscale8);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(image.rect(), Qt::AlignCenter, text);
+        }
+        qsizetype ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar *line = image.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                ink += 255 - line[x];
+        }
+        EXPECT_GT(ink, previousInk);
+        previousInk = ink;
+    }
+}
+
 TEST(AppFonts, MixedUiTextClipsInsteadOfEllipsis)
 {
     QFont style;
@@ -45,7 +86,7 @@ TEST(AppFonts, MixedUiTextClipsInsteadOfEllipsis)
     EXPECT_FALSE(label->wordWrap());
     EXPECT_EQ(label->font().pixelSize(), 20);
     EXPECT_TRUE(label->font().bold());
-    EXPECT_EQ(label->font().families().first(), QStringLiteral("Noto Sans Arabic"));
+    EXPECT_EQ(label->font().families().first(), QStringLiteral("Vazirmatn"));
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
 }
 

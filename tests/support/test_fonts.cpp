@@ -1,15 +1,14 @@
 #include "support/test_fonts.h"
 
-#include <QDir>
-#include <QFontDatabase>
+#include "presentation/theme/app_fonts.h"
 
 namespace quillet::test {
 
 void loadTestFonts()
 {
-    const QDir dir(qEnvironmentVariable("QUILLET_FONT_DIR"));
-    for (const QString &file : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(dir.filePath(file));
+    // As the program does at start-up: without the family substitutions a caption drawn by its
+    // catalogue name ("Kalameh") silently falls back to whatever system font has the letters.
+    AppFonts::loadBundledFonts(qEnvironmentVariable("QUILLET_FONT_DIR"));
 }
 
 QString persianTestFamily()

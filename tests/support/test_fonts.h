@@ -4,7 +4,7 @@
 
 namespace quillet::test {
 
-// Registers the fonts copied into the build (QUILLET_FONT_DIR) with the application.
+// Registers the fonts copied into the build (QUILLET_FONT_DIR) as the program does its own.
 void loadTestFonts();
 
 // The family of the Persian font used in caption tests.

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cmath>
@@ -184,6 +186,22 @@ TEST_F(VideoProcessingPageTest, TheNetworkStateShowsTheBannerAndOnlyGatesTheUplo
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isProcessing(); }, 10000));
     ASSERT_TRUE(m_page->errorMessage());
     EXPECT_TRUE(m_page->errorMessage()->startsWith(QStringLiteral("Error: "))) << m_page->errorMessage()->toStdString();
+}
+
+TEST_F(VideoProcessingPageTest, OfflineInALowWindowTheColumnScrollsClearOfTheBanner)
+{
+    // Persian has the most lines; the error box after a press adds more.
+    open(m_dir.filePath(QStringLiteral("missing.mp4")), {QStringLiteral("none")}, QStringLiteral("fa"));
+    m_host->frame()->resize(1024, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 5000));
+    QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
+    QTest::qWait(0);
+    auto *scroll = m_page->findChild<QScrollArea *>(QStringLiteral("processingScroll"));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QWidget *banner = m_page->findChild<QWidget *>(QStringLiteral("processingOfflineBanner"));
+    ASSERT_TRUE(banner->isVisible());
+    const QRect button(m_page->uploadButton()->mapTo(m_page, QPoint(0, 0)), m_page->uploadButton()->size());
+    EXPECT_LT(button.bottom(), banner->geometry().top());
 }
 
 TEST_F(VideoProcessingPageTest, UploadStoresTheProjectAndItsRequestAndOpensTheEditor)

@@ -7,29 +7,29 @@
 namespace quillet {
 namespace {
 
-const QString kSans = QStringLiteral("Noto Sans Arabic");
-const QString kNaskh = QStringLiteral("Noto Naskh Arabic");
-const QString kKufi = QStringLiteral("Noto Kufi Arabic");
+const QString kUi = QStringLiteral("Vazirmatn");
 const QString kLatin = QStringLiteral("DejaVu Sans");
 
-// The names screens and captions use, and the shipped font that stands for each.
+// The names screens and captions use, and the shipped face that stands for each. Every caption
+// name has a face of its own, so that picking another font changes what the captions look like;
+// all of them cover the whole Persian alphabet and the Persian digits.
 const QHash<QString, QString> &familyTable()
 {
     static const QHash<QString, QString> table{
-        {QStringLiteral("YekanBakhFa"), kSans},
-        {QStringLiteral("Kalameh"), kKufi},
-        {QStringLiteral("Hasti"), kNaskh},
-        {QStringLiteral("Abar"), kKufi},
-        {QStringLiteral("Kaghaz"), kNaskh},
-        {QStringLiteral("Leila"), kNaskh},
-        {QStringLiteral("IRANSans"), kSans},
-        {QStringLiteral("Bakh"), kSans},
-        {QStringLiteral("Doran"), kKufi},
-        {QStringLiteral("Farhang"), kNaskh},
-        {QStringLiteral("Peyda"), kSans},
-        {QStringLiteral("Sarbaz"), kKufi},
-        {QStringLiteral("Vazirmatn"), kSans},
-        {QStringLiteral("GoogleSans"), kLatin},
+        {QStringLiteral("YekanBakhFa"), kUi},
+        {QStringLiteral("Kalameh"), QStringLiteral("Noto Kufi Arabic")},
+        {QStringLiteral("Hasti"), QStringLiteral("Noto Nastaliq Urdu")},
+        {QStringLiteral("Abar"), QStringLiteral("Homa")},
+        {QStringLiteral("Kaghaz"), QStringLiteral("Amiri")},
+        {QStringLiteral("Leila"), QStringLiteral("Scheherazade")},
+        {QStringLiteral("IRANSans"), QStringLiteral("Noto Sans Arabic")},
+        {QStringLiteral("Bakh"), QStringLiteral("Harmattan")},
+        {QStringLiteral("Doran"), QStringLiteral("Lateef")},
+        {QStringLiteral("Farhang"), QStringLiteral("Noto Naskh Arabic")},
+        {QStringLiteral("Peyda"), QStringLiteral("Nazli")},
+        {QStringLiteral("Sarbaz"), QStringLiteral("Titr")},
+        {QStringLiteral("Vazirmatn"), kUi},
+        {QStringLiteral("GoogleSans"), QStringLiteral("IBM Plex Sans Arabic")},
     };
     return table;
 }
@@ -53,10 +53,8 @@ QStringList CaptionFontFamilies::resolve(const QString &family)
     const QString shipped = familyTable().value(family);
     if (shipped.isEmpty()) {
         QMutexLocker lock(&runtimeFamilies().mutex);
-        return {runtimeFamilies().loaded.value(family, family), kSans, kLatin};
+        return {runtimeFamilies().loaded.value(family, family), kUi, kLatin};
     }
-    if (shipped == kLatin)
-        return {kLatin, kSans};
     return {shipped, kLatin};
 }
 

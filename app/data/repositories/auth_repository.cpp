@@ -182,7 +182,7 @@ QCoro::Task<QString> AuthRepository::verifyOtp(QString phoneNumber, QString otp)
             throw VideoException(envelope.message);
         const AuthResponse &auth = *envelope.data;
         if (auth.token.isEmpty())
-            throw VideoException(kNoToken);
+            throw VideoException(kNoToken, response.statusCode); // an answer came: say which
         co_await m_tokenManager.saveTokens(auth.token, auth.user.secureToken.value_or(auth.token));
         co_return auth.token;
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "presentation/app/navigator.h"
 #include "presentation/app/quillet_app.h"
 
+#include <QLibrary>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -29,8 +30,27 @@ QString describe(const QuilletApp &app)
 
 } // namespace
 
+void DevelopmentHooks::startDriver(QuilletApp *app)
+{
+    const QString path = qEnvironmentVariable("QUILLET_DEV_DRIVER");
+    if (path.isEmpty())
+        return;
+    // Loaded for the life of the process: the driver's code runs until the program ends.
+    QLibrary library(path);
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    using Start = void (*)(QWidget *root);
+    const auto start = reinterpret_cast<Start>(library.resolve("quillet_dev_driver_start"));
+    if (!start) {
+        Log::line(QStringLiteral("Could not start the driver %1: %2").arg(path, library.errorString()));
+        return;
+    }
+    start(app);
+}
+
 void DevelopmentHooks::attach(QuilletApp *app)
 {
+    startDriver(app);
+
     const bool report = qEnvironmentVariable("QUILLET_DEV_REPORT_FIRST_SCREEN") == QLatin1String("1");
     const QString grabPath = qEnvironmentVariable("QUILLET_DEV_GRAB_PATH");
     bool closeAfterOk = false;

@@ -1,5 +1,6 @@
 #include "presentation/shared/video_view.h"
 
+#include "core/services/video/app_video_controller.h"
 #include "core/services/video/mpv_video_output.h"
 
 #include <QPainter>
@@ -11,9 +12,11 @@ VideoView::VideoView(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void VideoView::setVideoOutput(MpvVideoOutput *output)
+void VideoView::setPlayer(AppVideoController *player)
 {
+    m_keepAwake.watch(player);
     disconnect(m_frameConnection);
+    MpvVideoOutput *output = player ? player->videoController() : nullptr;
     m_output = output;
     if (output) {
         m_frameConnection = connect(output, &MpvVideoOutput::frameChanged, this, [this] {
@@ -73,9 +76,16 @@ void VideoView::resizeEvent(QResizeEvent *event)
     placeCaptionLayer();
 }
 
+void VideoView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    tellViewSize();
+}
+
 void VideoView::tellViewSize()
 {
-    if (m_output)
+    // A view of the same player on a page left beneath another does not decide the size.
+    if (m_output && isVisible())
         m_output->setViewSize(size() * devicePixelRatio());
 }
 

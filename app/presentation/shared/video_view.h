@@ -1,15 +1,18 @@
 #pragma once
 
 #include "core/services/video/mpv_video_output.h"
+#include "presentation/shared/playback_keep_awake.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace quillet {
 
+class AppVideoController;
+
 // Shows a player's frames, fitted and centred on black, with an optional caption layer widget
-// kept exactly over the picture. The view tells the player its size, so frames arrive already
-// at the size they are shown at.
+// kept exactly over the picture. While shown, the view tells the player its size, so frames
+// arrive already at the size they are shown at. The display stays awake while the player plays.
 class VideoView : public QWidget
 {
     Q_OBJECT
@@ -17,7 +20,8 @@ class VideoView : public QWidget
 public:
     explicit VideoView(QWidget *parent = nullptr);
 
-    void setVideoOutput(MpvVideoOutput *output);
+    // nullptr shows black.
+    void setPlayer(AppVideoController *player);
     // The layer becomes a child of this view, covering the picture's rectangle.
     void setCaptionLayer(QWidget *layer);
     QWidget *captionLayer() const { return m_captionLayer; }
@@ -27,6 +31,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void placeCaptionLayer();
@@ -35,6 +40,7 @@ private:
     QPointer<MpvVideoOutput> m_output;
     QPointer<QWidget> m_captionLayer;
     QMetaObject::Connection m_frameConnection;
+    PlaybackKeepAwake m_keepAwake;
 };
 
 } // namespace quillet

@@ -680,7 +680,7 @@ QCoro::Task<> HomePage::pickVideoFromDevice()
         Navigator *navigator = Navigator::of(this);
         if (!navigator)
             throw std::runtime_error("The projects screen is not inside a navigator");
-        QWidget *processing = m_services.processingPage(picked.data());
+        QWidget *processing = m_services.processingPage(textsFor(this), picked.data());
         co_await navigator->push(processing);
         if (!self)
             co_return;

@@ -37,7 +37,8 @@ struct HomePageServices
 {
     DatabaseService *database = nullptr; // the application's store when null
     HttpClient *client = nullptr;        // the shared client when null
-    std::function<QWidget *(const QString &videoPath)> processingPage = makeVideoProcessingPage;
+    std::function<QWidget *(const AppLocalizations &texts, const QString &videoPath)> processingPage =
+        makeVideoProcessingPage;
     std::function<QWidget *(const VideoEditorArguments &arguments)> editorPage = makeVideoEditorPage;
     std::chrono::milliseconds openDelay{500};
 };

@@ -1,41 +1,13 @@
 #include "presentation/features/home/home_routes.h"
 
-#include "presentation/app/navigator.h"
-#include "presentation/app/placeholder_page.h"
 #include "presentation/features/video_editor/video_editor_page.h"
-
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "presentation/features/video_processing/video_processing_page.h"
 
 namespace quillet {
-namespace {
 
-// Stands for a screen that has not been built yet; its button closes it.
-QWidget *standIn(const QString &routeName, const QString &purpose, const QString &detail)
+QWidget *makeVideoProcessingPage(const AppLocalizations &texts, const QString &videoPath)
 {
-    auto *page = new QWidget;
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    page->setPalette(palette);
-    auto *layout = new QVBoxLayout(page);
-    auto *back = new QPushButton(QStringLiteral("\u2190"));
-    back->setObjectName(QStringLiteral("standInBack"));
-    back->setFixedWidth(48);
-    QObject::connect(back, &QPushButton::clicked, page, [page] {
-        if (Navigator *navigator = Navigator::of(page))
-            navigator->pop();
-    });
-    layout->addWidget(back);
-    layout->addWidget(new PlaceholderPage(routeName, purpose, detail), 1);
-    return page;
-}
-
-} // namespace
-
-QWidget *makeVideoProcessingPage(const QString &videoPath)
-{
-    return standIn(QStringLiteral("VideoProcessingPage"), QStringLiteral("Video processing"), videoPath);
+    return new VideoProcessingPage(texts, videoPath);
 }
 
 QWidget *makeVideoEditorPage(const VideoEditorArguments &arguments)

@@ -6,6 +6,8 @@ class QWidget;
 
 namespace quillet {
 
+class AppLocalizations;
+
 // What the caption editor opens a project with.
 struct VideoEditorArguments
 {
@@ -16,7 +18,7 @@ struct VideoEditorArguments
 
 // The pages the projects screen pushes over itself. Each is the one place that names the screen
 // it makes.
-QWidget *makeVideoProcessingPage(const QString &videoPath);
+QWidget *makeVideoProcessingPage(const AppLocalizations &texts, const QString &videoPath);
 QWidget *makeVideoEditorPage(const VideoEditorArguments &arguments);
 
 } // namespace quillet

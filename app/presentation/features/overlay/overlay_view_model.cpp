@@ -145,6 +145,7 @@ QCoro::Task<> OverlayViewModel::startOfflineRender()
 
     OverlayFrameRenderer::Settings settings;
     settings.videoDuration = duration;
+    settings.inputPath = videoPath; // the sequence covers the whole file, whatever the player reported
     settings.fps = 15;
     settings.width = 1080;
     settings.height = 1920;

@@ -245,7 +245,7 @@ void VideoPreview::refreshPlayer()
         setPlayerContent(PlayerContent::SmallSpinner);
         break;
     case VideoEditorPageState::VideoState::Ready:
-        m_videoView->setVideoOutput(controller ? controller->videoController() : nullptr);
+        m_videoView->setPlayer(controller);
         setPlayerContent(PlayerContent::Video);
         break;
     case VideoEditorPageState::VideoState::Failed:

@@ -39,6 +39,7 @@ namespace quillet {
 namespace {
 
 constexpr int kColumnWidth = 520;
+constexpr int kColumnBottomMargin = 32;
 constexpr int kPreviewMaxWidth = 480;
 constexpr int kPreviewMinHeight = 220;
 constexpr double kPreviewMaxHeightShare = 0.42;
@@ -191,7 +192,8 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     auto *column = new QWidget;
     column->setMaximumWidth(kColumnWidth);
     auto *items = new QVBoxLayout(column);
-    items->setContentsMargins(0, 56, 0, 32);
+    m_columnItems = items;
+    items->setContentsMargins(0, 56, 0, kColumnBottomMargin);
     items->setSpacing(14);
     items->addWidget(m_previewBox, 0, Qt::AlignHCenter);
     items->addSpacing(8);
@@ -345,7 +347,7 @@ QCoro::Task<> VideoProcessingPage::initVideoPreview()
             co_return;
         }
         m_videoController = std::move(player);
-        static_cast<VideoView *>(m_videoView)->setVideoOutput(m_videoController->videoController());
+        static_cast<VideoView *>(m_videoView)->setPlayer(m_videoController.get());
         m_isPreviewLoading = false;
         refresh();
         logPreview(QStringLiteral("Video preview initialization complete"));
@@ -595,6 +597,9 @@ void VideoProcessingPage::layOverlays()
     m_offlineBanner->setFixedWidth(bannerWidth);
     m_offlineBanner->adjustSize();
     m_offlineBanner->move((this->width() - bannerWidth) / 2, height() - m_offlineBanner->height() - 16);
+    // The column scrolls clear of the banner, so that nothing under it is out of reach.
+    const int bottom = m_isConnected ? kColumnBottomMargin : m_offlineBanner->height() + 16 + kColumnBottomMargin;
+    m_columnItems->setContentsMargins(0, 56, 0, bottom);
     m_close->move(this->width() - m_close->width() - 16, 16); // the top right corner in both directions
     m_processingOverlay->raise();
     m_offlineBanner->raise();

@@ -15,6 +15,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace quillet {
 
@@ -110,6 +111,7 @@ private:
     QWidget *m_videoView;
     QWidget *m_dimmer;
     QLineEdit *m_title;
+    QVBoxLayout *m_columnItems;
     QWidget *m_errorBox;
     QLabel *m_errorText;
     QPushButton *m_upload;

@@ -1,0 +1,18 @@
+# Fails when a source file under ROOT includes a header from the folder FORBIDDEN, by any
+# spelling of its path ("presentation/x.h", "app/presentation/x.h", "../../presentation/x.h").
+file(GLOB_RECURSE sources "${ROOT}/*.h" "${ROOT}/*.cpp")
+if(NOT sources)
+  message(FATAL_ERROR "No sources under ${ROOT}")
+endif()
+set(offences "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*/)?${FORBIDDEN}/")
+  foreach(line IN LISTS lines)
+    file(RELATIVE_PATH name "${ROOT}" "${source}")
+    string(STRIP "${line}" line)
+    string(APPEND offences "\n  ${name}: ${line}")
+  endforeach()
+endforeach()
+if(offences)
+  message(FATAL_ERROR "Includes from ${FORBIDDEN}/ under ${ROOT}:${offences}")
+endif()

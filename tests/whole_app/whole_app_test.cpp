@@ -1,0 +1,251 @@
+// The whole application end to end: the real Quillet program, as its entry point assembles it,
+// under a private X server, against the fake service, in a temporary home folder with the real
+// credential store. The program loads the driver library (driver/), which clicks and types in it
+// as a person would; this test answers the driver's questions, prints each step's time and checks
+// what the program left behind.
+#include "fake_service/fake_caption_service.h"
+#include "data/repositories/video_messages.h"
+#include "support/media_clips.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+// Texts in failure messages as text.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+using namespace quillet;
+using namespace quillet::test;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Trip to the sea");
+const std::string kPhone = "09123456789";
+
+// What one start of the program reported.
+struct ProgramRun
+{
+    int exitCode = -1;
+    QMap<QString, QString> facts;
+    QStringList steps;
+    QString output; // everything else it printed, for a failure's message
+};
+
+class WholeApplication : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (m_xvfbRun.isEmpty())
+            GTEST_SKIP() << "xvfb-run is not installed";
+        ASSERT_TRUE(m_home.isValid() && m_media.isValid());
+        ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("tmp")));
+        ASSERT_TRUE(m_service.start());
+        m_clip = speechClip();
+        ASSERT_FALSE(m_clip.isEmpty());
+    }
+
+    // 20 s of a test picture with a voice-like sound: a low tone with its overtones in syllables
+    // of a quarter second, and pauses between phrases.
+    QString speechClip() const
+    {
+        const QString path = m_media.filePath(QStringLiteral("holiday.mp4"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc2=size=540x960:rate=30"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                      QStringLiteral("-i"),
+                      QStringLiteral("aevalsrc='0.3*(sin(2*PI*140*t)+0.5*sin(2*PI*280*t)+0.25*sin(2*PI*420*t))"
+                                     "*pow(abs(sin(2*PI*2*t)),2)*gt(sin(2*PI*0.3*t),-0.7)':s=44100"),
+                      QStringLiteral("-t"), QStringLiteral("20"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                      QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+                      QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), path});
+        return ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0 ? path : QString();
+    }
+
+    QString output() const { return m_media.filePath(QStringLiteral("saved.mp4")); }
+
+    // Starts the program for one of the driver's runs and serves it until it ends.
+    ProgramRun launch(const QString &which)
+    {
+        const QString binDir = qEnvironmentVariable("QUILLET_BIN_DIR", QCoreApplication::applicationDirPath());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("TMPDIR"), m_home.filePath(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QUILLET_API_BASE_URL"), QString::fromStdString(m_service.baseUrl()));
+        env.insert(QStringLiteral("QUILLET_DEV_DRIVER"), QDir(binDir).filePath(QStringLiteral("libquillet_whole_app_driver.so")));
+        env.insert(QStringLiteral("QUILLET_E2E_RUN"), which);
+        env.insert(QStringLiteral("QUILLET_E2E_CLIP"), m_clip);
+        env.insert(QStringLiteral("QUILLET_E2E_OUTPUT"), output());
+
+        QProcess program;
+        program.setProcessEnvironment(env);
+        // Searching for a free display from a number of this process's own keeps two tests that
+        // start X servers at once from taking the same one.
+        const QString firstDisplay = QString::number(100 + QCoreApplication::applicationPid() % 800);
+        program.start(m_xvfbRun, {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay, QStringLiteral("-s"),
+                                  QStringLiteral("-screen 0 1600x1000x24"), QDir(binDir).filePath(QStringLiteral("Quillet"))});
+        EXPECT_TRUE(program.waitForStarted(10000));
+        ProgramRun run;
+        QElapsedTimer clock;
+        clock.start();
+        // The driver says it started within a minute; the whole run ends within ten.
+        const auto overdue = [&] {
+            return clock.elapsed() > 600000 || (clock.elapsed() > 60000 && !run.facts.contains(QStringLiteral("driver")));
+        };
+        while (program.state() != QProcess::NotRunning && !overdue()) {
+            program.waitForReadyRead(100);
+            while (program.canReadLine())
+                take(QString::fromUtf8(program.readLine()).trimmed(), which, program, run);
+        }
+        if (program.state() != QProcess::NotRunning) {
+            ADD_FAILURE() << "the program did not end: " << run.output.right(6000).toStdString();
+            program.terminate(); // lets xvfb-run stop its X server
+            if (!program.waitForFinished(10000))
+                program.kill();
+            program.waitForFinished(10000);
+        }
+        while (program.canReadLine())
+            take(QString::fromUtf8(program.readLine()).trimmed(), which, program, run);
+        run.output += QString::fromUtf8(program.readAllStandardError());
+        run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+        return run;
+    }
+
+    // One line of the program's output: a driver's report or question, or anything else.
+    void take(const QString &line, const QString &which, QProcess &program, ProgramRun &run)
+    {
+        if (!line.startsWith(QStringLiteral("@@ "))) {
+            run.output += line + QLatin1Char('\n');
+            return;
+        }
+        const QString report = line.mid(3);
+        const QString kind = report.section(QLatin1Char(' '), 0, 0);
+        const QString name = report.section(QLatin1Char(' '), 1, 1);
+        const QString value = report.section(QLatin1Char(' '), 2);
+        if (kind == QStringLiteral("step")) {
+            std::cout << "[ " << which.toStdString() << " ] " << name.toStdString() << ": " << value.toStdString()
+                      << " ms" << std::endl;
+            run.steps << name;
+        } else if (kind == QStringLiteral("fact")) {
+            std::cout << "[ " << which.toStdString() << " ] " << name.toStdString() << " = " << value.toStdString()
+                      << std::endl;
+            run.facts.insert(name, value);
+        } else if (report == QStringLiteral("ask code ") + QString::fromStdString(kPhone)) {
+            program.write((m_service.lastCode(kPhone).value_or("none") + "\n").c_str());
+        } else if (report == QStringLiteral("ask stop-service")) {
+            m_service.stop(); // the network goes away just before the upload
+            program.write("ok\n");
+        } else {
+            ADD_FAILURE() << "unexpected report: " << line.toStdString();
+        }
+    }
+
+    static void expectCompleted(const ProgramRun &run, const QString &which)
+    {
+        EXPECT_EQ(run.facts.value(QStringLiteral("fail")), QString()) << run.output.right(6000).toStdString();
+        EXPECT_EQ(run.facts.value(QStringLiteral("done")), which);
+        EXPECT_EQ(run.exitCode, 0);
+    }
+
+    QStringList filesNamed(const QString &pattern) const
+    {
+        QStringList found;
+        QDirIterator it(m_home.path(), {pattern}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+
+    QString m_xvfbRun;
+    QTemporaryDir m_home;
+    QTemporaryDir m_media;
+    FakeCaptionService m_service;
+    QString m_clip;
+};
+
+} // namespace
+
+TEST_F(WholeApplication, FromSignInToTheSavedVideoThenARestartAndAnUploadWithoutNetwork)
+{
+    // First start: sign in, create a project, edit, translate, save and render.
+    const ProgramRun first = launch(QStringLiteral("first"));
+    expectCompleted(first, QStringLiteral("first"));
+    EXPECT_EQ(first.steps, (QStringList{"splash", "welcome", "phone-sign-in", "code", "projects-empty", "create-and-pick",
+                                        "upload-to-editor", "edit-hide-style", "translate", "back-to-original",
+                                        "save-and-render", "projects-with-one-card"}));
+    // The ring moved forward through extraction and upload to the end, never back.
+    QList<double> progress;
+    for (const QString &p : first.facts.value(QStringLiteral("progress")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        progress << p.toDouble();
+    ASSERT_GE(progress.size(), 3) << first.facts.value(QStringLiteral("progress")).toStdString();
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](double p) { return p > 0.4 && p < 0.9; }));
+    EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+    // The service's captions for 20 s of audio, edited, translated, then the original again.
+    // (the fake service says its word list over and over, two words a second)
+    const QStringList said = QStringLiteral("Hello and welcome to Quillet these captions come from the local test service")
+                                 .split(QLatin1Char(' '));
+    QStringList expected;
+    for (int i = 0; i < 40; ++i)
+        expected << said.at(i % said.size());
+    EXPECT_EQ(first.facts.value(QStringLiteral("captions")).split(QStringLiteral(" | ")).join(QLatin1Char(' ')),
+              expected.join(QLatin1Char(' ')));
+    EXPECT_TRUE(first.facts.value(QStringLiteral("edited")).startsWith(QStringLiteral("Howdy and welcome")));
+    EXPECT_TRUE(first.facts.value(QStringLiteral("translated")).contains(QStringLiteral("(English)")));
+    // The saved video: the clip's length, its sound, and the caption as the painter draws it.
+    const std::optional<Json> saved = MediaClips::probe(output());
+    ASSERT_TRUE(saved);
+    EXPECT_NEAR(QString::fromStdString((*saved)["format"].value("duration", std::string("0"))).toDouble(), 20.0, 0.1);
+    int audioStreams = 0;
+    for (const Json &stream : (*saved)["streams"])
+        audioStreams += stream.value("codec_type", std::string()) == "audio";
+    EXPECT_EQ(audioStreams, 1);
+    const double parity = first.facts.value(QStringLiteral("parity"), QStringLiteral("-1")).toDouble();
+    EXPECT_GE(parity, 0.0);
+    EXPECT_LT(parity, 3.0);
+    // The projects page: one card with the typed title, its picture, size, duration and the
+    // service's captions as its preview.
+    EXPECT_EQ(first.facts.value(QStringLiteral("card-title")), kTitle);
+    EXPECT_EQ(first.facts.value(QStringLiteral("card-thumbnail")), QStringLiteral("picture"));
+    const QStringList info = first.facts.value(QStringLiteral("card-info")).split(QStringLiteral("  \u00B7  "));
+    ASSERT_EQ(info.size(), 3);
+    EXPECT_TRUE(info.at(0).endsWith(QStringLiteral("MB"))) << info.at(0).toStdString();
+    EXPECT_EQ(info.at(1), QStringLiteral("00:20"));
+    EXPECT_TRUE(first.facts.value(QStringLiteral("card-preview")).startsWith(QStringLiteral("Hello and welcome to Quillet")));
+
+    // Started again on the same home folder: still signed in, the edits restored.
+    const ProgramRun again = launch(QStringLiteral("again"));
+    expectCompleted(again, QStringLiteral("again"));
+    EXPECT_EQ(again.facts.value(QStringLiteral("card-title")), kTitle);
+    EXPECT_EQ(again.facts.value(QStringLiteral("edited")), first.facts.value(QStringLiteral("edited")));
+    EXPECT_EQ(again.facts.value(QStringLiteral("hidden")), QStringLiteral("1"));
+    EXPECT_EQ(again.facts.value(QStringLiteral("colours")), QStringLiteral("ffffeb3b ff000000"));
+
+    // A third start loses the network at the upload: the screen says so and keeps everything.
+    const ProgramRun offline = launch(QStringLiteral("offline"));
+    expectCompleted(offline, QStringLiteral("offline"));
+    EXPECT_EQ(offline.facts.value(QStringLiteral("offline-message")), video_messages::kAudioUploadFailed);
+    EXPECT_EQ(offline.facts.value(QStringLiteral("title-kept")), kTitle);
+    EXPECT_EQ(offline.facts.value(QStringLiteral("copy-kept")), QStringLiteral("yes"));
+    EXPECT_EQ(offline.facts.value(QStringLiteral("upload-enabled")), QStringLiteral("yes"));
+}
