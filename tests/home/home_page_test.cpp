@@ -75,8 +75,9 @@ TEST_F(HomePageTest, ALoadNeverRestoresARemovedProjectNorOverwritesANewerPath)
     const qint64 moved = putProject(QStringLiteral("moved"), file, minutesAgo(1));
 
     openPage();
-    // ffmpeg is making the thumbnails: meanwhile one project is deleted and the other gets a new
-    // video path from elsewhere.
+    // The list is read and ffmpeg is making the thumbnails: meanwhile one project is deleted and
+    // the other gets a new video path from elsewhere.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output().contains(QStringLiteral("Loaded 2 video medias")); }, 10000));
     ASSERT_TRUE(m_page->isLoading());
     ASSERT_TRUE(m_database.box<MediaModel>().remove(removed));
     MediaModel current = *stored(moved);
