@@ -83,6 +83,11 @@ TEST_F(HomePageTest, ALoadNeverRestoresARemovedProjectNorOverwritesANewerPath)
     MediaModel current = *stored(moved);
     current.filePath = QStringLiteral("/elsewhere/newer.mp4");
     m_database.box<MediaModel>().put(current);
+    // A reload started by the window's activation may read the changed store and end first.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const std::optional<MediaModel> now = stored(moved);
+        return now && now->thumbnailBase64 && !now->thumbnailBase64->isEmpty();
+    }, 20000));
     ASSERT_TRUE(waitForLoad());
 
     EXPECT_FALSE(stored(removed));

@@ -8,6 +8,7 @@
 #include "core/utils/standard_directories.h"
 #include "presentation/features/home/home_page.h"
 #include "presentation/features/home/project_card.h"
+#include "presentation/features/home/thumbnail_view.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 #include <QAbstractButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace quillet;
 using quillet::test::SampleProjects;
@@ -110,6 +113,13 @@ TEST_F(ProjectsTour, DozenCardsAndTheDeleteDialog)
         tour.show(home);
         ASSERT_TRUE(waitForLoad(home));
         ASSERT_EQ(home->cards().size(), 12);
+        // Pictures are decoded on the pool, later on a busy machine.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QList<ProjectCard *> cards = home->cards();
+            return std::none_of(cards.begin(), cards.end(), [](ProjectCard *card) {
+                return card->thumbnail()->state() == ThumbnailView::State::Pending;
+            });
+        }, 10000));
         EXPECT_TRUE(tour.save(QStringLiteral("projects-grid"), 400)) << language.toStdString();
 
         QTest::mouseClick(home->cards().at(1)->deleteButton(), Qt::LeftButton);

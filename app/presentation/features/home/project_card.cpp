@@ -9,6 +9,8 @@
 #include <QTextOption>
 #include <QAbstractButton>
 
+#include <algorithm>
+
 namespace quillet {
 namespace {
 
@@ -219,7 +221,12 @@ QPixmap ProjectCard::render(qreal ratio) const
         painter.setFont(font);
         painter.setPen(colour);
         const QFontMetrics metrics(font);
-        const QString elided = metrics.elidedText(text, Qt::ElideRight, textWidth);
+        // A line never shows more characters than it has pixels: the rest of a long caption
+        // preview is left unshaped (a pair of surrogates is never split).
+        qsizetype cut = std::min<qsizetype>(text.size(), std::max(1, textWidth));
+        if (cut < text.size() && text.at(cut - 1).isHighSurrogate())
+            --cut;
+        const QString elided = metrics.elidedText(text.left(cut), Qt::ElideRight, textWidth);
         painter.drawText(QRectF(kPadding, y, textWidth, metrics.height()), elided, option);
         y += metrics.height() + kLineGap;
     };
