@@ -5,8 +5,7 @@
 // the longest the event loop went without running a 10 ms timer during compose.
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/utils/log.h"
-#include "host/plugins/register_plugins.h"
-#include "presentation/theme/app_fonts.h"
+#include "support/render_bench_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,58 +13,16 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 
 using namespace quillet;
+using namespace quillet::bench;
 
 namespace {
-
-constexpr int kSeconds = 60;
-constexpr int kCaptions = 40;
-constexpr int kWordsPerCaption = 5;
-
-const QStringList &persianWords()
-{
-    static const QStringList words = QString::fromUtf8(
-        "امروز هوا خیلی خوب است و ما به پارک رفتیم تا با دوستان قدم بزنیم "
-        "کتاب تازه\u200cای خریدم که درباره تاریخ ایران نوشته شده است و فردا می\u200cخوانم")
-                                         .split(QLatin1Char(' '));
-    return words;
-}
-
-QList<CaptionSegment> captions()
-{
-    QList<CaptionSegment> segments;
-    const double span = double(kSeconds) / kCaptions;
-    for (int c = 0; c < kCaptions; ++c) {
-        // Distinct texts: the last word is the caption's number in Persian digits.
-        QStringList pieces;
-        for (int w = 0; w + 1 < kWordsPerCaption; ++w)
-            pieces << persianWords().at((c * 3 + w) % persianWords().size());
-        QString number = QString::number(c + 1);
-        for (QChar &digit : number)
-            digit = QChar(0x06F0 + digit.digitValue());
-        pieces << number;
-        const double start = c * span;
-        const double end = start + span - 0.05;
-        segments.append(CaptionSegment(pieces.join(QLatin1Char(' ')), start, end,
-                                       TimedCaptionWord::spreadEvenly(pieces, start, end)));
-    }
-    return segments;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 double runProcess(const QStringList &arguments)
 {
@@ -88,42 +45,21 @@ double runProcess(const QStringList &arguments)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    AppFonts::loadBundledFonts(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts")));
-    host::registerPlugins(nullptr);
+    prepareApplication();
 
     QTemporaryDir dir;
-    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
-    std::printf("Generating a %d s 1080x1920 clip with audio...\n", kSeconds);
-    std::fflush(stdout);
-    runProcess({QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("testsrc2=size=1080x1920:rate=30:duration=%1").arg(kSeconds), QStringLiteral("-f"),
-                QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("sine=frequency=440:duration=%1").arg(kSeconds), QStringLiteral("-c:v"),
-                QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-                QStringLiteral("-shortest"), clip, QStringLiteral("-y")});
+    const QString clip = generateClipIn(dir);
+    if (clip.isEmpty())
+        return 1;
 
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     QList<double> composeTimes, bareTimes, plainTimes, paintRates, gaps, ourShares;
     QString gapWhere;
-    qint64 worstGapNs = 0;
     for (int round = 1; round <= rounds; ++round) {
-        OverlayDirectCompositor::Settings settings;
-        settings.inputPath = clip;
-        settings.workDir = dir.filePath(QStringLiteral("overlay_session_%1").arg(round));
-        settings.outputPath = QDir(settings.workDir).filePath(QStringLiteral("output_overlay.mp4"));
-        QDir().mkpath(settings.workDir);
-        settings.textColor = 0xFFFFFFFF;
-        settings.backgroundColor = 0xCC000000;
-        settings.activeWordColor = 0xFFFFD700;
-        settings.verticalPosition = 0.8;
-        settings.fontSize = 56;
-        settings.fontFamily = QStringLiteral("Vazirmatn");
+        const OverlayDirectCompositor::Settings settings =
+            compositorSettings(clip, dir.filePath(QStringLiteral("overlay_session_%1").arg(round)));
         OverlayDirectCompositor compositor(settings);
 
         // The render log goes to a buffer: the figures come from it, and the console stays readable.
@@ -131,31 +67,20 @@ int main(int argc, char **argv)
         Log::setSink([&](const QByteArray &bytes) { renderLog += QString::fromUtf8(bytes); });
 
         // (a) compose, with a 10 ms timer watching the event loop.
-        QElapsedTimer sinceTick;
         QElapsedTimer composeTimer;
-        qint64 longestGapNs = 0;
         double progress = 0.0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(10);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 gap = sinceTick.nsecsElapsed();
-            longestGapNs = std::max(longestGapNs, gap);
-            if (gap > worstGapNs) {
-                worstGapNs = gap;
-                gapWhere = QStringLiteral("at %1 s into compose, progress %2")
-                               .arg(composeTimer.elapsed() / 1000.0, 0, 'f', 2)
-                               .arg(progress, 0, 'f', 3);
-            }
-            sinceTick.restart();
+        LoopWatch watch([&] {
+            return QStringLiteral("at %1 s into compose, progress %2")
+                .arg(composeTimer.elapsed() / 1000.0, 0, 'f', 2)
+                .arg(progress, 0, 'f', 3);
         });
 
         QEventLoop loop;
         QString failure;
         auto render = [&]() -> QCoro::Task<> {
             try {
-                co_await compositor.compose(captions(), {}, [&](double p) { progress = p; },
-                                            std::chrono::milliseconds(kSeconds * 1000));
+                co_await compositor.compose(persianCaptions(), {}, [&](double p) { progress = p; },
+                                            std::chrono::milliseconds(kClipSeconds * 1000));
             } catch (const std::exception &error) {
                 failure = QString::fromUtf8(error.what());
             }
@@ -164,11 +89,10 @@ int main(int argc, char **argv)
         std::printf("Round %d/%d: compose...", round, rounds);
         std::fflush(stdout);
         composeTimer.start();
-        sinceTick.start();
-        ticker.start();
+        watch.start();
         auto task = render();
         loop.exec();
-        ticker.stop();
+        watch.stop();
         const double composeSeconds = composeTimer.nsecsElapsed() / 1e9;
         Log::setSink({});
         if (!failure.isEmpty()) {
@@ -206,12 +130,14 @@ int main(int argc, char **argv)
         std::printf("  (a) %.2f s  (b) %.2f s  (c) %.2f s  | painting %.0f ms, FFmpeg inside compose %.0f ms, "
                     "the rest %.0f ms | longest gap %.1f ms\n",
                     composeSeconds, bareSeconds, plainSeconds, phase1Ms, ffmpegMs,
-                    composeSeconds * 1000.0 - ffmpegMs - phase1Ms, longestGapNs / 1e6);
+                    composeSeconds * 1000.0 - ffmpegMs - phase1Ms, watch.longestGapMs());
         composeTimes << composeSeconds;
         bareTimes << bareSeconds;
         plainTimes << plainSeconds;
         paintRates << distinctImages / (phase1Ms / 1000.0);
-        gaps << longestGapNs / 1e6;
+        gaps << watch.longestGapMs();
+        if (watch.longestGapMs() >= *std::max_element(gaps.cbegin(), gaps.cend()))
+            gapWhere = watch.longestGapWhere();
         ourShares << (composeSeconds * 1000.0 - ffmpegMs) / (ffmpegMs);
         QDir(settings.workDir).removeRecursively();
     }
@@ -222,7 +148,7 @@ int main(int argc, char **argv)
     const double paintRate = median(paintRates);
     const double longestGap = *std::max_element(gaps.cbegin(), gaps.cend());
     std::printf("\nOverlay render, %d s 1080x1920, %d captions, highlight on, %d hardware threads, median of %d\n",
-                kSeconds, kCaptions, QThread::idealThreadCount(), rounds);
+                kClipSeconds, kCaptionCount, QThread::idealThreadCount(), rounds);
     std::printf("  (a) compose total           %8.2f s\n", a);
     std::printf("  (b) bare FFmpeg overlay     %8.2f s\n", b);
     std::printf("  (c) plain re-encode         %8.2f s\n", c);

@@ -225,7 +225,7 @@ int main(int argc, char **argv)
         auto *view = new VideoView(&window);
         view->setGeometry(0, 0, 1000, 560);
         auto player = AppVideoController::file(clip, settings);
-        view->setVideoOutput(player->videoController());
+        view->setPlayer(player.get());
         window.show();
         bool ready = false;
         auto init = [&]() -> QCoro::Task<> {

@@ -171,6 +171,26 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &directory, const S
     return store;
 }
 
+std::unique_ptr<ObjectStore> ObjectStore::openReadOnly(const QString &filePath, const StoreModelDefinition &model)
+{
+    const QByteArray path = filePath.toUtf8();
+    sqlite3 *db = nullptr;
+    const int result = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (result != SQLITE_OK) {
+        const DatabaseException error = sqliteError(db, result);
+        sqlite3_close(db);
+        throw error;
+    }
+    std::unique_ptr<ObjectStore> store(new ObjectStore(db, model));
+    store->execute(QStringLiteral("PRAGMA busy_timeout = 1000"));
+    return store;
+}
+
+QString ObjectStore::filePath() const
+{
+    return QString::fromUtf8(sqlite3_db_filename(m_db, "main"));
+}
+
 ObjectStore::ObjectStore(sqlite3 *db, StoreModelDefinition model) : m_db(db), m_model(std::move(model)) {}
 
 ObjectStore::~ObjectStore()

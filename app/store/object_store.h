@@ -43,6 +43,10 @@ public:
     // Opens the store in directory (which must exist), creating its tables on first use. A store
     // made by another model is brought to this one by matching uids; only a uid clash refuses it.
     static std::unique_ptr<ObjectStore> open(const QString &directory, const StoreModelDefinition &model);
+    // A connection that only reads, to a store file that open() has already prepared for this
+    // model: another thread reads through it while the first connection keeps writing (the
+    // journal lets readers and the writer run side by side). Every write through it fails.
+    static std::unique_ptr<ObjectStore> openReadOnly(const QString &filePath, const StoreModelDefinition &model);
     ~ObjectStore();
     ObjectStore(const ObjectStore &) = delete;
     ObjectStore &operator=(const ObjectStore &) = delete;
@@ -51,6 +55,8 @@ public:
     Box<T> box();
 
     const StoreModelDefinition &model() const { return m_model; }
+    // The database file, for openReadOnly().
+    QString filePath() const;
 
     // Writes a record under id, or under a new id when id is 0, in one transaction; fieldsForId
     // gets the final id so that the record carries it. Returns the id.

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QAbstractButton>
 
@@ -73,8 +75,9 @@ TEST_F(HomePageTest, ALoadNeverRestoresARemovedProjectNorOverwritesANewerPath)
     const qint64 moved = putProject(QStringLiteral("moved"), file, minutesAgo(1));
 
     openPage();
-    // ffmpeg is making the thumbnails: meanwhile one project is deleted and the other gets a new
-    // video path from elsewhere.
+    // The list is read and ffmpeg is making the thumbnails: meanwhile one project is deleted and
+    // the other gets a new video path from elsewhere.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output().contains(QStringLiteral("Loaded 2 video medias")); }, 10000));
     ASSERT_TRUE(m_page->isLoading());
     ASSERT_TRUE(m_database.box<MediaModel>().remove(removed));
     MediaModel current = *stored(moved);
@@ -233,6 +236,50 @@ TEST_F(HomePageTest, DeleteRemovesOnlyTheRecordAndTheAppsOwnUnsharedCopy)
         closePage();
         QFile::remove(c.filePath);
     }
+}
+
+TEST_F(HomePageTest, ALongListHoldsCardsForTheRowsInViewAndEachCardActsOnTheProjectItShows)
+{
+    // Thumbnails present, so no ffmpeg run; newest first: "project 1" to "project 60".
+    const QString thumbnail = QString(120, QLatin1Char('D'));
+    QStringList titles;
+    std::vector<qint64> ids;
+    for (int i = 1; i <= 60; ++i) {
+        titles << QStringLiteral("project %1").arg(i);
+        ids.push_back(putProject(titles.last(), m_dir.filePath(QStringLiteral("v%1.mp4").arg(i)), minutesAgo(i),
+                                 QStringLiteral("tk-%1").arg(i), thumbnail));
+    }
+    HomePage *page = openPage();
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_EQ(page->projects().size(), 60u);
+    const qsizetype held = page->cards().size();
+    EXPECT_LT(held, 30);
+    EXPECT_EQ(cardTitles(), titles.mid(0, held));
+
+    // At the bottom the same few cards show the last projects, each with its own values.
+    QScrollBar *bar = page->gridArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_LT(page->cards().size(), 30);
+    EXPECT_EQ(cardTitles(), titles.mid(60 - page->cards().size()));
+    ProjectCard *last = page->cards().constLast();
+    EXPECT_EQ(last->thumbnail()->objectName(), QStringLiteral("thumb_%1").arg(ids.back()));
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_TRUE(page->gridArea()->viewport()->rect().intersects(
+        QRect(last->mapTo(page->gridArea()->viewport(), QPoint(0, 0)), last->size())));
+
+    // A card given another project deletes and opens that project.
+    QTest::mouseClick(last->deleteButton(), Qt::LeftButton);
+    auto *dialog = m_frame->findChild<InWindowDialog *>(QStringLiteral("deleteMediaDialog"));
+    ASSERT_TRUE(dialog);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoading() && page->projects().size() == 59u; }, 10000));
+    EXPECT_FALSE(stored(ids.back()));
+    EXPECT_EQ(cardTitles().constLast(), titles.at(58));
+
+    QTest::mouseClick(page->cards().constLast(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editorOpenings.empty(); }, 5000));
+    EXPECT_EQ(editorOpenings[0].videoUrl, m_dir.filePath(QStringLiteral("v59.mp4")));
+    EXPECT_EQ(editorOpenings[0].trackingKey, QStringLiteral("tk-59"));
 }
 
 TEST_F(HomePageTest, DeleteCancelledOrDismissedOrRefusedKeepsTheProject)

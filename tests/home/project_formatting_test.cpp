@@ -4,9 +4,11 @@
 
 #include "core/utils/json.h"
 #include "l10n/app_localizations.h"
+#include "support/sample_projects.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -234,4 +236,28 @@ TEST(ThumbnailView, PictureIsFittedAtTheProjectsAspectRatio)
     EXPECT_NEAR(portrait.width(), 50, 1e-9);
     EXPECT_NEAR(portrait.center().x(), 100, 1e-9);
     EXPECT_LE(portrait.height(), 100);
+}
+
+TEST(ThumbnailView, APictureArrivingForAnEarlierSourceIsNotShown)
+{
+    // A card scrolled out of view is given another project before its picture is decoded.
+    ThumbnailView view(std::make_shared<ThumbnailImages>());
+    view.resize(160, 90);
+    int changes = 0;
+    QObject::connect(&view, &ThumbnailView::stateChanged, [&] { ++changes; });
+    view.setSource(test::SampleProjects::thumbnail(1, QSize(320, 180)), std::nullopt);
+    view.grab(); // painted: decoding starts
+    view.setSource(test::SampleProjects::thumbnail(2, QSize(320, 180)), 16.0 / 9);
+    EXPECT_EQ(view.state(), ThumbnailView::State::Pending);
+    view.grab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.state() == ThumbnailView::State::Picture; }, 5000));
+    QTest::qWait(100); // the first picture has arrived too by now
+    EXPECT_EQ(changes, 1);
+
+    // The same source again keeps the picture; a source that does not decode shows the placeholder.
+    view.setSource(view.source(), 16.0 / 9);
+    EXPECT_EQ(view.state(), ThumbnailView::State::Picture);
+    view.setSource(QString(120, QLatin1Char('D')), std::nullopt);
+    view.grab();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.state() == ThumbnailView::State::Placeholder; }, 5000));
 }

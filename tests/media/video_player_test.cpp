@@ -181,6 +181,45 @@ TEST_F(VideoPlayerTest, ViewShowsFramesWithTheCaptionLayerOverThePicture)
     EXPECT_EQ(frame.pixelColor(320, 20), QColor(Qt::black)) << "letterbox";
 }
 
+TEST_F(VideoPlayerTest, FramesAreRenderedAtTheSizeTheViewShowsThem)
+{
+    struct Case
+    {
+        ClipSpec clip;
+        QSize view;
+        QSize frame; // upright
+        QSize shown;
+    };
+    for (const Case &c : {Case{{"small view.mp4", 320, 240, 1.0, false, 0}, {160, 160}, {160, 120}, {160, 120}},
+                          Case{{"turned.mp4", 320, 240, 1.0, false, 90}, {120, 120}, {90, 120}, {90, 120}},
+                          Case{{"odd.mp4", 321, 241, 1.0, false, 0}, {199, 300}, {199, 149}, {199, 149}},
+                          Case{{"never enlarged.mp4", 320, 240, 1.0, false, 0}, {900, 900}, {320, 240}, {900, 675}}}) {
+        SCOPED_TRACE(c.clip.fileName.toStdString());
+        auto controller = AppVideoController::file(makeClip(c.clip), quietSettings());
+        VideoView view;
+        view.resize(c.view);
+        view.setPlayer(controller.get());
+        view.show();
+        awaitTask(controller->initialize());
+        ASSERT_TRUE(waitUntil([&] { return controller->videoController()->frame().size() == c.frame; }))
+            << "got " << controller->videoController()->frame().width() << "x"
+            << controller->videoController()->frame().height();
+        EXPECT_EQ(view.videoRect().size(), c.shown);
+    }
+
+    // A paused player redraws its frame at a new view size without waiting for the next one.
+    auto controller = AppVideoController::file(makeClip({"paused.mp4", 320, 240, 1.0, false, 0}), quietSettings());
+    VideoView view;
+    view.resize(160, 120);
+    view.setPlayer(controller.get());
+    view.show();
+    awaitTask(controller->initialize());
+    ASSERT_TRUE(waitUntil([&] { return controller->videoController()->frame().size() == QSize(160, 120); }));
+    view.resize(80, 60);
+    EXPECT_TRUE(waitUntil([&] { return controller->videoController()->frame().size() == QSize(80, 60); }));
+    EXPECT_FALSE(controller->isPlaying());
+}
+
 TEST_F(VideoPlayerTest, ViewsKeepTheDisplayAwakeOnlyWhileTheirPlayerPlays)
 {
     PrivateBus bus;

@@ -6,6 +6,7 @@
 #include "presentation/features/video_editor/translation/translation_modal.h"
 
 #include <QLabel>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,7 @@ TEST(ScreenTour, RenderingOverlay)
             stage.set(state, lookupAppLocalizations(language));
             overlay->setState(state);
             overlay->show();
+            overlay->backdropFade()->setCurrentTime(RenderingOverlay::kBackdropFadeMs); // as it stays once shown
             EXPECT_TRUE(tour.save(QString::fromLatin1(stage.name)));
         }
     }

@@ -5,6 +5,7 @@
 #include "presentation/shared/modal_sheet.h"
 #include "presentation/shared/snack_bar.h"
 #include "presentation/shared/transient_message.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -111,6 +112,31 @@ TEST(InWindowDialog, EachButtonClosesWithItsResultAndABarrierClickDismisses)
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(2, 2));
     ASSERT_TRUE(arrived(dismissed));
     EXPECT_FALSE(dismissed->isValid());
+}
+
+TEST(InWindowDialog, ThePanelIsTallEnoughForAWrappedMessageAndGrowsWithIt)
+{
+    Window window;
+    AppTheme::applyDark(&window.widget); // padded buttons, as in the application
+    const QString question = QStringLiteral("Are you sure you want to delete this media? The video and its captions "
+                                            "are removed from this device.");
+    auto *dialog = InWindowDialog::open(&window.widget, QStringLiteral("Delete Media"), question);
+    dialog->addButton(QStringLiteral("Cancel"), false, false);
+    QPushButton *confirm = dialog->addButton(QStringLiteral("Delete"), true, false);
+    const auto fits = [&] {
+        QLabel *message = dialog->messageLabel();
+        return message->height() >= message->heightForWidth(message->width())
+               && message->heightForWidth(message->width()) > message->fontMetrics().height() // wrapped
+               && confirm->height() >= confirm->sizeHint().height()
+               && dialog->panel()->rect().contains(confirm->geometry());
+    };
+    QTest::qWait(20);
+    EXPECT_TRUE(fits());
+
+    dialog->messageLabel()->setText(question + QLatin1Char(' ') + question);
+    QTest::qWait(20);
+    EXPECT_TRUE(fits()) << "the panel follows a longer text";
+    dialog->close();
 }
 
 TEST(FootNotices, ANewNoticeReplacesTheShownOneAndEachGoesAwayOnItsOwn)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -194,4 +195,35 @@ TEST_F(DatabaseServiceTest, KilledWriterLosesNothingCommitted)
     EXPECT_EQ(byKey.size(), 1u);
     MediaModel after = project(QStringLiteral("after"), QStringLiteral("/x.mp4"));
     EXPECT_GT(box.put(after), committed.back().first) << "the store stays writable after the crash";
+}
+
+TEST_F(DatabaseServiceTest, AReaderOnAnotherThreadSeesWhatIsCommittedAndCannotWrite)
+{
+    DatabaseService service;
+    QCoro::waitFor(service.initialize());
+    MediaModel first = project(QStringLiteral("first"), QStringLiteral("/a.mp4"));
+    service.box<MediaModel>().put(first);
+
+    const QString file = service.store().filePath();
+    std::unique_ptr<ObjectStore> reader = QtConcurrent::run([file] { return openStoreReader(file); }).takeResult();
+    const auto titles = [&] {
+        return QtConcurrent::run([&] {
+                   QStringList titles;
+                   for (const MediaModel &media : reader->box<MediaModel>().query(MediaModel_::mediaType.equals(QStringLiteral("video"))).find())
+                       titles << media.title.value_or(QString());
+                   return titles;
+               }).result();
+    };
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("first")});
+
+    // The writer goes on while the reader is open, and the reader sees each commit.
+    MediaModel second = project(QStringLiteral("second"), QStringLiteral("/b.mp4"));
+    service.box<MediaModel>().put(second);
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+
+    MediaModel refused = project(QStringLiteral("refused"), QStringLiteral("/c.mp4"));
+    EXPECT_THROW(reader->box<MediaModel>().put(refused), DatabaseException);
+    EXPECT_THROW(reader->box<MediaModel>().remove(first.id), DatabaseException);
+    EXPECT_TRUE(service.box<MediaModel>().get(first.id));
+    EXPECT_THROW(openStoreReader(rootPath() + QStringLiteral("/none/objects.db")), DatabaseException);
 }

@@ -2,12 +2,14 @@
 
 #include "core/utils/caption_layout.h"
 #include "presentation/features/video_editor/caption_overlay.h"
+#include "presentation/features/video_editor/caption_pictures.h"
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/video_preview.h"
 
 #include <QBuffer>
 #include <QSlider>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 namespace quillet::test {
@@ -197,6 +199,101 @@ TEST_F(EditorViewsTest, OverlayShowsTheActiveCaptionAndWord)
     EXPECT_EQ(overlay.shownWordIndex(), 0);
     overlay.render(&first);
     EXPECT_EQ(overlay.layoutCount(), layouts + 1);
+}
+
+TEST_F(EditorViewsTest, OverlayCopiesTheCaptionExactlyAsPainted)
+{
+    auto state = editorWith(3);
+    state->onStylingChanged(0xFFFFFFFF, 0x99000000, 0xFFFFD60A, 60, QStringLiteral("Kalameh"));
+    CaptionOverlay overlay(state.get());
+    overlay.resize(338, 600);
+    overlay.show();
+    for (double t : {2.2, 2.7}) {
+        at(*state, t);
+        ASSERT_TRUE(overlay.shownSegmentIndex());
+        QImage shown(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        overlay.render(&shown);
+
+        QImage painted(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        QPainter painter(&painted);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        const CaptionSegment &segment = state->captionSegments().at(*overlay.shownSegmentIndex());
+        CaptionPainter(state->style(), CaptionWidthRule::LimitBox)
+            .paint(painter, QSizeF(overlay.size()), {segment.text(), segment.words(), overlay.shownWordIndex()});
+        painter.end();
+        EXPECT_EQ(shown, painted) << "at " << t << " s: the cropped picture lands where the painter put it";
+    }
+}
+
+TEST_F(EditorViewsTest, CaptionPicturesMadeAheadAreTheOnesPaintingWouldMake)
+{
+    CaptionStyle style;
+    style.fontFamily = QStringLiteral("Kalameh");
+    style.fontSize = 60;
+    style.backgroundColor = 0x99000000;
+    style.activeWordColor = 0xFFFFD60A;
+    const QList<TimedCaptionWord> words{{QStringLiteral("یک"), 0, 0.5}, {QStringLiteral("دو"), 0.5, 1}};
+    const CaptionContent first{QStringLiteral("یک دو"), words, 0};
+    const CaptionContent second{QStringLiteral("یک دو"), words, 1};
+
+    CaptionPictures reference;
+    reference.setCanvas(style, QSize(338, 600), 1.0, 1);
+    CaptionPictures ahead;
+    ahead.setCanvas(style, QSize(338, 600), 1.0, 1);
+    ahead.prepare({{{0, 0}, first}, {{0, 1}, second}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ahead.contains({0, 0}) && ahead.contains({0, 1}); }));
+    for (const auto &[key, content] : {std::pair{CaptionPictures::Key{0, 0}, first}, std::pair{CaptionPictures::Key{0, 1}, second}}) {
+        const CaptionPictures::Picture made = ahead.picture(key, content);
+        const CaptionPictures::Picture now = reference.picture(key, content);
+        EXPECT_EQ(made.image, now.image);
+        EXPECT_EQ(made.offset, now.offset);
+    }
+    EXPECT_EQ(ahead.layoutCount(), 0) << "painting only copied what was made ahead";
+    EXPECT_NE(ahead.picture({0, 0}, first).image, ahead.picture({0, 1}, second).image) << "the word is part of the key";
+
+    // Anything a picture depends on drops what was made: a new style, size or caption list.
+    ahead.setCanvas(style, QSize(338, 600), 1.0, 2);
+    EXPECT_FALSE(ahead.contains({0, 0}));
+    ahead.prepare({{{0, 0}, first}});
+    style.fontSize = 40;
+    ahead.setCanvas(style, QSize(338, 600), 1.0, 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ahead.contains({0, 0})) << "a wish for the old style is dropped";
+    EXPECT_NE(ahead.picture({0, 0}, first).image, reference.picture({0, 0}, first).image);
+    EXPECT_EQ(ahead.layoutCount(), 1);
+}
+
+TEST_F(EditorViewsTest, TimelineCardsFollowEditsHidingAndTheFont)
+{
+    auto state = editorWith(3);
+    CaptionTimeline timeline(state.get());
+    timeline.resize(600, timeline.height());
+    timeline.show();
+    at(*state, 0.5);
+    const auto card = [&](int index) {
+        QImage image(timeline.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        timeline.render(&image);
+        return image.copy(timeline.pillRect(index).toAlignedRect().adjusted(0, 0, 0, 40));
+    };
+    const QImage before = card(1);
+    state->updateCaptionSegment(1, QStringLiteral("ویرایش شده"));
+    const QImage edited = card(1);
+    EXPECT_NE(edited, before) << "an edited text is drawn anew";
+    state->toggleSegmentVisibility(1);
+    const QImage hidden = card(1);
+    EXPECT_NE(hidden, edited) << "a hidden card is dimmed and shows its show button";
+    state->toggleSegmentVisibility(1);
+    EXPECT_EQ(card(1), edited);
+    state->onStylingChanged(0xFFFFFFFF, 0x99000000, std::nullopt, 60, QStringLiteral("Vazirmatn"));
+    const QImage restyled = card(1);
+    EXPECT_NE(restyled, edited) << "cards are written in the caption font";
+    at(*state, 2.5);
+    EXPECT_NE(card(1), restyled) << "the active card is white, with its buttons";
+    at(*state, 0.5);
+    EXPECT_EQ(card(1), restyled);
 }
 
 TEST_F(EditorViewsTest, ThumbnailTexts)

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -127,4 +128,31 @@ TEST_F(RenderingOverlayTest, followsTheLanguageAndClosesOnlyFromItsOutcomePanels
         EXPECT_EQ(closing.count(), 1);
         delete overlay;
     }
+}
+
+TEST_F(RenderingOverlayTest, theLayerFadesInOver200MsWhateverTheStateDoesMeanwhile)
+{
+    m_editor.setStyleSheet(QStringLiteral("background: white;"));
+    RenderingOverlay *overlay = overlayIn(QStringLiteral("en"));
+    QVariantAnimation *fade = overlay->backdropFade();
+    ASSERT_EQ(fade->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(fade->duration(), 200);
+    // White under black at alpha a: 255 - a, in a corner the card does not cover.
+    const auto corner = [this] { return m_editor.grab().toImage().pixelColor(4, 4); };
+    RenderState s = rendering();
+    for (const auto &[ms, alpha] : {std::pair{0, 0}, std::pair{100, 108}, std::pair{200, 217}}) {
+        SCOPED_TRACE(ms);
+        fade->setCurrentTime(ms);
+        s.isCompositing = ms > 0; // a new stage in the middle leaves the fade where it is
+        overlay->setState(s);
+        EXPECT_NEAR(overlay->backdropColour().alpha(), alpha, 1);
+        EXPECT_EQ(overlay->backdropColour().rgb(), qRgb(0, 0, 0));
+        EXPECT_NEAR(corner().red(), 255 - alpha, 2);
+    }
+    EXPECT_EQ(fade->state(), QAbstractAnimation::Stopped);
+    // Shown again (the window restored), the layer stays as it is.
+    overlay->hide();
+    overlay->show();
+    EXPECT_EQ(fade->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(overlay->backdropColour(), RenderingOverlay::kBackdropColour);
 }

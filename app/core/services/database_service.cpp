@@ -16,6 +16,11 @@ std::unique_ptr<ObjectStore> openStore(const QString &directory)
     return ObjectStore::open(directory, getStoreModel());
 }
 
+std::unique_ptr<ObjectStore> openStoreReader(const QString &filePath)
+{
+    return ObjectStore::openReadOnly(filePath, getStoreModel());
+}
+
 DatabaseService &DatabaseService::instance()
 {
     static DatabaseService *const service = new DatabaseService;

@@ -15,6 +15,9 @@ namespace quillet {
 
 // Opens the store in a directory with the application's model. Throws DatabaseException.
 std::unique_ptr<ObjectStore> openStore(const QString &directory);
+// A read-only connection to the store file of an open store (ObjectStore::filePath), for
+// reading on a worker thread while the service's connection keeps writing.
+std::unique_ptr<ObjectStore> openStoreReader(const QString &filePath);
 
 // Owns the application's one object store. initialize() opens it once, off the UI thread;
 // afterwards every box is reached through store() from the UI thread.

@@ -212,28 +212,29 @@ QCoro::Task<std::optional<QString>> VideoLocalStorage::findById(QString identifi
 QCoro::Task<std::optional<QString>> VideoLocalStorage::resolvePath(std::optional<QString> storedPath,
                                                                   std::optional<QString> identifier)
 {
-    QStringList candidates;
-    const auto addCandidate = [&](const QString &path) {
-        if (!candidates.contains(path))
-            candidates << path;
-    };
+    co_return resolvedPath(storedPath, identifier);
+}
+
+std::optional<QString> VideoLocalStorage::resolvedPath(const std::optional<QString> &storedPath,
+                                                       const std::optional<QString> &identifier)
+{
+    // Tried in order, and each only when the one before it is missing: listing the videos
+    // folder for the identifier is the dear step, and a stored path usually still exists.
     const bool storedQualifies = qualifiesAsLocalPath(storedPath);
-    if (storedQualifies)
-        addCandidate(normalizePath(*storedPath));
+    const QString stored = storedQualifies ? normalizePath(*storedPath) : QString();
+    if (storedQualifies && isFile(stored))
+        return stored;
     if (identifier && !identifier->isEmpty()) {
         const std::optional<QString> found = findCopy(*identifier);
-        if (qualifiesAsLocalPath(found))
-            addCandidate(normalizePath(*found));
+        if (qualifiesAsLocalPath(found) && isFile(normalizePath(*found)))
+            return normalizePath(*found);
     }
     if (storedQualifies) {
-        const QString normalized = normalizePath(*storedPath);
-        addCandidate(videosDirectory() + QLatin1Char('/') + hashPath(normalized) + extension(normalized));
+        const QString hashed = videosDirectory() + QLatin1Char('/') + hashPath(stored) + extension(stored);
+        if (isFile(hashed))
+            return hashed;
     }
-    for (const QString &candidate : candidates) {
-        if (isFile(candidate))
-            co_return candidate;
-    }
-    co_return std::nullopt;
+    return std::nullopt;
 }
 
 } // namespace quillet

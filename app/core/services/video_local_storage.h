@@ -29,6 +29,9 @@ public:
     // that ensurePersisted would have made of the stored path. Web addresses are never candidates.
     static QCoro::Task<std::optional<QString>> resolvePath(std::optional<QString> storedPath,
                                                            std::optional<QString> identifier);
+    // The same answer, worked out on the calling thread: for workers that resolve many paths.
+    static std::optional<QString> resolvedPath(const std::optional<QString> &storedPath,
+                                               const std::optional<QString> &identifier);
 
 private:
     static QString videosDirectory();

@@ -30,6 +30,7 @@ struct CaptionStyle
     QRgb backgroundColor = 0xFF000000;
     std::optional<QRgb> activeWordColor; // the text colour when absent
     double verticalPosition = 0.5;       // 0 top, 1 bottom
+    friend bool operator==(const CaptionStyle &, const CaptionStyle &) = default;
 };
 
 // What one caption shows. Whether a word is highlighted is the caller's choice.

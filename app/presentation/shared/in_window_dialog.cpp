@@ -2,6 +2,7 @@
 
 #include "presentation/theme/app_theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +31,8 @@ InWindowDialog::InWindowDialog(QWidget *host, const QString &title, const QStrin
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch();
     m_body->addLayout(m_buttons);
+    // The panel follows its content: a text, font or style set after opening changes its height.
+    panel()->installEventFilter(this);
 }
 
 InWindowDialog *InWindowDialog::open(QWidget *host, const QString &title, const QString &message, int maxWidth)
@@ -54,16 +57,26 @@ QPushButton *InWindowDialog::addButton(const QString &text, const QVariant &resu
     button->setFlat(!filled);
     connect(button, &QPushButton::clicked, this, [this, result] { close(result); });
     m_buttons->addWidget(button);
+    // Shown now, not on the layout's later pass: a hidden button takes no room, and the panel
+    // sized without its row leaves the message too little height.
+    button->show();
     placePanel();
     return button;
+}
+
+bool InWindowDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The layout has just measured its content again (a text, font or style changed).
+    if (watched == panel() && event->type() == QEvent::LayoutRequest)
+        placePanel();
+    return WindowOverlay::eventFilter(watched, event);
 }
 
 void InWindowDialog::placePanel()
 {
     const int width = qMin(m_maxWidth, this->width() - 48);
-    const int height = qMin(panel()->heightForWidth(width) > 0 ? panel()->heightForWidth(width)
-                                                              : panel()->sizeHint().height(),
-                            this->height() - 48);
+    const int wanted = panel()->heightForWidth(width);
+    const int height = qMin(wanted > 0 ? wanted : panel()->sizeHint().height(), this->height() - 48);
     panel()->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 

@@ -24,6 +24,7 @@ public:
     QLabel *messageLabel() const { return m_message; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void placePanel() override;
 
 private:

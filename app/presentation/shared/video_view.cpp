@@ -24,6 +24,7 @@ void VideoView::setPlayer(AppVideoController *player)
             update();
         });
     }
+    tellViewSize();
     placeCaptionLayer();
     update();
 }
@@ -44,26 +45,48 @@ void VideoView::setCaptionLayer(QWidget *layer)
 
 QRect VideoView::videoRect() const
 {
-    if (!m_output || m_output->frame().isNull())
+    if (!m_output || m_output->frame().isNull() || m_output->displaySize().isEmpty())
         return rect();
-    const QSize fitted = m_output->frame().size().scaled(size(), Qt::KeepAspectRatio);
+    const QSize fitted = m_output->displaySize().scaled(size(), Qt::KeepAspectRatio);
     return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
 }
 
 void VideoView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (m_output && !m_output->frame().isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(videoRect(), m_output->frame());
+    const QImage frame = m_output ? m_output->frame() : QImage();
+    if (frame.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
     }
+    const QRect picture = videoRect();
+    for (const QRect &bar : QRegion(rect()).subtracted(picture))
+        painter.fillRect(bar, Qt::black);
+    // Frames are rendered at the size they are shown at, so normally this is a plain copy;
+    // only a frame from before a resize is scaled.
+    if (frame.size() != picture.size() * devicePixelRatio())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(picture, frame);
 }
 
 void VideoView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    tellViewSize();
     placeCaptionLayer();
+}
+
+void VideoView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    tellViewSize();
+}
+
+void VideoView::tellViewSize()
+{
+    // A view of the same player on a page left beneath another does not decide the size.
+    if (m_output && isVisible())
+        m_output->setViewSize(size() * devicePixelRatio());
 }
 
 void VideoView::placeCaptionLayer()

@@ -10,8 +10,9 @@ namespace quillet {
 
 class AppVideoController;
 
-// Shows a player's frames, scaled to fit and centred on black, with an optional caption layer
-// widget kept exactly over the picture. The display stays awake while the player plays.
+// Shows a player's frames, fitted and centred on black, with an optional caption layer widget
+// kept exactly over the picture. While shown, the view tells the player its size, so frames
+// arrive already at the size they are shown at. The display stays awake while the player plays.
 class VideoView : public QWidget
 {
     Q_OBJECT
@@ -30,9 +31,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void placeCaptionLayer();
+    void tellViewSize();
 
     QPointer<MpvVideoOutput> m_output;
     QPointer<QWidget> m_captionLayer;

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_exception.h"
 #include "core/services/render/file_links.h"
+#include "core/utils/bulk_work_pool.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -77,7 +78,7 @@ QCoro::Task<> FrameSequenceWriter::writeBatch(QList<Job> jobs)
             first = path;
         }
     };
-    QFuture<void> writing = QtConcurrent::map(jobs, writeJob);
+    QFuture<void> writing = QtConcurrent::map(BulkWorkPool::instance(), jobs, writeJob);
     co_await writing;
     for (const Job &job : std::as_const(jobs)) {
         if (!job.error.isEmpty())

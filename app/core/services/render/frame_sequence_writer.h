@@ -12,7 +12,7 @@
 namespace quillet {
 
 // Writes the overlay frame files "overlay_%06d.png" (numbered from 1) from images already encoded.
-// Frames go to disk in batches of 24 written concurrently on the thread pool; the first frame of
+// Frames go to disk in batches of 24 written concurrently on the bulk work pool; the first frame of
 // each image gets the bytes and every later frame of that image is a hard link to it (a copy where
 // the file system cannot link), so a long caption costs one file of bytes, not hundreds.
 class FrameSequenceWriter

@@ -5,6 +5,7 @@
 #include "core/services/media/media_probe.h"
 #include "core/services/render/frame_sequence_writer.h"
 #include "core/services/render/overlay_image_painter.h"
+#include "core/utils/bulk_work_pool.h"
 #include "core/utils/caption_layout.h"
 #include "core/utils/render_logger.h"
 
@@ -267,7 +268,7 @@ OverlayDirectCompositor::paintDistinctImages(const OverlayCaptionPlan &plan, con
 
     // Every image is queued on the pool at once; the results are taken in order, so the log,
     // the progress and the cancel checks run exactly as if they were painted one by one.
-    QThreadPool *pool = QThreadPool::globalInstance();
+    QThreadPool *pool = BulkWorkPool::instance();
     QFuture<PaintedImage> emptyFuture = QtConcurrent::run(pool, paintOnPool, painter,
                                                           std::optional<OverlayCaptionPlan::FrameCaption>(),
                                                           abandon.flag);

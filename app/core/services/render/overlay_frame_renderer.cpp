@@ -6,6 +6,7 @@
 #include "core/services/render/file_links.h"
 #include "core/services/render/overlay_caption_plan.h"
 #include "core/services/render/overlay_image_painter.h"
+#include "core/utils/bulk_work_pool.h"
 #include "core/utils/log.h"
 #include "core/utils/text_utils.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -131,6 +133,7 @@ OverlayFrameRenderer::paintPictures(const QList<CaptionSegmentData> &visible, co
                      [](const CaptionSegmentData &a, const CaptionSegmentData &b) { return a.start < b.start; });
 
     // Distinct texts are painted on the pool side by side; a cancel stops the ones not yet begun.
+    QThreadPool *pool = BulkWorkPool::instance();
     QList<Picture> pictures;
     QList<QFuture<std::exception_ptr>> painting;
     QSet<QString> seen;
@@ -141,7 +144,7 @@ OverlayFrameRenderer::paintPictures(const QList<CaptionSegmentData> &visible, co
         const Picture picture{caption.text, numberedFile(outputDir, QStringLiteral("unique_"), pictures.size() + 1)};
         const std::shared_ptr<std::atomic_bool> cancelled = m_cancelled;
         const OverlayCaptionPlan::FrameCaption content{caption.text, caption.words, std::nullopt};
-        painting.append(QtConcurrent::run([painter, content, path = picture.path, cancelled]() -> std::exception_ptr {
+        painting.append(QtConcurrent::run(pool, [painter, content, path = picture.path, cancelled]() -> std::exception_ptr {
             if (cancelled->load())
                 return std::make_exception_ptr(std::runtime_error("cancelled"));
             return paintToFile(painter, content, path);
@@ -169,7 +172,7 @@ OverlayFrameRenderer::paintPictures(const QList<CaptionSegmentData> &visible, co
 
     const QString emptyPath = numberedFile(outputDir, QStringLiteral("unique_"), painted.size() + 1);
     QFuture<std::exception_ptr> emptyPainting =
-        QtConcurrent::run(paintToFile, painter, std::optional<OverlayCaptionPlan::FrameCaption>(), emptyPath);
+        QtConcurrent::run(pool, paintToFile, painter, std::optional<OverlayCaptionPlan::FrameCaption>(), emptyPath);
     if (const std::exception_ptr error = co_await emptyPainting) {
         for (const Picture &picture : std::as_const(painted))
             QFile::remove(picture.path);
@@ -239,7 +242,8 @@ QCoro::Task<QStringList> OverlayFrameRenderer::renderFrames(Progress onProgress,
     for (int chunkBegin = 0; chunkBegin < frameCount; chunkBegin += kLinkChunk) {
         const int chunkEnd = std::min(chunkBegin + kLinkChunk, frameCount);
         QFuture<LinkedChunk> linking =
-            QtConcurrent::run(linkChunk, std::cref(frameMap), outputDir, chunkBegin, chunkEnd, m_cancelled);
+            QtConcurrent::run(BulkWorkPool::instance(), linkChunk, std::cref(frameMap), outputDir, chunkBegin,
+                              chunkEnd, m_cancelled);
         const LinkedChunk linked = co_await linking;
         const int stoppedAt = linked.stoppedAt;
         const QString &linkError = linked.error;

@@ -3,12 +3,19 @@
 #include "core/services/video/mpv_library.h"
 #include "core/services/video/mpv_player.h"
 
+#include <QCoroFuture>
+#include <QPointer>
 #include <QTransform>
-
+#include <QtConcurrent>
 
 namespace quillet {
 
 namespace {
+
+bool isQuarterTurn(int degrees)
+{
+    return std::abs(degrees) % 180 == 90;
+}
 
 // Runs on a libmpv thread; release() clears it before the output goes away.
 void onRenderUpdate(void *output)
@@ -16,10 +23,34 @@ void onRenderUpdate(void *output)
     QMetaObject::invokeMethod(static_cast<MpvVideoOutput *>(output), "update", Qt::QueuedConnection);
 }
 
+// One render pass, on the render thread. A null image when there was nothing to draw.
+QImage renderFrame(const MpvLibrary *library, mpv_render_context *context, bool redraw, QImage target, int rotation)
+{
+    const bool newFrame = library->render_context_update(context) & MPV_RENDER_UPDATE_FRAME;
+    if (!newFrame && !redraw)
+        return {};
+    int renderSize[2] = {target.width(), target.height()};
+    char format[] = "bgr0"; // the byte order of QImage::Format_RGB32 on little-endian machines
+    size_t stride = static_cast<size_t>(target.bytesPerLine());
+    int blockForTargetTime = 0; // render now; the player keeps the timing
+    mpv_render_param parameters[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, renderSize},
+        {MPV_RENDER_PARAM_SW_FORMAT, format},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, target.bits()},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (library->render_context_render(context, parameters) < 0)
+        return {};
+    return rotation % 360 == 0 ? target : target.transformed(QTransform().rotate(rotation));
+}
+
 } // namespace
 
 MpvVideoOutput::MpvVideoOutput(MpvPlayer *player, QObject *parent) : QObject(parent), m_player(player)
 {
+    m_renderThread.setMaxThreadCount(1);
     if (!player || !player->isValid())
         return;
     char apiType[] = MPV_RENDER_API_TYPE_SW;
@@ -42,46 +73,100 @@ void MpvVideoOutput::release()
         return;
     const MpvLibrary *library = m_player->library();
     library->render_context_set_update_callback(m_context, nullptr, nullptr);
+    m_renderThread.waitForDone();
     library->render_context_free(std::exchange(m_context, nullptr));
 }
 
-void MpvVideoOutput::setFrameSize(const QSize &size, int rotation)
+QSize MpvVideoOutput::displaySize() const
 {
+    return isQuarterTurn(m_rotation) ? m_decodedSize.transposed() : m_decodedSize;
+}
+
+void MpvVideoOutput::setFrameSize(const QSize &decodedSize, int rotation)
+{
+    if (decodedSize == m_decodedSize && rotation == m_rotation)
+        return;
+    m_decodedSize = decodedSize;
     m_rotation = rotation;
-    // libmpv's software renderer asserts on some odd target sizes; a preview loses nothing
-    // by dropping one line or column.
-    // Tiny targets trip the same assertion, so nothing is rendered until the size is known.
-    m_frameSize = size.width() >= 16 && size.height() >= 16 ? size : QSize();
+    m_redraw = true;
+    update();
+}
+
+void MpvVideoOutput::setViewSize(const QSize &deviceSize)
+{
+    if (deviceSize == m_viewSize)
+        return;
+    m_viewSize = deviceSize;
+    m_redraw = true;
+    update();
+}
+
+QSize MpvVideoOutput::renderTarget() const
+{
+    const QSize full = displaySize();
+    QSize upright = full;
+    if (!m_viewSize.isEmpty()) {
+        const QSize fitted = full.scaled(m_viewSize, Qt::KeepAspectRatio);
+        if (fitted.width() < full.width())
+            upright = fitted;
+    }
+    // Tiny targets trip an assertion in libmpv's software renderer, so nothing is rendered
+    // until the size is known.
+    if (upright.width() < 16 || upright.height() < 16)
+        return {};
+    return isQuarterTurn(m_rotation) ? upright.transposed() : upright;
+}
+
+QImage MpvVideoOutput::spareBuffer(const QSize &size)
+{
+    for (qsizetype i = 0; i < m_spares.size(); ++i) {
+        if (m_spares.at(i).size() == size && m_spares.at(i).isDetached())
+            return m_spares.takeAt(i);
+    }
+    return QImage(size, QImage::Format_RGB32);
 }
 
 void MpvVideoOutput::update()
 {
     if (!m_context)
         return;
-    const MpvLibrary *library = m_player->library();
-    if (!(library->render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME))
-        return;
-    if (m_frameSize.isEmpty())
-        return; // the first frames come before the video's size is known
-    const QSize size = m_frameSize;
-    if (m_frame.size() != size)
-        m_frame = QImage(size, QImage::Format_RGB32);
-    int renderSize[2] = {size.width(), size.height()};
-    char format[] = "bgr0"; // the byte order of QImage::Format_RGB32 on little-endian machines
-    size_t stride = static_cast<size_t>(m_frame.bytesPerLine());
-    int blockForTargetTime = 0; // render now; the player keeps the timing
-    mpv_render_param parameters[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, renderSize},
-        {MPV_RENDER_PARAM_SW_FORMAT, format},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-        {MPV_RENDER_PARAM_SW_POINTER, m_frame.bits()},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (library->render_context_render(m_context, parameters) < 0)
-        return;
-    m_displayFrame = m_rotation % 360 == 0 ? m_frame : m_frame.transformed(QTransform().rotate(m_rotation));
-    emit frameChanged();
+    m_wanted = true;
+    if (!m_rendering)
+        renderWhileWanted();
+}
+
+QCoro::Task<> MpvVideoOutput::renderWhileWanted()
+{
+    QPointer<MpvVideoOutput> self(this);
+    m_rendering = true;
+    while (m_wanted && m_context) {
+        m_wanted = false;
+        const QSize target = renderTarget();
+        if (target.isEmpty()) {
+            // Nothing can be drawn yet; libmpv's frame is still taken so that it goes on.
+            const MpvLibrary *library = m_player->library();
+            library->render_context_update(m_context);
+            continue;
+        }
+        // The buffer is moved in and back out, so the worker writes into it without a copy.
+        auto render = [library = m_player->library(), context = m_context, redraw = std::exchange(m_redraw, false),
+                       buffer = spareBuffer(target), rotation = m_rotation]() mutable {
+            return renderFrame(library, context, redraw, std::move(buffer), rotation);
+        };
+        QImage frame = co_await QtConcurrent::run(&m_renderThread, std::move(render));
+        if (!self || !m_context)
+            co_return;
+        if (frame.isNull())
+            continue;
+        if (!m_frame.isNull() && m_rotation % 360 == 0) {
+            m_spares.append(std::exchange(m_frame, QImage()));
+            if (m_spares.size() > 2)
+                m_spares.removeFirst();
+        }
+        m_frame = std::move(frame);
+        emit frameChanged();
+    }
+    m_rendering = false;
 }
 
 } // namespace quillet

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QSize>
+#include <QThreadPool>
 
 struct mpv_render_context;
 
@@ -11,7 +14,8 @@ namespace quillet {
 class MpvPlayer;
 
 // The player's video output: renders each new frame in software into an image that video
-// views paint. Created before any media is loaded, as libmpv requires.
+// views paint. The rendering (colour conversion and scaling) runs on a worker thread and is
+// awaited from the event loop. Created before any media is loaded, as libmpv requires.
 class MpvVideoOutput : public QObject
 {
     Q_OBJECT
@@ -21,12 +25,18 @@ public:
     ~MpvVideoOutput() override;
 
     bool isValid() const { return m_context != nullptr; }
-    // The latest frame, upright; null before the first one.
-    const QImage &frame() const { return m_displayFrame; }
-    // Frames are rendered at the video's decoded size and then turned by the rotation
-    // (clockwise degrees): libmpv's software renderer cannot rotate.
+    // The latest frame, upright, at the render size; null before the first one.
+    const QImage &frame() const { return m_frame; }
+    // The picture's upright size: the decoded size turned by the rotation. Empty until known.
+    QSize displaySize() const;
+    // Frames are decoded at decodedSize and turned by the rotation (clockwise degrees):
+    // libmpv's software renderer cannot rotate.
     void setFrameSize(const QSize &decodedSize, int rotation);
-    // Frees the render context; the player must still exist.
+    // The area, in device pixels, that views fit the picture into. Frames are rendered at the
+    // fitted size (never above the video's own), so a view paints them without scaling and a
+    // tall video costs a preview's pixels, not its own. Empty: the video's own size.
+    void setViewSize(const QSize &deviceSize);
+    // Waits for a render in progress and frees the render context; the player must still exist.
     void release();
 
 signals:
@@ -34,13 +44,21 @@ signals:
 
 private:
     Q_INVOKABLE void update();
+    QCoro::Task<> renderWhileWanted();
+    QSize renderTarget() const;
+    QImage spareBuffer(const QSize &size);
 
     MpvPlayer *m_player;
     mpv_render_context *m_context = nullptr;
-    QSize m_frameSize;
+    QThreadPool m_renderThread; // one thread: libmpv's render calls must never overlap
+    bool m_wanted = false;    // libmpv has a new frame, or the target changed
+    bool m_redraw = false;    // render even without a new frame
+    bool m_rendering = false; // a render pass is being awaited
+    QSize m_decodedSize;
     int m_rotation = 0;
+    QSize m_viewSize;
     QImage m_frame;
-    QImage m_displayFrame;
+    QList<QImage> m_spares; // frames shown earlier, reused once no view holds them
 };
 
 } // namespace quillet

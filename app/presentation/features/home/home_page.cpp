@@ -4,7 +4,6 @@
 #include "core/services/auth_token_manager.h"
 #include "core/services/database_service.h"
 #include "core/services/media/video_thumbnail_generator.h"
-#include "core/services/video_local_storage.h"
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
 #include "core/utils/log.h"
@@ -15,6 +14,8 @@
 #include "presentation/app/navigator.h"
 #include "presentation/features/home/project_card.h"
 #include "presentation/features/home/project_formatting.h"
+#include "presentation/features/home/project_grid.h"
+#include "presentation/features/home/stored_projects_reader.h"
 #include "presentation/features/home/thumbnail_view.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/snack_bar.h"
@@ -32,7 +33,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,15 +40,11 @@
 #include <QCoroTimer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace quillet {
 namespace {
 
 constexpr int kToolbarHeight = 52;
-constexpr int kGridGap = 12;
-constexpr int kGridPadding = 16;
-constexpr double kCellAspect = 0.85;
 constexpr int kEmptyButtonMaxWidth = 360;
 constexpr std::chrono::milliseconds kDeleteMessageDuration{2000};
 
@@ -244,9 +240,8 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
         "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 120); }"
         "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
-    m_grid = new QWidget;
-    m_gridArea->setWidget(m_grid);
-    m_gridArea->viewport()->installEventFilter(this);
+    m_grid = new ProjectGrid(m_gridArea, [this](QWidget *parent) { return makeCard(parent); },
+                             [this](ProjectCard *card, int index) { bindCard(card, index); });
     m_emptyView = buildEmptyState();
     m_body->addWidget(m_loadingView);
     m_body->addWidget(m_gridArea);
@@ -350,15 +345,9 @@ void HomePage::showEvent(QShowEvent *event)
         if (!m_userProfile && !m_isLoadingProfile)
             fetchUserProfile();
         m_didInitDependencies = true;
-        rebuildCards(); // cards made before the page had its frame carry the frame's texts now
+        // Cards bound before the page had its frame carry the frame's texts now.
+        m_grid->setCount(int(m_projects.size()));
     }
-}
-
-bool HomePage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_gridArea->viewport() && event->type() == QEvent::Resize)
-        layoutGrid();
-    return QWidget::eventFilter(watched, event);
 }
 
 void HomePage::updateCreateButtons()
@@ -389,44 +378,54 @@ QCoro::Task<> HomePage::loadProjects()
     m_isLoading = true;
     showBody();
     try {
-        std::vector<MediaModel> records = store.box<MediaModel>()
-                                              .query(MediaModel_::mediaType.equals(QString::fromLatin1(MediaModel::kVideoType)))
-                                              .orderDescending(MediaModel_::createdAt)
-                                              .find();
-        Log::line(QStringLiteral("[HomePage._loadProjects] Loaded %1 video medias from database").arg(records.size()));
+        // Read and checked on a worker; only the repairs are written here, through the store's
+        // one writing connection.
+        std::vector<StoredProject> found = co_await readStoredProjects(store.store().filePath());
+        if (!self)
+            co_return;
+        QStringList lines{QStringLiteral("[HomePage._loadProjects] Loaded %1 video medias from database").arg(found.size())};
+        std::vector<MediaModel> records;
+        records.reserve(found.size());
         QSet<qint64> gone;
-        for (MediaModel &record : records) {
-            const std::optional<QString> resolved = co_await VideoLocalStorage::resolvePath(record.filePath, record.trackingKey);
-            if (!self)
-                co_return;
-            if (resolved && *resolved != record.filePath) {
+        for (StoredProject &project : found) {
+            MediaModel &record = project.record;
+            if (project.resolvedPath && *project.resolvedPath != record.filePath) {
                 // Written onto the record as stored now: the editor may have changed it, or the
-                // user removed it, while this load was waiting.
+                // user removed it, while this load was reading.
                 std::optional<MediaModel> current = store.box<MediaModel>().get(record.id);
                 if (!current) {
                     gone.insert(record.id);
                     continue;
                 }
                 if (current->filePath == record.filePath) {
-                    current->filePath = *resolved;
+                    current->filePath = *project.resolvedPath;
                     current->updatedAt = Clock::now();
                     store.box<MediaModel>().put(*current);
-                    Log::line(QStringLiteral("[HomePage._loadProjects] Repaired media %1 path -> %2").arg(record.id).arg(*resolved));
+                    lines << QStringLiteral("[HomePage._loadProjects] Repaired media %1 path -> %2").arg(record.id).arg(*project.resolvedPath);
                 }
                 record = *current;
             }
             if (!record.filePath || record.filePath->isEmpty()) {
-                Log::line(QStringLiteral("[HomePage._loadProjects] Warning: media %1 has no file path").arg(record.id));
+                lines << QStringLiteral("[HomePage._loadProjects] Warning: media %1 has no file path").arg(record.id);
+                records.push_back(std::move(record));
                 continue;
             }
-            const QFileInfo file(withoutFileScheme(*record.filePath));
-            if (file.isFile())
-                Log::line(QStringLiteral("[HomePage._loadProjects] Media %1 file exists (%2 bytes): %3")
-                              .arg(record.id).arg(file.size()).arg(*record.filePath));
+            // The worker looked at the file, unless a newer path was stored meanwhile.
+            const QString path = withoutFileScheme(*record.filePath);
+            std::optional<qint64> size = project.checkedSize;
+            if (path != project.checkedPath) {
+                const QFileInfo file(path);
+                size = file.isFile() ? std::optional<qint64>(file.size()) : std::nullopt;
+            }
+            if (size)
+                lines << QStringLiteral("[HomePage._loadProjects] Media %1 file exists (%2 bytes): %3")
+                             .arg(record.id).arg(*size).arg(*record.filePath);
             else
-                Log::line(QStringLiteral("[HomePage._loadProjects] Media %1 file does not exist: %2")
-                              .arg(record.id).arg(*record.filePath));
+                lines << QStringLiteral("[HomePage._loadProjects] Media %1 file does not exist: %2")
+                             .arg(record.id).arg(*record.filePath);
+            records.push_back(std::move(record));
         }
+        Log::block(lines);
 
         co_await regenerateMissingThumbnails(records, gone);
         if (!self)
@@ -442,7 +441,7 @@ QCoro::Task<> HomePage::loadProjects()
         m_projects.clear();
         m_isLoading = false;
     }
-    rebuildCards();
+    m_grid->setCount(int(m_projects.size()));
     showBody();
     emit projectsLoaded();
 }
@@ -483,16 +482,8 @@ QCoro::Task<> HomePage::regenerateMissingThumbnails(std::vector<MediaModel> &rec
             const auto shown = std::find_if(m_projects.begin(), m_projects.end(),
                                             [&](const MediaModel &project) { return project.id == record.id; });
             if (shown != m_projects.end()) {
-                const qsizetype index = shown - m_projects.begin();
                 *shown = record;
-                if (index < m_cards.size()) {
-                    ProjectCard *old = m_cards.at(index);
-                    ProjectCard *card = makeCard(record);
-                    card->setGeometry(old->geometry());
-                    card->show();
-                    m_cards[index] = card;
-                    old->deleteLater();
-                }
+                m_grid->rebind(int(shown - m_projects.begin()));
             }
             emit thumbnailStored(record.id);
         } catch (...) {
@@ -533,7 +524,12 @@ std::optional<QStringList> HomePage::getCaptionPreview(const QString &trackingKe
 
 // ---- Grid ----
 
-ProjectCard *HomePage::makeCard(const MediaModel &project)
+QList<ProjectCard *> HomePage::cards() const
+{
+    return m_grid->cards();
+}
+
+ProjectCardValues HomePage::cardValues(const MediaModel &project) const
 {
     const AppLocalizations &texts = textsFor(this);
     ProjectCardValues values;
@@ -547,61 +543,39 @@ ProjectCard *HomePage::makeCard(const MediaModel &project)
     values.aspectRatio = ProjectFormatting::aspectRatio(project);
     values.openKey = ProjectFormatting::openKey(values.thumbnailSource, values.title);
     values.deleteTooltip = texts.projectsDeleteTooltip();
+    values.filePath = project.filePath.value_or(QString());
+    values.trackingKey = project.trackingKey.value_or(QString());
+    return values;
+}
 
+ProjectCard *HomePage::makeCard(QWidget *parent)
+{
     QPointer<HomePage> self(this);
-    const QString trackingKey = project.trackingKey.value_or(QString());
-    auto *card = new ProjectCard(values, [self, trackingKey]() -> std::optional<QStringList> {
+    auto *card = new ProjectCard([self](const QString &trackingKey) -> std::optional<QStringList> {
         return self ? self->getCaptionPreview(trackingKey) : std::nullopt;
-    }, m_thumbnailImages, m_grid);
-    card->setOpening(m_openingProjects.contains(values.openKey));
-    const QString filePath = project.filePath.value_or(QString());
-    const qint64 id = project.id;
-    connect(card, &ProjectCard::tapped, this, [this, card, filePath, trackingKey] {
-        const ProjectCardValues &v = card->values();
+    }, m_thumbnailImages, parent);
+    // The card shows another project after each scroll: what it opens or deletes is read when
+    // it is clicked.
+    connect(card, &ProjectCard::tapped, this, [this, card] {
+        const ProjectCardValues v = card->values();
         if (!m_openingProjects.contains(v.openKey))
-            navigateToVideoEditor(filePath, v.openKey, v.thumbnailSource, v.title, trackingKey);
+            navigateToVideoEditor(v.filePath, v.openKey, v.thumbnailSource, v.title, v.trackingKey);
     });
-    connect(card, &ProjectCard::deleteRequested, this, [this, id, filePath] { onDeletePressed(id, filePath); });
+    connect(card, &ProjectCard::deleteRequested, this, [this, card] {
+        onDeletePressed(card->values().id, card->values().filePath);
+    });
     return card;
 }
 
-void HomePage::rebuildCards()
+void HomePage::bindCard(ProjectCard *card, int index)
 {
-    for (ProjectCard *card : std::as_const(m_cards))
-        delete card;
-    m_cards.clear();
-    m_cards.reserve(qsizetype(m_projects.size()));
-    for (const MediaModel &project : m_projects)
-        m_cards << makeCard(project);
-    layoutGrid();
-    for (ProjectCard *card : std::as_const(m_cards))
-        card->show();
-}
-
-void HomePage::layoutGrid()
-{
-    const int available = m_gridArea->viewport()->width();
-    const int columns = ProjectFormatting::columnCount(available);
-    const double cellWidth = std::max(1.0, (available - 2.0 * kGridPadding - (columns - 1) * kGridGap) / columns);
-    const double cellHeight = cellWidth / kCellAspect;
-    const int rows = int((m_cards.size() + columns - 1) / columns);
-    const bool rtl = isRightToLeft();
-    for (qsizetype i = 0; i < m_cards.size(); ++i) {
-        const int row = int(i / columns);
-        int column = int(i % columns);
-        if (rtl)
-            column = columns - 1 - column;
-        const double x = kGridPadding + column * (cellWidth + kGridGap);
-        const double y = kGridPadding + row * (cellHeight + kGridGap);
-        m_cards.at(i)->setGeometry(QRectF(x, y, cellWidth, cellHeight).toRect());
-    }
-    const int height = rows == 0 ? 0 : int(std::ceil(2 * kGridPadding + rows * cellHeight + (rows - 1) * kGridGap));
-    m_grid->resize(available, height);
+    card->setValues(cardValues(m_projects.at(size_t(index))));
+    card->setOpening(m_openingProjects.contains(card->values().openKey));
 }
 
 void HomePage::updateOpeningCards()
 {
-    for (ProjectCard *card : std::as_const(m_cards))
+    for (ProjectCard *card : cards())
         card->setOpening(m_openingProjects.contains(card->values().openKey));
 }
 
@@ -742,8 +716,7 @@ QCoro::Task<> HomePage::navigateToVideoEditor(QString filePath, QString openKey,
 QCoro::Task<bool> HomePage::showDeleteConfirmationDialog()
 {
     const AppLocalizations &texts = textsFor(this);
-    // Wide enough for the question on one line in either language.
-    InWindowDialog *dialog = InWindowDialog::open(this, texts.deleteMediaTitle(), texts.deleteMediaContent(), 600);
+    InWindowDialog *dialog = InWindowDialog::open(this, texts.deleteMediaTitle(), texts.deleteMediaContent());
     dialog->setObjectName(QStringLiteral("deleteMediaDialog"));
     dialog->setLayoutDirection(layoutDirection());
     const Qt::Alignment alignment = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;

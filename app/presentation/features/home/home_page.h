@@ -28,6 +28,8 @@ class AuthTokenManager;
 class DatabaseService;
 class HttpClient;
 class ProjectCard;
+class ProjectGrid;
+struct ProjectCardValues;
 class ThumbnailImages;
 class UserRepository;
 class VideoRepositoryImpl;
@@ -66,7 +68,8 @@ public:
     bool isLoadingProfile() const { return m_isLoadingProfile; }
     // Profile requests still on their way, forced ones included.
     int profileRequestsRunning() const { return m_profileRequestsRunning; }
-    QList<ProjectCard *> cards() const { return m_cards; }
+    // The cards the grid holds now (the rows in view and next to it), in the projects' order.
+    QList<ProjectCard *> cards() const;
     QScrollArea *gridArea() const { return m_gridArea; }
 
     // The caption preview of a project (cached per tracking key until the next load).
@@ -81,7 +84,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> loadProjects();
@@ -98,9 +100,9 @@ private:
     void buildToolbar(QWidget *toolbar);
     QWidget *buildEmptyState();
     void showBody();
-    void rebuildCards();
-    ProjectCard *makeCard(const MediaModel &project);
-    void layoutGrid();
+    ProjectCard *makeCard(QWidget *parent);
+    void bindCard(ProjectCard *card, int index);
+    ProjectCardValues cardValues(const MediaModel &project) const;
     void updateCreateButtons();
     void updateOpeningCards();
     QString videosDirectory() const;
@@ -124,9 +126,8 @@ private:
     QStackedWidget *m_body = nullptr;
     QWidget *m_loadingView = nullptr;
     QScrollArea *m_gridArea = nullptr;
-    QWidget *m_grid = nullptr;
+    ProjectGrid *m_grid = nullptr;
     QWidget *m_emptyView = nullptr;
-    QList<ProjectCard *> m_cards;
     class CreateButton;
     QList<CreateButton *> m_createButtons;
 };

@@ -13,6 +13,10 @@ namespace quillet {
 namespace {
 
 constexpr int kPadding = 10;
+// The card's outline: the thumbnail sits on black like the page around it, and without an edge
+// a portrait picture, which fills the thumbnail's height, seems to rise above its row.
+constexpr int kBorder = 1;
+const QColor kBorderColour(255, 255, 255, 20);
 constexpr int kLineGap = 4;
 constexpr int kDeleteSize = 28;
 constexpr int kDeleteMargin = 6;
@@ -56,27 +60,34 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, underMouse() ? 190 : 140));
-        painter.drawEllipse(QRectF(rect()));
-        const int side = 16;
-        painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), binPicture());
+        QPainter(this).drawPixmap(0, 0, face(underMouse(), devicePixelRatioF()));
     }
 
 private:
-    static const QPixmap &binPicture();
+    // The whole button, drawn once per look and pixel ratio: every card in view paints one.
+    static QPixmap face(bool hovered, qreal ratio);
 };
 
-const QPixmap &DeleteButton::binPicture()
+QPixmap DeleteButton::face(bool hovered, qreal ratio)
 {
-    static const QPixmap picture = [] {
-    QPixmap pixmap(QSize(32, 32));
+    static QHash<QPair<bool, qreal>, QPixmap> faces;
+    const auto key = qMakePair(hovered, ratio);
+    if (const auto found = faces.constFind(key); found != faces.constEnd())
+        return *found;
+    QPixmap pixmap(QSize(kDeleteSize, kDeleteSize) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, hovered ? 190 : 140));
+    painter.drawEllipse(QRectF(0, 0, kDeleteSize, kDeleteSize));
+    // The bin, drawn on a 32 x 32 grid and scaled to 16.
+    const double offset = (kDeleteSize - 16) / 2.0;
+    painter.translate(offset, offset);
+    painter.scale(0.5, 0.5);
     painter.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
     painter.drawLine(QPointF(7, 9), QPointF(25, 9));
     painter.drawLine(QPointF(13, 9), QPointF(14, 6));
     painter.drawLine(QPointF(14, 6), QPointF(18, 6));
@@ -89,33 +100,44 @@ const QPixmap &DeleteButton::binPicture()
     painter.drawPath(bin);
     painter.drawLine(QPointF(14, 14), QPointF(14.5, 22));
     painter.drawLine(QPointF(18, 14), QPointF(17.5, 22));
+    painter.end();
+    faces.insert(key, pixmap);
     return pixmap;
-    }();
-    return picture;
 }
 
 } // namespace
 
-ProjectCard::ProjectCard(ProjectCardValues values, std::function<std::optional<QStringList>()> preview,
-                         std::shared_ptr<ThumbnailImages> images, QWidget *parent)
+ProjectCard::ProjectCard(PreviewSource preview, std::shared_ptr<ThumbnailImages> images, QWidget *parent)
     : QWidget(parent)
-    , m_values(std::move(values))
     , m_preview(std::move(preview))
-    , m_thumbnail(new ThumbnailView(m_values.thumbnailSource, m_values.aspectRatio, std::move(images), this))
+    , m_thumbnail(new ThumbnailView(std::move(images), this))
     , m_delete(new DeleteButton(this))
 {
     setObjectName(QStringLiteral("projectCard"));
     setCursor(Qt::PointingHandCursor);
-    m_thumbnail->setObjectName(QStringLiteral("thumb_%1").arg(m_values.id));
-    m_thumbnail->setTopCornerRadius(kCornerRadius);
+    m_thumbnail->setTopCornerRadius(kCornerRadius - kBorder);
     m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_delete->setObjectName(QStringLiteral("deleteProjectButton"));
-    m_delete->setToolTip(m_values.deleteTooltip);
-    m_delete->setAccessibleName(m_values.deleteTooltip);
     m_delete->setFixedSize(kDeleteSize, kDeleteSize);
     m_delete->setCursor(Qt::PointingHandCursor);
     connect(m_delete, &QAbstractButton::clicked, this, &ProjectCard::deleteRequested);
+}
+
+void ProjectCard::setValues(ProjectCardValues values)
+{
+    m_values = std::move(values);
+    m_thumbnail->setObjectName(QStringLiteral("thumb_%1").arg(m_values.id));
+    m_thumbnail->setSource(m_values.thumbnailSource, m_values.aspectRatio);
+    m_delete->setToolTip(m_values.deleteTooltip);
+    m_delete->setAccessibleName(m_values.deleteTooltip);
+    // Asked again even for the same project: a reload may follow captions edited meanwhile.
+    m_previewAsked = false;
+    m_previewText.clear();
+    m_pressed = false;
+    m_rendered = QPixmap();
+    placeChildren();
+    update();
 }
 
 int ProjectCard::textAreaHeight() const
@@ -128,7 +150,7 @@ int ProjectCard::textAreaHeight() const
 
 void ProjectCard::placeChildren()
 {
-    m_thumbnail->setGeometry(0, 0, width(), std::max(0, height() - textAreaHeight()));
+    m_thumbnail->setGeometry(kBorder, kBorder, width() - 2 * kBorder, std::max(0, height() - textAreaHeight() - kBorder));
     const int x = isRightToLeft() ? kDeleteMargin : width() - kDeleteMargin - kDeleteSize;
     m_delete->move(x, kDeleteMargin);
     m_delete->raise();
@@ -158,17 +180,33 @@ void ProjectCard::paintEvent(QPaintEvent *)
         // Worked out only for cards that are shown: a long list would otherwise read every
         // project's captions before its first picture.
         m_previewAsked = true;
-        if (const std::optional<QStringList> preview = m_preview ? m_preview() : std::nullopt)
+        if (const std::optional<QStringList> preview = m_preview ? m_preview(m_values.trackingKey) : std::nullopt)
             m_previewText = preview->join(QLatin1Char(' '));
-        if (!m_previewText.isEmpty())
+        if (!m_previewText.isEmpty()) {
+            m_rendered = QPixmap();
             placeChildren();
+        }
     }
 
-    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    if (m_rendered.isNull() || m_rendered.size() != size() * ratio || m_rendered.devicePixelRatio() != ratio)
+        m_rendered = render(ratio);
+    QPainter(this).drawPixmap(0, 0, m_rendered);
+}
+
+QPixmap ProjectCard::render(qreal ratio) const
+{
+    // Drawn once per project and size: shaping three lines of text on every paint would cost
+    // each scroll step a little for every card in view.
+    QPixmap pixmap(size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    painter.fillPath(card, QColor(AppTheme::kDialogBackground));
+    painter.setPen(QPen(kBorderColour, kBorder));
+    painter.setBrush(QColor(AppTheme::kDialogBackground));
+    const double inset = kBorder / 2.0;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
 
     // Lines read in the interface's direction, whatever script they start with.
     // (In a right-to-left paragraph, AlignLeft is the start edge: the right.)
@@ -194,17 +232,22 @@ void ProjectCard::paintEvent(QPaintEvent *)
     line(pieces.join(separator), infoFont(), QColor(255, 255, 255, 150));
     if (!m_previewText.isEmpty())
         line(m_previewText, previewFont(), QColor(255, 255, 255, 105));
+    painter.end();
+    return pixmap;
 }
 
 void ProjectCard::resizeEvent(QResizeEvent *)
 {
+    m_rendered = QPixmap();
     placeChildren();
 }
 
 void ProjectCard::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutDirectionChange)
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        m_rendered = QPixmap();
         placeChildren();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "presentation/features/home/three_dot_loader.h"
 #include "presentation/features/home/thumbnail_view.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -25,11 +26,14 @@ struct ProjectCardValues
     std::optional<double> aspectRatio;
     QString openKey;
     QString deleteTooltip;
+    QString filePath;    // the video the project opens, and the copy its deletion may remove
+    QString trackingKey; // names the project's captions
 };
 
 // One project in the grid: the thumbnail over the title, the information line and the caption
 // preview, with a delete button in the upper corner at the end edge. A click opens the project,
-// except while it is opening: then a loader covers the card and clicks do nothing.
+// except while it is opening: then a loader covers the card and clicks do nothing. The grid
+// hands a card another project's values when it scrolls out of view.
 class ProjectCard : public QWidget
 {
     Q_OBJECT
@@ -37,10 +41,12 @@ public:
     static constexpr int kCornerRadius = 10;
     static constexpr char kSeparator[] = "  \u00B7  ";
 
-    // preview is asked the first time the card is painted.
-    ProjectCard(ProjectCardValues values, std::function<std::optional<QStringList>()> preview,
-                std::shared_ptr<ThumbnailImages> images, QWidget *parent = nullptr);
+    // The caption preview of a tracking key; asked the first time the card is painted with it.
+    using PreviewSource = std::function<std::optional<QStringList>(const QString &trackingKey)>;
 
+    ProjectCard(PreviewSource preview, std::shared_ptr<ThumbnailImages> images, QWidget *parent = nullptr);
+
+    void setValues(ProjectCardValues values);
     const ProjectCardValues &values() const { return m_values; }
     // The preview line as shown; empty when the project has none (or the card was never shown).
     QString previewText() const { return m_previewText; }
@@ -64,14 +70,16 @@ protected:
 private:
     void placeChildren();
     int textAreaHeight() const;
+    QPixmap render(qreal ratio) const;
 
     ProjectCardValues m_values;
-    std::function<std::optional<QStringList>()> m_preview;
+    PreviewSource m_preview;
     bool m_previewAsked = false;
     QString m_previewText;
     ThumbnailView *m_thumbnail;
     QAbstractButton *m_delete;
     QPointer<ThreeDotLoader> m_loader;
+    QPixmap m_rendered; // what paintEvent shows; null when it must be drawn again
     bool m_pressed = false;
 };
 

@@ -73,25 +73,43 @@ QByteArray ThumbnailImages::bytes(const QString &base64)
     return bytes;
 }
 
-QImage ThumbnailImages::image(const QString &key) const
+QImage ThumbnailImages::image(const QString &key, const QSize &bound) const
 {
-    const QImage *image = m_images.object(key);
-    return image ? *image : QImage();
+    // A little smaller still looks sharp; a card that grew a lot asks for a new decode.
+    const Kept *kept = m_images.object(key);
+    if (!kept || kept->bound.width() < bound.width() * 0.8 || kept->bound.height() < bound.height() * 0.8)
+        return {};
+    return kept->image;
 }
 
-void ThumbnailImages::keepImage(const QString &key, const QImage &image)
+void ThumbnailImages::keepImage(const QString &key, const QImage &image, const QSize &bound)
 {
-    m_images.insert(key, new QImage(image), int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
+    m_images.insert(key, new Kept{image, bound}, int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
 }
 
-ThumbnailView::ThumbnailView(const QString &source, std::optional<double> aspectRatio,
-                             std::shared_ptr<ThumbnailImages> images, QWidget *parent)
-    : QWidget(parent)
-    , m_source(source)
-    , m_aspectRatio(aspectRatio)
-    , m_images(std::move(images))
-    , m_kind(ProjectFormatting::classifyThumbnail(source))
+ThumbnailView::ThumbnailView(std::shared_ptr<ThumbnailImages> images, QWidget *parent)
+    : QWidget(parent), m_images(std::move(images))
 {
+    m_started = true; // nothing to show until a source is set
+}
+
+void ThumbnailView::setSource(const QString &source, std::optional<double> aspectRatio)
+{
+    if (aspectRatio != m_aspectRatio) {
+        m_aspectRatio = aspectRatio;
+        m_rendered = QPixmap();
+        update();
+    }
+    if (source == m_source && m_generation > 0)
+        return;
+    ++m_generation;
+    m_source = source;
+    m_kind = ProjectFormatting::classifyThumbnail(source);
+    m_state = State::Pending;
+    m_started = false;
+    m_picture = QImage();
+    m_rendered = QPixmap();
+    update();
 }
 
 QRectF ThumbnailView::pictureRect(const QRectF &area, const QSize &picture, std::optional<double> aspectRatio)
@@ -109,18 +127,15 @@ QRectF ThumbnailView::pictureRect(const QRectF &area, const QSize &picture, std:
     return QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
 }
 
-QString ThumbnailView::cacheKey() const
-{
-    return m_source;
-}
-
 void ThumbnailView::start()
 {
     m_started = true;
     m_decodedFor = size() * devicePixelRatioF();
     switch (m_kind) {
     case ProjectFormatting::ThumbnailKind::Network:
-        NetworkImageCache::instance().fetch(m_source, this, [this](const QImage &image) {
+        NetworkImageCache::instance().fetch(m_source, this, [this, generation = m_generation](const QImage &image) {
+            if (generation != m_generation)
+                return;
             if (image.isNull())
                 showPlaceholder();
             else
@@ -131,8 +146,8 @@ void ThumbnailView::start()
         decode({}, ProjectFormatting::thumbnailFilePath(m_source));
         break;
     case ProjectFormatting::ThumbnailKind::Base64: {
-        const QImage kept = m_images ? m_images->image(cacheKey()) : QImage();
-        if (!kept.isNull() && kept.width() >= m_decodedFor.width() * 0.8) {
+        const QImage kept = m_images ? m_images->image(m_source, m_decodedFor) : QImage();
+        if (!kept.isNull()) {
             showPicture(kept);
             break;
         }
@@ -151,15 +166,19 @@ void ThumbnailView::decode(const QByteArray &bytes, const QString &filePath)
 {
     const QSize bound = m_decodedFor;
     auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+    const bool keep = m_kind == ProjectFormatting::ThumbnailKind::Base64 && m_images;
+    connect(watcher, &QFutureWatcher<QImage>::finished, this,
+            [this, watcher, keep, bound, source = m_source, generation = m_generation] {
         watcher->deleteLater();
         const QImage image = watcher->result();
+        if (keep && !image.isNull())
+            m_images->keepImage(source, image, bound);
+        if (generation != m_generation)
+            return;
         if (image.isNull()) {
             showPlaceholder();
             return;
         }
-        if (m_kind == ProjectFormatting::ThumbnailKind::Base64 && m_images)
-            m_images->keepImage(cacheKey(), image);
         showPicture(image);
     });
     watcher->setFuture(QtConcurrent::run([bytes, filePath, bound]() -> QImage {
@@ -182,6 +201,7 @@ void ThumbnailView::showPicture(const QImage &image)
 {
     m_picture = image;
     m_state = State::Picture;
+    m_rendered = QPixmap();
     update();
     emit stateChanged(m_state);
 }
@@ -190,6 +210,7 @@ void ThumbnailView::showPlaceholder()
 {
     m_picture = QImage();
     m_state = State::Placeholder;
+    m_rendered = QPixmap();
     update();
     emit stateChanged(m_state);
 }
@@ -198,10 +219,28 @@ void ThumbnailView::paintEvent(QPaintEvent *)
 {
     if (!m_started)
         start();
-    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    if (m_rendered.isNull() || m_rendered.size() != size() * ratio || m_rendered.devicePixelRatio() != ratio)
+        m_rendered = render(ratio);
+    QPainter(this).drawPixmap(0, 0, m_rendered);
+}
+
+void ThumbnailView::resizeEvent(QResizeEvent *)
+{
+    m_rendered = QPixmap();
+}
+
+QPixmap ThumbnailView::render(qreal ratio) const
+{
+    // Drawn once per picture and size: scaling the picture and clipping the corners on every
+    // paint would cost each scroll step a little for every card in view.
+    QPixmap pixmap(size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const QRectF area = rect();
     if (m_topCornerRadius > 0) {
         const double r = m_topCornerRadius;
-        const QRectF area = rect();
         QPainterPath clip;
         clip.moveTo(area.bottomLeft());
         clip.lineTo(area.left(), area.top() + r);
@@ -213,15 +252,15 @@ void ThumbnailView::paintEvent(QPaintEvent *)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(clip);
     }
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(area, Qt::black);
     if (m_state == State::Placeholder) {
-        paintPlaceholder(painter, pictureRect(rect(), {}, m_aspectRatio));
-        return;
+        paintPlaceholder(painter, pictureRect(area, {}, m_aspectRatio));
+    } else if (!m_picture.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(pictureRect(area, m_picture.size(), m_aspectRatio), m_picture);
     }
-    if (m_picture.isNull())
-        return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(pictureRect(rect(), m_picture.size(), m_aspectRatio), m_picture);
+    painter.end();
+    return pixmap;
 }
 
 } // namespace quillet

@@ -5,6 +5,7 @@
 #include <QCache>
 #include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <memory>
@@ -21,12 +22,18 @@ public:
     QByteArray bytes(const QString &base64);
     int decodedCount() const { return int(m_bytes.size()); }
 
-    QImage image(const QString &key) const;
-    void keepImage(const QString &key, const QImage &image);
+    // The picture kept for key when it was decoded for about bound or more; else a null image.
+    QImage image(const QString &key, const QSize &bound) const;
+    void keepImage(const QString &key, const QImage &image, const QSize &bound);
 
 private:
+    struct Kept
+    {
+        QImage image;
+        QSize bound;
+    };
     QHash<QString, QByteArray> m_bytes;
-    QCache<QString, QImage> m_images{64 * 1024}; // cost in KiB
+    QCache<QString, Kept> m_images{64 * 1024}; // cost in KiB
 };
 
 // A project's thumbnail from a web address, a file or Base64 text, fitted inside its area
@@ -38,8 +45,10 @@ class ThumbnailView : public QWidget
 public:
     enum class State { Pending, Picture, Placeholder };
 
-    ThumbnailView(const QString &source, std::optional<double> aspectRatio, std::shared_ptr<ThumbnailImages> images,
-                  QWidget *parent = nullptr);
+    explicit ThumbnailView(std::shared_ptr<ThumbnailImages> images, QWidget *parent = nullptr);
+
+    // Shows another source; the picture is made again only when the source changes.
+    void setSource(const QString &source, std::optional<double> aspectRatio);
 
     ProjectFormatting::ThumbnailKind kind() const { return m_kind; }
     State state() const { return m_state; }
@@ -49,30 +58,38 @@ public:
     static QRectF pictureRect(const QRectF &area, const QSize &picture, std::optional<double> aspectRatio);
 
     // Rounds the view's upper corners, to sit in a rounded card.
-    void setTopCornerRadius(int radius) { m_topCornerRadius = radius; }
+    void setTopCornerRadius(int radius)
+    {
+        m_topCornerRadius = radius;
+        m_rendered = QPixmap();
+    }
 
 signals:
     void stateChanged(ThumbnailView::State state);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void start();
     void decode(const QByteArray &bytes, const QString &filePath);
     void showPicture(const QImage &image);
     void showPlaceholder();
-    QString cacheKey() const;
+    QPixmap render(qreal ratio) const;
 
     QString m_source;
     std::optional<double> m_aspectRatio;
     std::shared_ptr<ThumbnailImages> m_images;
-    ProjectFormatting::ThumbnailKind m_kind;
+    ProjectFormatting::ThumbnailKind m_kind = ProjectFormatting::ThumbnailKind::File;
     State m_state = State::Pending;
     bool m_started = false;
+    // Counts source changes: a picture that arrives for an earlier source is not shown.
+    quint64 m_generation = 0;
     int m_topCornerRadius = 0;
     QSize m_decodedFor;
     QImage m_picture;
+    QPixmap m_rendered; // what paintEvent shows; null when it must be drawn again
 };
 
 } // namespace quillet

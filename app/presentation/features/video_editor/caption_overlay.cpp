@@ -16,7 +16,7 @@ CaptionOverlay::CaptionOverlay(VideoEditorPageState *state, QWidget *parent)
     connect(state->displayPositionNotifier(), &PositionNotifier::changed, this, &CaptionOverlay::showTime);
     const auto refresh = [this] {
         m_shown.reset();
-        invalidate();
+        update();
         if (m_state)
             showTime(m_state->displayPositionNotifier()->value());
     };
@@ -38,28 +38,53 @@ void CaptionOverlay::showTime(double t)
             shown.word = segment.activeWordIndexAt(t);
         next = std::move(shown);
     }
-    // The same caption with the same word is not laid out again.
+    if (m_state->isPlaying() && isVisible())
+        prepareAhead(t);
+    // The same caption with the same word is not painted again.
     if (next == m_shown)
         return;
     m_shown = std::move(next);
-    invalidate();
-}
-
-void CaptionOverlay::invalidate()
-{
-    m_pictureValid = false;
     update();
 }
 
-CaptionContent CaptionOverlay::content() const
+void CaptionOverlay::prepareAhead(double t)
+{
+    constexpr double kAheadSeconds = 1.0;
+    constexpr qsizetype kMostPictures = 24;
+    syncCanvas();
+    const bool highlighting = m_state->style().activeWordColor.has_value();
+    QList<CaptionPictures::Request> requests;
+    const QList<CaptionSegment> &segments = m_state->captionSegments();
+    for (int i = 0; i < segments.size() && requests.size() < kMostPictures; ++i) {
+        const CaptionSegment &segment = segments.at(i);
+        if (segment.end() < t || segment.start() > t + kAheadSeconds || m_state->isHidden(i))
+            continue;
+        if (!highlighting || segment.words().isEmpty()) {
+            requests.append({{i, -1}, content(i, std::nullopt)});
+            continue;
+        }
+        for (int w = 0; w < segment.words().size(); ++w) {
+            if (segment.words().at(w).end >= t)
+                requests.append({{i, w}, content(i, w)});
+        }
+    }
+    m_pictures.prepare(requests);
+}
+
+void CaptionOverlay::syncCanvas()
+{
+    m_pictures.setCanvas(m_state->style(), size(), devicePixelRatioF(), m_state->segmentsGeneration());
+}
+
+CaptionContent CaptionOverlay::content(int index, std::optional<int> word) const
 {
     CaptionContent content;
-    if (!m_state || !m_shown || m_shown->index >= m_state->captionSegments().size())
+    if (!m_state || index < 0 || index >= m_state->captionSegments().size())
         return content;
-    const CaptionSegment &segment = m_state->captionSegments().at(m_shown->index);
+    const CaptionSegment &segment = m_state->captionSegments().at(index);
     content.text = segment.text();
     content.words = segment.words();
-    content.activeWordIndex = m_shown->word;
+    content.activeWordIndex = word;
     return content;
 }
 
@@ -77,12 +102,8 @@ std::optional<CaptionGeometry> CaptionOverlay::shownGeometry() const
 {
     if (!m_state || !m_shown)
         return std::nullopt;
-    return CaptionPainter(m_state->style(), CaptionWidthRule::LimitBox).geometry(QSizeF(size()), content());
-}
-
-void CaptionOverlay::resizeEvent(QResizeEvent *)
-{
-    m_pictureValid = false;
+    return CaptionPainter(m_state->style(), CaptionWidthRule::LimitBox).geometry(QSizeF(size()),
+                                                                                 content(m_shown->index, m_shown->word));
 }
 
 void CaptionOverlay::paintEvent(QPaintEvent *)
@@ -91,21 +112,12 @@ void CaptionOverlay::paintEvent(QPaintEvent *)
     timer.start();
     if (m_state && m_shown && width() > 0 && height() > 0) {
         // The video under the overlay repaints every frame; the caption picture is made once
-        // per caption, word or style and only copied afterwards.
-        if (!m_pictureValid) {
-            const qreal ratio = devicePixelRatioF();
-            m_picture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-            m_picture.setDevicePixelRatio(ratio);
-            m_picture.fill(Qt::transparent);
-            QPainter picturePainter(&m_picture);
-            picturePainter.setRenderHint(QPainter::Antialiasing);
-            picturePainter.setRenderHint(QPainter::TextAntialiasing);
-            CaptionPainter(m_state->style(), CaptionWidthRule::LimitBox).paint(picturePainter, QSizeF(size()), content());
-            m_pictureValid = true;
-            ++m_layoutCount;
-        }
-        QPainter painter(this);
-        painter.drawImage(QPointF(0, 0), m_picture);
+        // per caption, word, style and size and only copied afterwards.
+        syncCanvas();
+        const CaptionPictures::Picture picture =
+            m_pictures.picture({m_shown->index, m_shown->word.value_or(-1)}, content(m_shown->index, m_shown->word));
+        if (!picture.image.isNull())
+            QPainter(this).drawImage(picture.offset, picture.image);
     }
     if (m_recorder)
         m_recorder(timer.nsecsElapsed());

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/utils/caption_painter.h"
+#include "presentation/features/video_editor/caption_pictures.h"
 
-#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,13 +30,12 @@ public:
     // Where the shown caption lands in this widget; none when nothing is shown.
     std::optional<CaptionGeometry> shownGeometry() const;
     // How many times the caption picture was laid out and painted (not merely copied).
-    int layoutCount() const { return m_layoutCount; }
+    int layoutCount() const { return m_pictures.layoutCount(); }
     // Called with the nanoseconds each paint event took.
     void setPaintTimeRecorder(std::function<void(qint64)> recorder) { m_recorder = std::move(recorder); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Shown
@@ -47,14 +46,14 @@ private:
         std::optional<int> word;
         friend bool operator==(const Shown &, const Shown &) = default;
     };
-    CaptionContent content() const;
-    void invalidate();
+    CaptionContent content(int index, std::optional<int> word) const;
+    void syncCanvas();
+    // While playing: the pictures of the captions about to show are made on a worker.
+    void prepareAhead(double t);
 
     QPointer<VideoEditorPageState> m_state;
     std::optional<Shown> m_shown;
-    QImage m_picture;
-    bool m_pictureValid = false;
-    int m_layoutCount = 0;
+    CaptionPictures m_pictures;
     std::function<void(qint64)> m_recorder;
 };
 

@@ -54,10 +54,16 @@ CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
     connect(&m_scrollAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setOffset(value.toDouble()); });
 
+    // Cards are made ahead one per turn of the event loop, between frames.
+    m_cardsAheadTimer.setInterval(0);
+    connect(&m_cardsAheadTimer, &QTimer::timeout, this, &CaptionTimeline::makeNextCardAhead);
+
     connect(state->displayPositionNotifier(), &PositionNotifier::changed, this, &CaptionTimeline::onDisplayTime);
     const auto refresh = [this] {
         if (!m_state)
             return;
+        m_cards.clear(devicePixelRatioF());
+        m_cardsAhead.clear();
         setOffset(m_offset); // the extent may have shrunk
         updateSlider();
         onDisplayTime(m_state->displayPositionNotifier()->value());
@@ -65,7 +71,11 @@ CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
     };
     connect(state, &VideoEditorPageState::segmentsChanged, this, refresh);
     connect(state, &VideoEditorPageState::hiddenChanged, this, refresh);
-    connect(state, &VideoEditorPageState::styleChanged, this, qOverload<>(&QWidget::update));
+    connect(state, &VideoEditorPageState::styleChanged, this, [this] {
+        m_cards.clear(devicePixelRatioF()); // the font may have changed
+        m_cardsAhead.clear();
+        update();
+    });
     onDisplayTime(state->displayPositionNotifier()->value());
 }
 
@@ -277,52 +287,107 @@ void CaptionTimeline::paintEvent(QPaintEvent *)
     m_cardsPainted = 0;
     if (!m_state)
         return;
+    if (m_cards.dpr != devicePixelRatioF())
+        m_cards.clear(devicePixelRatioF());
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFont font = AppFonts::font(m_state->style().fontFamily, 14, QFont::Black);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    QTextOption option(Qt::AlignCenter);
-    option.setTextDirection(Qt::RightToLeft);
-    option.setWrapMode(QTextOption::NoWrap);
-
     const auto [first, last] = visibleRange();
     for (int i = first; i <= last; ++i) {
-        const CaptionSegment &segment = m_state->captionSegments().at(i);
         const bool hidden = m_state->isHidden(i);
-        const bool highlighted = m_highlighted == i;
         painter.setOpacity(hidden ? 0.3 : 1.0);
-
-        const QRectF pill = pillRect(i);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(highlighted ? QColor(Qt::white) : QColor::fromRgba(kPillGrey));
-        painter.drawRoundedRect(pill, 20, 20);
-
-        const QRectF textRect = pill.adjusted(12, 8, -12, -8);
-        const QString text = metrics.elidedText(segment.text(), Qt::ElideRight, textRect.width());
-        painter.setPen(highlighted ? Qt::black : Qt::white);
-        painter.drawText(textRect, text, option);
-
-        if (highlighted || hidden) {
-            const auto drawButton = [&](const QRectF &rect, EditorIcons::Kind kind) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(0, 0, 0, 178));
-                painter.drawEllipse(rect);
-                painter.drawPixmap(rect.adjusted(6, 6, -6, -6).toRect(),
-                                   EditorIcons::pixmap(kind, 18, Qt::white, devicePixelRatioF()));
-            };
-            if (hidden) {
-                drawButton(visibilityButtonRect(i), EditorIcons::Kind::Eye);
-            } else {
-                drawButton(editButtonRect(i), EditorIcons::Kind::Pencil);
-                drawButton(visibilityButtonRect(i), EditorIcons::Kind::EyeOff);
-            }
-        }
+        painter.drawPixmap(pillRect(i).topLeft(), cardPicture(i, m_highlighted == i, hidden));
         ++m_cardsPainted;
     }
     if (m_recorder)
         m_recorder(timer.nsecsElapsed());
+    planCardsAhead(first, last);
+}
+
+void CaptionTimeline::planCardsAhead(int first, int last)
+{
+    m_cardsAhead.clear();
+    const int count = int(m_state->captionSegments().size());
+    const auto want = [&](int index, bool highlighted) {
+        if (index >= 0 && index < count && !m_cards.pictures.contains(cardKey(index, highlighted, m_state->isHidden(index))))
+            m_cardsAhead.append({index, highlighted});
+    };
+    // The next captions to light up while playing, and the cards about to scroll into view.
+    if (m_highlighted) {
+        want(*m_highlighted + 1, true);
+        want(*m_highlighted + 2, true);
+    }
+    for (int k = 1; k <= 2; ++k) {
+        want(last + k, false);
+        want(first - k, false);
+    }
+    if (!m_cardsAhead.isEmpty())
+        m_cardsAheadTimer.start();
+}
+
+void CaptionTimeline::makeNextCardAhead()
+{
+    if (m_state && !m_cardsAhead.isEmpty()) {
+        const auto [index, highlighted] = m_cardsAhead.takeFirst();
+        if (index < m_state->captionSegments().size())
+            cardPicture(index, highlighted, m_state->isHidden(index));
+    }
+    if (m_cardsAhead.isEmpty())
+        m_cardsAheadTimer.stop();
+}
+
+quint64 CaptionTimeline::cardKey(int index, bool highlighted, bool hidden)
+{
+    return (quint64(index) << 2) | (highlighted ? 1 : 0) | (hidden ? 2 : 0);
+}
+
+QPixmap CaptionTimeline::cardPicture(int index, bool highlighted, bool hidden)
+{
+    const quint64 key = cardKey(index, highlighted, hidden);
+    if (const QPixmap *cached = m_cards.pictures.object(key))
+        return *cached;
+
+    // The card in its own coordinates: the pill at the origin, its buttons under it.
+    const QRectF pill(0, 0, kCardWidth, kPillHeight);
+    const QPointF toCard = -pillRect(index).topLeft();
+    const qreal dpr = m_cards.dpr;
+    QPixmap picture((QSizeF(kCardWidth, editButtonRect(index).translated(toCard).bottom()) * dpr).toSize() + QSize(1, 1));
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(highlighted ? QColor(Qt::white) : QColor::fromRgba(kPillGrey));
+    painter.drawRoundedRect(pill, 20, 20);
+
+    const QFont font = AppFonts::font(m_state->style().fontFamily, 14, QFont::Black);
+    painter.setFont(font);
+    QTextOption option(Qt::AlignCenter);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    const QRectF textRect = pill.adjusted(12, 8, -12, -8);
+    const QString text = QFontMetricsF(font).elidedText(m_state->captionSegments().at(index).text(), Qt::ElideRight,
+                                                        textRect.width());
+    painter.setPen(highlighted ? Qt::black : Qt::white);
+    painter.drawText(textRect, text, option);
+
+    if (highlighted || hidden) {
+        const auto drawButton = [&](const QRectF &rect, EditorIcons::Kind kind) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, 178));
+            painter.drawEllipse(rect);
+            painter.drawPixmap(rect.adjusted(6, 6, -6, -6).toRect(), EditorIcons::pixmap(kind, 18, Qt::white, dpr));
+        };
+        if (hidden) {
+            drawButton(visibilityButtonRect(index).translated(toCard), EditorIcons::Kind::Eye);
+        } else {
+            drawButton(editButtonRect(index).translated(toCard), EditorIcons::Kind::Pencil);
+            drawButton(visibilityButtonRect(index).translated(toCard), EditorIcons::Kind::EyeOff);
+        }
+    }
+    painter.end();
+    m_cards.pictures.insert(key, new QPixmap(picture));
+    return picture;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,7 +2,10 @@
 
 #include "presentation/features/video_editor/video_editor_page_state.h"
 
+#include <QCache>
+#include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -73,6 +76,11 @@ private:
     void updateSlider();
     double cardRight(int index) const; // x of the card's right edge
     std::pair<int, int> visibleRange() const;
+    // Card i drawn in full (pill, text, buttons) at full opacity, from m_cards when it is there.
+    QPixmap cardPicture(int index, bool highlighted, bool hidden);
+    static quint64 cardKey(int index, bool highlighted, bool hidden);
+    void planCardsAhead(int first, int last);
+    void makeNextCardAhead();
 
     QPointer<VideoEditorPageState> m_state;
     double m_offset = 0.0;
@@ -84,6 +92,20 @@ private:
     bool m_pendingClearScheduled = false;
     std::optional<int> m_highlighted;
     int m_cardsPainted = 0;
+    // Cards drawn earlier, by index and state. The strip repaints on every scroll step while
+    // playing, and shaping each card's text again would cost far more than copying it.
+    struct CardPictures
+    {
+        QCache<quint64, QPixmap> pictures{96};
+        qreal dpr = 1.0;
+        void clear(qreal ratio)
+        {
+            pictures.clear();
+            dpr = ratio;
+        }
+    } m_cards;
+    QList<std::pair<int, bool>> m_cardsAhead; // index, highlighted
+    QTimer m_cardsAheadTimer;
     std::function<void(qint64)> m_recorder;
 };
 

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QStackedLayout>
 
+#include <cmath>
+
 namespace quillet {
 
 namespace {
@@ -81,7 +83,25 @@ DashedFrame::DashedFrame(QWidget *parent) : QWidget(parent)
 
 void DashedFrame::paintEvent(QPaintEvent *)
 {
+    // The frame lies over the video and so repaints with every video frame: the stroked
+    // outline is drawn once per size and copied afterwards.
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.size() != size() * ratio || m_picture.devicePixelRatio() != ratio) {
+        m_picture = QPixmap(size() * ratio);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter painter(&m_picture);
+        drawOutline(painter);
+    }
+    // Only the band along the edges holds any of the outline.
+    const int band = int(std::ceil(kRadius + kStrokeWidth));
     QPainter painter(this);
+    painter.setClipRegion(QRegion(rect()).subtracted(rect().adjusted(band, band, -band, -band)));
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+void DashedFrame::drawOutline(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const double inset = kStrokeWidth / 2;
     QPainterPath outline;
@@ -167,8 +187,11 @@ void VideoPreview::layoutBox()
 {
     const QRectF available = QRectF(rect()).adjusted(12, 8, -12, -8);
     const QRect box = fitBox(available, aspectRatio()).toRect();
-    if (box != m_box->geometry())
-        m_box->setGeometry(box);
+    // Called on every player update while playing; only a new box needs laying out.
+    if (m_boxLaidOut && box == m_box->geometry())
+        return;
+    m_boxLaidOut = true;
+    m_box->setGeometry(box);
     const QRect inner(QPoint(0, 0), box.size());
     for (QWidget *child : m_box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child != m_captionSpinner)

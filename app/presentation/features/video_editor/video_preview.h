@@ -2,12 +2,14 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 class QLabel;
+class QPainter;
 class QNetworkAccessManager;
 class QStackedLayout;
 
@@ -31,6 +33,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void drawOutline(QPainter &painter) const;
+    QPixmap m_picture;
 };
 
 // The preview: a box fitted to the video's aspect ratio holding the player (or the thumbnail,
@@ -83,6 +89,7 @@ private:
     std::optional<QImage> m_networkThumbnail;
     QNetworkAccessManager *m_network = nullptr;
     bool m_networkRequested = false;
+    bool m_boxLaidOut = false;
     QMetaObject::Connection m_controllerConnection;
 };
 

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace quillet {
 namespace {
@@ -59,6 +60,7 @@ RenderingOverlay::RenderingOverlay(QWidget *parent)
     , m_bar(new RenderProgressBar)
     , m_note(new QLabel)
     , m_close(new QPushButton)
+    , m_backdropFade(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("renderingOverlay"));
     setAttribute(Qt::WA_NoMousePropagation);
@@ -89,6 +91,16 @@ RenderingOverlay::RenderingOverlay(QWidget *parent)
     m_close->setMinimumHeight(44);
     column->addWidget(m_close);
     connect(m_close, &QPushButton::clicked, this, &RenderingOverlay::closeRequested);
+
+    // The layer's colour changes over 200 ms, from clear when the overlay appears, so the editor
+    // dims rather than blinks out.
+    m_backdropFade->setDuration(kBackdropFadeMs);
+    m_backdropFade->setStartValue(m_backdrop);
+    m_backdropFade->setEndValue(kBackdropColour);
+    connect(m_backdropFade, &QVariantAnimation::valueChanged, this, [this](const QVariant &colour) {
+        m_backdrop = colour.value<QColor>();
+        update();
+    });
 
     const AppLocalizations &texts = editorTexts(parent);
     setLayoutDirection(LanguageDirection::of(texts.languageCode()));
@@ -183,7 +195,14 @@ bool RenderingOverlay::eventFilter(QObject *watched, QEvent *event)
 
 void RenderingOverlay::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 217)); // black at 85 %
+    QPainter(this).fillRect(rect(), m_backdrop);
+}
+
+void RenderingOverlay::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_backdropFade->state() == QAbstractAnimation::Stopped && m_backdrop != kBackdropColour)
+        m_backdropFade->start();
 }
 
 void RenderingOverlay::resizeEvent(QResizeEvent *event)

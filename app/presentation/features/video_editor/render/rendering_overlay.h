@@ -2,11 +2,13 @@
 
 #include "presentation/features/video_editor/render/render_state.h"
 
+#include <QColor>
 #include <QWidget>
 
 class QFrame;
 class QLabel;
 class QPushButton;
+class QVariantAnimation;
 
 namespace quillet {
 
@@ -37,10 +39,15 @@ public:
     AnimatedGif *animation() const { return m_animation; }
     QPushButton *closeButton() const { return m_close; }
     QFrame *card() const { return m_card; }
+    // The dimming layer's colour as now drawn, and the animation that brings it in when shown.
+    QColor backdropColour() const { return m_backdrop; }
+    QVariantAnimation *backdropFade() const { return m_backdropFade; }
 
     static Panel panelFor(const RenderState &state);
 
     static constexpr int kCardMaxWidth = 420;
+    static constexpr int kBackdropFadeMs = 200;
+    static inline const QColor kBackdropColour{0, 0, 0, 217}; // black at 85 %
 
 signals:
     // The Close button of the success or error panel.
@@ -50,6 +57,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void placeCard();
@@ -64,6 +72,8 @@ private:
     RenderProgressBar *m_bar;
     QLabel *m_note;
     QPushButton *m_close;
+    QColor m_backdrop{0, 0, 0, 0};
+    QVariantAnimation *m_backdropFade;
 };
 
 } // namespace quillet

@@ -4,6 +4,7 @@
 #include "core/services/media_permission_service.h"
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/video/app_video_controller.h"
+#include "core/utils/bulk_work_pool.h"
 #include "core/utils/log.h"
 #include "core/utils/render_logger.h"
 #include "data/repositories/video_messages.h"
@@ -49,7 +50,7 @@ QCoro::Task<void> deleteFrames(QString sessionDir)
 {
     const QString frames = QDir(sessionDir).filePath(QStringLiteral("frames"));
     const auto remove = [frames] { QDir(frames).removeRecursively(); };
-    QFuture<void> removing = QtConcurrent::run(remove);
+    QFuture<void> removing = QtConcurrent::run(BulkWorkPool::instance(), remove);
     co_await removing;
 }
 
