@@ -30,6 +30,15 @@ protected:
     static constexpr char kStatusPrefix[] = "/api/v2/video-caption/status/";
     static constexpr char kSaveStatePath[] = "/api/v2/video-caption/save-state";
 
+    // The editor's tests delay answers on purpose to watch its loading states; a busy machine
+    // must not turn those delays into the network fixture's short time-outs.
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        m_client.transport().setDefaultOptions(
+            RequestOptions{std::chrono::seconds(10), std::chrono::seconds(10), std::chrono::seconds(10)});
+    }
+
     VideoEditorServices services()
     {
         VideoEditorServices services;

@@ -119,6 +119,18 @@ TEST_F(RenderingOverlayTest, followsTheLanguageAndClosesOnlyFromItsOutcomePanels
         RenderingOverlay *overlay = overlayIn(QString::fromLatin1(language));
         EXPECT_EQ(overlay->layoutDirection(), direction);
         EXPECT_EQ(overlay->card()->layoutDirection(), direction);
+        // A quarter-full bar is filled at its leading edge only.
+        RenderState quarter = rendering();
+        quarter.isCompositing = true;
+        quarter.compositeProgress = 0.25;
+        overlay->setState(quarter);
+        const QImage bar = overlay->progressBar()->grab().toImage();
+        const int middle = bar.height() / 2;
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        const QColor nearLeft = bar.pixelColor(RenderProgressBar::kGlowMargin + 6, middle);
+        const QColor nearRight = bar.pixelColor(bar.width() - RenderProgressBar::kGlowMargin - 6, middle);
+        EXPECT_GT((rightToLeft ? nearRight : nearLeft).saturation(), 100) << language;
+        EXPECT_LT((rightToLeft ? nearLeft : nearRight).saturation(), 30) << language;
         QSignalSpy closing(overlay, &RenderingOverlay::closeRequested);
         RenderState s = rendering();
         s.renderError = QStringLiteral("x");

@@ -47,7 +47,15 @@ QString styleSheet(const QString &buttonBackground, const QString &buttonForegro
                "QPushButton:disabled { background: rgba(255,255,255,0.3); color: rgba(0,0,0,0.5); }"
                "QPushButton[flat=\"true\"] { background: transparent; color: %1; }"
                "QFrame[card=\"true\"] { background: #212121; border-radius: 10px; }"
-               "QFrame[dialog=\"true\"] { background: %3; border-radius: 12px; }")
+               "QFrame[dialog=\"true\"] { background: %3; border-radius: 12px; }"
+               // Thin grey scroll bars without arrows, at home on the dark and the light scheme.
+               "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+               "QScrollBar:horizontal { height: 8px; background: transparent; margin: 0; }"
+               "QScrollBar::handle { background: rgba(128,128,128,0.55); border-radius: 4px; }"
+               "QScrollBar::handle:vertical { min-height: 32px; }"
+               "QScrollBar::handle:horizontal { min-width: 32px; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
         .arg(buttonBackground, buttonForeground, dialogBackground);
 }
 

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 
 namespace quillet::test {
 namespace {
@@ -364,7 +365,15 @@ void run(AppDriver *driver, std::shared_ptr<ScriptedFileDialogs> dialogs)
         driver->fact(QStringLiteral("fail"), QString::fromUtf8(failure.what()));
         status = 3;
     }
-    QApplication::exit(status);
+    if (status != 0) {
+        QApplication::exit(status);
+        return;
+    }
+    // Done as a person is done: the tooltip under the pointer goes, then the window is closed.
+    QToolTip::hideText();
+    driver->settle(300);
+    if (QWidget *root = driver->root())
+        root->window()->close();
 }
 
 } // namespace

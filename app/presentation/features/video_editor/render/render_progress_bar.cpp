@@ -48,7 +48,9 @@ void RenderProgressBar::paintEvent(QPaintEvent *)
     const int fill = fillWidth();
     if (fill <= 0)
         return;
-    const QRectF filled(track.left(), track.top(), fill, track.height());
+    // The fill grows from the leading edge: from the right in a right-to-left layout.
+    const qreal left = layoutDirection() == Qt::RightToLeft ? track.right() - fill : track.left();
+    const QRectF filled(left, track.top(), fill, track.height());
     // Glow: white at 30 % spread 1 px and blurred over a few pixels, drawn as fading rings.
     for (int ring = kGlowMargin; ring >= 1; --ring) {
         const qreal grow = ring;
