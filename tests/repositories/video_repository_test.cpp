@@ -47,7 +47,7 @@ TEST_F(VideoRepositoryTest, UploadStreamsTheFileToTheAddressAndReturnsTheKey)
 {
     QByteArray bytes(300 * 1024, '\0');
     for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>((i * 7919) % 251);
+        bytes[i] = static_cast<char>((qint64(i) * 7919) % 251); // an int product overflows past 271 KB
     const QString path = writeFile(QStringLiteral("speech.mp3"), bytes);
     std::vector<double> progress;
 
