@@ -10,6 +10,7 @@
 #include "presentation/features/info_sheets/info_sheets.h"
 #include "presentation/features/login/sign_in_style.h"
 #include "presentation/shared/app_version.h"
+#include "presentation/shared/line_icons.h"
 #include "presentation/shared/centered_column.h"
 #include "presentation/shared/entrance_animation.h"
 #include "presentation/shared/error_box.h"
@@ -26,7 +27,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace quillet {
@@ -105,7 +105,8 @@ AppStoreLoginPage::AppStoreLoginPage(const QString &languageCode, QWidget *paren
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setFlat(true);
     m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    m_back->setIcon(LineIcons::backIcon(Qt::LeftToRight, 24));
+    m_back->setIconSize(QSize(24, 24));
     connect(m_back, &QPushButton::clicked, this, [this] { backToEmailStep(); });
     column->addWidget(m_back, 0, Qt::AlignLeft | Qt::AlignAbsolute);
 

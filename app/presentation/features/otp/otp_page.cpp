@@ -8,6 +8,7 @@
 #include "presentation/features/login/persian_to_english_number_formatter.h"
 #include "presentation/features/login/sign_in_style.h"
 #include "presentation/shared/centered_column.h"
+#include "presentation/shared/line_icons.h"
 #include "presentation/shared/entrance_animation.h"
 #include "presentation/shared/error_box.h"
 #include "presentation/shared/formatted_text_field.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -57,7 +57,9 @@ OtpPage::OtpPage(const QString &languageCode, const QString &phoneNumber, QWidge
     back->setObjectName(QStringLiteral("backButton"));
     back->setFlat(true);
     back->setCursor(Qt::PointingHandCursor);
-    back->setIcon(style()->standardIcon(direction == Qt::RightToLeft ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
+    back->setIcon(LineIcons::backIcon(direction, 24));
+    back->setIconSize(QSize(24, 24));
+    back->setStyleSheet(QStringLiteral("padding: 4px; min-width: 0;")); // the arrow lines up with the text below
     connect(back, &QPushButton::clicked, this, [this] {
         if (auto *navigator = Navigator::of(this))
             navigator->pop();

@@ -1,6 +1,6 @@
 #include "presentation/features/video_editor/caption_timeline.h"
 
-#include "presentation/features/video_editor/editor_icons.h"
+#include "presentation/shared/line_icons.h"
 #include "presentation/theme/app_fonts.h"
 
 #include <QElapsedTimer>
@@ -372,17 +372,17 @@ QPixmap CaptionTimeline::cardPicture(int index, bool highlighted, bool hidden)
     painter.drawText(textRect, text, option);
 
     if (highlighted || hidden) {
-        const auto drawButton = [&](const QRectF &rect, EditorIcons::Kind kind) {
+        const auto drawButton = [&](const QRectF &rect, LineIcons::Kind kind) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0, 0, 0, 178));
             painter.drawEllipse(rect);
-            painter.drawPixmap(rect.adjusted(6, 6, -6, -6).toRect(), EditorIcons::pixmap(kind, 18, Qt::white, dpr));
+            painter.drawPixmap(rect.adjusted(6, 6, -6, -6).toRect(), LineIcons::pixmap(kind, 18, Qt::white, dpr));
         };
         if (hidden) {
-            drawButton(visibilityButtonRect(index).translated(toCard), EditorIcons::Kind::Eye);
+            drawButton(visibilityButtonRect(index).translated(toCard), LineIcons::Kind::Eye);
         } else {
-            drawButton(editButtonRect(index).translated(toCard), EditorIcons::Kind::Pencil);
-            drawButton(visibilityButtonRect(index).translated(toCard), EditorIcons::Kind::EyeOff);
+            drawButton(editButtonRect(index).translated(toCard), LineIcons::Kind::Pencil);
+            drawButton(visibilityButtonRect(index).translated(toCard), LineIcons::Kind::EyeOff);
         }
     }
     painter.end();

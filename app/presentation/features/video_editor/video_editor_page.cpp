@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/video_editor/caption_timeline.h"
-#include "presentation/features/video_editor/editor_icons.h"
+#include "presentation/shared/line_icons.h"
 #include "presentation/features/video_editor/editor_sheets.h"
 #include "presentation/features/video_editor/render/editor_render.h"
 #include "presentation/features/video_editor/translation/editor_translation.h"
@@ -37,11 +37,11 @@ QFrame *thinLine(QWidget *parent, Qt::Orientation orientation)
     return line;
 }
 
-QToolButton *iconButton(QWidget *parent, EditorIcons::Kind kind, int iconSize, const QString &objectName)
+QToolButton *iconButton(QWidget *parent, LineIcons::Kind kind, int iconSize, const QString &objectName)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
-    button->setIcon(EditorIcons::icon(kind, iconSize));
+    button->setIcon(LineIcons::icon(kind, iconSize));
     button->setIconSize(QSize(iconSize, iconSize));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -134,7 +134,7 @@ QWidget *VideoEditorPage::buildToolbar()
     auto *layout = new QHBoxLayout();
     layout->setContentsMargins(8, 0, 12, 0);
     layout->setSpacing(8);
-    m_back = iconButton(bar, EditorIcons::Kind::Back, 20, QStringLiteral("editorBackButton"));
+    m_back = iconButton(bar, LineIcons::Kind::Back, 20, QStringLiteral("editorBackButton"));
     connect(m_back, &QToolButton::clicked, this, &VideoEditorPage::goBack);
     layout->addWidget(m_back);
     m_title = new QLabel(bar);
@@ -145,7 +145,7 @@ QWidget *VideoEditorPage::buildToolbar()
     layout->addStretch(1);
     m_toolbarSave = new QPushButton(bar);
     m_toolbarSave->setObjectName(QStringLiteral("editorToolbarSaveButton"));
-    m_toolbarSave->setIcon(EditorIcons::icon(EditorIcons::Kind::Download, 16, QColor(0x0A, 0x0A, 0x0D)));
+    m_toolbarSave->setIcon(LineIcons::icon(LineIcons::Kind::Download, 16, QColor(0x0A, 0x0A, 0x0D)));
     m_toolbarSave->setFont(AppFonts::uiFont(13, QFont::Medium));
     m_toolbarSave->setCursor(Qt::PointingHandCursor);
     m_toolbarSave->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 14px; min-height: 22px; }"));
@@ -219,7 +219,7 @@ QWidget *VideoEditorPage::buildControlBar()
     }
     layout->addWidget(clock);
     layout->addSpacing(16);
-    m_play = iconButton(bar, EditorIcons::Kind::Play, 42, QStringLiteral("editorPlayButton"));
+    m_play = iconButton(bar, LineIcons::Kind::Play, 42, QStringLiteral("editorPlayButton"));
     m_play->setFixedSize(48, 48);
     connect(m_play, &QToolButton::clicked, this, [this] { m_state->togglePlayPause(); });
     layout->addWidget(m_play);
@@ -233,7 +233,7 @@ QWidget *VideoEditorPage::buildBottomNavigation()
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(16, 4, 16, 0);
     layout->setSpacing(0);
-    const auto make = [&](EditorIcons::Kind kind, const QString &name) {
+    const auto make = [&](LineIcons::Kind kind, const QString &name) {
         QToolButton *button = iconButton(bar, kind, 28, name);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setFont(AppFonts::uiFont(12, QFont::Medium));
@@ -241,8 +241,8 @@ QWidget *VideoEditorPage::buildBottomNavigation()
         layout->addWidget(button, 1);
         return button;
     };
-    m_translate = make(EditorIcons::Kind::Translate, QStringLiteral("editorTranslateButton"));
-    m_save = make(EditorIcons::Kind::Download, QStringLiteral("editorSaveButton"));
+    m_translate = make(LineIcons::Kind::Translate, QStringLiteral("editorTranslateButton"));
+    m_save = make(LineIcons::Kind::Download, QStringLiteral("editorSaveButton"));
     connect(m_translate, &QToolButton::clicked, this, [this] {
         if (m_translateAction)
             m_translateAction();
@@ -276,17 +276,12 @@ void VideoEditorPage::applyTexts()
     const Qt::LayoutDirection labels = table.languageCode() == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight;
     m_translate->setLayoutDirection(labels);
     m_save->setLayoutDirection(labels);
-    // The back arrow points to where the previous screen lies.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    QPixmap arrow = EditorIcons::pixmap(EditorIcons::Kind::Back, 20, Qt::white, devicePixelRatioF());
-    if (rtl)
-        arrow = arrow.transformed(QTransform().scale(-1, 1));
-    m_back->setIcon(QIcon(arrow));
+    m_back->setIcon(LineIcons::backIcon(layoutDirection(), 20));
 }
 
 void VideoEditorPage::refreshPlayButton()
 {
-    m_play->setIcon(EditorIcons::icon(m_state->isPlaying() ? EditorIcons::Kind::Pause : EditorIcons::Kind::Play, 42));
+    m_play->setIcon(LineIcons::icon(m_state->isPlaying() ? LineIcons::Kind::Pause : LineIcons::Kind::Play, 42));
 }
 
 void VideoEditorPage::refreshTimeline()

@@ -1,7 +1,7 @@
 #include "presentation/features/video_editor/video_preview.h"
 
 #include "presentation/features/video_editor/caption_overlay.h"
-#include "presentation/features/video_editor/editor_icons.h"
+#include "presentation/shared/line_icons.h"
 #include "presentation/features/video_editor/video_editor_page_state.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/video_view.h"
@@ -44,7 +44,7 @@ public:
     {
         m_image = QImage();
         m_icon = true;
-        setPixmap(EditorIcons::pixmap(EditorIcons::Kind::Camera, 64, Qt::white, devicePixelRatioF()));
+        setPixmap(LineIcons::pixmap(LineIcons::Kind::Camera, 64, Qt::white, devicePixelRatioF()));
     }
 
 protected:
