@@ -74,15 +74,24 @@ TEST_F(HomePageTest, ALoadNeverRestoresARemovedProjectNorOverwritesANewerPath)
     const qint64 removed = putProject(QStringLiteral("removed"), file, minutesAgo(2));
     const qint64 moved = putProject(QStringLiteral("moved"), file, minutesAgo(1));
 
+    // Right after the list is read, before ffmpeg makes the thumbnails: one project is deleted
+    // and the other gets a new video path from elsewhere.
+    const auto changed = std::make_shared<bool>(false); // the sink outlives this body
+    Log::setSink([this, changed, removed, moved](const QByteArray &text) {
+        {
+            std::lock_guard lock(m_outputMutex);
+            m_output += QString::fromUtf8(text);
+        }
+        if (!*changed && text.contains("Loaded 2 video medias")) {
+            *changed = true;
+            m_database.box<MediaModel>().remove(removed);
+            MediaModel current = *stored(moved);
+            current.filePath = QStringLiteral("/elsewhere/newer.mp4");
+            m_database.box<MediaModel>().put(current);
+        }
+    });
     openPage();
-    // The list is read and ffmpeg is making the thumbnails: meanwhile one project is deleted and
-    // the other gets a new video path from elsewhere.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return output().contains(QStringLiteral("Loaded 2 video medias")); }, 10000));
-    ASSERT_TRUE(m_page->isLoading());
-    ASSERT_TRUE(m_database.box<MediaModel>().remove(removed));
-    MediaModel current = *stored(moved);
-    current.filePath = QStringLiteral("/elsewhere/newer.mp4");
-    m_database.box<MediaModel>().put(current);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *changed; }, 10000));
     // A reload started by the window's activation may read the changed store and end first.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const std::optional<MediaModel> now = stored(moved);
@@ -280,6 +289,8 @@ TEST_F(HomePageTest, ALongListHoldsCardsForTheRowsInViewAndEachCardActsOnTheProj
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoading() && page->projects().size() == 59u; }, 10000));
     EXPECT_FALSE(stored(ids.back()));
     EXPECT_EQ(cardTitles().constLast(), titles.at(58));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page->findChildren<ProjectCard *>().size(), page->cards().size()) << "no card is kept out of sight";
 
     QTest::mouseClick(page->cards().constLast(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editorOpenings.empty(); }, 5000));

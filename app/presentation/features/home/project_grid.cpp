@@ -134,8 +134,12 @@ void ProjectGrid::updateCards()
         card->show();
         m_bound.emplace(index, card);
     }
-    for (ProjectCard *card : std::as_const(m_spare))
+    // Left over only when the list or the view shrank: a card nobody shows is not kept.
+    for (ProjectCard *card : std::as_const(m_spare)) {
         card->hide();
+        card->deleteLater();
+    }
+    m_spare.clear();
 }
 
 } // namespace quillet

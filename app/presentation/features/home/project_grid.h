@@ -57,7 +57,7 @@ private:
     double m_cellWidth = 1;
     double m_cellHeight = 1;
     std::map<int, ProjectCard *> m_bound; // by project index
-    QList<ProjectCard *> m_spare;
+    QList<ProjectCard *> m_spare;         // out of view, for the cells coming into view
 };
 
 } // namespace quillet
