@@ -262,8 +262,9 @@ TEST_F(EditorTranslationRenderTest, aFailedOrEmptyTranslationChangesNothing)
         EXPECT_EQ(texts(state->captionSegments()), before);
         EXPECT_FALSE(lastSnack().isEmpty());
         EXPECT_NE(lastSnack(), QStringLiteral("Captions translated successfully."));
-        if (c.status == 200)
+        if (c.status == 200) {
             EXPECT_EQ(lastSnack(), QStringLiteral("Translation failed. Please try again."));
+        }
     }
 }
 

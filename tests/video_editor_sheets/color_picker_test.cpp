@@ -135,8 +135,9 @@ TEST(ColorPicker, PastesOnlyCodesOfTheRightLength)
         const QString textBefore = other.hex()->text();
         other.paste(QString::fromLatin1(c.clipboard));
         EXPECT_EQ(other.sheet.currentColor(), 0xFF123456u) << c.clipboard;
-        if (QString::fromLatin1(c.clipboard) != QLatin1String("GG000000"))
+        if (QString::fromLatin1(c.clipboard) != QLatin1String("GG000000")) {
             EXPECT_EQ(other.hex()->text(), textBefore) << c.clipboard;
+        }
     }
 }
 
