@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QAbstractButton>
 
@@ -296,6 +297,27 @@ TEST_F(HomePageTest, ALongListHoldsCardsForTheRowsInViewAndEachCardActsOnTheProj
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editorOpenings.empty(); }, 5000));
     EXPECT_EQ(editorOpenings[0].videoUrl, m_dir.filePath(QStringLiteral("v59.mp4")));
     EXPECT_EQ(editorOpenings[0].trackingKey, QStringLiteral("tk-59"));
+}
+
+TEST_F(HomePageTest, TheDeleteDialogReadsFromTheLanguagesLeadingEdge)
+{
+    putProject(QStringLiteral("kept"), m_dir.filePath(QStringLiteral("kept.mp4")), minutesAgo(1), std::nullopt,
+               QString(120, QLatin1Char('C')));
+    for (const auto &[language, edge] : {std::pair{"fa", Qt::AlignRight}, std::pair{"en", Qt::AlignLeft}}) {
+        SCOPED_TRACE(language);
+        HomePage *page = openPage(nullptr, QString::fromLatin1(language));
+        ASSERT_TRUE(waitForLoad());
+        QTest::mouseClick(page->cards().at(0)->deleteButton(), Qt::LeftButton);
+        auto *dialog = m_frame->findChild<InWindowDialog *>(QStringLiteral("deleteMediaDialog"));
+        ASSERT_TRUE(dialog);
+        for (QLabel *label : {dialog->titleLabel(), dialog->messageLabel()}) {
+            const Qt::Alignment shown = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+            EXPECT_EQ(shown & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter), edge) << label->text().toStdString();
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closePage();
+    }
 }
 
 TEST_F(HomePageTest, DeleteCancelledOrDismissedOrRefusedKeepsTheProject)

@@ -719,7 +719,8 @@ QCoro::Task<bool> HomePage::showDeleteConfirmationDialog()
     InWindowDialog *dialog = InWindowDialog::open(this, texts.deleteMediaTitle(), texts.deleteMediaContent());
     dialog->setObjectName(QStringLiteral("deleteMediaDialog"));
     dialog->setLayoutDirection(layoutDirection());
-    const Qt::Alignment alignment = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    // Leading: the right edge in Persian (a plain AlignRight would be mirrored to the left).
+    const Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter;
     dialog->titleLabel()->setAlignment(alignment);
     dialog->messageLabel()->setAlignment(alignment);
     dialog->titleLabel()->setStyleSheet(QStringLiteral("color: white;"));
