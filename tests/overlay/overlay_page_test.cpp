@@ -118,7 +118,9 @@ TEST_F(OverlayPageTest, RendersAnOverlayOverAPickedClipAndOffersItForSaving)
     EXPECT_TRUE(output.endsWith(QStringLiteral("/output_overlay.mp4")));
     EXPECT_TRUE(label("overlayOutput")->isVisible());
     EXPECT_EQ(label("overlayOutput")->text(), overlay_texts::kOutputSaved + QLatin1Char('\n') + output);
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(output).dir().filePath(QStringLiteral("frames"))));
+    // The frames go once the save step has returned, which is a little after the copy lands.
+    const QString frames = QFileInfo(output).dir().filePath(QStringLiteral("frames"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(frames); }, 10000));
     const auto information = MediaProbe::read(saved);
     ASSERT_TRUE(information);
     EXPECT_NEAR(MediaProbe::formatDuration(*information).value_or(0), 1.0, 0.15);
