@@ -175,9 +175,13 @@ TEST_F(VideoPlayerTest, ViewShowsFramesWithTheCaptionLayerOverThePicture)
     EXPECT_EQ(layer->geometry(), view.videoRect());
     EXPECT_EQ(layer->parentWidget(), &view);
 
-    // testsrc2 is colourful: the rendered picture is not a flat colour.
-    const QImage frame = view.grab().toImage();
-    EXPECT_NE(frame.pixelColor(320, 200), frame.pixelColor(320, 440));
+    // testsrc2 is colourful: the rendered picture is not a flat colour. The view takes the frame
+    // on its next update, so a grab may still show the black before it.
+    QImage frame;
+    EXPECT_TRUE(waitUntil([&] {
+        frame = view.grab().toImage();
+        return frame.pixelColor(320, 200) != frame.pixelColor(320, 440);
+    }));
     EXPECT_EQ(frame.pixelColor(320, 20), QColor(Qt::black)) << "letterbox";
 }
 
