@@ -4,7 +4,9 @@
 // as a person would; this test answers the driver's questions, prints each step's time and checks
 // what the program left behind.
 #include "fake_service/fake_caption_service.h"
+#include "core/services/auth_token_manager.h"
 #include "data/repositories/video_messages.h"
+#include "support/await_task.h"
 #include "support/media_clips.h"
 
 #include <QCoreApplication>
@@ -55,6 +57,11 @@ protected:
         ASSERT_TRUE(m_home.isValid() && m_media.isValid());
         ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("tmp")));
         ASSERT_TRUE(m_service.start());
+        // The session's credential store outlives this test: a sign-in left by an earlier run
+        // would skip the welcome screen.
+        AuthTokenManager tokens;
+        ASSERT_EQ(tokens.serviceName(), QStringLiteral("Quillet"));
+        awaitTask(tokens.clearTokens());
         m_clip = speechClip();
         ASSERT_FALSE(m_clip.isEmpty());
     }
