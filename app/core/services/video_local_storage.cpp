@@ -1,6 +1,7 @@
 #include "core/services/video_local_storage.h"
 
 #include "core/errors/app_exception.h"
+#include "core/utils/file_paths.h"
 #include "core/utils/standard_directories.h"
 
 #include <QCryptographicHash>
@@ -110,7 +111,7 @@ void VideoLocalStorage::removeLeftoverPartials(const QString &directory)
 
 QString VideoLocalStorage::normalizePath(const QString &path)
 {
-    return path.startsWith(QLatin1String("file://")) ? path.mid(7) : path;
+    return withoutFileScheme(path);
 }
 
 QString VideoLocalStorage::extension(const QString &path)

@@ -5,6 +5,7 @@
 #include "core/services/database_service.h"
 #include "core/services/media/video_thumbnail_generator.h"
 #include "core/utils/clock.h"
+#include "core/utils/file_paths.h"
 #include "core/utils/json.h"
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
@@ -65,11 +66,6 @@ const AppLocalizations &textsFor(const QWidget *widget)
 {
     const AppLocalizations *texts = AppLocalizations::of(widget);
     return texts ? *texts : lookupAppLocalizations(QStringLiteral("fa"));
-}
-
-QString withoutFileScheme(const QString &path)
-{
-    return path.startsWith(QLatin1String("file://")) ? path.mid(7) : path;
 }
 
 // An arrow out of a tray, drawn in the button's text colour.

@@ -1,5 +1,6 @@
 #include "presentation/features/home/project_formatting.h"
 
+#include "core/utils/file_paths.h"
 #include "core/utils/json.h"
 #include "l10n/app_localizations.h"
 
@@ -121,7 +122,7 @@ ProjectFormatting::ThumbnailKind ProjectFormatting::classifyThumbnail(const QStr
 
 QString ProjectFormatting::thumbnailFilePath(const QString &source)
 {
-    return source.startsWith(QLatin1String("file://")) ? source.mid(7) : source;
+    return withoutFileScheme(source);
 }
 
 QString ProjectFormatting::title(const MediaModel &media, const AppLocalizations &texts)

@@ -2,6 +2,7 @@
 
 #include "core/services/database_service.h"
 #include "core/services/video_local_storage.h"
+#include "core/utils/file_paths.h"
 #include "store_model.h"
 
 #include <QFileInfo>
@@ -18,11 +19,6 @@ struct ReadOutcome
     std::vector<StoredProject> projects;
     std::exception_ptr error;
 };
-
-QString withoutFileScheme(const QString &path)
-{
-    return path.startsWith(QLatin1String("file://")) ? path.mid(7) : path;
-}
 
 ReadOutcome readOnWorker(const QString &storeFile)
 {

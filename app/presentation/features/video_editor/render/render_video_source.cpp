@@ -4,6 +4,7 @@
 #include "core/services/database_service.h"
 #include "core/services/http/secret_masking.h"
 #include "core/services/video_local_storage.h"
+#include "core/utils/file_paths.h"
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
 #include "store_model.h"
@@ -22,16 +23,9 @@
 namespace quillet {
 namespace {
 
-constexpr char kFileScheme[] = "file://";
-
 bool isAddress(const QString &text)
 {
     return text.startsWith(QLatin1String("http"));
-}
-
-QString withoutFileScheme(const QString &path)
-{
-    return path.startsWith(QLatin1String(kFileScheme)) ? path.mid(int(qstrlen(kFileScheme))) : path;
 }
 
 bool isFile(const QString &path)
