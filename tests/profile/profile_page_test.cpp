@@ -57,6 +57,18 @@ protected:
     }
 
     static bool visible(QWidget *widget) { return widget && widget->isVisible(); }
+    // A button's label as drawn: "&&" shows as "&", a single "&" marks a mnemonic and is hidden.
+    static QString drawnLabel(const QAbstractButton *button)
+    {
+        const QString text = button->text();
+        QString drawn;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('&') && ++i >= text.size())
+                break;
+            drawn += text[i];
+        }
+        return drawn;
+    }
     QString error(ProfilePage *page) const { return inPage<ErrorBox>(page, "errorBox")->message(); }
 };
 
@@ -96,14 +108,27 @@ TEST_F(ProfilePageTest, ProfileErrorsShowTheirMessageOrTheSignInPromptAndRetryKe
         EXPECT_TRUE(visible(inPage(page, "alertSection")));
         EXPECT_TRUE(visible(inPage(page, "menuLogout")));
     }
-    // Switching tabs neither fetches again nor loses the profile.
+    // Switching tabs: the projects page fetches the profile on the way back (its refresh and a
+    // forced fetch); the settings page neither fetches again nor loses its profile.
     const int fetched = m_service.count("GET", kMe);
     auto *navigation = qobject_cast<MainNavigation *>(navigator->currentPage());
     emit navigation->sidebar()->tabSelected(0);
     emit navigation->sidebar()->tabSelected(1);
-    QTest::qWait(50);
-    EXPECT_EQ(m_service.count("GET", kMe), fetched);
+    EXPECT_TRUE(waitFor([&] { return m_service.count("GET", kMe) == fetched + 2; }));
+    QTest::qWait(100);
+    EXPECT_EQ(m_service.count("GET", kMe), fetched + 2);
+    EXPECT_FALSE(page->isLoading());
     EXPECT_TRUE(page->profile().has_value());
+}
+
+TEST_F(ProfilePageTest, TheAlertButtonShowsTheServicesTextAsWritten)
+{
+    signIn();
+    m_service.setReply("GET", kMe, FakeReply::json(200, profileWith(alert("Help", true, "Q&A && more", "https://example.com"))));
+    auto *page = openSettings(QStringLiteral("fa"));
+    auto *button = inPage<QPushButton>(page, "alertButton");
+    ASSERT_TRUE(visible(button));
+    EXPECT_EQ(drawnLabel(button), QStringLiteral("Q&A && more"));
 }
 
 TEST_F(ProfilePageTest, AlertShowsOnlyToPersianUsersWithItsOwnDirectionAndAButtonWhenComplete)

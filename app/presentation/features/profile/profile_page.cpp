@@ -16,6 +16,7 @@
 #include "presentation/shared/error_box.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/language_direction.h"
+#include "presentation/shared/literal_text.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/transient_message.h"
 #include "presentation/theme/app_fonts.h"
@@ -205,7 +206,7 @@ QWidget *ProfilePage::buildAlertSection(const AlertInfo &alert)
     title->setObjectName(QStringLiteral("alertTitle"));
     row->addWidget(title, 1);
     if (alert.buttonText.size() > 1 && !alert.buttonLink.isEmpty()) {
-        auto *button = new QPushButton(alert.buttonText);
+        auto *button = new QPushButton(LiteralText::forButton(alert.buttonText));
         button->setObjectName(QStringLiteral("alertButton"));
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(AppFonts::uiFont(12, QFont::DemiBold));
