@@ -169,6 +169,7 @@ TEST_F(SplashTest, TheStoredSignInDecidesWhereTheUserGoes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_service.clearScripts();
+        qputenv("QUILLET_API_BASE_URL", QByteArray::fromStdString(m_service.baseUrl())); // it may have moved
         awaitTask(m_tokens.clearTokens());
         if (c.access) {
             const auto issued = m_service.issueTokens();
@@ -192,7 +193,6 @@ TEST_F(SplashTest, TheStoredSignInDecidesWhereTheUserGoes)
         const bool stored = awaitTask(m_tokens.getRefreshToken()).has_value();
         EXPECT_EQ(stored, c.access.has_value() && c.tokensKept);
         EXPECT_EQ(m_host->navigator()->routeNames(), QStringList({"/start", c.route})); // replaced, not pushed
-        qputenv("QUILLET_API_BASE_URL", QByteArray::fromStdString(m_service.baseUrl()));
         if (c.profile && c.profile->neverAnswer) {
             m_service.clearScripts();
             m_service.stop(); // ends the call the limit left running
