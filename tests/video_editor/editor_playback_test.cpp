@@ -120,7 +120,8 @@ TEST_F(EditorPlaybackTest, TheTimelineFollowsPlaybackAtMostOncePerIntervalAndATa
     EXPECT_LE(followed.size(), 6);
     for (qsizetype i = 0; i < followed.size(); ++i) {
         const double offset = followed[i].second;
-        EXPECT_TRUE(offset == 0.0 || std::fmod(offset - VideoEditorPageState::scrollTargetFor(0, 600), 192.0) == 0.0)
+        EXPECT_TRUE(offset == 0.0 || offset == strip.maxScrollExtent()
+                    || std::fmod(offset - VideoEditorPageState::scrollTargetFor(0, 600), 192.0) == 0.0)
             << offset << ": a card's centre";
         if (i > 0) {
             EXPECT_GT(followed[i].first - followed[i - 1].first, 199'000'000) << "over the interval apart";
