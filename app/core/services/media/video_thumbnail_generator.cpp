@@ -13,6 +13,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QPromise>
+#include <QScopeGuard>
 
 #include <QCoroFuture>
 
@@ -76,14 +77,14 @@ QCoro::Task<QString> VideoThumbnailGenerator::generateThumbnail(QString videoPat
     QPromise<QString> promise;
     promise.start();
     running.insert(videoPath, promise.future());
+    // Whichever way this run ends, the next call for the video starts a run of its own.
+    const auto ended = qScopeGuard([videoPath] { runningGenerations().remove(videoPath); });
     try {
         QString thumbnail = co_await generateOnce(videoPath);
-        running.remove(videoPath);
         promise.addResult(thumbnail);
         promise.finish();
         co_return thumbnail;
     } catch (...) {
-        running.remove(videoPath);
         promise.setException(std::current_exception());
         promise.finish();
         throw;
