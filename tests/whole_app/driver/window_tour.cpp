@@ -211,8 +211,10 @@ private:
         d.click(render->dialog()->button(SaveDialog::Confirm));
         d.waitUntil([&] { return render->overlay() && render->overlay()->panel() != RenderingOverlay::Panel::Preparing; },
                     QStringLiteral("the render started"), 60000);
-        if (render->overlay()->panel() == RenderingOverlay::Panel::Compositing)
-            shoot(QStringLiteral("rendering"), 600);
+        // The progress panel with its animation: compositing, or saving when that went quicker.
+        const RenderingOverlay::Panel stage = render->overlay()->panel();
+        if (stage == RenderingOverlay::Panel::Compositing || stage == RenderingOverlay::Panel::Saving)
+            shoot(QStringLiteral("rendering"), 300);
         d.waitUntil([&] { return render->overlay() && (render->overlay()->panel() == RenderingOverlay::Panel::Success
                                                        || render->overlay()->panel() == RenderingOverlay::Panel::Error); },
                     QStringLiteral("the end of the render"), 300000);
