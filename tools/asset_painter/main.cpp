@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,7 +19,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 using namespace quillet;
 
@@ -260,7 +260,7 @@ QImage renderFrame(int index, int count)
     const double shift = std::fmod(t * 2, 1.0) * 12;
     p.save();
     p.setClipRect(film.adjusted(3, 0, -3, 0));
-    for (double x = film.left() - 12 + 4 - shift + 12; x < film.right(); x += 12) {
+    for (double x = film.left() + 4 - shift; x < film.right(); x += 12) {
         p.drawRoundedRect(QRectF(x, film.top() + 3, 6, 5), 1.5, 1.5);
         p.drawRoundedRect(QRectF(x, film.bottom() - 8, 6, 5), 1.5, 1.5);
     }
