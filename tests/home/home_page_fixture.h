@@ -54,19 +54,7 @@ protected:
         AppLocalizations::setFrameLanguage(m_frame.get(), language);
         m_frame->setLayoutDirection(language == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
         m_frame->resize(1040, 800);
-        HomePageServices services;
-        services.database = database ? database : &m_database;
-        services.client = &m_client;
-        services.processingPage = [this](const AppLocalizations &, const QString &path) {
-            processingPaths << path;
-            return new QWidget;
-        };
-        services.editorPage = [this](const VideoEditorArguments &arguments) {
-            editorOpenings.push_back(arguments);
-            return new QWidget;
-        };
-        services.openDelay = std::chrono::milliseconds(80);
-        auto *page = new HomePage(services);
+        auto *page = new HomePage(pageServices(database));
         m_page = page;
         QWidget *root = page;
         if (inMainNavigation) {
@@ -84,6 +72,24 @@ protected:
         m_frame->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
         return page;
+    }
+
+    // This test's store and client; the processing and editor pages are plain pages.
+    HomePageServices pageServices(DatabaseService *database = nullptr)
+    {
+        HomePageServices services;
+        services.database = database ? database : &m_database;
+        services.client = &m_client;
+        services.processingPage = [this](const AppLocalizations &, const QString &path) {
+            processingPaths << path;
+            return new QWidget;
+        };
+        services.editorPage = [this](const VideoEditorArguments &arguments) {
+            editorOpenings.push_back(arguments);
+            return new QWidget;
+        };
+        services.openDelay = std::chrono::milliseconds(80);
+        return services;
     }
 
     // Waits until the page has loaded, including the reload that the window's activation
