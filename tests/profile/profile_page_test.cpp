@@ -221,7 +221,11 @@ TEST_F(ProfilePageTest, ChevronsPointToTheEndEdgeAndDialogButtonsUseTheUiFace)
         auto *page = openSettings(language);
         const bool rightToLeft = language == QLatin1String("fa");
         // The tip of a chevron is its one ink point at mid height: on the left when it points left.
-        auto *chevron = inPage<QPushButton>(page, "menuLogout")->findChild<QLabel *>(QStringLiteral("menuChevron"));
+        QLabel *chevron = nullptr;
+        for (QLabel *label : inPage<QPushButton>(page, "menuLogout")->findChildren<QLabel *>()) {
+            if (label->objectName() != QLatin1String("menuText"))
+                chevron = label;
+        }
         ASSERT_NE(chevron, nullptr);
         QWidget *item = chevron->parentWidget();
         const QImage picture = item->grab(chevron->geometry()).toImage().convertToFormat(QImage::Format_RGB32);

@@ -314,6 +314,7 @@ TEST_F(EmailSignInTest, TheConsentSentenceReadsWithOneBlankBetweenWordsAndNoneBe
         QWidget *terms = button("consentTermsLink");
         QWidget *privacy = button("consentPrivacyLink");
         QWidget *end = find<QWidget>(QStringLiteral("consentEnd"));
+        ASSERT_NE(end, nullptr);
         // The screen fades in as it opens.
         ASSERT_TRUE(waitFor([&] { return !inkBoundsIn(end, footer, kFaint).isEmpty(); }));
         const int blank = QFontMetrics(terms->font()).horizontalAdvance(QLatin1Char(' '));
