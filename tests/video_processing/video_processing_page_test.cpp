@@ -10,7 +10,9 @@
 #include "store_model.h"
 #include "support/media_clips.h"
 #include "support/page_host.h"
+#include "presentation/shared/video_view.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
@@ -246,6 +248,50 @@ TEST_F(VideoProcessingPageTest, OfflineInALowWindowTheColumnScrollsClearOfTheBan
     ASSERT_TRUE(banner->isVisible());
     const QRect button(m_page->uploadButton()->mapTo(m_page, QPoint(0, 0)), m_page->uploadButton()->size());
     EXPECT_LT(button.bottom(), banner->geometry().top());
+}
+
+TEST_F(VideoProcessingPageTest, ThePreviewBoxTakesTheVideosShapeAndKeepsItsRoundedCorners)
+{
+    const struct
+    {
+        const char *name;
+        int width, height; // 0: no video
+        double ratio;
+    } cases[] = {{"none", 0, 0, 16.0 / 9.0}, {"portrait", 180, 320, 9.0 / 16.0}, {"landscape", 320, 180, 16.0 / 9.0}};
+    for (const auto &c : cases) {
+        ClipSpec spec;
+        spec.fileName = QString::fromLatin1(c.name) + QStringLiteral(".mp4");
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.withAudio = false;
+        const bool hasVideo = c.width > 0;
+        open(hasVideo ? makeClip(spec) : m_dir.filePath(QStringLiteral("missing.mp4")));
+        m_host->frame()->resize(1024, 800);
+        auto *box = m_page->findChild<QWidget *>(QStringLiteral("processingPreview"));
+        auto *view = box->findChild<VideoView *>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 10000)) << c.name;
+        const auto brightest = [](const QColor &colour) { return std::max({colour.red(), colour.green(), colour.blue()}); };
+        const auto grabbed = [&] { return m_page->grab().toImage(); };
+        if (hasVideo) {
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return view->isVisible()
+                    && brightest(grabbed().pixelColor(box->mapTo(m_page, box->rect().center()))) > 40;
+            }, 10000)) << c.name << " the video is not shown";
+        }
+        QApplication::processEvents();
+        EXPECT_NEAR(double(box->width()) / box->height(), c.ratio, 0.02) << c.name << " " << box->width() << "x" << box->height();
+        EXPECT_LE(box->width(), 480);
+        EXPECT_LE(box->height(), 800 * 0.42 + 1);
+        if (!hasVideo)
+            continue;
+
+        // Playing, the box's corners show the page, not the video.
+        const QImage page = grabbed();
+        const QPoint corners[] = {QPoint(1, 1), QPoint(box->width() - 2, 1), QPoint(1, box->height() - 2),
+                                  QPoint(box->width() - 2, box->height() - 2)};
+        for (const QPoint &corner : corners)
+            EXPECT_LT(brightest(page.pixelColor(box->mapTo(m_page, corner))), 24) << c.name << " corner";
+    }
 }
 
 TEST_F(VideoProcessingPageTest, UploadStoresTheProjectAndItsRequestAndOpensTheEditor)
