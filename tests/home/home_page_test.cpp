@@ -4,6 +4,7 @@
 #include "presentation/app/app_routes.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "support/program_window.h"
+#include "support/sample_projects.h"
 #include "support/text_contrast.h"
 
 #include <QFile>
@@ -506,6 +507,67 @@ TEST_F(HomePageTest, APageDestroyedDuringAnyWaitDropsWhatArrivesLater)
         EXPECT_EQ(project->thumbnailBase64, thumbnail); // a thumbnail that came late was dropped
         EXPECT_EQ(int(editorOpenings.size()), editorsBefore);
     }
+}
+
+TEST_F(HomePageTest, CardPreviewsFollowEditedCaptionsAndAreReadOffTheWindow)
+{
+    const auto putCaptions = [&](const QString &trackingKey, const QString &sentenced) {
+        std::optional<CaptionRequestModel> request =
+            m_database.box<CaptionRequestModel>().query(CaptionRequestModel_::trackingKey.equals(trackingKey)).findFirst();
+        if (!request) {
+            request.emplace(QStringLiteral("req-") + trackingKey, QStringLiteral("completed"));
+            request->trackingKey = trackingKey;
+        }
+        request->generatedCaptionSentencedJson = sentenced;
+        m_database.box<CaptionRequestModel>().put(*request);
+    };
+    putProject(QStringLiteral("edited"), std::nullopt, minutesAgo(1), QStringLiteral("tk-edited"));
+    putProject(QStringLiteral("broken"), std::nullopt, minutesAgo(2), QStringLiteral("tk-broken"));
+    putCaptions(QStringLiteral("tk-edited"), SampleProjects::captions({QStringLiteral("first words")}));
+    putCaptions(QStringLiteral("tk-broken"), QStringLiteral("[{\"text\": "));
+
+    HomePage *page = openPage();
+    ASSERT_TRUE(waitForLoad());
+    const auto card = [&](const QString &title) -> ProjectCard * {
+        for (ProjectCard *shown : page->cards()) {
+            if (shown->values().title == title)
+                return shown;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !page->isReadingPreviews() && card(QStringLiteral("edited"))
+               && card(QStringLiteral("edited"))->previewText() == QStringLiteral("first words");
+    }, 10000));
+    EXPECT_EQ(card(QStringLiteral("broken"))->previewText(), QString());
+    EXPECT_TRUE(output().contains(QStringLiteral("Error parsing caption JSON: "))) << output().toStdString();
+
+    // Edited in the editor; back on the page, the card painted by the reload keeps the preview
+    // it had while the new one is read, then shows the new one.
+    putCaptions(QStringLiteral("tk-edited"), SampleProjects::captions({QStringLiteral("edited words")}));
+    countLoads();
+    QString paintedByTheReload;
+    const QMetaObject::Connection painting = QObject::connect(page, &HomePage::projectsLoaded, page, [&] {
+        if (ProjectCard *edited = card(QStringLiteral("edited"))) {
+            edited->repaint();
+            paintedByTheReload = edited->previewText();
+        }
+    });
+    page->refreshProjects();
+    const bool reloaded = waitForReload(0);
+    QObject::disconnect(painting);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(paintedByTheReload, QStringLiteral("first words"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return card(QStringLiteral("edited"))->previewText() == QStringLiteral("edited words");
+    }, 10000));
+
+    // Captions removed: the preview line goes.
+    putCaptions(QStringLiteral("tk-edited"), QString());
+    const int loadsBefore = loads;
+    page->refreshProjects();
+    ASSERT_TRUE(waitForReload(loadsBefore));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card(QStringLiteral("edited"))->previewText().isEmpty(); }, 10000));
 }
 
 TEST_F(HomePageTest, TheDeleteDialogReadsClearlyInTheProgramsOwnWindow)

@@ -3,13 +3,16 @@
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/modal_sheet.h"
+#include "presentation/shared/progress_button.h"
 #include "presentation/shared/snack_bar.h"
+#include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/transient_message.h"
 #include "presentation/theme/app_theme.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -164,4 +167,36 @@ TEST(LanguageDirection, OnlyPersianIsRightToLeft)
     EXPECT_EQ(LanguageDirection::of(QStringLiteral("fa")), Qt::RightToLeft);
     for (const QString &code : {QStringLiteral("en"), QStringLiteral("de"), QString()})
         EXPECT_EQ(LanguageDirection::of(code), Qt::LeftToRight);
+}
+
+TEST(Spinners, TurnOnlyWhileShown)
+{
+    // A turning spinner anywhere keeps the animation timer waking the program while it idles.
+    Window window;
+    auto *pages = new QStackedWidget(&window.widget);
+    auto *front = new QWidget;
+    auto *back = new QWidget;
+    pages->addWidget(front);
+    pages->addWidget(back);
+    auto *shown = new SpinnerWidget(front);
+    auto *onHiddenPage = new SpinnerWidget(back);
+    auto *button = new ProgressButton(QStringLiteral("Send"), front);
+    auto *buttonRing = button->findChild<SpinnerWidget *>();
+    ASSERT_TRUE(buttonRing);
+    SpinnerWidget unparented;
+    pages->show();
+
+    const auto turning = [&] {
+        return std::vector<bool>{shown->isTurning(), onHiddenPage->isTurning(), buttonRing->isTurning(),
+                                 unparented.isTurning()};
+    };
+    EXPECT_EQ(turning(), (std::vector<bool>{true, false, false, false})) << "made, on the front page";
+    button->setLoading(true);
+    pages->setCurrentWidget(back);
+    EXPECT_EQ(turning(), (std::vector<bool>{false, true, false, false})) << "the other page in front";
+    pages->setCurrentWidget(front);
+    EXPECT_EQ(turning(), (std::vector<bool>{true, false, true, false})) << "back, the button busy";
+    button->setLoading(false);
+    window.widget.hide();
+    EXPECT_EQ(turning(), (std::vector<bool>{false, false, false, false})) << "the window hidden";
 }

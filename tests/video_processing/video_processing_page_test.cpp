@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -352,10 +354,17 @@ TEST_F(VideoProcessingPageTest, ClosingWhileRunningStopsQuietlyAndLeavesNoExtrac
     // Closed during the extraction: the converter is cancelled and removes its MP3.
     open(clip);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    const auto *picture = m_page->findChild<QLabel *>(QStringLiteral("processingAnimation"));
+    ASSERT_TRUE(picture && picture->movie());
+    const QPointer<QMovie> animation = picture->movie();
+    EXPECT_NE(animation->state(), QMovie::Running) << "the overlay is not up yet";
     QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
     ASSERT_TRUE(m_page->isProcessing());
+    EXPECT_EQ(animation->state(), QMovie::Running);
     QTest::mouseClick(m_page->closeButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, 5000));
+    // The one upload animation rests once no screen shows it.
+    EXPECT_TRUE(animation && animation->state() != QMovie::Running);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() == 0; }, 30000));
     QTest::qWait(100);
     EXPECT_TRUE(mp3sLeft().isEmpty()) << mp3sLeft().join(',').toStdString();

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -66,17 +67,60 @@ QLabel *textLabel(const QString &text, AppTheme::TextRole role, const QString &c
     return label;
 }
 
-// One animation for the whole process, shown wherever the upload picture appears.
-QMovie *uploadAnimation()
+// The upload picture. One animation serves the whole process and keeps its place between
+// screens; it runs only while a picture showing it is visible, so a finished or hidden
+// processing overlay leaves the program asleep.
+class UploadPicture : public QLabel
 {
-    static QPointer<QMovie> movie;
-    if (!movie) {
-        movie = new QMovie(QStringLiteral(":/assets/gifs/upload.gif"), {}, QCoreApplication::instance());
-        movie->setScaledSize(QSize(120, 120));
-        movie->start();
+public:
+    UploadPicture()
+    {
+        setFixedSize(120, 120);
+        setMovie(sharedMovie());
     }
-    return movie;
-}
+    ~UploadPicture() override { setShown(false); }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QLabel::showEvent(event);
+        setShown(true);
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        QLabel::hideEvent(event);
+        setShown(false);
+    }
+
+private:
+    static QMovie *sharedMovie()
+    {
+        static QPointer<QMovie> movie;
+        if (!movie) {
+            movie = new QMovie(QStringLiteral(":/assets/gifs/upload.gif"), {}, QCoreApplication::instance());
+            movie->setScaledSize(QSize(120, 120));
+        }
+        return movie;
+    }
+
+    void setShown(bool shown)
+    {
+        if (shown == m_shown)
+            return;
+        m_shown = shown;
+        static int shownPictures = 0;
+        shownPictures += shown ? 1 : -1;
+        QMovie *movie = sharedMovie();
+        if (shownPictures == 0)
+            movie->setPaused(true);
+        else if (movie->state() == QMovie::Paused)
+            movie->setPaused(false);
+        else if (movie->state() == QMovie::NotRunning)
+            movie->start();
+    }
+
+    bool m_shown = false;
+};
 
 void logPreview(const QString &text)
 {
@@ -230,10 +274,8 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     m_processingOverlay->setStyleSheet(QStringLiteral("#processingOverlay { background: rgba(0, 0, 0, 217); }"));
     auto *overlayItems = new QVBoxLayout(m_processingOverlay);
     overlayItems->addStretch();
-    auto *animation = new QLabel;
+    auto *animation = new UploadPicture;
     animation->setObjectName(QStringLiteral("processingAnimation"));
-    animation->setFixedSize(120, 120);
-    animation->setMovie(uploadAnimation());
     overlayItems->addWidget(animation, 0, Qt::AlignCenter);
     overlayItems->addSpacing(16);
     auto *generating = textLabel(texts.processingGeneratingTitle(), AppTheme::TextRole::TitleLarge,
