@@ -114,6 +114,23 @@ TEST(InWindowDialog, EachButtonClosesWithItsResultAndABarrierClickDismisses)
     EXPECT_FALSE(dismissed->isValid());
 }
 
+TEST(WindowOverlay, WhoeverAwaitsItWakesWithAnEmptyResultWhenItIsDestroyedUnclosed)
+{
+    for (const bool withItsWindow : {false, true}) {
+        SCOPED_TRACE(withItsWindow);
+        auto window = std::make_unique<Window>();
+        std::optional<QVariant> result;
+        auto *dialog = InWindowDialog::open(&window->widget, {}, QStringLiteral("Update available"));
+        awaitResult(dialog, result);
+        if (withItsWindow)
+            window.reset();
+        else
+            delete dialog;
+        ASSERT_TRUE(arrived(result));
+        EXPECT_FALSE(result->isValid());
+    }
+}
+
 TEST(InWindowDialog, ThePanelIsTallEnoughForAWrappedMessageAndGrowsWithIt)
 {
     Window window;

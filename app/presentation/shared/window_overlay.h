@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPromise>
 #include <QVariant>
 #include <QWidget>
 
@@ -25,7 +26,8 @@ public:
     void close(const QVariant &result = {});
     bool isClosed() const { return m_closed; }
 
-    // The result it closes with; an empty result when it is destroyed unclosed.
+    // The result it closes with; an empty result when it is destroyed unclosed. Whoever awaits
+    // it wakes in either case, also once the overlay is gone.
     QCoro::Task<QVariant> result();
 
 signals:
@@ -46,10 +48,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void settle(const QVariant &result);
+
     QWidget *m_panel;
+    QPromise<QVariant> m_outcome;
     bool m_dismissible = true;
     bool m_closed = false;
-    QVariant m_result;
 };
 
 } // namespace quillet
