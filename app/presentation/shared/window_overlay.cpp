@@ -14,7 +14,8 @@ WindowOverlay::WindowOverlay(QWidget *host)
     m_panel->setObjectName(QStringLiteral("overlayPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
     setLayoutDirection(host->layoutDirection());
-    setFocusPolicy(Qt::StrongFocus);
+    // Takes the focus when it opens and on a click, but is no stop of its own for Tab.
+    setFocusPolicy(Qt::ClickFocus);
     parentWidget()->installEventFilter(this);
     m_outcome.start();
 }

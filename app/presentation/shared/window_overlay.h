@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/shared/keyboard_hold.h"
+
 #include <QPromise>
 #include <QVariant>
 #include <QWidget>
@@ -10,7 +12,8 @@ namespace quillet {
 
 // A modal layer inside the window: a dimmed barrier over everything with one panel on top.
 // Sheets and dialogs build on it, so they stay inside the window and behave the same on every
-// platform. It closes once, with a result, and then deletes itself.
+// platform. While shown it holds the keyboard (see KeyboardHold). It closes once, with a result,
+// and then deletes itself.
 class WindowOverlay : public QWidget
 {
     Q_OBJECT
@@ -51,6 +54,7 @@ private:
     void settle(const QVariant &result);
 
     QWidget *m_panel;
+    KeyboardHold m_keyboardHold{this};
     QPromise<QVariant> m_outcome;
     bool m_dismissible = true;
     bool m_closed = false;
