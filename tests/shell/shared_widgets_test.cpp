@@ -1,6 +1,7 @@
 #include "presentation/shared/elided_label.h"
 #include "presentation/shared/formatted_text_field.h"
 #include "presentation/shared/in_window_dialog.h"
+#include "presentation/shared/keyboard_hold.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/modal_sheet.h"
 #include "presentation/shared/progress_button.h"
@@ -8,16 +9,21 @@
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/transient_message.h"
 #include "presentation/theme/app_theme.h"
+#include "support/layer_keyboard.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 using namespace quillet;
+using quillet::test::expectLayerHoldsKeyboard;
 using namespace std::chrono_literals;
 
 namespace {
@@ -115,6 +121,67 @@ TEST(InWindowDialog, EachButtonClosesWithItsResultAndABarrierClickDismisses)
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(2, 2));
     ASSERT_TRUE(arrived(dismissed));
     EXPECT_FALSE(dismissed->isValid());
+}
+
+TEST(WindowOverlay, WhoeverAwaitsItWakesWithAnEmptyResultWhenItIsDestroyedUnclosed)
+{
+    for (const bool withItsWindow : {false, true}) {
+        SCOPED_TRACE(withItsWindow);
+        auto window = std::make_unique<Window>();
+        std::optional<QVariant> result;
+        auto *dialog = InWindowDialog::open(&window->widget, {}, QStringLiteral("Update available"));
+        awaitResult(dialog, result);
+        if (withItsWindow)
+            window.reset();
+        else
+            delete dialog;
+        ASSERT_TRUE(arrived(result));
+        EXPECT_FALSE(result->isValid());
+    }
+}
+
+TEST(WindowOverlay, TheTopLayerHoldsTheKeyboardAndEachGivesTheFocusBackAsItCloses)
+{
+    Window window;
+    auto *page = new QWidget(&window.widget);
+    auto *pageButton = new QPushButton(QStringLiteral("page"));
+    auto *pageField = new QLineEdit;
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(pageButton);
+    pageLayout->addWidget(pageField);
+    page->resize(window.widget.size());
+    page->show();
+    QApplication::setActiveWindow(&window.widget);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.widget));
+    pageButton->setFocus();
+
+    auto *choices = new QWidget;
+    auto *first = new QPushButton(QStringLiteral("first"));
+    auto *choicesLayout = new QVBoxLayout(choices);
+    choicesLayout->addWidget(first);
+    choicesLayout->addWidget(new QPushButton(QStringLiteral("second")));
+    QPointer<ModalSheet> sheet = ModalSheet::open(&window.widget, choices);
+    first->setFocus();
+    QPointer<InWindowDialog> dialog = InWindowDialog::open(&window.widget, {}, QStringLiteral("Sure?"));
+    dialog->addButton(QStringLiteral("No"), false, false);
+    dialog->addButton(QStringLiteral("Yes"), true);
+    EXPECT_EQ(KeyboardHold::layerHolding(pageButton), dialog.data());
+    expectLayerHoldsKeyboard(dialog, page, pageButton);
+
+    // The page takes the focus by itself (a late reply, say): it comes back to the layer, and
+    // what is typed meanwhile goes nowhere.
+    pageField->setFocus();
+    QTest::keyClicks(pageField, QStringLiteral("typed"));
+    QTest::qWait(0);
+    EXPECT_TRUE(dialog->isAncestorOf(window.widget.focusWidget()));
+    EXPECT_TRUE(pageField->text().isEmpty());
+
+    dialog->close();
+    EXPECT_EQ(window.widget.focusWidget(), first);
+    EXPECT_EQ(KeyboardHold::layerHolding(pageButton), sheet.data());
+    sheet->close();
+    EXPECT_EQ(window.widget.focusWidget(), pageButton);
+    EXPECT_EQ(KeyboardHold::layerHolding(pageButton), nullptr);
 }
 
 TEST(InWindowDialog, ThePanelIsTallEnoughForAWrappedMessageAndGrowsWithIt)
