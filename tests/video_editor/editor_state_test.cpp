@@ -128,6 +128,35 @@ TEST_F(EditorStateTest, LoadingClampsAndRemapsStoredValues)
     }
 }
 
+TEST_F(EditorStateTest, StyleStepsShowAtOnceAndAreStoredOnceAfterTheDelayAndOnClose)
+{
+    VideoEditorServices s = services();
+    s.styleSaveDelay = std::chrono::milliseconds(40);
+    const QString saved = QStringLiteral("[VideoEditor._saveEditorState] Saved editor state for video: k\n");
+    auto state = std::make_unique<VideoEditorPageState>(keyed(QStringLiteral("k")), s);
+    int shown = 0;
+    QObject::connect(state.get(), &VideoEditorPageState::styleChanged, [&] { ++shown; });
+    for (int size = 61; size <= 90; ++size)
+        state->onStylingChanged(0xFFFFFFFF, 0x99000000, std::nullopt, size, QStringLiteral("Kalameh"));
+    state->onVerticalPositionChanged(0.3);
+    EXPECT_EQ(shown, 31) << "every step reaches the views";
+    EXPECT_EQ(state->style().fontSize, 90);
+    EXPECT_TRUE(storedStates(QStringLiteral("k")).empty()) << "no write per step";
+
+    ASSERT_TRUE(waitUntil([&] { return !storedStates(QStringLiteral("k")).empty(); }, 2000));
+    EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).fontSize, 90);
+    EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).verticalPosition, 0.3);
+    EXPECT_EQ(output().count(saved), 1);
+
+    // Closed in the middle of a drag: the last step is stored all the same.
+    state->onStylingChanged(0xFFFFFFFF, 0x99000000, std::nullopt, 120, QStringLiteral("Kalameh"));
+    state->onVerticalPositionChanged(0.6);
+    state.reset();
+    EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).fontSize, 120);
+    EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).verticalPosition, 0.6);
+    EXPECT_EQ(output().count(saved), 2);
+}
+
 TEST_F(EditorStateTest, StateKeysFollowTrackingKeyThenVideoPathThenUnknown)
 {
     VideoEditorInputs none;

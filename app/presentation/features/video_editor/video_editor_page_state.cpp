@@ -122,6 +122,9 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
     m_displayTimer.setInterval(m_services.displayInterval);
     connect(&m_positionTimer, &QTimer::timeout, this, &VideoEditorPageState::pollPosition);
     connect(&m_displayTimer, &QTimer::timeout, this, &VideoEditorPageState::copyDisplayPosition);
+    m_styleSaveTimer.setSingleShot(true);
+    m_styleSaveTimer.setInterval(m_services.styleSaveDelay);
+    connect(&m_styleSaveTimer, &QTimer::timeout, this, &VideoEditorPageState::saveEditorState);
 
     if (m_services.startWork)
         start();
@@ -179,6 +182,7 @@ std::optional<VideoEditorStateModel> VideoEditorPageState::findStoredState(const
 
 void VideoEditorPageState::saveEditorState()
 {
+    m_styleSaveTimer.stop(); // this save holds the latest style
     const QString key = videoIdentifierForState();
     try {
         // The stored captions are always the original language's: while the translation is
@@ -189,7 +193,11 @@ void VideoEditorPageState::saveEditorState()
         for (int index : m_hiddenOrder)
             hidden.push_back(index);
         const QString hiddenJson = json::dumpString(hidden);
-        QString segmentsJson = encodeSegments(segments);
+        if (segments.constData() != m_encodedSegments.constData() || segments.size() != m_encodedSegments.size()) {
+            m_encodedSegmentsJson = encodeSegments(segments);
+            m_encodedSegments = segments;
+        }
+        QString segmentsJson = m_encodedSegmentsJson;
 
         Box<VideoEditorStateModel> box = database().box<VideoEditorStateModel>();
         const std::optional<VideoEditorStateModel> existing =
@@ -358,14 +366,23 @@ void VideoEditorPageState::onStylingChanged(QRgb textColor, QRgb backgroundColor
     m_style.fontFamily = fontFamily;
     clearActiveMemo();
     emit styleChanged();
-    saveEditorState();
+    scheduleStyleSave();
 }
 
 void VideoEditorPageState::onVerticalPositionChanged(double verticalPosition)
 {
     m_style.verticalPosition = verticalPosition;
     emit styleChanged();
-    saveEditorState();
+    scheduleStyleSave();
+}
+
+void VideoEditorPageState::scheduleStyleSave()
+{
+    // Not restarted by later changes: a long drag is still stored every delay.
+    if (m_services.styleSaveDelay.count() <= 0)
+        saveEditorState();
+    else if (!m_styleSaveTimer.isActive())
+        m_styleSaveTimer.start();
 }
 
 void VideoEditorPageState::addCustomFont(const CustomCaptionFont &font)
@@ -867,10 +884,26 @@ void VideoEditorPageState::startVideoUpdates()
         m_playerConnection = connect(m_controller.get(), &AppVideoController::changed, this, &VideoEditorPageState::onVideoUpdate);
     m_positionTimer.stop();
     m_displayTimer.stop();
-    if (m_services.positionPollInterval.count() > 0)
+    wakeSamplers();
+}
+
+void VideoEditorPageState::wakeSamplers()
+{
+    if (m_disposed || !m_controller || !m_controller->isInitialized())
+        return;
+    if (m_services.positionPollInterval.count() > 0 && !m_positionTimer.isActive())
         m_positionTimer.start();
-    if (m_services.displayInterval.count() > 0)
+    if (m_services.displayInterval.count() > 0 && !m_displayTimer.isActive())
         m_displayTimer.start();
+}
+
+bool VideoEditorPageState::samplersMayRest() const
+{
+    if (!m_controller || !m_controller->isInitialized())
+        return true;
+    return m_pendingSeeks == 0 && !m_controller->isPlaying() && !m_isPlaying
+        && seconds(m_controller->position()) == m_positionNotifier->value()
+        && m_displayPositionNotifier->value() == m_positionNotifier->value();
 }
 
 void VideoEditorPageState::pollPosition()
@@ -895,6 +928,12 @@ void VideoEditorPageState::pollPosition()
 void VideoEditorPageState::copyDisplayPosition()
 {
     m_displayPositionNotifier->setValue(m_positionNotifier->value());
+    // Paused and shown where the player stands: nothing the timers drive can change until
+    // the player reports a move (onVideoUpdate) or a seek starts.
+    if (samplersMayRest()) {
+        m_positionTimer.stop();
+        m_displayTimer.stop();
+    }
 }
 
 void VideoEditorPageState::onVideoUpdate()
@@ -906,6 +945,8 @@ void VideoEditorPageState::onVideoUpdate()
         m_isPlaying = playing;
         emit playingChanged(playing);
     }
+    if (playing || seconds(m_controller->position()) != m_positionNotifier->value())
+        wakeSamplers();
 }
 
 std::optional<int> VideoEditorPageState::findActiveSegmentIndex(double t)
@@ -990,6 +1031,21 @@ QCoro::Task<> VideoEditorPageState::seekToTime(double t)
     AppVideoController *controller = m_controller.get();
     if (!controller || !controller->isInitialized())
         co_return;
+    // The samplers stay awake until the seek has finished, whichever way it ends.
+    struct PendingSeek
+    {
+        QPointer<VideoEditorPageState> state;
+        explicit PendingSeek(VideoEditorPageState *s) : state(s)
+        {
+            ++state->m_pendingSeeks;
+            state->wakeSamplers();
+        }
+        ~PendingSeek()
+        {
+            if (state)
+                --state->m_pendingSeeks;
+        }
+    } pending(this);
     try {
         const bool wasPlaying = controller->isPlaying();
         // Rounded, not truncated: 1.005 s must land inside a caption that starts at 1.005 s.
@@ -1057,6 +1113,9 @@ void VideoEditorPageState::dispose()
 {
     if (m_disposed)
         return;
+    // A style change still waiting is stored before anything is released.
+    if (m_styleSaveTimer.isActive())
+        saveEditorState();
     m_disposed = true;
     m_positionTimer.stop();
     m_displayTimer.stop();
