@@ -84,17 +84,29 @@ Opening openEditor(DatabaseService &database, const QString &video)
 {
     Opening opening;
     GapProbe gaps;
-    gaps.start();
+    gaps.start(50);
     QElapsedTimer clock;
     clock.start();
     EditorWindow editor(database, video);
+    const double made = clock.nsecsElapsed() / 1e6;
     VideoEditorPageState *state = editor.page->state();
     CaptionOverlay *overlay = editor.page->preview()->overlay();
     PaintWatch frame(editor.page->preview()->videoView(), [&] { return holdsFrame(state->videoController()); });
     PaintWatch caption(overlay, [&] { return overlay->shownSegmentIndex().has_value(); });
-    wait([&] { return frame.painted && caption.painted; }, 20000);
+    double ready = 0;
+    wait([&] {
+        if (!ready && state->videoState() == VideoEditorPageState::VideoState::Ready)
+            ready = clock.nsecsElapsed() / 1e6;
+        return frame.painted && caption.painted;
+    }, 20000);
+    if (qEnvironmentVariableIsSet("EDITOR_OPEN_STAGES"))
+        std::printf("  made %.1f ms, player ready %.1f ms\n", made, ready);
     opening.ms = clock.nsecsElapsed() / 1e6;
     opening.longestGapMs = gaps.stop();
+    if (qEnvironmentVariableIsSet("EDITOR_OPEN_STAGES")) {
+        for (const QPointF &gap : gaps.gapsOver())
+            std::printf("  gap of %.1f ms ending at %.0f ms\n", gap.y(), gap.x());
+    }
     return opening;
 }
 

@@ -30,6 +30,8 @@ struct Figures
     int writes = 0;
     double storedAfterMs = -1;
     bool storedOnClose = false;
+    double worstStepMs = 0; // a step handled and the window painted
+    double writeMs = 0;      // one store write of the whole state, median of five
 };
 
 int g_writes = 0;
@@ -43,7 +45,7 @@ double storedSize(DatabaseService &database, const QString &key)
 }
 
 // Moves the slider one step every kStepMs, steps times; returns the last size set.
-double drag(QSlider *slider, CaptionOverlay *overlay, int steps, int &stepsShown)
+double drag(QSlider *slider, CaptionOverlay *overlay, int steps, int &stepsShown, Figures *figures = nullptr)
 {
     int paints = 0;
     overlay->setPaintTimeRecorder([&](qint64) { ++paints; });
@@ -62,7 +64,12 @@ double drag(QSlider *slider, CaptionOverlay *overlay, int steps, int &stepsShown
         }
         ++step;
         paintsAtStep = paints;
+        QElapsedTimer handling;
+        handling.start();
         slider->setValue(int((kFirstSize + step) * kSliderScale));
+        slider->window()->repaint(); // painted now, so that the step's whole cost is timed here
+        if (figures)
+            figures->worstStepMs = std::max(figures->worstStepMs, handling.nsecsElapsed() / 1e6);
     });
     timer.start();
     loop.exec();
@@ -87,8 +94,8 @@ Figures run(DatabaseService &database, const QString &clip, const QString &video
             return figures;
         GapProbe gaps;
         g_writes = 0;
-        gaps.start();
-        const double last = drag(slider, overlay, kSteps, figures.stepsShown);
+        gaps.start(16);
+        const double last = drag(slider, overlay, kSteps, figures.stepsShown, &figures);
         QElapsedTimer sinceLast;
         sinceLast.start();
         VideoEditorPageState *state = editor.page->state();
@@ -96,9 +103,19 @@ Figures run(DatabaseService &database, const QString &clip, const QString &video
         const double saved = sinceLast.nsecsElapsed() / 1e6;
         wait([] { return false; }, 1000);
         figures.longestGapMs = gaps.stop();
+        for (const QPointF &gap : gaps.gapsOver())
+            std::printf("  gap of %.1f ms ending %.0f ms into the drag\n", gap.y(), gap.x());
         figures.writes = g_writes;
         if (storedSize(database, key) == last)
             figures.storedAfterMs = saved;
+        QList<double> writes;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer write;
+            write.start();
+            state->saveEditorState();
+            writes << write.nsecsElapsed() / 1e6;
+        }
+        figures.writeMs = median(writes);
     }
     {
         // Closed in the middle of a drag: the last size reached must be stored.
@@ -117,9 +134,9 @@ Figures run(DatabaseService &database, const QString &clip, const QString &video
 void print(int captions, const Figures &f, double baselineGap)
 {
     std::printf("editor, %4d captions  longest loop gap %6.1f ms (x%.2f of baseline)  steps shown at once %d of %d  "
-                "store writes %d  final size stored %s%.0f ms after the last step  stored on close mid-drag: %s\n",
+                "worst step %.1f ms  store writes %d (one %.1f ms)  final size stored %s%.0f ms after the last step  stored on close mid-drag: %s\n",
                 captions, f.longestGapMs, baselineGap > 0 ? f.longestGapMs / baselineGap : 0.0, f.stepsShown, kSteps,
-                f.writes, f.storedAfterMs < 0 ? "NOT " : "", std::max(0.0, f.storedAfterMs),
+                f.worstStepMs, f.writes, f.writeMs, f.storedAfterMs < 0 ? "NOT " : "", std::max(0.0, f.storedAfterMs),
                 f.storedOnClose ? "yes" : "NO");
     std::fflush(stdout);
 }

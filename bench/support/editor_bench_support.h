@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QPointF>
 #include <QTimer>
 
 #include <algorithm>
@@ -152,14 +153,20 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(2);
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            const double ms = m_since.nsecsElapsed() / 1e6;
-            m_longest = std::max(m_longest, ms - 2.0);
+            const double gap = m_since.nsecsElapsed() / 1e6 - 2.0;
+            m_longest = std::max(m_longest, gap);
+            if (gap > m_threshold)
+                m_over << QPointF(m_run.nsecsElapsed() / 1e6, gap);
             m_since.restart();
         });
     }
-    void start()
+    // Gaps above thresholdMs are kept with the time they ended, counted from start().
+    void start(double thresholdMs = 1e9)
     {
         m_longest = 0;
+        m_threshold = thresholdMs;
+        m_over.clear();
+        m_run.start();
         m_since.start();
         m_timer.start();
     }
@@ -169,10 +176,15 @@ public:
         return m_longest;
     }
 
+    const QList<QPointF> &gapsOver() const { return m_over; }
+
 private:
     QTimer m_timer;
     QElapsedTimer m_since;
+    QElapsedTimer m_run;
     double m_longest = 0;
+    double m_threshold = 1e9;
+    QList<QPointF> m_over;
 };
 
 // How often the main thread wakes: its voluntary context switches, each one a wait that ended.

@@ -157,6 +157,32 @@ TEST_F(EditorStateTest, StyleStepsShowAtOnceAndAreStoredOnceAfterTheDelayAndOnCl
     EXPECT_EQ(output().count(saved), 2);
 }
 
+TEST_F(EditorStateTest, CaptionsDecodedOffTheThreadAreShownUnlessNewerOnesCameFirst)
+{
+    Json list = Json::array();
+    for (const char *text : {"stored one", "stored two"})
+        list.push_back(CaptionSegment(QString::fromUtf8(text), 0, 1, {}).toJson());
+    storeState(QStringLiteral("k"), json::dumpString(list));
+    const QString loaded = QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully\n");
+
+    auto state = std::make_unique<VideoEditorPageState>(keyed(QStringLiteral("k")), services());
+    state->loadEditorState(true);
+    ASSERT_TRUE(waitUntil([&] { return output().count(loaded) == 1; }));
+    EXPECT_EQ(texts(state->captionSegments()), QStringList({"stored one", "stored two"}));
+
+    // Captions set while the list is still being decoded are newer: they stay.
+    auto raced = std::make_unique<VideoEditorPageState>(keyed(QStringLiteral("k")), services());
+    raced->loadEditorState(true);
+    TranslateSrtData translation;
+    translation.translatedLanguage = QStringLiteral("English");
+    translation.translatedCaption = Json::array({sentence({{"hello", 0, 0.5}, {"there", 0.5, 1}})});
+    raced->applyTranslationResult(translation, QStringLiteral("en"));
+    ASSERT_TRUE(waitUntil([&] { return output().count(loaded) == 2; }));
+    EXPECT_EQ(texts(raced->captionSegments()), QStringList({"hello there"}));
+    EXPECT_TRUE(storedStates(QStringLiteral("k")).at(0).captionSegmentsJson.contains(QStringLiteral("stored two")))
+        << "the stored list is kept while a translation without its original is shown";
+}
+
 TEST_F(EditorStateTest, StateKeysFollowTrackingKeyThenVideoPathThenUnknown)
 {
     VideoEditorInputs none;

@@ -16,7 +16,9 @@
 #include "data/repositories/video_repository_impl.h"
 #include "store_model.h"
 
+#include <QCoroFuture>
 #include <QCryptographicHash>
+#include <QtConcurrent>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -142,10 +144,11 @@ void VideoEditorPageState::start()
     logLine(QStringLiteral("[VideoEditor.initState] captionRequestId: ")
             + m_inputs.captionRequestId.value_or(QStringLiteral("null")));
     logLine(QStringLiteral("[VideoEditor.initState] videoUrl: ") + m_inputs.videoUrl.value_or(QStringLiteral("null")));
-    // Each runs up to its first wait; loading has none, so the restored words per segment and
-    // style are in place before the fetched captions are regrouped.
+    // Each runs up to its first wait; loading waits only for its caption list (decoded on a
+    // worker), so the restored words per segment and style are in place before the fetched
+    // captions are regrouped, and a fetch that ends first is not overwritten by the stored list.
     initializeVideo();
-    loadEditorState();
+    loadEditorState(true);
     initializeCaptions();
     initializeStylePresets();
 }
@@ -254,7 +257,7 @@ bool VideoEditorPageState::restoreHidden(const QString &text, const QString &err
     }
 }
 
-void VideoEditorPageState::loadEditorState()
+void VideoEditorPageState::loadEditorState(bool decodeSegmentsOffThread)
 {
     const QString key = videoIdentifierForState();
     try {
@@ -289,11 +292,12 @@ void VideoEditorPageState::loadEditorState()
                       QStringLiteral("[VideoEditor._loadEditorState] Error parsing hidden segment indices: "));
         emit hiddenChanged();
 
+        if (decodeSegmentsOffThread) {
+            restoreSegmentsOffThread(stored->captionSegmentsJson);
+            return;
+        }
         try {
-            QList<CaptionSegment> segments = decodeSegments(stored->captionSegmentsJson);
-            const qsizetype count = segments.size();
-            replaceSegments(std::move(segments));
-            logLine(QStringLiteral("[VideoEditor._loadEditorState] Restored %1 caption segments").arg(count));
+            restoreSegments(decodeSegments(stored->captionSegmentsJson), stored->captionSegmentsJson);
         } catch (const std::exception &error) {
             logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + errorText(error));
         }
@@ -301,6 +305,42 @@ void VideoEditorPageState::loadEditorState()
     } catch (const std::exception &error) {
         logLine(QStringLiteral("[VideoEditor._loadEditorState] Error loading editor state: ") + errorText(error));
     }
+}
+
+void VideoEditorPageState::restoreSegments(QList<CaptionSegment> segments, const QString &storedJson)
+{
+    const qsizetype count = segments.size();
+    replaceSegments(std::move(segments));
+    m_encodedSegments = m_captionSegments; // the stored text already says this list
+    m_encodedSegmentsJson = storedJson;
+    logLine(QStringLiteral("[VideoEditor._loadEditorState] Restored %1 caption segments").arg(count));
+}
+
+QCoro::Task<> VideoEditorPageState::restoreSegmentsOffThread(QString storedJson)
+{
+    // Thousands of captions take long enough to decode to stall the opening screen.
+    QPointer<VideoEditorPageState> self(this);
+    const quint64 generation = m_segmentsGeneration;
+    struct Decoded
+    {
+        QList<CaptionSegment> segments;
+        std::optional<QString> error;
+    };
+    QFuture<Decoded> decoding = QtConcurrent::run([storedJson] {
+        try {
+            return Decoded{decodeSegments(storedJson), std::nullopt};
+        } catch (const std::exception &error) {
+            return Decoded{{}, errorText(error)};
+        }
+    });
+    Decoded decoded = co_await std::move(decoding);
+    if (!self)
+        co_return;
+    if (decoded.error)
+        logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + *decoded.error);
+    else if (m_segmentsGeneration == generation) // captions set meanwhile (a fetch) are newer
+        restoreSegments(std::move(decoded.segments), storedJson);
+    logLine(QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully"));
 }
 
 void VideoEditorPageState::mergeSavedCaptionEdits()

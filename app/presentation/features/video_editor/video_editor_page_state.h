@@ -135,7 +135,9 @@ public:
     static QString videoIdentifier(const QString &text); // MD5 hex of the UTF-8 bytes
     void saveEditorState();
     bool isStyleSavePending() const { return m_styleSaveTimer.isActive(); }
-    void loadEditorState();
+    // With decodeSegmentsOffThread the stored caption list is decoded on a worker and shown
+    // when ready, unless captions were set meanwhile; everything else is restored at once.
+    void loadEditorState(bool decodeSegmentsOffThread = false);
     void mergeSavedCaptionEdits();
 
     // ---- style ----
@@ -264,6 +266,8 @@ private:
     std::optional<VideoEditorStateModel> findStoredState(const QString &key) const;
     // Decodes a stored hidden list into the set; false (and logged) on an error.
     bool restoreHidden(const QString &json, const QString &errorPrefix);
+    void restoreSegments(QList<CaptionSegment> segments, const QString &storedJson);
+    QCoro::Task<> restoreSegmentsOffThread(QString storedJson);
     static QCoro::Task<> runCaptionSends(std::shared_ptr<SendQueue> queue,
                                          std::shared_ptr<CaptionRepository> repository);
     // Regroups the active source; false when it has no words. Throws JsonFormatError.
