@@ -47,6 +47,21 @@ protected:
         AppLocalizations::setFrameLanguage(m_frame.get(), language);
         m_frame->setLayoutDirection(language == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
         m_frame->resize(1040, 800);
+        auto *page = new HomePage(pageServices(database));
+        m_page = page;
+        m_navigator = new Navigator([](const QString &, const QVariant &) { return new QWidget; }, page,
+                                    QStringLiteral("/ai-portrait"), m_frame.get());
+        auto *layout = new QVBoxLayout(m_frame.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_navigator);
+        m_frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        return page;
+    }
+
+    // This test's store and client; the processing and editor pages are plain pages.
+    HomePageServices pageServices(DatabaseService *database = nullptr)
+    {
         HomePageServices services;
         services.database = database ? database : &m_database;
         services.client = &m_client;
@@ -59,16 +74,7 @@ protected:
             return new QWidget;
         };
         services.openDelay = std::chrono::milliseconds(80);
-        auto *page = new HomePage(services);
-        m_page = page;
-        m_navigator = new Navigator([](const QString &, const QVariant &) { return new QWidget; }, page,
-                                    QStringLiteral("/ai-portrait"), m_frame.get());
-        auto *layout = new QVBoxLayout(m_frame.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_navigator);
-        m_frame->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-        return page;
+        return services;
     }
 
     // Waits until the page has loaded, including the reload that the window's activation

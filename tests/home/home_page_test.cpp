@@ -1,10 +1,14 @@
 #include "home_page_fixture.h"
 
 #include "presentation/features/home/thumbnail_view.h"
+#include "presentation/app/app_routes.h"
 #include "presentation/shared/in_window_dialog.h"
+#include "support/program_window.h"
+#include "support/text_contrast.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -390,4 +394,25 @@ TEST_F(HomePageTest, RefreshOperationsReloadAndFetchTheProfile)
     awaitTask(m_tokens.clearTokens());
     page->refreshProfile();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !page->userProfile().has_value() && !page->isLoadingProfile(); }, 5000));
+}
+
+TEST_F(HomePageTest, TheDeleteDialogReadsClearlyInTheProgramsOwnWindow)
+{
+    putProject(QStringLiteral("kept"), m_dir.filePath(QStringLiteral("kept.mp4")), minutesAgo(1));
+    // The dialog sits on the host's main window, beside the application frame, not inside it.
+    ProgramWindow program(QStringLiteral("fa"));
+    auto *page = new HomePage(pageServices());
+    m_page = page;
+    program.show(page, routes::kAiPortrait);
+    ASSERT_TRUE(waitForLoad());
+    QTest::mouseClick(page->cards().at(0)->deleteButton(), Qt::LeftButton);
+    auto *dialog = program.window()->findChild<InWindowDialog *>(QStringLiteral("deleteMediaDialog"));
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->parentWidget(), program.window());
+    for (QWidget *text : std::initializer_list<QWidget *>{dialog->titleLabel(), dialog->messageLabel(),
+                                                          dialog->findChild<QPushButton *>(QStringLiteral("deleteCancelButton")),
+                                                          dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmButton"))})
+        EXPECT_GE(shownTextContrast(text), 3.0) << text->property("text").toString().toStdString();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    closePage();
 }

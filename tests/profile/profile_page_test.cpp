@@ -6,6 +6,11 @@
 #include "presentation/shared/error_box.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/transient_message.h"
+#include "presentation/theme/app_theme.h"
+#include "support/program_window.h"
+#include "support/text_contrast.h"
+
+#include <QMainWindow>
 
 using namespace quillet;
 using namespace quillet::test;
@@ -241,4 +246,30 @@ TEST_F(ProfilePageTest, LogoutAsksFirstThenRemovesBothTokensAndLeavesNoWayBack)
     EXPECT_FALSE(navigator->canPop());
     EXPECT_FALSE(storedAccessToken().has_value());
     EXPECT_FALSE(storedRefreshToken().has_value());
+}
+
+TEST_F(ProfilePageTest, TheLogoutDialogReadsClearlyInTheProgramsOwnWindow)
+{
+    // The dialog sits on the host's main window, beside the application frame, not inside it.
+    for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        ProgramWindow program(language);
+        program.showRoute(routes::kAiPortrait);
+        auto *navigation = program.window()->findChild<MainNavigation *>();
+        ASSERT_NE(navigation, nullptr);
+        emit navigation->sidebar()->tabSelected(1);
+        auto *page = qobject_cast<ProfilePage *>(navigation->page(1));
+        ASSERT_TRUE(waitFor([&] { return !page->isLoading(); }));
+        QTest::mouseClick(inPage<QPushButton>(page, "menuLogout"), Qt::LeftButton);
+        auto *dialog = program.window()->findChild<InWindowDialog *>(QStringLiteral("logoutDialog"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->parentWidget(), program.window());
+        auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("logoutCancel"));
+        for (QWidget *text : std::initializer_list<QWidget *>{dialog->titleLabel(), dialog->messageLabel(), cancel,
+                                                              dialog->findChild<QPushButton *>(QStringLiteral("logoutConfirm"))})
+            EXPECT_GE(shownTextContrast(text), 3.0) << text->property("text").toString().toStdString();
+        EXPECT_EQ(QFontInfo(cancel->font()).family().toStdString(),
+                  QFontInfo(AppTheme::font(AppTheme::TextRole::BodyLarge)).family().toStdString());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
 }

@@ -270,8 +270,10 @@ private:
     QCoro::Task<> restoreSegmentsOffThread(QString storedJson);
     static QCoro::Task<> runCaptionSends(std::shared_ptr<SendQueue> queue,
                                          std::shared_ptr<CaptionRepository> repository);
-    // Regroups the active source; false when it has no words. Throws JsonFormatError.
-    bool regroup();
+    // Regroups the shown version, from its source or from its words as edited; false when it
+    // has no words. Throws JsonFormatError.
+    bool regroup(bool fromSource);
+    QList<TimedCaptionWord> wordsAsEdited() const;
     QCoro::Task<> updateStoredVideoPath(QString path);
     QCoro::Task<> onVideoInitialized(AppVideoController *controller);
     void startVideoUpdates();
