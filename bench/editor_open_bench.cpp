@@ -1,7 +1,8 @@
 // Opens the caption editor on a project of 2,000 captions, from the tap (the page being made) to
 // the first video frame painted with its caption over it, and, as the baseline, a bare video view
 // showing the first frame of the same clip, alternately five times each in one run. Prints the
-// median times, their ratio and the longest event-loop gap of the openings.
+// median times, their ratio and the longest event-loop gap of the openings. BENCH_LIST_GAPS=1
+// also prints each opening's stages and its gaps above 50 ms.
 #include "support/editor_bench_support.h"
 
 #include "core/services/video/app_video_controller.h"
@@ -99,11 +100,11 @@ Opening openEditor(DatabaseService &database, const QString &video)
             ready = clock.nsecsElapsed() / 1e6;
         return frame.painted && caption.painted;
     }, 20000);
-    if (qEnvironmentVariableIsSet("EDITOR_OPEN_STAGES"))
+    if (qEnvironmentVariableIsSet("BENCH_LIST_GAPS"))
         std::printf("  made %.1f ms, player ready %.1f ms\n", made, ready);
     opening.ms = clock.nsecsElapsed() / 1e6;
     opening.longestGapMs = gaps.stop();
-    if (qEnvironmentVariableIsSet("EDITOR_OPEN_STAGES")) {
+    if (qEnvironmentVariableIsSet("BENCH_LIST_GAPS")) {
         for (const QPointF &gap : gaps.gapsOver())
             std::printf("  gap of %.1f ms ending at %.0f ms\n", gap.y(), gap.x());
     }
