@@ -125,6 +125,7 @@ QCoro::Task<> QuilletApp::retryInit()
 
 void QuilletApp::build()
 {
+    m_toolkitTexts.use(AppLocalizationsDelegate::resolve(m_locale));
     QWidget *frame = (m_isInitializing || m_home == Home::None) ? buildSpinnerFrame() : buildFullFrame();
     if (m_frame) {
         m_layout->removeWidget(m_frame);

@@ -166,6 +166,9 @@ void ProjectCard::setOpening(bool opening)
 {
     if (opening == isOpening())
         return;
+    // The project is on its way into the editor: deleting it now would pull the project from
+    // under the editor that opens next.
+    m_delete->setEnabled(!opening);
     if (opening) {
         m_loader = new ThreeDotLoader(this);
         m_loader->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -130,11 +130,12 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     waiting->addWidget(wait);
     waiting->addStretch();
     auto *view = new VideoView(m_previewBox);
+    view->setCornerRadius(16);
     view->hide();
     m_videoView = view;
     m_dimmer = new QWidget(m_previewBox);
     m_dimmer->setAttribute(Qt::WA_StyledBackground);
-    m_dimmer->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 178);"));
+    m_dimmer->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 178); border-radius: 16px;"));
     m_dimmer->hide();
 
     m_title = new QLineEdit;
@@ -347,6 +348,8 @@ QCoro::Task<> VideoProcessingPage::initVideoPreview()
             co_return;
         }
         m_videoController = std::move(player);
+        // The box follows the video's shape as soon as the player knows it.
+        connect(m_videoController.get(), &AppVideoController::changed, this, &VideoProcessingPage::fitPreview);
         static_cast<VideoView *>(m_videoView)->setPlayer(m_videoController.get());
         m_isPreviewLoading = false;
         refresh();
@@ -580,18 +583,24 @@ void VideoProcessingPage::resizeEvent(QResizeEvent *event)
     layOverlays();
 }
 
-void VideoProcessingPage::layOverlays()
+void VideoProcessingPage::fitPreview()
 {
     // The preview keeps the video's shape within its limits; 16:9 until a player knows better.
     const double ratio = m_videoController && m_videoController->aspectRatio() > 0 ? m_videoController->aspectRatio()
                                                                                      : 16.0 / 9.0;
-    const int width = std::min(kPreviewMaxWidth, std::max(200, std::min(kColumnWidth, this->width() - 48)));
+    const int widest = std::min(kPreviewMaxWidth, std::max(200, std::min(kColumnWidth, this->width() - 48)));
     const int maxHeight = std::max(kPreviewMinHeight, static_cast<int>(height() * kPreviewMaxHeightShare));
-    const int boxHeight = std::clamp(static_cast<int>(std::lround(width / ratio)), kPreviewMinHeight, maxHeight);
-    m_previewBox->setFixedSize(width, boxHeight);
+    const int boxHeight = std::clamp(static_cast<int>(std::lround(widest / ratio)), kPreviewMinHeight, maxHeight);
+    // A tall video narrows the box instead of sitting between black bars.
+    const int boxWidth = std::min(widest, static_cast<int>(std::lround(boxHeight * ratio)));
+    m_previewBox->setFixedSize(boxWidth, boxHeight);
     for (QWidget *layer : {m_placeholder, m_videoView, m_dimmer})
         layer->setGeometry(m_previewBox->rect());
+}
 
+void VideoProcessingPage::layOverlays()
+{
+    fitPreview();
     m_processingOverlay->setGeometry(rect());
     const int bannerWidth = std::min(kColumnWidth, this->width() - 32);
     m_offlineBanner->setFixedWidth(bannerWidth);

@@ -8,6 +8,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVariantAnimation;
 
 namespace quillet {
@@ -67,6 +68,7 @@ private:
     QLabel *m_icon;
     QLabel *m_title;
     QLabel *m_message;
+    QScrollArea *m_messageArea;
     AnimatedGif *m_animation;
     QLabel *m_stage;
     RenderProgressBar *m_bar;
