@@ -48,6 +48,9 @@ protected:
         services.database = &m_database;
         services.playerSettings.audioOutput = QStringLiteral("null");
         services.startWork = false;
+        // Style changes stored at once, so that a step can read the store right after one;
+        // the delayed store has a test of its own.
+        services.styleSaveDelay = std::chrono::milliseconds(0);
         return services;
     }
 

@@ -1,11 +1,14 @@
 #include "editor_fixture.h"
 
+#include "core/services/video/mpv_library.h"
 #include "l10n/app_localizations.h"
+#include "presentation/features/video_editor/caption_overlay.h"
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/video_editor_page.h"
 #include "presentation/features/video_editor/video_preview.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_theme.h"
+#include "support/media_clips.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -121,6 +124,43 @@ TEST_F(EditorScreenTest, PreviewBoxFitsTheVideo)
     VideoEditorPage *page = show(QStringLiteral("en"), keyed(QStringLiteral("k")), false);
     EXPECT_DOUBLE_EQ(page->preview()->aspectRatio(), 16.0 / 9.0);
     EXPECT_EQ(page->preview()->playerContent(), VideoPreview::PlayerContent::Spinner);
+}
+
+TEST_F(EditorScreenTest, PausedSamplersRestAndSeeksAndPlayStillReachTheViews)
+{
+    ASSERT_TRUE(MpvLibrary::isAvailable()) << MpvLibrary::loadError().toStdString();
+    const QString clip = MediaClips(m_dir.path()).make({QStringLiteral("clip.mp4"), 320, 240, 6.0, false, 0});
+    ASSERT_FALSE(clip.isEmpty());
+    // Captions from the store alone (no tracking key): caption i runs from 2i to 2i + 1 s.
+    Json list = Json::array();
+    for (int i = 0; i < 3; ++i)
+        list.push_back(CaptionSegment(QStringLiteral("caption %1").arg(i), 2.0 * i, 2.0 * i + 1, {}).toJson());
+    storeState(VideoEditorPageState::videoIdentifier(clip), json::dumpString(list));
+    VideoEditorInputs inputs;
+    inputs.videoUrl = clip;
+    VideoEditorPage *page = show(QStringLiteral("en"), inputs);
+    VideoEditorPageState *state = page->state();
+    ASSERT_TRUE(waitUntil([&] { return state->videoState() == VideoEditorPageState::VideoState::Ready; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !state->areSamplersRunning(); })) << "paused at rest";
+
+    const auto shows = [&](const QString &clock, int caption) {
+        return page->positionLabel()->text() == clock && page->preview()->overlay()->shownSegmentIndex() == caption
+            && page->timeline()->highlightedIndex() == caption;
+    };
+    for (const auto &[seconds, clock, caption] :
+         {std::tuple{4.5, QStringLiteral("00:04"), 2}, std::tuple{2.25, QStringLiteral("00:02"), 1}}) {
+        state->seekToTime(seconds);
+        EXPECT_TRUE(waitUntil([&] { return shows(clock, caption); })) << seconds;
+        EXPECT_FALSE(state->isPlaying());
+        EXPECT_TRUE(waitUntil([&] { return !state->areSamplersRunning(); })) << "at rest again after " << seconds;
+    }
+
+    awaitTask(state->togglePlayPause());
+    EXPECT_TRUE(waitUntil([&] { return state->displayPositionNotifier()->value() > 2.5; })) << "play wakes them";
+    awaitTask(state->togglePlayPause());
+    EXPECT_TRUE(waitUntil([&] { return !state->isPlaying() && !state->areSamplersRunning(); }));
+    const double stopped = state->displayPositionNotifier()->value();
+    EXPECT_NEAR(stopped, state->videoController()->position().count() / 1000.0, 1e-9) << "the pause position is shown";
 }
 
 } // namespace

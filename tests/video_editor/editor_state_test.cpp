@@ -137,6 +137,61 @@ TEST_F(EditorStateTest, LoadingClampsAndRemapsStoredValues)
     }
 }
 
+TEST_F(EditorStateTest, StyleStepsShowAtOnceAndAreStoredOnceAfterTheDelayAndOnClose)
+{
+    VideoEditorServices s = services();
+    s.styleSaveDelay = std::chrono::milliseconds(40);
+    const QString saved = QStringLiteral("[VideoEditor._saveEditorState] Saved editor state for video: k\n");
+    auto state = std::make_unique<VideoEditorPageState>(keyed(QStringLiteral("k")), s);
+    int shown = 0;
+    QObject::connect(state.get(), &VideoEditorPageState::styleChanged, [&] { ++shown; });
+    for (int size = 61; size <= 90; ++size)
+        state->onStylingChanged(0xFFFFFFFF, 0x99000000, std::nullopt, size, QStringLiteral("Kalameh"));
+    state->onVerticalPositionChanged(0.3);
+    EXPECT_EQ(shown, 31) << "every step reaches the views";
+    EXPECT_EQ(state->style().fontSize, 90);
+    EXPECT_TRUE(storedStates(QStringLiteral("k")).empty()) << "no write per step";
+
+    ASSERT_TRUE(waitUntil([&] { return !storedStates(QStringLiteral("k")).empty(); }, 2000));
+    EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).fontSize, 90);
+    EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).verticalPosition, 0.3);
+    EXPECT_EQ(output().count(saved), 1);
+
+    // Closed in the middle of a drag: the last step is stored all the same.
+    state->onStylingChanged(0xFFFFFFFF, 0x99000000, std::nullopt, 120, QStringLiteral("Kalameh"));
+    state->onVerticalPositionChanged(0.6);
+    state.reset();
+    EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).fontSize, 120);
+    EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).verticalPosition, 0.6);
+    EXPECT_EQ(output().count(saved), 2);
+}
+
+TEST_F(EditorStateTest, CaptionsDecodedOffTheThreadAreShownUnlessNewerOnesCameFirst)
+{
+    Json list = Json::array();
+    for (const char *text : {"stored one", "stored two"})
+        list.push_back(CaptionSegment(QString::fromUtf8(text), 0, 1, {}).toJson());
+    storeState(QStringLiteral("k"), json::dumpString(list));
+    const QString loaded = QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully\n");
+
+    auto state = std::make_unique<VideoEditorPageState>(keyed(QStringLiteral("k")), services());
+    state->loadEditorState(true);
+    ASSERT_TRUE(waitUntil([&] { return output().count(loaded) == 1; }));
+    EXPECT_EQ(texts(state->captionSegments()), QStringList({"stored one", "stored two"}));
+
+    // Captions set while the list is still being decoded are newer: they stay.
+    auto raced = std::make_unique<VideoEditorPageState>(keyed(QStringLiteral("k")), services());
+    raced->loadEditorState(true);
+    TranslateSrtData translation;
+    translation.translatedLanguage = QStringLiteral("English");
+    translation.translatedCaption = Json::array({sentence({{"hello", 0, 0.5}, {"there", 0.5, 1}})});
+    raced->applyTranslationResult(translation, QStringLiteral("en"));
+    ASSERT_TRUE(waitUntil([&] { return output().count(loaded) == 2; }));
+    EXPECT_EQ(texts(raced->captionSegments()), QStringList({"hello there"}));
+    EXPECT_TRUE(storedStates(QStringLiteral("k")).at(0).captionSegmentsJson.contains(QStringLiteral("stored two")))
+        << "the stored list is kept while a translation without its original is shown";
+}
+
 TEST_F(EditorStateTest, StateKeysFollowTrackingKeyThenVideoPathThenUnknown)
 {
     VideoEditorInputs none;

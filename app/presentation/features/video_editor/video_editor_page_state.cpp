@@ -16,7 +16,9 @@
 #include "data/repositories/video_repository_impl.h"
 #include "store_model.h"
 
+#include <QCoroFuture>
 #include <QCryptographicHash>
+#include <QtConcurrent>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -153,6 +155,9 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
     m_displayTimer.setInterval(m_services.displayInterval);
     connect(&m_positionTimer, &QTimer::timeout, this, &VideoEditorPageState::pollPosition);
     connect(&m_displayTimer, &QTimer::timeout, this, &VideoEditorPageState::copyDisplayPosition);
+    m_styleSaveTimer.setSingleShot(true);
+    m_styleSaveTimer.setInterval(m_services.styleSaveDelay);
+    connect(&m_styleSaveTimer, &QTimer::timeout, this, &VideoEditorPageState::saveEditorState);
 
     if (m_services.startWork)
         start();
@@ -170,10 +175,11 @@ void VideoEditorPageState::start()
     logLine(QStringLiteral("[VideoEditor.initState] captionRequestId: ")
             + m_inputs.captionRequestId.value_or(QStringLiteral("null")));
     logLine(QStringLiteral("[VideoEditor.initState] videoUrl: ") + m_inputs.videoUrl.value_or(QStringLiteral("null")));
-    // Each runs up to its first wait; loading has none, so the restored words per segment and
-    // style are in place before the fetched captions are regrouped.
+    // Each runs up to its first wait; loading waits only for its caption list (decoded on a
+    // worker), so the restored words per segment and style are in place before the fetched
+    // captions are regrouped, and a fetch that ends first is not overwritten by the stored list.
     initializeVideo();
-    loadEditorState();
+    loadEditorState(true);
     initializeCaptions();
     initializeStylePresets();
 }
@@ -210,6 +216,7 @@ std::optional<VideoEditorStateModel> VideoEditorPageState::findStoredState(const
 
 void VideoEditorPageState::saveEditorState()
 {
+    m_styleSaveTimer.stop(); // this save holds the latest style
     const QString key = videoIdentifierForState();
     try {
         // The stored captions are always the original language's: while the translation is
@@ -220,7 +227,11 @@ void VideoEditorPageState::saveEditorState()
         for (int index : m_hiddenOrder)
             hidden.push_back(index);
         const QString hiddenJson = json::dumpString(hidden);
-        QString segmentsJson = encodeSegments(segments);
+        if (segments.constData() != m_encodedSegments.constData() || segments.size() != m_encodedSegments.size()) {
+            m_encodedSegmentsJson = encodeSegments(segments);
+            m_encodedSegments = segments;
+        }
+        QString segmentsJson = m_encodedSegmentsJson;
 
         Box<VideoEditorStateModel> box = database().box<VideoEditorStateModel>();
         const std::optional<VideoEditorStateModel> existing =
@@ -277,7 +288,7 @@ bool VideoEditorPageState::restoreHidden(const QString &text, const QString &err
     }
 }
 
-void VideoEditorPageState::loadEditorState()
+void VideoEditorPageState::loadEditorState(bool decodeSegmentsOffThread)
 {
     const QString key = videoIdentifierForState();
     try {
@@ -312,11 +323,12 @@ void VideoEditorPageState::loadEditorState()
                       QStringLiteral("[VideoEditor._loadEditorState] Error parsing hidden segment indices: "));
         emit hiddenChanged();
 
+        if (decodeSegmentsOffThread) {
+            restoreSegmentsOffThread(stored->captionSegmentsJson);
+            return;
+        }
         try {
-            QList<CaptionSegment> segments = decodeSegments(stored->captionSegmentsJson);
-            const qsizetype count = segments.size();
-            replaceSegments(std::move(segments));
-            logLine(QStringLiteral("[VideoEditor._loadEditorState] Restored %1 caption segments").arg(count));
+            restoreSegments(decodeSegments(stored->captionSegmentsJson), stored->captionSegmentsJson);
         } catch (const std::exception &error) {
             logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + errorText(error));
         }
@@ -324,6 +336,42 @@ void VideoEditorPageState::loadEditorState()
     } catch (const std::exception &error) {
         logLine(QStringLiteral("[VideoEditor._loadEditorState] Error loading editor state: ") + errorText(error));
     }
+}
+
+void VideoEditorPageState::restoreSegments(QList<CaptionSegment> segments, const QString &storedJson)
+{
+    const qsizetype count = segments.size();
+    replaceSegments(std::move(segments));
+    m_encodedSegments = m_captionSegments; // the stored text already says this list
+    m_encodedSegmentsJson = storedJson;
+    logLine(QStringLiteral("[VideoEditor._loadEditorState] Restored %1 caption segments").arg(count));
+}
+
+QCoro::Task<> VideoEditorPageState::restoreSegmentsOffThread(QString storedJson)
+{
+    // Thousands of captions take long enough to decode to stall the opening screen.
+    QPointer<VideoEditorPageState> self(this);
+    const quint64 generation = m_segmentsGeneration;
+    struct Decoded
+    {
+        QList<CaptionSegment> segments;
+        std::optional<QString> error;
+    };
+    QFuture<Decoded> decoding = QtConcurrent::run([storedJson] {
+        try {
+            return Decoded{decodeSegments(storedJson), std::nullopt};
+        } catch (const std::exception &error) {
+            return Decoded{{}, errorText(error)};
+        }
+    });
+    Decoded decoded = co_await std::move(decoding);
+    if (!self)
+        co_return;
+    if (decoded.error)
+        logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + *decoded.error);
+    else if (m_segmentsGeneration == generation) // captions set meanwhile (a fetch) are newer
+        restoreSegments(std::move(decoded.segments), storedJson);
+    logLine(QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully"));
 }
 
 void VideoEditorPageState::mergeSavedCaptionEdits()
@@ -398,14 +446,23 @@ void VideoEditorPageState::onStylingChanged(QRgb textColor, QRgb backgroundColor
     m_style.fontFamily = fontFamily;
     clearActiveMemo();
     emit styleChanged();
-    saveEditorState();
+    scheduleStyleSave();
 }
 
 void VideoEditorPageState::onVerticalPositionChanged(double verticalPosition)
 {
     m_style.verticalPosition = verticalPosition;
     emit styleChanged();
-    saveEditorState();
+    scheduleStyleSave();
+}
+
+void VideoEditorPageState::scheduleStyleSave()
+{
+    // Not restarted by later changes: a long drag is still stored every delay.
+    if (m_services.styleSaveDelay.count() <= 0)
+        saveEditorState();
+    else if (!m_styleSaveTimer.isActive())
+        m_styleSaveTimer.start();
 }
 
 void VideoEditorPageState::addCustomFont(const CustomCaptionFont &font)
@@ -930,10 +987,26 @@ void VideoEditorPageState::startVideoUpdates()
         m_playerConnection = connect(m_controller.get(), &AppVideoController::changed, this, &VideoEditorPageState::onVideoUpdate);
     m_positionTimer.stop();
     m_displayTimer.stop();
-    if (m_services.positionPollInterval.count() > 0)
+    wakeSamplers();
+}
+
+void VideoEditorPageState::wakeSamplers()
+{
+    if (m_disposed || !m_controller || !m_controller->isInitialized())
+        return;
+    if (m_services.positionPollInterval.count() > 0 && !m_positionTimer.isActive())
         m_positionTimer.start();
-    if (m_services.displayInterval.count() > 0)
+    if (m_services.displayInterval.count() > 0 && !m_displayTimer.isActive())
         m_displayTimer.start();
+}
+
+bool VideoEditorPageState::samplersMayRest() const
+{
+    if (!m_controller || !m_controller->isInitialized())
+        return true;
+    return m_pendingSeeks == 0 && !m_controller->isPlaying() && !m_isPlaying
+        && seconds(m_controller->position()) == m_positionNotifier->value()
+        && m_displayPositionNotifier->value() == m_positionNotifier->value();
 }
 
 void VideoEditorPageState::pollPosition()
@@ -958,6 +1031,12 @@ void VideoEditorPageState::pollPosition()
 void VideoEditorPageState::copyDisplayPosition()
 {
     m_displayPositionNotifier->setValue(m_positionNotifier->value());
+    // Paused and shown where the player stands: nothing the timers drive can change until
+    // the player reports a move (onVideoUpdate) or a seek starts.
+    if (samplersMayRest()) {
+        m_positionTimer.stop();
+        m_displayTimer.stop();
+    }
 }
 
 void VideoEditorPageState::onVideoUpdate()
@@ -969,6 +1048,8 @@ void VideoEditorPageState::onVideoUpdate()
         m_isPlaying = playing;
         emit playingChanged(playing);
     }
+    if (playing || seconds(m_controller->position()) != m_positionNotifier->value())
+        wakeSamplers();
 }
 
 std::optional<int> VideoEditorPageState::findActiveSegmentIndex(double t)
@@ -1053,6 +1134,21 @@ QCoro::Task<> VideoEditorPageState::seekToTime(double t)
     AppVideoController *controller = m_controller.get();
     if (!controller || !controller->isInitialized())
         co_return;
+    // The samplers stay awake until the seek has finished, whichever way it ends.
+    struct PendingSeek
+    {
+        QPointer<VideoEditorPageState> state;
+        explicit PendingSeek(VideoEditorPageState *s) : state(s)
+        {
+            ++state->m_pendingSeeks;
+            state->wakeSamplers();
+        }
+        ~PendingSeek()
+        {
+            if (state)
+                --state->m_pendingSeeks;
+        }
+    } pending(this);
     try {
         const bool wasPlaying = controller->isPlaying();
         // Rounded, not truncated: 1.005 s must land inside a caption that starts at 1.005 s.
@@ -1120,6 +1216,9 @@ void VideoEditorPageState::dispose()
 {
     if (m_disposed)
         return;
+    // A style change still waiting is stored before anything is released.
+    if (m_styleSaveTimer.isActive())
+        saveEditorState();
     m_disposed = true;
     m_positionTimer.stop();
     m_displayTimer.stop();

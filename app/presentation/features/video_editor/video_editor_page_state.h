@@ -53,6 +53,9 @@ struct VideoEditorServices
     std::chrono::milliseconds positionPollInterval{8};
     std::chrono::milliseconds displayInterval{33};
     std::chrono::milliseconds autoScrollInterval{500};
+    // Style changes are stored at most this long after they were made (zero: at once), so a
+    // dragged slider writes a few times, not once per step.
+    std::chrono::milliseconds styleSaveDelay{250};
     // False: nothing starts on its own (no player, fetch or presets); tests call the steps.
     bool startWork = true;
 };
@@ -79,7 +82,8 @@ public:
 // - Style (the side inspector and its sheets): read style() (text, background and active-word
 //   colours as ARGB, size on the 1080 x 1920 canvas, family, vertical position 0..1) and
 //   customFonts(); report changes with onStylingChanged(...) and onVerticalPositionChanged(v);
-//   a loaded font file is announced with addCustomFont(font). Each call repaints and saves;
+//   a loaded font file is announced with addCustomFont(font). Each call repaints at once; the
+//   two style calls are stored within services.styleSaveDelay (and when the editor closes);
 //   listen to styleChanged() to refresh the shown values.
 // - Words per segment: read wordsPerSegment() and captionSegments(); report a choice with
 //   updateWordsPerSegment(n) (n of 0 or less is ignored). Listen to wordsPerSegmentChanged().
@@ -130,7 +134,10 @@ public:
     QString videoIdentifierForState() const;
     static QString videoIdentifier(const QString &text); // MD5 hex of the UTF-8 bytes
     void saveEditorState();
-    void loadEditorState();
+    bool isStyleSavePending() const { return m_styleSaveTimer.isActive(); }
+    // With decodeSegmentsOffThread the stored caption list is decoded on a worker and shown
+    // when ready, unless captions were set meanwhile; everything else is restored at once.
+    void loadEditorState(bool decodeSegmentsOffThread = false);
     void mergeSavedCaptionEdits();
 
     // ---- style ----
@@ -200,6 +207,9 @@ public:
     // One tick of each timer (the timers call these).
     void pollPosition();
     void copyDisplayPosition();
+    // The two position timers rest while the player is paused with no seek pending and wake on
+    // any position change the player reports.
+    bool areSamplersRunning() const { return m_positionTimer.isActive() || m_displayTimer.isActive(); }
 
     // The caption shown at t: its index, or none. Hidden captions are never active.
     std::optional<int> findActiveSegmentIndex(double t);
@@ -256,6 +266,8 @@ private:
     std::optional<VideoEditorStateModel> findStoredState(const QString &key) const;
     // Decodes a stored hidden list into the set; false (and logged) on an error.
     bool restoreHidden(const QString &json, const QString &errorPrefix);
+    void restoreSegments(QList<CaptionSegment> segments, const QString &storedJson);
+    QCoro::Task<> restoreSegmentsOffThread(QString storedJson);
     static QCoro::Task<> runCaptionSends(std::shared_ptr<SendQueue> queue,
                                          std::shared_ptr<CaptionRepository> repository);
     // Regroups the shown version, from its source or from its words as edited; false when it
@@ -266,6 +278,9 @@ private:
     QCoro::Task<> onVideoInitialized(AppVideoController *controller);
     void startVideoUpdates();
     void onVideoUpdate();
+    void wakeSamplers();
+    bool samplersMayRest() const;
+    void scheduleStyleSave();
     DatabaseService &database() const;
 
     VideoEditorInputs m_inputs;
@@ -285,6 +300,7 @@ private:
     QMetaObject::Connection m_playerConnection;
     QTimer m_positionTimer;
     QTimer m_displayTimer;
+    int m_pendingSeeks = 0;
     QElapsedTimer m_lastAutoScroll; // invalid until the first automatic scroll
     TimelineScroller *m_scroller = nullptr;
 
@@ -311,6 +327,11 @@ private:
     QList<CustomCaptionFont> m_customFonts;
     QList<StylePreset> m_stylePresets;
     bool m_isLoadingStylePresets = false;
+    QTimer m_styleSaveTimer;
+    // The stored caption list as last encoded: a copy shares the list's data, so any change to
+    // the list gives it new data and the text is encoded again.
+    QList<CaptionSegment> m_encodedSegments;
+    QString m_encodedSegmentsJson = QStringLiteral("[]");
 
     // active-caption memo
     std::optional<int> m_cachedActiveIndex;

@@ -1,0 +1,150 @@
+// Opens the caption editor on a project of 2,000 captions, from the tap (the page being made) to
+// the first video frame painted with its caption over it, and, as the baseline, a bare video view
+// showing the first frame of the same clip, alternately five times each in one run. Prints the
+// median times, their ratio and the longest event-loop gap of the openings. BENCH_LIST_GAPS=1
+// also prints each opening's stages and its gaps above 50 ms.
+#include "support/editor_bench_support.h"
+
+#include "core/services/video/app_video_controller.h"
+#include "presentation/features/video_editor/caption_overlay.h"
+#include "presentation/features/video_editor/video_preview.h"
+#include "presentation/shared/video_view.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+using namespace quillet;
+using namespace quillet::bench;
+
+namespace {
+
+constexpr int kClipSeconds = 60;
+constexpr int kCaptions = 2000;
+constexpr int kRounds = 5;
+
+// Notes the first paint of a widget at which what it should show is there.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *widget, std::function<bool()> shown) : m_widget(widget), m_shown(std::move(shown))
+    {
+        widget->installEventFilter(this);
+    }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint && !painted)
+            painted = m_shown();
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<bool()> m_shown;
+};
+
+bool holdsFrame(AppVideoController *player)
+{
+    return player && player->videoController() && !player->videoController()->frame().isNull();
+}
+
+struct Opening
+{
+    double ms = 0;
+    double longestGapMs = 0;
+};
+
+Opening openBareView(const QString &clip)
+{
+    Opening opening;
+    GapProbe gaps;
+    gaps.start();
+    QElapsedTimer clock;
+    clock.start();
+    QWidget window;
+    window.resize(1000, 560);
+    auto *view = new VideoView(&window);
+    view->setGeometry(window.rect());
+    VideoPlayerSettings settings;
+    settings.audioOutput = QStringLiteral("null");
+    auto player = AppVideoController::file(clip, settings);
+    PaintWatch frame(view, [&] { return holdsFrame(player.get()); });
+    view->setPlayer(player.get());
+    window.show();
+    auto task = player->initialize();
+    wait([&] { return frame.painted; }, 20000);
+    opening.ms = clock.nsecsElapsed() / 1e6;
+    opening.longestGapMs = gaps.stop();
+    player->dispose();
+    return opening;
+}
+
+Opening openEditor(DatabaseService &database, const QString &video)
+{
+    Opening opening;
+    GapProbe gaps;
+    gaps.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    EditorWindow editor(database, video);
+    const double made = clock.nsecsElapsed() / 1e6;
+    VideoEditorPageState *state = editor.page->state();
+    CaptionOverlay *overlay = editor.page->preview()->overlay();
+    PaintWatch frame(editor.page->preview()->videoView(), [&] { return holdsFrame(state->videoController()); });
+    PaintWatch caption(overlay, [&] { return overlay->shownSegmentIndex().has_value(); });
+    double ready = 0;
+    wait([&] {
+        if (!ready && state->videoState() == VideoEditorPageState::VideoState::Ready)
+            ready = clock.nsecsElapsed() / 1e6;
+        return frame.painted && caption.painted;
+    }, 20000);
+    if (qEnvironmentVariableIsSet("BENCH_LIST_GAPS"))
+        std::printf("  made %.1f ms, player ready %.1f ms\n", made, ready);
+    opening.ms = clock.nsecsElapsed() / 1e6;
+    opening.longestGapMs = gaps.stop();
+    if (qEnvironmentVariableIsSet("BENCH_LIST_GAPS")) {
+        for (const QPointF &gap : gaps.gapsOver())
+            std::printf("  gap of %.1f ms ending at %.0f ms\n", gap.y(), gap.x());
+    }
+    return opening;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (!prepareEditorApplication())
+        return 1;
+    QTemporaryDir dir;
+    StandardDirectories::setRoot(dir.path());
+    DatabaseService database;
+    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+    if (!openDatabase(database) || !generateClip(clip, kClipSeconds))
+        return 1;
+    const QString video = dir.filePath(QStringLiteral("editor.mp4"));
+    QFile::copy(clip, video);
+    storeCaptions(database, VideoEditorPageState::videoIdentifier(video), kCaptions, kClipSeconds);
+
+    openBareView(clip); // warms the decoder libraries and the disk cache for both
+    QList<double> bare, editor;
+    double bareGap = 0, editorGap = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const Opening b = openBareView(clip);
+        bare << b.ms;
+        bareGap = std::max(bareGap, b.longestGapMs);
+        const Opening e = openEditor(database, video);
+        editor << e.ms;
+        editorGap = std::max(editorGap, e.longestGapMs);
+        wait([] { return false; }, 200);
+    }
+    const double baseline = median(bare);
+    std::printf("bare video view, first frame           median %6.1f ms  longest loop gap %5.1f ms\n", baseline, bareGap);
+    std::printf("editor, %d captions, frame + caption median %6.1f ms (x%.2f of baseline)  longest loop gap %5.1f ms\n",
+                kCaptions, median(editor), baseline > 0 ? median(editor) / baseline : 0.0, editorGap);
+    std::printf("Targets: at most x1.50 of the baseline; no loop gap above 50 ms.\n");
+    StandardDirectories::setRoot({});
+    return 0;
+}

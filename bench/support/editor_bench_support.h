@@ -1,0 +1,220 @@
+#pragma once
+
+// What the caption editor benchmarks share: an open store, a generated clip, stored captions for
+// it, the editor page in a window, and watches on the event loop.
+#include "core/models/caption_segment.h"
+#include "core/services/database_service.h"
+#include "core/services/video/mpv_library.h"
+#include "core/utils/json.h"
+#include "core/utils/log.h"
+#include "core/utils/standard_directories.h"
+#include "data/models/video_editor_state_model.h"
+#include "host/plugins/register_plugins.h"
+#include "presentation/features/video_editor/video_editor_page.h"
+#include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
+#include "store_model.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QPointF>
+#include <QTimer>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace quillet::bench {
+
+inline void wait(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+inline double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// After the application object: numbers printed with '.', the bundled fonts, the platform
+// plugins, and no diagnostics (they would only slow the loop). False when libmpv is missing.
+inline bool prepareEditorApplication()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    if (!MpvLibrary::isAvailable()) {
+        std::fprintf(stderr, "libmpv is missing: %s\n", qPrintable(MpvLibrary::loadError()));
+        return false;
+    }
+    AppFonts::loadBundledFonts(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts")));
+    host::registerPlugins(nullptr);
+    Log::setSink([](const QByteArray &) {});
+    return true;
+}
+
+inline bool openDatabase(DatabaseService &database)
+{
+    bool opened = false;
+    auto open = [&]() -> QCoro::Task<> {
+        co_await database.initialize();
+        opened = true;
+    };
+    auto task = open();
+    wait([&] { return opened; }, 20000);
+    return opened;
+}
+
+// A 1080x1920 30 fps H.264 clip without sound.
+inline bool generateClip(const QString &path, int seconds)
+{
+    std::printf("Generating a %d s 1080x1920 30 fps clip...\n", seconds);
+    std::fflush(stdout);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc2=size=1080x1920:rate=30:duration=%1").arg(seconds), QStringLiteral("-c:v"),
+                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path, QStringLiteral("-y")});
+    return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+// count Persian captions of four words with their timed words, spread over the clip from 0 s.
+inline void storeCaptions(DatabaseService &database, const QString &key, int count, int clipSeconds)
+{
+    static const QStringList words = QString::fromUtf8("امروز هوا خیلی خوب است و ما به پارک رفتیم تا با دوستان قدم بزنیم")
+                                         .split(QLatin1Char(' '));
+    Json list = Json::array();
+    const double span = double(clipSeconds) / count;
+    for (int c = 0; c < count; ++c) {
+        QStringList pieces;
+        for (int w = 0; w < 3; ++w)
+            pieces << words.at((c * 3 + w) % words.size());
+        pieces << QString::number(c + 1);
+        const double start = c * span;
+        const double end = start + span * 0.95;
+        list.push_back(CaptionSegment(pieces.join(QLatin1Char(' ')), start, end,
+                                      TimedCaptionWord::spreadEvenly(pieces, start, end))
+                           .toJson());
+    }
+    VideoEditorStateModel record(key, 0xFFFFFFFF, 0x99000000, 60, QStringLiteral("Kalameh"), 0.7, 3,
+                                 QStringLiteral("[]"), json::dumpString(list), std::nullopt, std::nullopt, 0xFFFFD60A);
+    const auto existing = database.box<VideoEditorStateModel>()
+                              .query(VideoEditorStateModel_::videoIdentifier.equals(key))
+                              .findFirst();
+    record.id = existing ? existing->id : 0;
+    database.box<VideoEditorStateModel>().put(record);
+}
+
+// The editor as the application shows it: dark, right to left, in a 1280x800 window.
+struct EditorWindow
+{
+    QWidget frame;
+    VideoEditorPage *page = nullptr;
+
+    EditorWindow(DatabaseService &database, const QString &video, VideoEditorServices services = {})
+    {
+        AppTheme::applyDark(&frame);
+        frame.setLayoutDirection(Qt::RightToLeft);
+        frame.resize(1280, 800);
+        services.database = &database;
+        services.playerSettings.audioOutput = QStringLiteral("null");
+        VideoEditorInputs inputs;
+        inputs.videoUrl = video;
+        page = new VideoEditorPage(inputs, services, &frame);
+        page->setGeometry(frame.rect());
+        frame.show();
+    }
+    bool waitReady(int ms = 20000)
+    {
+        VideoEditorPageState *state = page->state();
+        wait([&] { return state->videoState() == VideoEditorPageState::VideoState::Ready; }, ms);
+        return state->videoState() == VideoEditorPageState::VideoState::Ready;
+    }
+};
+
+// The longest stretch the event loop was busy, seen by a 2 ms timer.
+class GapProbe : public QObject
+{
+public:
+    GapProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(2);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const double gap = m_since.nsecsElapsed() / 1e6 - 2.0;
+            m_longest = std::max(m_longest, gap);
+            if (gap > m_threshold)
+                m_over << QPointF(m_run.nsecsElapsed() / 1e6, gap);
+            m_since.restart();
+        });
+    }
+    // Gaps above thresholdMs are kept with the time they ended, counted from start().
+    void start(double thresholdMs = 1e9)
+    {
+        m_longest = 0;
+        m_threshold = thresholdMs;
+        m_over.clear();
+        m_run.start();
+        m_since.start();
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return m_longest;
+    }
+
+    const QList<QPointF> &gapsOver() const { return m_over; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    QElapsedTimer m_run;
+    double m_longest = 0;
+    double m_threshold = 1e9;
+    QList<QPointF> m_over;
+};
+
+// How often the main thread wakes: its voluntary context switches, each one a wait that ended.
+class WakeCounter
+{
+public:
+    // Wake-ups a second over ms of letting the event loop run.
+    static double perSecond(int ms)
+    {
+        const qint64 before = switches();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return (switches() - before) * 1000.0 / elapsed.elapsed();
+    }
+
+private:
+    static qint64 switches()
+    {
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(QCoreApplication::applicationPid()));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+        return 0;
+    }
+};
+
+} // namespace quillet::bench
