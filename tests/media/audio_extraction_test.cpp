@@ -6,6 +6,7 @@
 
 #include "support/await_task.h"
 #include <QFile>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -202,7 +203,7 @@ public:
         CompleteCallback completed = [this, tool, onComplete](const platform::FfmpegSessionResult &result) {
             onComplete(result);
             if (tool == Tool::FFmpeg && afterFfmpeg)
-                afterFfmpeg();
+                QTimer::singleShot(0, afterFfmpeg); // after the converter has taken the completion in
         };
         return m_real.executeAsync(tool, arguments, std::move(completed), std::move(onLog), std::move(onStatistics));
     }
