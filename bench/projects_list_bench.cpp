@@ -1,9 +1,11 @@
-// Projects screen on a real store of 500 projects (thumbnails present, caption previews of 8
-// sentences), offscreen: the time from opening the page to the first painted grid, and the
-// longest the event loop went without running a 1 ms timer during that load and while the grid
-// scrolls from top to bottom. Then 20 projects without thumbnails, which ffmpeg makes during the
-// load. Baselines from the same run: the empty page (first painted empty state) and the idle
-// event loop's own longest gap.
+// Projects screen on a real store of 500 projects (thumbnails present, transcripts of 1, 13, 30
+// and 60 minutes for about 40, 30, 20 and 10 % of them), offscreen: the time from opening the
+// page to the first painted grid, and the longest the event loop went without running a 1 ms
+// timer during that load, while the grid scrolls from top to bottom, during a reload on return
+// from the editor and during a reload on re-activation of the window (each until the previews
+// in view are read). Then 20 projects without thumbnails, which ffmpeg makes during the load.
+// Baselines from the same run: the empty page (first painted empty state) and the idle event
+// loop's own longest gap.
 //
 //   build/bin/bench_projects_list_bench [rounds]
 #include "support/sample_projects.h"
@@ -19,6 +21,7 @@
 #include "presentation/theme/app_theme.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
@@ -116,9 +119,23 @@ std::unique_ptr<QWidget> makeFrame()
 struct Opening
 {
     double firstPaintMs = 0;
+    double previewsMs = 0; // until the previews of the cards in view are shown
     double loadGapMs = 0;
     double scrollGapMs = 0;
+    double returnGapMs = 0;
+    double activationGapMs = 0;
 };
+
+// The longest gap while a reload runs to its end and the previews in view are read.
+double reloadGap(HomePage *page, const std::function<void()> &reload)
+{
+    GapWatch gaps;
+    gaps.start();
+    reload();
+    spinUntil([&] { return !page->isLoading() && !page->isReadingPreviews(); });
+    spinUntil([] { return false; }, 100);
+    return gaps.stopMs();
+}
 
 Opening openPage(DatabaseService &database, FirstPaint &paints, bool scroll)
 {
@@ -136,6 +153,8 @@ Opening openPage(DatabaseService &database, FirstPaint &paints, bool scroll)
     frame->show();
     spinUntil([&] { return !page->isLoading() && (paints.grid || paints.empty); });
     result.firstPaintMs = timer.nsecsElapsed() / 1e6;
+    spinUntil([&] { return !page->isReadingPreviews(); });
+    result.previewsMs = timer.nsecsElapsed() / 1e6;
     result.loadGapMs = gaps.stopMs();
     if (scroll) {
         QScrollBar *bar = page->gridArea()->verticalScrollBar();
@@ -146,6 +165,12 @@ Opening openPage(DatabaseService &database, FirstPaint &paints, bool scroll)
         }
         spinUntil([] { return false; }, 300); // the last pictures arrive
         result.scrollGapMs = gaps.stopMs();
+        bar->setValue(0);
+        spinUntil([&] { return !page->isReadingPreviews(); });
+        // Back from the editor, which may have changed a project's captions.
+        result.returnGapMs = reloadGap(page, [page] { page->refreshProjects(); });
+        // The window becomes active again, as the platform reports it.
+        result.activationGapMs = reloadGap(page, [] { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); });
     }
     spinUntil([&] { return page->profileRequestsRunning() == 0; }, 10000);
     return result;
@@ -179,18 +204,25 @@ int main(int argc, char **argv)
     StandardDirectories::setRoot(root.filePath(QStringLiteral("full")));
     QCoro::waitFor(full.initialize());
 
-    std::printf("Filling a store with %d projects (640x360 JPEG thumbnails, 8-sentence captions)...\n", kProjects);
+    std::printf("Filling a store with %d projects (640x360 JPEG thumbnails, transcripts of 1/13/30/60 minutes)...\n",
+                kProjects);
     std::fflush(stdout);
-    QStringList sentences;
-    for (int s = 0; s < 8; ++s)
-        sentences << QStringLiteral("این جمله شماره %1 از زیرنویس است و چند کلمه دارد").arg(s + 1);
-    const QString captions = SampleProjects::captions(sentences);
+    const QString transcripts[] = {SampleProjects::transcript(1), SampleProjects::transcript(13),
+                                   SampleProjects::transcript(30), SampleProjects::transcript(60)};
+    std::printf("  transcript sizes: %.0f, %.0f, %.0f, %.0f KB\n", transcripts[0].toUtf8().size() / 1024.0,
+                transcripts[1].toUtf8().size() / 1024.0, transcripts[2].toUtf8().size() / 1024.0,
+                transcripts[3].toUtf8().size() / 1024.0);
+    std::fflush(stdout);
     const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 0; i < kProjects; ++i)
+    for (int i = 0; i < kProjects; ++i) {
+        // 40 % 1 minute, 30 % 13, 20 % 30, 10 % 60, spread through the list.
+        const int tenth = (i * 7) % 10;
+        const QString &captions = transcripts[tenth < 4 ? 0 : tenth < 7 ? 1 : tenth < 9 ? 2 : 3];
         SampleProjects::put(full, QStringLiteral("Project %1").arg(i + 1), root.filePath(QStringLiteral("gone-%1.mp4").arg(i)),
                             now.addSecs(-600 * i), SampleProjects::thumbnail(i), {1920, 1080}, 65'000 + i, captions);
+    }
 
-    QList<double> baseline, firstGrid, loadGaps, scrollGaps, idleGaps;
+    QList<double> baseline, firstGrid, previewTimes, loadGaps, scrollGaps, returnGaps, activationGaps, idleGaps;
     for (int round = 1; round <= rounds; ++round) {
         GapWatch idle;
         idle.start();
@@ -201,8 +233,11 @@ int main(int argc, char **argv)
         StandardDirectories::setRoot(root.filePath(QStringLiteral("full")));
         const Opening opening = openPage(full, paints, true);
         firstGrid << opening.firstPaintMs;
+        previewTimes << opening.previewsMs;
         loadGaps << opening.loadGapMs;
         scrollGaps << opening.scrollGapMs;
+        returnGaps << opening.returnGapMs;
+        activationGaps << opening.activationGapMs;
     }
 
     // 20 projects whose thumbnails ffmpeg makes during the load.
@@ -234,15 +269,20 @@ int main(int argc, char **argv)
     std::printf("\nProjects screen, offscreen, %d rounds (medians)\n", rounds);
     std::printf("  first painted grid, %d projects: %.1f ms (target <= 300) | empty page: %.1f ms | ratio %.1f\n",
                 kProjects, median(firstGrid), median(baseline), median(firstGrid) / std::max(0.1, median(baseline)));
-    std::printf("  longest event-loop gap: load %.1f ms, scrolling top to bottom %.1f ms (target <= 50) | idle loop %.1f ms | ratio %.1f\n",
-                median(loadGaps), median(scrollGaps), median(idleGaps),
-                std::max(median(loadGaps), median(scrollGaps)) / std::max(0.1, median(idleGaps)));
+    std::printf("  previews of the cards in view shown: %.1f ms\n", median(previewTimes));
+    const double worstGap = std::max({median(loadGaps), median(scrollGaps), median(returnGaps), median(activationGaps)});
+    std::printf("  longest event-loop gap: load %.1f ms, scrolling top to bottom %.1f ms, return from the editor %.1f ms, "
+                "re-activation %.1f ms (target <= 50) | idle loop %.1f ms | ratio %.1f\n",
+                median(loadGaps), median(scrollGaps), median(returnGaps), median(activationGaps), median(idleGaps),
+                worstGap / std::max(0.1, median(idleGaps)));
     std::printf("  %d thumbnails made during the load: load %.0f ms, longest gap %.1f ms (target <= 50)\n",
                 kMissingThumbnails, median(repairTimes), median(repairGaps));
     std::printf("  worst of all rounds: first grid %.1f ms, gap %.1f ms\n",
                 *std::max_element(firstGrid.begin(), firstGrid.end()),
                 std::max({*std::max_element(loadGaps.begin(), loadGaps.end()),
                           *std::max_element(scrollGaps.begin(), scrollGaps.end()),
+                          *std::max_element(returnGaps.begin(), returnGaps.end()),
+                          *std::max_element(activationGaps.begin(), activationGaps.end()),
                           *std::max_element(repairGaps.begin(), repairGaps.end())}));
     StandardDirectories::setRoot({});
     return 0;

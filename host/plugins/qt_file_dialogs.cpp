@@ -1,7 +1,9 @@
 #include "host/plugins/qt_file_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 namespace quillet::host {
 namespace {
@@ -14,6 +16,13 @@ QString nameFilter(const QStringList &extensions)
     for (const QString &extension : extensions)
         patterns << QStringLiteral("*.") + extension;
     return patterns.join(QLatin1Char(' '));
+}
+
+// Where the user keeps videos, whatever folder the program was started from.
+QString startFolder()
+{
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    return !videos.isEmpty() && QDir(videos).exists() ? videos : QDir::homePath();
 }
 
 void run(QFileDialog *dialog, const platform::FileDialogs::Answer &answer)
@@ -37,7 +46,7 @@ void run(QFileDialog *dialog, const platform::FileDialogs::Answer &answer)
 
 void QtFileDialogs::openFile(const QString &title, const QStringList &extensions, Answer answer)
 {
-    auto *dialog = new QFileDialog(QApplication::activeWindow(), title, {}, nameFilter(extensions));
+    auto *dialog = new QFileDialog(QApplication::activeWindow(), title, startFolder(), nameFilter(extensions));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     run(dialog, answer);
@@ -46,7 +55,7 @@ void QtFileDialogs::openFile(const QString &title, const QStringList &extensions
 void QtFileDialogs::saveFile(const QString &title, const QString &suggestedName, const QStringList &extensions,
                              Answer answer)
 {
-    auto *dialog = new QFileDialog(QApplication::activeWindow(), title, {}, nameFilter(extensions));
+    auto *dialog = new QFileDialog(QApplication::activeWindow(), title, startFolder(), nameFilter(extensions));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->selectFile(suggestedName);
     if (!extensions.isEmpty())

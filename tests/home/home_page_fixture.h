@@ -8,6 +8,11 @@
 #include "presentation/app/navigator.h"
 #include "presentation/features/home/home_page.h"
 #include "presentation/features/home/project_card.h"
+#include "presentation/features/main_navigation/desktop_sidebar.h"
+#include "presentation/features/main_navigation/main_navigation.h"
+#include "presentation/features/main_navigation/main_navigation_pages.h"
+#include "presentation/features/main_navigation/sidebar_item.h"
+#include "presentation/features/profile/profile_page.h"
 #include "presentation/shared/snack_bar.h"
 #include "presentation/theme/app_theme.h"
 #include "store_model.h"
@@ -39,7 +44,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    HomePage *openPage(DatabaseService *database = nullptr, const QString &language = QStringLiteral("en"))
+    // inMainNavigation: the page inside the main navigation, beside the real settings page.
+    HomePage *openPage(DatabaseService *database = nullptr, const QString &language = QStringLiteral("en"),
+                       bool inMainNavigation = false)
     {
         closePage();
         m_frame = std::make_unique<QWidget>();
@@ -47,6 +54,29 @@ protected:
         AppLocalizations::setFrameLanguage(m_frame.get(), language);
         m_frame->setLayoutDirection(language == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
         m_frame->resize(1040, 800);
+        auto *page = new HomePage(pageServices(database));
+        m_page = page;
+        QWidget *root = page;
+        if (inMainNavigation) {
+            MainNavigationPages pages;
+            pages.makeProjectsPage = [page]() -> QWidget * { return page; };
+            pages.makeSettingsPage = [language]() -> QWidget * { return new ProfilePage(language); };
+            pages.makeSettingsFooter = []() -> QWidget * { return new QWidget; };
+            root = m_mainNavigation = new MainNavigation(lookupAppLocalizations(language), pages);
+        }
+        m_navigator = new Navigator([](const QString &, const QVariant &) { return new QWidget; }, root,
+                                    QStringLiteral("/ai-portrait"), m_frame.get());
+        auto *layout = new QVBoxLayout(m_frame.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_navigator);
+        m_frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        return page;
+    }
+
+    // This test's store and client; the processing and editor pages are plain pages.
+    HomePageServices pageServices(DatabaseService *database = nullptr)
+    {
         HomePageServices services;
         services.database = database ? database : &m_database;
         services.client = &m_client;
@@ -59,16 +89,7 @@ protected:
             return new QWidget;
         };
         services.openDelay = std::chrono::milliseconds(80);
-        auto *page = new HomePage(services);
-        m_page = page;
-        m_navigator = new Navigator([](const QString &, const QVariant &) { return new QWidget; }, page,
-                                    QStringLiteral("/ai-portrait"), m_frame.get());
-        auto *layout = new QVBoxLayout(m_frame.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_navigator);
-        m_frame->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-        return page;
+        return services;
     }
 
     // Waits until the page has loaded, including the reload that the window's activation
@@ -150,6 +171,7 @@ protected:
 
     std::unique_ptr<QWidget> m_frame;
     QPointer<Navigator> m_navigator;
+    QPointer<MainNavigation> m_mainNavigation;
     QPointer<HomePage> m_page;
     QStringList processingPaths;
     std::vector<VideoEditorArguments> editorOpenings;

@@ -1,10 +1,15 @@
 #include "home_page_fixture.h"
 
 #include "presentation/features/home/thumbnail_view.h"
+#include "presentation/app/app_routes.h"
 #include "presentation/shared/in_window_dialog.h"
+#include "support/program_window.h"
+#include "support/sample_projects.h"
+#include "support/text_contrast.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -183,6 +188,11 @@ TEST_F(HomePageTest, OpeningShowsTheLoaderOnCardsSharingTheKeyAndOpensTheEditorO
     EXPECT_TRUE(first->isOpening());
     EXPECT_TRUE(page->cards().at(2)->isOpening());
     EXPECT_FALSE(page->cards().at(0)->isOpening());
+    // Meanwhile the opening card cannot be deleted, neither by a click nor from the keyboard.
+    QTest::mouseClick(first->deleteButton(), Qt::LeftButton);
+    first->deleteButton()->setFocus();
+    QTest::keyClick(first->deleteButton(), Qt::Key_Space);
+    EXPECT_EQ(m_frame->findChild<InWindowDialog *>(QStringLiteral("deleteMediaDialog")), nullptr);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->depth() == 2; }, 5000));
     QTest::qWait(150);
@@ -390,4 +400,193 @@ TEST_F(HomePageTest, RefreshOperationsReloadAndFetchTheProfile)
     awaitTask(m_tokens.clearTokens());
     page->refreshProfile();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !page->userProfile().has_value() && !page->isLoadingProfile(); }, 5000));
+}
+
+TEST_F(HomePageTest, ReturningFromSettingsInTheSideBarReloadsTheListAndFetchesTheProfile)
+{
+    HomePage *page = openPage(nullptr, QStringLiteral("en"), true);
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->profileRequestsRunning() == 0; }, 5000));
+    countLoads();
+    DesktopSidebar *sidebar = m_mainNavigation->sidebar();
+
+    QTest::mouseClick(sidebar->item(1), Qt::LeftButton);
+    ASSERT_TRUE(m_mainNavigation->page(1)->isVisible());
+    putProject(QStringLiteral("made meanwhile"), std::nullopt, QDateTime::currentDateTime());
+    QTest::qWait(100);
+    EXPECT_EQ(loads, 0); // going to the settings reloads nothing
+    const int calls = m_service.count("GET", "/api/v2/users/me");
+
+    QTest::mouseClick(sidebar->item(0), Qt::LeftButton);
+    ASSERT_TRUE(waitForReload(0));
+    EXPECT_EQ(cardTitles(), QStringList{QStringLiteral("made meanwhile")});
+    // The list's own fetch and the forced one.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") == calls + 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->profileRequestsRunning() == 0; }, 5000));
+    EXPECT_TRUE(page->userProfile().has_value());
+}
+
+TEST_F(HomePageTest, ResumingReloadsTheListAndFetchesTheProfile)
+{
+    HomePage *page = openPage();
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->profileRequestsRunning() == 0; }, 5000));
+    countLoads();
+    const int calls = m_service.count("GET", "/api/v2/users/me");
+    putProject(QStringLiteral("made elsewhere"), std::nullopt, QDateTime::currentDateTime());
+
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(waitForReload(0));
+    EXPECT_EQ(cardTitles(), QStringList{QStringLiteral("made elsewhere")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") == calls + 1; }, 5000));
+}
+
+TEST_F(HomePageTest, APageDestroyedDuringAnyWaitDropsWhatArrivesLater)
+{
+    const QString video = clip(QStringLiteral("no thumbnail.mp4"));
+    struct Case
+    {
+        const char *name;
+        bool afterLoad;                  // act once the first load has ended
+        std::function<void()> act;       // on the page
+        std::function<bool()> destroyNow;
+    };
+    const auto card = [&] { return m_page->cards().at(0); };
+    qsizetype logMark = 0; // where this case's log begins
+    const std::vector<Case> cases{
+        {"reading the projects", false, [] {}, [&] { return m_page->isLoading(); }},
+        {"making a thumbnail", false, [] {},
+         [&] {
+             return output().mid(logMark).contains(QStringLiteral("Loaded 1 video medias"))
+                    && m_runner->runningSessionCount() > 0;
+         }},
+        {"fetching the profile", true,
+         [&] {
+             FakeReply slow = FakeReply::json(200, {{"success", true}, {"data", {{"phone", "+989120000000"}}}});
+             slow.delay = std::chrono::milliseconds(400);
+             m_service.setReply("GET", "/api/v2/users/me", slow);
+             m_page->refreshProfile();
+         },
+         [&] { return m_page->profileRequestsRunning() > 0; }},
+        {"opening a project", true, [&] { QTest::mouseClick(card(), Qt::LeftButton); }, [&] { return card()->isOpening(); }},
+        {"asking whether to delete", true, [&] { QTest::mouseClick(card()->deleteButton(), Qt::LeftButton); },
+         [&] { return m_frame->findChild<InWindowDialog *>() != nullptr; }},
+        {"picking a video", true,
+         [&] {
+             m_dialogs->answerWith(video);
+             QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("toolbarCreateButton")), Qt::LeftButton);
+         },
+         [&] { return m_navigator->depth() == 2; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_service.clearScripts();
+        for (const MediaModel &media : m_database.box<MediaModel>().query(MediaModel_::mediaType.equals(QStringLiteral("video"))).find())
+            m_database.box<MediaModel>().remove(media.id);
+        // Cases that act after the first load find the thumbnail made already.
+        const std::optional<QString> thumbnail = c.afterLoad ? std::optional(QString(120, QLatin1Char('B'))) : std::nullopt;
+        const qint64 id = putProject(QStringLiteral("kept"), video, minutesAgo(1), std::nullopt, thumbnail);
+        const int editorsBefore = int(editorOpenings.size());
+        logMark = output().size();
+        openPage();
+        if (c.afterLoad) {
+            ASSERT_TRUE(waitForLoad());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->profileRequestsRunning() == 0; }, 5000));
+        }
+        c.act();
+        ASSERT_TRUE(QTest::qWaitFor(c.destroyNow, 10000));
+        m_frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(m_page.isNull());
+
+        // Whatever was awaited ends now, with nobody to take it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() == 0; }, 10000));
+        QTest::qWait(600);
+        const std::optional<MediaModel> project = stored(id);
+        ASSERT_TRUE(project.has_value()); // not deleted
+        EXPECT_EQ(project->thumbnailBase64, thumbnail); // a thumbnail that came late was dropped
+        EXPECT_EQ(int(editorOpenings.size()), editorsBefore);
+    }
+}
+
+TEST_F(HomePageTest, CardPreviewsFollowEditedCaptionsAndAreReadOffTheWindow)
+{
+    const auto putCaptions = [&](const QString &trackingKey, const QString &sentenced) {
+        std::optional<CaptionRequestModel> request =
+            m_database.box<CaptionRequestModel>().query(CaptionRequestModel_::trackingKey.equals(trackingKey)).findFirst();
+        if (!request) {
+            request.emplace(QStringLiteral("req-") + trackingKey, QStringLiteral("completed"));
+            request->trackingKey = trackingKey;
+        }
+        request->generatedCaptionSentencedJson = sentenced;
+        m_database.box<CaptionRequestModel>().put(*request);
+    };
+    putProject(QStringLiteral("edited"), std::nullopt, minutesAgo(1), QStringLiteral("tk-edited"));
+    putProject(QStringLiteral("broken"), std::nullopt, minutesAgo(2), QStringLiteral("tk-broken"));
+    putCaptions(QStringLiteral("tk-edited"), SampleProjects::captions({QStringLiteral("first words")}));
+    putCaptions(QStringLiteral("tk-broken"), QStringLiteral("[{\"text\": "));
+
+    HomePage *page = openPage();
+    ASSERT_TRUE(waitForLoad());
+    const auto card = [&](const QString &title) -> ProjectCard * {
+        for (ProjectCard *shown : page->cards()) {
+            if (shown->values().title == title)
+                return shown;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !page->isReadingPreviews() && card(QStringLiteral("edited"))
+               && card(QStringLiteral("edited"))->previewText() == QStringLiteral("first words");
+    }, 10000));
+    EXPECT_EQ(card(QStringLiteral("broken"))->previewText(), QString());
+    EXPECT_TRUE(output().contains(QStringLiteral("Error parsing caption JSON: "))) << output().toStdString();
+
+    // Edited in the editor; back on the page, the card painted by the reload keeps the preview
+    // it had while the new one is read, then shows the new one.
+    putCaptions(QStringLiteral("tk-edited"), SampleProjects::captions({QStringLiteral("edited words")}));
+    countLoads();
+    QString paintedByTheReload;
+    const QMetaObject::Connection painting = QObject::connect(page, &HomePage::projectsLoaded, page, [&] {
+        if (ProjectCard *edited = card(QStringLiteral("edited"))) {
+            edited->repaint();
+            paintedByTheReload = edited->previewText();
+        }
+    });
+    page->refreshProjects();
+    const bool reloaded = waitForReload(0);
+    QObject::disconnect(painting);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(paintedByTheReload, QStringLiteral("first words"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return card(QStringLiteral("edited"))->previewText() == QStringLiteral("edited words");
+    }, 10000));
+
+    // Captions removed: the preview line goes.
+    putCaptions(QStringLiteral("tk-edited"), QString());
+    const int loadsBefore = loads;
+    page->refreshProjects();
+    ASSERT_TRUE(waitForReload(loadsBefore));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card(QStringLiteral("edited"))->previewText().isEmpty(); }, 10000));
+}
+
+TEST_F(HomePageTest, TheDeleteDialogReadsClearlyInTheProgramsOwnWindow)
+{
+    putProject(QStringLiteral("kept"), m_dir.filePath(QStringLiteral("kept.mp4")), minutesAgo(1));
+    // The dialog sits on the host's main window, beside the application frame, not inside it.
+    ProgramWindow program(QStringLiteral("fa"));
+    auto *page = new HomePage(pageServices());
+    m_page = page;
+    program.show(page, routes::kAiPortrait);
+    ASSERT_TRUE(waitForLoad());
+    QTest::mouseClick(page->cards().at(0)->deleteButton(), Qt::LeftButton);
+    auto *dialog = program.window()->findChild<InWindowDialog *>(QStringLiteral("deleteMediaDialog"));
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->parentWidget(), program.window());
+    for (QWidget *text : std::initializer_list<QWidget *>{dialog->titleLabel(), dialog->messageLabel(),
+                                                          dialog->findChild<QPushButton *>(QStringLiteral("deleteCancelButton")),
+                                                          dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmButton"))})
+        EXPECT_GE(shownTextContrast(text), 3.0) << text->property("text").toString().toStdString();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    closePage();
 }

@@ -202,6 +202,19 @@ TEST(ProjectFormatting, CaptionPreviewTakesEightSentencesWithinFiveHundredCharac
          QStringList{QStringLiteral("one two")}},
         {"empty words use the text", Json::array({Json{{"text", "own"}, {"words", Json::array()}}}),
          QStringList{QStringLiteral("own")}},
+        {"punctuation inside texts of a longer list",
+         [] {
+             Json list = Json::array();
+             for (int i = 1; i <= 10; ++i)
+                 list.push_back(sentence(QStringLiteral("s%1 ],[ \"q\\\\\" {y}").arg(i)));
+             return list;
+         }(),
+         [] {
+             QStringList pieces;
+             for (int i = 1; i <= 8; ++i)
+                 pieces << QStringLiteral("s%1 ],[ \"q\\\\\" {y}").arg(i);
+             return pieces;
+         }()},
         {"emoji at the cut", Json::array({sentence(QString(483, QLatin1Char('e'))), sentence(emojiCut)}),
          QStringList{QString(483, QLatin1Char('e')), QString(15, QLatin1Char('x')) + QStringLiteral("...")}},
     };

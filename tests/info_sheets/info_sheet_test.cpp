@@ -1,11 +1,14 @@
 #include "l10n/app_localizations.h"
 #include "presentation/features/info_sheets/info_bottom_sheet.h"
 #include "presentation/shared/language_direction.h"
+#include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -93,4 +96,40 @@ TEST(InfoBottomSheet, NoSectionsShowOnlyTheHeaderAndCloseDoesNothingElse)
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 1000));
     EXPECT_FALSE(ran);
+}
+
+TEST(InfoBottomSheet, LongBodiesKeepClearOfTheScrollBarInBothDirections)
+{
+    QStringList words;
+    for (int i = 0; i < 400; ++i)
+        words << QStringLiteral("word");
+    const QList<InfoBottomSheetSection> longSections{{QStringLiteral("One"), words.join(QLatin1Char(' '))}};
+    for (const char *language : {"fa", "en"}) {
+        Frame frame(QString::fromLatin1(language));
+        frame.widget.resize(900, 500);
+        auto *dialog = InfoSheetDialog::open(&frame.widget, longSections, QStringLiteral("Title"), QStringLiteral("Go"),
+                                             [] {});
+        QTest::qWait(20);
+        auto *scroll = dialog->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << language;
+        const QRect barArea(bar->mapTo(dialog, QPoint(0, 0)), bar->size());
+        auto *body = dialog->findChild<QLabel *>(QStringLiteral("infoSectionBody"));
+        const QRect text(body->mapTo(dialog, QPoint(0, 0)), body->size());
+        EXPECT_GE(std::max(barArea.left() - text.right(), text.left() - barArea.right()), 6)
+            << language << ": the body runs into the scroll bar";
+        dialog->close();
+    }
+}
+
+TEST(InfoBottomSheet, TheActionButtonUsesTheUiFaceOutsideTheThemedFrame)
+{
+    QWidget window; // as the program's own window: no theme, the system's font
+    window.setFont(QFont(QStringLiteral("DejaVu Serif"), 14));
+    window.resize(900, 600);
+    window.show();
+    auto *dialog = InfoSheetDialog::open(&window, kSections, QStringLiteral("Title"), QStringLiteral("Go"), [] {});
+    EXPECT_EQ(dialog->actionButton()->font().family(), AppFonts::uiFont(14).family());
+    dialog->close();
 }

@@ -1,3 +1,4 @@
+#include "support/ink.h"
 #include "support/page_host.h"
 
 #include "presentation/features/main_navigation/desktop_sidebar.h"
@@ -156,5 +157,13 @@ TEST(MainNavigation, SideBarSitsAtTheStartEdgeWithItsHairlineTowardsThePages)
         };
         const int startEdgeIcon = c.sidebarOnRight ? row.width() - 12 - 11 : 12 + 11;
         EXPECT_GT(inkAt(startEdgeIcon), 150) << "no icon at the row's start edge";
+
+        // The product's Latin name sits at the start edge too, as the items do.
+        auto *title = sidebar->findChild<QLabel *>(QStringLiteral("sidebarTitle"));
+        const QRect name = test::inkBoundsIn(title, sidebar);
+        ASSERT_FALSE(name.isEmpty());
+        const int fromLeft = name.left();
+        const int fromRight = sidebar->width() - 1 - name.right();
+        EXPECT_LT(c.sidebarOnRight ? fromRight : fromLeft, 40) << name.left() << ".." << name.right();
     }
 }

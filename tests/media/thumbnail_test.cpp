@@ -35,6 +35,41 @@ TEST_F(ThumbnailTest, GivesOneJpegFrameAndLeavesNoFile)
     }
 }
 
+TEST_F(ThumbnailTest, OverlappingCallsForOneVideoAllGetItsThumbnailOrItsFailure)
+{
+    // Two loads of the projects page may overlap: both ask for the same video's thumbnail.
+    const QString video = makeClip({"overlap.mp4", 160, 120, 2.0, false, 0});
+    const QString other = makeClip({"other.mp4", 96, 64, 1.0, false, 0});
+    const QString text = MediaClips(clipDirectory()).textFile("broken.mp4");
+    std::vector<QCoro::Task<QString>> calls;
+    for (int i = 0; i < 6; ++i)
+        calls.push_back(VideoThumbnailGenerator::generateThumbnail(i == 5 ? other : video));
+    std::vector<QCoro::Task<QString>> failing;
+    for (int i = 0; i < 3; ++i)
+        failing.push_back(VideoThumbnailGenerator::generateThumbnail(text));
+
+    QStringList thumbnails;
+    for (auto &call : calls)
+        thumbnails << awaitTask(std::move(call)); // none fails
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(thumbnails[i], thumbnails[0]) << i;
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(QByteArray::fromBase64(thumbnails[5].toLatin1()), "JPEG"));
+    EXPECT_EQ(image.size(), QSize(96, 64));
+    for (auto &call : failing) {
+        try {
+            awaitTask(std::move(call));
+            ADD_FAILURE() << "a broken video gave a thumbnail";
+        } catch (const CompositingException &error) {
+            EXPECT_TRUE(error.message().startsWith("Failed to generate thumbnail: ")) << error.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(QDir(cacheDirectory()).isEmpty());
+
+    // Once they have ended, the next call makes a thumbnail of its own.
+    EXPECT_EQ(awaitTask(VideoThumbnailGenerator::generateThumbnail(video)), thumbnails[0]);
+}
+
 TEST_F(ThumbnailTest, MissingVideoFailsBeforeAnyDirectoryIsMade)
 {
     const QString missing = clipDirectory() + "/gone.mp4";

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quillet::test {
 namespace {
 
@@ -183,6 +185,32 @@ TEST_F(VideoPlayerTest, ViewShowsFramesWithTheCaptionLayerOverThePicture)
         return frame.pixelColor(320, 200) != frame.pixelColor(320, 440);
     }));
     EXPECT_EQ(frame.pixelColor(320, 20), QColor(Qt::black)) << "letterbox";
+}
+
+TEST_F(VideoPlayerTest, FramesAreOpaqueInEveryPixelAsTheirFormatPromises)
+{
+    // Anything that honours alpha (a translucent window, a grab into a transparent pixmap) would
+    // otherwise lose the picture.
+    for (const ClipSpec &clip : {ClipSpec{"upright.mp4", 320, 240, 1.0, false, 0},
+                                 ClipSpec{"quarter turn.mp4", 320, 240, 1.0, false, 90}}) {
+        SCOPED_TRACE(clip.fileName.toStdString());
+        auto controller = AppVideoController::file(makeClip(clip), quietSettings());
+        VideoView view;
+        view.resize(200, 200);
+        view.setPlayer(controller.get());
+        view.show();
+        awaitTask(controller->initialize());
+        awaitTask(controller->play());
+        ASSERT_TRUE(waitUntil([&] { return !controller->videoController()->frame().isNull(); }));
+        const QImage frame = controller->videoController()->frame();
+        EXPECT_EQ(frame.format(), QImage::Format_RGB32);
+        qsizetype clear = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+            clear += std::count_if(line, line + frame.width(), [](QRgb pixel) { return qAlpha(pixel) != 0xFF; });
+        }
+        EXPECT_EQ(clear, 0) << "of " << frame.width() * frame.height() << " pixels";
+    }
 }
 
 TEST_F(VideoPlayerTest, FramesAreRenderedAtTheSizeTheViewShowsThem)

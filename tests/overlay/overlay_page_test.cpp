@@ -4,6 +4,7 @@
 #include "presentation/features/overlay/overlay_page.h"
 #include "presentation/features/overlay/overlay_texts.h"
 #include "presentation/features/overlay/overlay_view_model.h"
+#include "presentation/theme/app_theme.h"
 #include "platform/plugin_registry.h"
 #include "support/media_clips.h"
 #include "support/page_host.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -91,6 +93,39 @@ protected:
     OverlayViewModel *m_viewModel = nullptr;
     OverlayPage *m_page = nullptr;
 };
+
+TEST_F(OverlayPageTest, ThePreviewPaintsItsPersianHintRightToLeft)
+{
+    auto *preview = m_page->findChild<QWidget *>(QStringLiteral("overlayPreview"));
+    ASSERT_NE(preview, nullptr);
+    const QImage shown = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The hint as a right-to-left and as a left-to-right paragraph: its full stop ends up at
+    // opposite sides. Only the grey ink is compared.
+    const auto hintAs = [&](Qt::LayoutDirection direction) {
+        QImage image(shown.size(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(shown.devicePixelRatio());
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setLayoutDirection(direction);
+        painter.setPen(QColor(0x9E, 0x9E, 0x9E));
+        painter.setFont(AppTheme::font(AppTheme::TextRole::BodyLarge));
+        painter.drawText(preview->rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                         overlay_texts::kEmptyPreview);
+        return image;
+    };
+    const auto inkDifference = [&](const QImage &other) {
+        int differing = 0;
+        for (int y = 24; y < shown.height() - 24; ++y) {
+            for (int x = 24; x < shown.width() - 24; ++x)
+                differing += (qGray(shown.pixel(x, y)) > 60) != (qGray(other.pixel(x, y)) > 60);
+        }
+        return differing;
+    };
+    const int fromRightToLeft = inkDifference(hintAs(Qt::RightToLeft));
+    const int fromLeftToRight = inkDifference(hintAs(Qt::LeftToRight));
+    EXPECT_LT(fromRightToLeft, fromLeftToRight / 4) << fromRightToLeft << " vs " << fromLeftToRight;
+}
 
 TEST_F(OverlayPageTest, RendersAnOverlayOverAPickedClipAndOffersItForSaving)
 {

@@ -6,6 +6,13 @@
 #include "presentation/shared/error_box.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/transient_message.h"
+#include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
+#include "support/ink.h"
+#include "support/program_window.h"
+#include "support/text_contrast.h"
+
+#include <QMainWindow>
 
 using namespace quillet;
 using namespace quillet::test;
@@ -57,6 +64,18 @@ protected:
     }
 
     static bool visible(QWidget *widget) { return widget && widget->isVisible(); }
+    // A button's label as drawn: "&&" shows as "&", a single "&" marks a mnemonic and is hidden.
+    static QString drawnLabel(const QAbstractButton *button)
+    {
+        const QString text = button->text();
+        QString drawn;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('&') && ++i >= text.size())
+                break;
+            drawn += text[i];
+        }
+        return drawn;
+    }
     QString error(ProfilePage *page) const { return inPage<ErrorBox>(page, "errorBox")->message(); }
 };
 
@@ -96,14 +115,27 @@ TEST_F(ProfilePageTest, ProfileErrorsShowTheirMessageOrTheSignInPromptAndRetryKe
         EXPECT_TRUE(visible(inPage(page, "alertSection")));
         EXPECT_TRUE(visible(inPage(page, "menuLogout")));
     }
-    // Switching tabs neither fetches again nor loses the profile.
+    // Switching tabs: the projects page fetches the profile on the way back (its refresh and a
+    // forced fetch); the settings page neither fetches again nor loses its profile.
     const int fetched = m_service.count("GET", kMe);
     auto *navigation = qobject_cast<MainNavigation *>(navigator->currentPage());
     emit navigation->sidebar()->tabSelected(0);
     emit navigation->sidebar()->tabSelected(1);
-    QTest::qWait(50);
-    EXPECT_EQ(m_service.count("GET", kMe), fetched);
+    EXPECT_TRUE(waitFor([&] { return m_service.count("GET", kMe) == fetched + 2; }));
+    QTest::qWait(100);
+    EXPECT_EQ(m_service.count("GET", kMe), fetched + 2);
+    EXPECT_FALSE(page->isLoading());
     EXPECT_TRUE(page->profile().has_value());
+}
+
+TEST_F(ProfilePageTest, TheAlertButtonShowsTheServicesTextAsWritten)
+{
+    signIn();
+    m_service.setReply("GET", kMe, FakeReply::json(200, profileWith(alert("Help", true, "Q&A && more", "https://example.com"))));
+    auto *page = openSettings(QStringLiteral("fa"));
+    auto *button = inPage<QPushButton>(page, "alertButton");
+    ASSERT_TRUE(visible(button));
+    EXPECT_EQ(drawnLabel(button), QStringLiteral("Q&A && more"));
 }
 
 TEST_F(ProfilePageTest, AlertShowsOnlyToPersianUsersWithItsOwnDirectionAndAButtonWhenComplete)
@@ -211,6 +243,58 @@ TEST_F(ProfilePageTest, MenusHelpAndVersionStripFollowTheLanguage)
               QStringLiteral("mailto:delete@quillet.example?subject=Account%20Deletion%20Request"));
 }
 
+TEST_F(ProfilePageTest, ChevronsPointToTheEndEdgeAndDialogButtonsUseTheUiFace)
+{
+    const QString uiFamily = AppFonts::uiFont(14).family();
+    for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        auto *page = openSettings(language);
+        const bool rightToLeft = language == QLatin1String("fa");
+        // The tip of a chevron is its one ink point at mid height: on the left when it points left.
+        QLabel *chevron = nullptr;
+        for (QLabel *label : inPage<QPushButton>(page, "menuLogout")->findChildren<QLabel *>()) {
+            if (label->objectName() != QLatin1String("menuText"))
+                chevron = label;
+        }
+        ASSERT_NE(chevron, nullptr);
+        QWidget *item = chevron->parentWidget();
+        const QImage picture = item->grab(chevron->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect ink = inkBounds(chevron, item);
+        ASSERT_FALSE(ink.isEmpty());
+        const int background = qGray(picture.pixel(0, 0));
+        const auto inkRowsAt = [&](int x) {
+            QList<int> rows;
+            for (int y = ink.top(); y <= ink.bottom(); ++y) {
+                if (std::abs(qGray(picture.pixel(x, y)) - background) > 60)
+                    rows << y;
+            }
+            return rows;
+        };
+        const int middle = ink.center().y();
+        const QList<int> tipSide = inkRowsAt(rightToLeft ? ink.left() : ink.right());
+        ASSERT_FALSE(tipSide.isEmpty());
+        EXPECT_LE(std::abs(tipSide.first() - middle), 2) << "the chevron points the other way";
+        EXPECT_LE(std::abs(tipSide.last() - middle), 2) << "the chevron points the other way";
+
+        // Dialogs live outside the themed frame in the program: without its font the buttons keep theirs.
+        const QFont themed = m_frame->font();
+        m_frame->setFont(QFont(QStringLiteral("DejaVu Serif"), 14));
+        QTest::mouseClick(inPage<QPushButton>(page, "helpButton"), Qt::LeftButton);
+        auto *help = m_frame->findChild<InWindowDialog *>(QStringLiteral("telegramHelpDialog"));
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->findChild<QPushButton *>(QStringLiteral("openInTelegram"))->font().family(), uiFamily);
+        help->close();
+        QTest::mouseClick(inPage<QPushButton>(page, "menuLogout"), Qt::LeftButton);
+        auto *logout = m_frame->findChild<InWindowDialog *>(QStringLiteral("logoutDialog"));
+        ASSERT_NE(logout, nullptr);
+        for (const char *name : {"logoutCancel", "logoutConfirm"})
+            EXPECT_EQ(logout->findChild<QPushButton *>(QString::fromLatin1(name))->font().family(), uiFamily) << name;
+        logout->close();
+        m_frame->setFont(themed);
+        ASSERT_TRUE(waitFor([&] { return m_frame->findChild<InWindowDialog *>() == nullptr; }));
+    }
+}
+
 TEST_F(ProfilePageTest, LogoutAsksFirstThenRemovesBothTokensAndLeavesNoWayBack)
 {
     signIn();
@@ -241,4 +325,30 @@ TEST_F(ProfilePageTest, LogoutAsksFirstThenRemovesBothTokensAndLeavesNoWayBack)
     EXPECT_FALSE(navigator->canPop());
     EXPECT_FALSE(storedAccessToken().has_value());
     EXPECT_FALSE(storedRefreshToken().has_value());
+}
+
+TEST_F(ProfilePageTest, TheLogoutDialogReadsClearlyInTheProgramsOwnWindow)
+{
+    // The dialog sits on the host's main window, beside the application frame, not inside it.
+    for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        ProgramWindow program(language);
+        program.showRoute(routes::kAiPortrait);
+        auto *navigation = program.window()->findChild<MainNavigation *>();
+        ASSERT_NE(navigation, nullptr);
+        emit navigation->sidebar()->tabSelected(1);
+        auto *page = qobject_cast<ProfilePage *>(navigation->page(1));
+        ASSERT_TRUE(waitFor([&] { return !page->isLoading(); }));
+        QTest::mouseClick(inPage<QPushButton>(page, "menuLogout"), Qt::LeftButton);
+        auto *dialog = program.window()->findChild<InWindowDialog *>(QStringLiteral("logoutDialog"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->parentWidget(), program.window());
+        auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("logoutCancel"));
+        for (QWidget *text : std::initializer_list<QWidget *>{dialog->titleLabel(), dialog->messageLabel(), cancel,
+                                                              dialog->findChild<QPushButton *>(QStringLiteral("logoutConfirm"))})
+            EXPECT_GE(shownTextContrast(text), 3.0) << text->property("text").toString().toStdString();
+        EXPECT_EQ(QFontInfo(cancel->font()).family().toStdString(),
+                  QFontInfo(AppTheme::font(AppTheme::TextRole::BodyLarge)).family().toStdString());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
 }

@@ -3,12 +3,15 @@
 #include "l10n/app_localizations.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_theme.h"
+#include "text_contrast.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <gtest/gtest.h>
 
 namespace quillet::test {
 
@@ -49,6 +52,11 @@ bool TourFrame::save(const QString &name, int settleMs) const
     const QImage image = m_frame->grab().toImage();
     if (image.isNull() || image.size() != QSize(1280, 800))
         return false;
+    const QWidget *frame = m_frame.get();
+    for (const FaintText &faint : faintTexts(image, {m_frame.get()}, [frame](const QWidget *widget) {
+             return QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size());
+         }))
+        ADD_FAILURE() << name.toStdString() << "-" << m_language.toStdString() << ": " << faint.describe().toStdString();
     QDir().mkpath(screensDir());
     return image.save(QDir(screensDir()).filePath(name + QLatin1Char('-') + m_language + QStringLiteral(".png")));
 }

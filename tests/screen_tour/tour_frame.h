@@ -23,7 +23,8 @@ public:
 
     // Shows page as the frame's only content (the frame takes ownership) and lets it lay out.
     void show(QWidget *page);
-    // Lets pending events, timers and paints run for the given time, then grabs the frame.
+    // Lets pending events, timers and paints run for the given time, then grabs the frame. Every
+    // readable text in it must stand out from what is painted behind it (a test failure when not).
     // Returns false (and the test should fail) when nothing could be saved.
     bool save(const QString &name, int settleMs = 50) const;
 

@@ -1,20 +1,29 @@
 #include "presentation/shared/elided_label.h"
 #include "presentation/shared/formatted_text_field.h"
 #include "presentation/shared/in_window_dialog.h"
+#include "presentation/shared/keyboard_hold.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/modal_sheet.h"
+#include "presentation/shared/progress_button.h"
 #include "presentation/shared/snack_bar.h"
+#include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/transient_message.h"
 #include "presentation/theme/app_theme.h"
+#include "support/layer_keyboard.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 using namespace quillet;
+using quillet::test::expectLayerHoldsKeyboard;
 using namespace std::chrono_literals;
 
 namespace {
@@ -114,6 +123,67 @@ TEST(InWindowDialog, EachButtonClosesWithItsResultAndABarrierClickDismisses)
     EXPECT_FALSE(dismissed->isValid());
 }
 
+TEST(WindowOverlay, WhoeverAwaitsItWakesWithAnEmptyResultWhenItIsDestroyedUnclosed)
+{
+    for (const bool withItsWindow : {false, true}) {
+        SCOPED_TRACE(withItsWindow);
+        auto window = std::make_unique<Window>();
+        std::optional<QVariant> result;
+        auto *dialog = InWindowDialog::open(&window->widget, {}, QStringLiteral("Update available"));
+        awaitResult(dialog, result);
+        if (withItsWindow)
+            window.reset();
+        else
+            delete dialog;
+        ASSERT_TRUE(arrived(result));
+        EXPECT_FALSE(result->isValid());
+    }
+}
+
+TEST(WindowOverlay, TheTopLayerHoldsTheKeyboardAndEachGivesTheFocusBackAsItCloses)
+{
+    Window window;
+    auto *page = new QWidget(&window.widget);
+    auto *pageButton = new QPushButton(QStringLiteral("page"));
+    auto *pageField = new QLineEdit;
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(pageButton);
+    pageLayout->addWidget(pageField);
+    page->resize(window.widget.size());
+    page->show();
+    QApplication::setActiveWindow(&window.widget);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.widget));
+    pageButton->setFocus();
+
+    auto *choices = new QWidget;
+    auto *first = new QPushButton(QStringLiteral("first"));
+    auto *choicesLayout = new QVBoxLayout(choices);
+    choicesLayout->addWidget(first);
+    choicesLayout->addWidget(new QPushButton(QStringLiteral("second")));
+    QPointer<ModalSheet> sheet = ModalSheet::open(&window.widget, choices);
+    first->setFocus();
+    QPointer<InWindowDialog> dialog = InWindowDialog::open(&window.widget, {}, QStringLiteral("Sure?"));
+    dialog->addButton(QStringLiteral("No"), false, false);
+    dialog->addButton(QStringLiteral("Yes"), true);
+    EXPECT_EQ(KeyboardHold::layerHolding(pageButton), dialog.data());
+    expectLayerHoldsKeyboard(dialog, page, pageButton);
+
+    // The page takes the focus by itself (a late reply, say): it comes back to the layer, and
+    // what is typed meanwhile goes nowhere.
+    pageField->setFocus();
+    QTest::keyClicks(pageField, QStringLiteral("typed"));
+    QTest::qWait(0);
+    EXPECT_TRUE(dialog->isAncestorOf(window.widget.focusWidget()));
+    EXPECT_TRUE(pageField->text().isEmpty());
+
+    dialog->close();
+    EXPECT_EQ(window.widget.focusWidget(), first);
+    EXPECT_EQ(KeyboardHold::layerHolding(pageButton), sheet.data());
+    sheet->close();
+    EXPECT_EQ(window.widget.focusWidget(), pageButton);
+    EXPECT_EQ(KeyboardHold::layerHolding(pageButton), nullptr);
+}
+
 TEST(InWindowDialog, ThePanelIsTallEnoughForAWrappedMessageAndGrowsWithIt)
 {
     Window window;
@@ -164,4 +234,36 @@ TEST(LanguageDirection, OnlyPersianIsRightToLeft)
     EXPECT_EQ(LanguageDirection::of(QStringLiteral("fa")), Qt::RightToLeft);
     for (const QString &code : {QStringLiteral("en"), QStringLiteral("de"), QString()})
         EXPECT_EQ(LanguageDirection::of(code), Qt::LeftToRight);
+}
+
+TEST(Spinners, TurnOnlyWhileShown)
+{
+    // A turning spinner anywhere keeps the animation timer waking the program while it idles.
+    Window window;
+    auto *pages = new QStackedWidget(&window.widget);
+    auto *front = new QWidget;
+    auto *back = new QWidget;
+    pages->addWidget(front);
+    pages->addWidget(back);
+    auto *shown = new SpinnerWidget(front);
+    auto *onHiddenPage = new SpinnerWidget(back);
+    auto *button = new ProgressButton(QStringLiteral("Send"), front);
+    auto *buttonRing = button->findChild<SpinnerWidget *>();
+    ASSERT_TRUE(buttonRing);
+    SpinnerWidget unparented;
+    pages->show();
+
+    const auto turning = [&] {
+        return std::vector<bool>{shown->isTurning(), onHiddenPage->isTurning(), buttonRing->isTurning(),
+                                 unparented.isTurning()};
+    };
+    EXPECT_EQ(turning(), (std::vector<bool>{true, false, false, false})) << "made, on the front page";
+    button->setLoading(true);
+    pages->setCurrentWidget(back);
+    EXPECT_EQ(turning(), (std::vector<bool>{false, true, false, false})) << "the other page in front";
+    pages->setCurrentWidget(front);
+    EXPECT_EQ(turning(), (std::vector<bool>{true, false, true, false})) << "back, the button busy";
+    button->setLoading(false);
+    window.widget.hide();
+    EXPECT_EQ(turning(), (std::vector<bool>{false, false, false, false})) << "the window hidden";
 }

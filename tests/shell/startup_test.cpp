@@ -228,3 +228,29 @@ TEST(Startup, ViewDestroyedDuringStartUpPublishesNothing)
     QTest::qWait(30); // the step finishes after the view is gone: no crash, nothing shown
     SUCCEED();
 }
+
+TEST(Startup, TheToolkitsOwnTextsFollowTheInterfaceLanguage)
+{
+    struct Case
+    {
+        const char *language;
+        bool english;
+    };
+    for (const Case &c : {Case{"fa", false}, Case{"en", true}, Case{"de", true}}) {
+        StartedApp started;
+        started.steps->language = QString::fromLatin1(c.language);
+        started.start();
+        ASSERT_TRUE(started.waitUntilStarted()) << c.language;
+        // A dialog button and a text field's context menu entry, as the toolkit shows them.
+        for (const auto &[context, text] : {std::pair{"QPlatformTheme", "Cancel"}, std::pair{"QLineEdit", "Select All"}}) {
+            const QString shown = QCoreApplication::translate(context, text);
+            if (c.english)
+                EXPECT_EQ(shown, QString::fromLatin1(text)) << c.language;
+            else
+                EXPECT_TRUE(shown.contains(QChar(0x0627)) || shown.contains(QChar(0x06CC))) // Persian letters
+                    << c.language << " " << text << " shows " << shown.toStdString();
+        }
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"))
+        << "the texts go with the view";
+}

@@ -136,6 +136,38 @@ TEST_F(CodeEntryTest, AutofilledCodeIsSpreadAndVerifiedWithoutAKeystroke)
     EXPECT_TRUE(storedAccessToken().has_value());
 }
 
+TEST_F(CodeEntryTest, TheTabKeyNeverReachesTheHiddenAutofillField)
+{
+    openCodeEntry();
+    const QWidget *hidden = find(QStringLiteral("otpAutofill"));
+    box(3)->setFocus();
+    for (int step = 0; step < 12; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), hidden) << "after " << step + 1 << " Tab keys";
+    }
+}
+
+TEST_F(CodeEntryTest, AnAutofillOrAPasteWhileACheckRunsStartsNoSecondOne)
+{
+    FakeReply slowRefusal = FakeReply::json(400, {{"success", false}, {"message", "Invalid or expired OTP"}});
+    slowRefusal.delay = std::chrono::milliseconds(400);
+    m_service.setReply("POST", kVerifyOtp, slowRefusal);
+    openCodeEntry();
+    for (int i = 0; i < 4; ++i)
+        type(box(i), QStringLiteral("1"));
+    // Both triggers fill the boxes with a complete code of their own while the first check runs.
+    find<FormattedTextField>(QStringLiteral("otpAutofill"))->setText(QStringLiteral("2222"));
+    box(0)->setFocus();
+    box(0)->selectAll();
+    paste(box(0), QStringLiteral("3333"));
+    EXPECT_EQ(boxes(), QStringLiteral("3|3|3|3"));
+    auto *errorBox = find<ErrorBox>(QStringLiteral("errorBox"));
+    ASSERT_TRUE(waitFor([&] { return !errorBox->message().isEmpty(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(m_service.count("POST", kVerifyOtp), 1);
+    EXPECT_EQ(lastBody(kVerifyOtp)["otp"], "1111");
+}
+
 TEST_F(CodeEntryTest, NetworkFailureAndBackButton)
 {
     openCodeEntry();

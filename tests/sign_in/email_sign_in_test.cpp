@@ -2,6 +2,9 @@
 
 #include "presentation/features/info_sheets/info_sheets.h"
 #include "presentation/shared/error_box.h"
+#include "support/ink.h"
+
+#include <QFontMetrics>
 
 using namespace quillet;
 using namespace quillet::test;
@@ -292,4 +295,34 @@ TEST_F(EmailSignInTest, FooterOpensTheFourSheetsAndTheDeletionMail)
     ASSERT_EQ(m_opener->opened.size(), 2);
     EXPECT_EQ(m_opener->opened.first().toString(QUrl::FullyEncoded),
               QStringLiteral("mailto:delete@quillet.example?subject=Account%20Deletion%20Request"));
+}
+
+TEST_F(EmailSignInTest, TheConsentSentenceReadsWithOneBlankBetweenWordsAndNoneBeforeItsFullStop)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("fa")}) {
+        SCOPED_TRACE(language.toStdString());
+        openEmail(language);
+        const bool rightToLeft = language == QLatin1String("fa");
+        QWidget *footer = m_frame.get(); // grabbed with the window's own background
+        constexpr int kFaint = 20; // small grey text: a full stop is a pixel or two of half ink
+        // The gap between two pieces' ink, in reading order.
+        const auto gap = [&](QWidget *first, QWidget *second) {
+            const QRect a = inkBoundsIn(first, footer, kFaint);
+            const QRect b = inkBoundsIn(second, footer, kFaint);
+            return rightToLeft ? a.left() - b.right() - 1 : b.left() - a.right() - 1;
+        };
+        QWidget *terms = button("consentTermsLink");
+        QWidget *privacy = button("consentPrivacyLink");
+        QWidget *end = find<QWidget>(QStringLiteral("consentEnd"));
+        ASSERT_NE(end, nullptr);
+        // The screen fades in as it opens.
+        ASSERT_TRUE(waitFor([&] { return !inkBoundsIn(end, footer, kFaint).isEmpty(); }));
+        const int blank = QFontMetrics(terms->font()).horizontalAdvance(QLatin1Char(' '));
+        if (rightToLeft) {
+            EXPECT_GE(gap(privacy, end), blank / 2) << "the Persian tail is a word of its own";
+        } else {
+            EXPECT_LT(gap(privacy, end), blank) << "a gap before the full stop";
+            EXPECT_GE(gap(privacy, end), 0);
+        }
+    }
 }

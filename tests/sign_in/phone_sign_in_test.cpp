@@ -103,7 +103,16 @@ TEST_F(PhoneSignInTest, NumberFieldFormatsTypingAndPastingInOrder)
         EXPECT_EQ(field->text(), c.expected) << c.name;
         EXPECT_EQ(button->isEnabled(), c.enabled) << c.name;
     }
+    // A Persian digit typed in the middle is converted, and the caret goes to the end of the text.
+    field->clear();
+    type(field, QStringLiteral("0912"));
+    field->setCursorPosition(2);
+    type(field, persianDigits(QStringLiteral("5")));
+    EXPECT_EQ(field->text(), QStringLiteral("09512"));
+    EXPECT_EQ(field->cursorPosition(), 5);
+
     // A full field refuses a twelfth digit.
+    field->clear();
     paste(field, QStringLiteral("09121112233"));
     type(field, QStringLiteral("5"));
     EXPECT_EQ(field->text(), QStringLiteral("09121112233"));

@@ -11,6 +11,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace quillet::test {
@@ -46,9 +48,10 @@ public:
     bool open(const QUrl &url) override
     {
         opened << url.toString();
-        return true;
+        return answer;
     }
     QStringList opened;
+    bool answer = true; // false: the desktop has nothing that opens the link
 };
 
 FakeReply delayed(std::chrono::milliseconds delay)
@@ -75,6 +78,25 @@ FakeReply updateNotice(bool forced, const Json &links, const std::string &title 
         notice[key] = value;
     return FakeReply::json(200, Json{{"success", true}, {"data", {{"updates", Json::array({notice})}, {"count", 1}}}});
 }
+
+// Takes connections and closes each one as soon as its request has arrived, without an answer.
+class HangingUpServer : public QTcpServer
+{
+public:
+    HangingUpServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->abort();
+                socket->deleteLater();
+            });
+        });
+    }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(serverPort()); }
+};
 
 class SplashTest : public NetworkTest
 {
@@ -120,8 +142,13 @@ TEST_F(SplashTest, TheStoredSignInDecidesWhereTheUserGoes)
         std::optional<FakeReply> profile;
         QString route;
         bool tokensKept;
+        // Where the service is reached once it has answered the profile with 401: the refresh
+        // then fails for a network reason.
+        std::string refreshAddress = {};
     };
     const QString valid = QStringLiteral("valid");
+    HangingUpServer hangingUp;
+    const FakeReply unauthorised = FakeReply::json(401, Json{{"success", false}, {"message", "expired"}});
     const std::vector<Case> cases{
         {"no token", std::nullopt, std::nullopt, QStringLiteral("/welcome"), true},
         {"empty token", QString(), std::nullopt, QStringLiteral("/welcome"), true},
@@ -134,18 +161,29 @@ TEST_F(SplashTest, TheStoredSignInDecidesWhereTheUserGoes)
         {"server error", valid, FakeReply::json(500, Json{{"success", false}, {"message", "down"}}),
          QStringLiteral("/welcome"), true},
         {"no answer within the limit", valid, silent(), QStringLiteral("/welcome"), true},
+        {"401 and the refresh refused a connection", QStringLiteral("expired"), unauthorised,
+         QStringLiteral("/welcome"), true, FakeCaptionService::closedPortUrl()},
+        {"401 and the refresh hung up on", QStringLiteral("expired"), unauthorised, QStringLiteral("/welcome"), true,
+         hangingUp.address()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_service.clearScripts();
+        qputenv("QUILLET_API_BASE_URL", QByteArray::fromStdString(m_service.baseUrl())); // it may have moved
         awaitTask(m_tokens.clearTokens());
         if (c.access) {
             const auto issued = m_service.issueTokens();
             const QString access = *c.access == valid ? QString::fromStdString(issued.accessToken) : *c.access;
             storeTokens(access, QStringLiteral("refused-refresh-token"));
         }
-        if (c.profile)
+        if (c.profile && !c.refreshAddress.empty()) {
+            m_service.setHandler("GET", kProfilePath, [profile = *c.profile, to = c.refreshAddress](const RecordedRequest &) {
+                qputenv("QUILLET_API_BASE_URL", QByteArray::fromStdString(to));
+                return profile;
+            });
+        } else if (c.profile) {
             m_service.setReply("GET", kProfilePath, *c.profile);
+        }
 
         SplashTiming timing = kQuick;
         if (c.profile && c.profile->neverAnswer)
@@ -244,7 +282,8 @@ TEST_F(SplashTest, TheUpdateButtonOpensOnlyWebLinksAndTheDialogStays)
     {
         Json links;
         QString opened;    // what the desktop was asked to open
-        QString logLine;   // or the line logged instead
+        QString logLine;   // and the line logged when it could not
+        bool desktopOpens = true;
     };
     const std::vector<Case> cases{
         {Json{{"iosUpdateUrl", "https://example.org/mac"}, {"androidUpdateUrl", "https://example.org/other"}},
@@ -252,10 +291,13 @@ TEST_F(SplashTest, TheUpdateButtonOpensOnlyWebLinksAndTheDialogStays)
         {Json{{"androidUpdateUrl", "http://example.org/other"}}, QStringLiteral("http://example.org/other"), {}},
         {Json{{"iosUpdateUrl", "foo:bar"}}, {}, QStringLiteral("Cannot launch URL: foo:bar")},
         {Json{{"iosUpdateUrl", "file:///etc/passwd"}}, {}, QStringLiteral("Cannot launch URL: file:///etc/passwd")},
+        {Json{{"iosUpdateUrl", "https://example.org/mac"}}, QStringLiteral("https://example.org/mac"),
+         QStringLiteral("Cannot launch URL: https://example.org/mac"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.links.dump());
         opener->opened.clear();
+        opener->answer = c.desktopOpens;
         const qsizetype logged = output().size();
         m_host = std::make_unique<PageHost>(QStringLiteral("en"));
         m_host->open(new QWidget);

@@ -9,6 +9,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace quillet::test {
 
 // Projects as a user's store holds them, for screens and benchmarks: thumbnails are real JPEG
@@ -53,6 +55,23 @@ public:
             list.push_back(Json{{"text", sentence.toStdString()}, {"start", start}, {"end", time}, {"words", words}});
         }
         return json::dumpString(list);
+    }
+
+    // Sentenced captions of a transcript of the given length, about as large as the service's:
+    // 150 words a minute in sentences of 10 words (a 60-minute transcript is about 770 KB).
+    static QString transcript(int minutes)
+    {
+        static const QStringList words = QStringLiteral("این جمله از زیرنویس یک گفتگوی طولانی است که چند کلمه دارد")
+                                             .split(QLatin1Char(' '));
+        QStringList sentences;
+        const int wordCount = minutes * 150;
+        for (int first = 0; first < wordCount; first += 10) {
+            QStringList sentence;
+            for (int w = first; w < std::min(first + 10, wordCount); ++w)
+                sentence << words.at(w % words.size());
+            sentences << sentence.join(QLatin1Char(' '));
+        }
+        return captions(sentences);
     }
 
     // Stores a project and, when captions are given, its caption request under the same key.

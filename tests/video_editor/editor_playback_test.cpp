@@ -4,10 +4,15 @@
 #include "core/services/video_local_storage.h"
 #include "data/models/caption_request_model.h"
 #include "data/models/media_model.h"
+#include "presentation/features/video_editor/caption_timeline.h"
+#include "presentation/features/video_editor/video_preview.h"
+#include "presentation/shared/video_view.h"
 #include "support/media_clips.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
 namespace quillet::test {
@@ -28,6 +33,29 @@ protected:
         return std::make_unique<VideoEditorPageState>(std::move(inputs), services());
     }
     QString m_clip;
+};
+
+using namespace std::chrono_literals;
+
+// Passes the editor's scroll requests on to the real strip and notes when each came and where
+// it went.
+class RecordingStrip : public TimelineScroller
+{
+public:
+    explicit RecordingStrip(CaptionTimeline &strip) : m_strip(strip) { m_clock.start(); }
+    double scrollOffset() const override { return m_strip.scrollOffset(); }
+    double maxScrollExtent() const override { return m_strip.maxScrollExtent(); }
+    double viewportWidth() const override { return m_strip.viewportWidth(); }
+    void animateScrollTo(double offset) override
+    {
+        requests.append({m_clock.nsecsElapsed(), offset});
+        m_strip.animateScrollTo(offset);
+    }
+    QList<std::pair<qint64, double>> requests; // nanoseconds since the start, offset
+
+private:
+    CaptionTimeline &m_strip;
+    QElapsedTimer m_clock;
 };
 
 TEST_F(EditorPlaybackTest, OpensPausedLoopingAtFullVolumeAndSeeksWithoutChangingPlayState)
@@ -58,6 +86,120 @@ TEST_F(EditorPlaybackTest, OpensPausedLoopingAtFullVolumeAndSeeksWithoutChanging
     })) << "the poller follows playback";
     awaitTask(state->togglePlayPause());
     EXPECT_TRUE(waitUntil([&] { return !state->isPlaying(); }));
+}
+
+TEST_F(EditorPlaybackTest, TheTimelineFollowsPlaybackAtMostOncePerIntervalAndATapCentresItsCard)
+{
+    // Twenty captions of 0.1 s: while the clip plays, the active card changes between any two
+    // automatic scrolls.
+    Json list = Json::array();
+    for (int i = 0; i < 20; ++i)
+        list.push_back(CaptionSegment(QStringLiteral("c%1").arg(i), i * 0.1, i * 0.1 + 0.1).toJson());
+    storeState(QStringLiteral("k"), json::dumpString(list));
+    EXPECT_EQ(VideoEditorServices{}.autoScrollInterval, 500ms);
+    VideoEditorServices services = this->services();
+    services.autoScrollInterval = 200ms; // shorter than the screen's, to keep the test short
+    VideoEditorPageState state(keyed(QStringLiteral("k"), m_clip), services);
+    state.loadEditorState();
+    CaptionTimeline strip(&state);
+    strip.resize(600, strip.height());
+    strip.show();
+    RecordingStrip recorder(strip);
+    state.setTimelineScroller(&recorder);
+    awaitTask(state.initializeVideo());
+    ASSERT_EQ(state.videoState(), VideoEditorPageState::VideoState::Ready);
+
+    QTest::qWait(300);
+    EXPECT_TRUE(recorder.requests.isEmpty()) << "paused: the poller never scrolls";
+
+    awaitTask(state.togglePlayPause());
+    QTest::qWait(1000);
+    awaitTask(state.togglePlayPause());
+    const auto followed = recorder.requests;
+    EXPECT_GE(followed.size(), 3);
+    EXPECT_LE(followed.size(), 6);
+    for (qsizetype i = 0; i < followed.size(); ++i) {
+        const double offset = followed[i].second;
+        EXPECT_TRUE(offset == 0.0 || offset == strip.maxScrollExtent()
+                    || std::fmod(offset - VideoEditorPageState::scrollTargetFor(0, 600), 192.0) == 0.0)
+            << offset << ": a card's centre";
+        if (i > 0) {
+            EXPECT_GT(followed[i].first - followed[i - 1].first, 199'000'000) << "over the interval apart";
+        }
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(recorder.requests.size(), followed.size()) << "paused again";
+
+    // A tap centres its card, unless it lies within 10 px of the centre already.
+    const double target = VideoEditorPageState::scrollTargetFor(12, 600);
+    recorder.requests.clear();
+    strip.jumpTo(target + 10);
+    strip.tapCard(12);
+    EXPECT_TRUE(recorder.requests.isEmpty());
+    strip.jumpTo(target - 11);
+    strip.tapCard(12);
+    ASSERT_EQ(recorder.requests.size(), 1);
+    EXPECT_EQ(recorder.requests[0].second, target);
+    ASSERT_TRUE(waitUntil([&] { return strip.scrollOffset() == target; }, 2000));
+    EXPECT_DOUBLE_EQ(strip.pillRect(12).center().x(), 300.0);
+}
+
+TEST_F(EditorPlaybackTest, ThePreviewShowsTheThumbnailUntilTheVideoIsReadyAndAFallbackWhenItFails)
+{
+    QImage red(64, 36, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const QString thumbnail = QString::fromLatin1(png.toBase64());
+    const QString broken = m_dir.filePath(QStringLiteral("broken.mp4"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a video at all");
+    }
+    using Content = VideoPreview::PlayerContent;
+    struct Case
+    {
+        const char *name;
+        QString video;
+        std::optional<QString> thumbnail;
+        Content before;
+        Content after;
+    };
+    const std::vector<Case> cases = {
+        {"ready", m_clip, thumbnail, Content::Thumbnail, Content::Video},
+        {"failed, with a thumbnail", broken, thumbnail, Content::Thumbnail, Content::Thumbnail},
+        {"failed, without one", broken, std::nullopt, Content::Spinner, Content::CameraIcon},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = open(keyed(QStringLiteral("k"), c.video));
+        VideoPreview preview(state.get(), c.thumbnail);
+        preview.resize(640, 360);
+        preview.show();
+        const auto centre = [&] {
+            const QImage shot = preview.box()->grab().toImage();
+            return shot.pixel(shot.width() / 2, shot.height() / 2);
+        };
+        EXPECT_EQ(preview.playerContent(), c.before);
+        if (c.thumbnail) {
+            EXPECT_EQ(centre(), qRgb(255, 0, 0)) << "the thumbnail is drawn";
+        }
+
+        const qsizetype logged = output().count(QStringLiteral("[VideoEditor._buildVideoPlayer] ERROR in initialization: "));
+        awaitTask(state->initializeVideo());
+        QApplication::processEvents();
+        EXPECT_EQ(preview.playerContent(), c.after);
+        const bool failed = c.after != Content::Video;
+        EXPECT_EQ(output().count(QStringLiteral("[VideoEditor._buildVideoPlayer] ERROR in initialization: ")) - logged,
+                  failed ? 1 : 0);
+        EXPECT_EQ(preview.videoView()->isVisible(), !failed);
+        if (c.thumbnail) {
+            EXPECT_EQ(centre() == qRgb(255, 0, 0), failed) << "the thumbnail stays only when the video fails";
+        }
+    }
 }
 
 TEST_F(EditorPlaybackTest, AMovedVideoIsFoundByKeyAndTheStoredPathsFollowIt)

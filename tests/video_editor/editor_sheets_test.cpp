@@ -365,6 +365,48 @@ TEST_F(EditorSheetsTest, WordsPerSegmentFiveFromTheSheetRegroupsStoresAndKeepsTh
     EXPECT_FALSE(ModalSheet::of(sheet)->isClosed());
 }
 
+TEST_F(EditorSheetsTest, AWordsPerSegmentPickRegroupsTheCaptionsAsEdited)
+{
+    answerStatus(QStringLiteral("k"), Json{{"generatedCaption", words({{"a", 0, 1}, {"b", 1, 2}, {"c", 2, 3}, {"d", 3, 4},
+                                                                        {"e", 4, 5}, {"f", 5, 6}})}});
+    recordSaves();
+    const auto reopen = [this] {
+        open(QStringLiteral("k"));
+        state()->loadEditorState();
+        awaitTask(state()->initializeCaptions());
+        return texts(state()->captionSegments());
+    };
+    ASSERT_EQ(reopen(), (QStringList{"a b c", "d e f"}));
+
+    m_page->openCaptionEditSheet(1);
+    auto *edit = m_frame->findChild<CaptionEditBottomSheet *>();
+    ASSERT_NE(edit, nullptr);
+    edit->wordFields()[1]->clear();
+    QTest::keyClicks(edit->wordFields()[1], QStringLiteral("x"));
+    edit->findChild<QAbstractButton *>(QStringLiteral("captionEditApply"))->click();
+    ASSERT_EQ(texts(state()->captionSegments()), (QStringList{"a b c", "d x f"}));
+
+    // The service keeps answering with its first captions: the edit lives on in the editor and
+    // its store. Each pick, the current value again included, starts from the edited words.
+    struct Step
+    {
+        int pick;
+        QStringList shown;
+    };
+    for (const Step &step : {Step{2, {"a b", "c d", "x f"}}, Step{2, {"a b", "c d", "x f"}},
+                             Step{3, {"a b c", "d x f"}}}) {
+        sheets()->wordsPerSegmentControl()->click();
+        auto *sheet = m_frame->findChild<WordsPerSegmentBottomSheet *>();
+        ASSERT_NE(sheet, nullptr);
+        sheet->findChild<QAbstractButton *>(QStringLiteral("wordsPerSegmentValue%1").arg(step.pick))->click();
+        EXPECT_EQ(texts(state()->captionSegments()), step.shown) << step.pick;
+        EXPECT_TRUE(storedStates(QStringLiteral("k")).at(0).captionSegmentsJson.contains(QStringLiteral("\"x\"")))
+            << step.pick;
+        EXPECT_EQ(reopen(), step.shown) << step.pick << ", reopened";
+    }
+    EXPECT_TRUE(waitUntil([&] { return saves().size() == 1; }));
+}
+
 TEST_F(EditorSheetsTest, TheEditSheetChangesOnlyTheCaptionItWasOpenedFor)
 {
     recordSaves();

@@ -1,5 +1,7 @@
 #include "editor_fixture.h"
 
+#include "core/utils/caption_segmentation.h"
+
 #include <QCryptographicHash>
 #include <QTest>
 
@@ -32,6 +34,13 @@ protected:
         for (int i = 0; i < 6; ++i)
             out.push_back(Json{{"text", std::string(prefix) + std::to_string(i + 1)}, {"start", 0.5 * i}, {"end", 0.5 * i + 0.5}});
         return out;
+    }
+    static QList<CaptionSegment> decodeStored(const QString &text)
+    {
+        QList<CaptionSegment> segments;
+        for (const Json &item : json::parse(text))
+            segments.append(CaptionSegment::fromJson(item));
+        return segments;
     }
     static Json asSentence(const Json &words)
     {
@@ -206,6 +215,92 @@ TEST_F(EditorStateTest, SavedEditsAreLaidOverFreshCaptionsByIndexAndStart)
     EXPECT_EQ(state->hiddenSegmentIndices(), QList<int>({3, 0}));
     EXPECT_TRUE(output().contains("[VideoEditor._mergeSavedCaptionEdits] Merged saved caption edits with fetched segments"));
     EXPECT_EQ(texts(state->originalSegments()), texts(segments));
+}
+
+TEST_F(EditorStateTest, SavedCaptionsOfAnotherGroupingNeverRepeatOrLoseAWord)
+{
+    // Six words o1..o6; o3 is short, so an edge 0.05 s away from o2's end is o3's end.
+    const QList<TimedCaptionWord> source = {{QStringLiteral("o1"), 0.0, 0.5}, {QStringLiteral("o2"), 0.5, 1.0},
+                                            {QStringLiteral("o3"), 1.0, 1.05}, {QStringLiteral("o4"), 1.05, 1.5},
+                                            {QStringLiteral("o5"), 1.5, 2.0}, {QStringLiteral("o6"), 2.0, 2.5}};
+    Json sourceWords = Json::array();
+    for (const TimedCaptionWord &w : source)
+        sourceWords.push_back(w.toJson());
+    const auto grouped = [&](int perSegment) { return CaptionSegmentation::buildSegments(source, perSegment); };
+    const auto edited = [](QList<CaptionSegment> segments, int index, const char *text) {
+        segments[index] = segments[index].withEditedText(QString::fromUtf8(text));
+        return segments;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<CaptionSegment> saved;
+        int wordsPerSegment;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"same grouping keeps the edits", edited(edited(grouped(2), 0, "x"), 2, "y z"), 2, {"x", "o3 o4", "y z"}},
+        {"saved by 3, opened by 2", grouped(3), 2, {"o1 o2", "o3 o4", "o5 o6"}},
+        {"edited by 3, opened by 2", edited(grouped(3), 0, "x y"), 2, {"o1 o2", "o3 o4", "o5 o6"}},
+        {"saved by 2, opened by 3", edited(grouped(2), 0, "x y"), 3, {"o1 o2 o3", "o4 o5 o6"}},
+        {"saved by 1, opened by 2", edited(grouped(1), 1, "x"), 2, {"o1 o2", "o3 o4", "o5 o6"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString key = QStringLiteral("k%1").arg(n++);
+        answerStatus(key, Json{{"generatedCaption", sourceWords}});
+        Json saved = Json::array();
+        for (const CaptionSegment &segment : c.saved)
+            saved.push_back(segment.toJson());
+        VideoEditorStateModel record = storeState(key, json::dumpString(saved));
+        record.wordsPerSegment = c.wordsPerSegment;
+        m_database.box<VideoEditorStateModel>().put(record);
+
+        auto state = openAndFetch(key);
+        EXPECT_EQ(texts(state->captionSegments()), c.expected) << c.name;
+        // What a later edit sends is what is shown: every word once.
+        recordSaves();
+        state->updateCaptionSegment(1, state->captionSegments()[1].text());
+        ASSERT_TRUE(waitUntil(state->captionSendsIdle()));
+        QStringList sent;
+        const Json body = saves().back();
+        for (const Json &sentence : body["correctedSentences"])
+            sent << QString::fromStdString(sentence["words"][0]["text"].get<std::string>());
+        EXPECT_EQ(sent, c.expected) << c.name;
+    }
+}
+
+TEST_F(EditorStateTest, TheStoredCaptionsFollowTheStoredWordsPerSegment)
+{
+    const Json original = Json::array({sentence({{"o1", 0, 0.5}, {"o2", 0.5, 1}, {"o3", 1, 1.5}, {"o4", 1.5, 2}})});
+    const Json translation = Json::array({sentence({{"t1", 0, 1}, {"t2", 1, 2}})});
+    answerStatus(QStringLiteral("k"), Json{{"captionsSentenced", original}, {"translatedCaption", translation},
+                                           {"translatedLanguage", "Spanish"}});
+    auto state = openAndFetch(QStringLiteral("k"));
+    const auto stored = [&] {
+        const VideoEditorStateModel record = storedStates(QStringLiteral("k")).at(0);
+        return std::make_pair(record.wordsPerSegment, texts(decodeStored(record.captionSegmentsJson)));
+    };
+    using Stored = std::pair<qint64, QStringList>;
+
+    state->updateWordsPerSegment(2);
+    state->switchToTranslatedCaptions();
+    EXPECT_EQ(stored(), Stored(2, {"o1 o2", "o3 o4"})) << "a pick, then the translation";
+    state->updateWordsPerSegment(1);
+    EXPECT_EQ(stored(), Stored(1, {"o1", "o2", "o3", "o4"})) << "a pick while the translation shows";
+    state->switchToOriginalCaptions();
+    EXPECT_EQ(texts(state->captionSegments()), QStringList({"o1", "o2", "o3", "o4"}));
+
+    // A pick while the captions load regroups the captions restored from the store.
+    answerStatus(QStringLiteral("k"), Json{{"captionsSentenced", original}}, std::chrono::milliseconds(200));
+    state = open(keyed(QStringLiteral("k")));
+    state->loadEditorState();
+    auto fetching = state->initializeCaptions();
+    state->updateWordsPerSegment(3);
+    EXPECT_EQ(texts(state->captionSegments()), QStringList({"o1 o2 o3", "o4"}));
+    EXPECT_EQ(stored(), Stored(3, {"o1 o2 o3", "o4"}));
+    awaitTask(std::move(fetching));
+    EXPECT_EQ(texts(state->captionSegments()), QStringList({"o1 o2 o3", "o4"}));
 }
 
 TEST_F(EditorStateTest, CaptionSourcesFollowTheirOrder)

@@ -354,6 +354,40 @@ TEST_F(EditorTranslationRenderTest, saveRendersTheEditorsCaptionsThroughItsStage
     EXPECT_FALSE(state->isRendering());
 }
 
+TEST_F(EditorTranslationRenderTest, aRenderWhileTheTranslationShowsBurnsInTheTranslation)
+{
+    QTemporaryDir clips;
+    const QString video = MediaClips(clips.path()).make({QStringLiteral("clip.mp4"), 360, 640, 3.0, false, 0});
+    ASSERT_FALSE(video.isEmpty());
+    serveProject(QStringLiteral("k"), Json::array({sentence({{"salam", 0.5, 1.5}, {"donya", 1.5, 2.5}})}));
+    answerTranslation(Json::array({sentence({{"hola", 0.5, 1.5}, {"mundo", 1.5, 2.5}})}), 0ms);
+    openEditor(QStringLiteral("k"), video);
+    VideoEditorPageState *state = m_page->state();
+    ASSERT_EQ(state->videoState(), VideoEditorPageState::VideoState::Ready);
+    const CaptionSegment original = state->captionSegments().at(0);
+    choose(QStringLiteral("es"), LanguageItem::Type::NewTranslation);
+    ASSERT_TRUE(waitUntil([&] { return !translation()->modal(); }));
+    ASSERT_EQ(texts(state->captionSegments()), QStringList{QStringLiteral("hola mundo")});
+    state->onStylingChanged(0xFFFFFFFF, 0xFF303030, std::nullopt, 56, persianTestFamily());
+    const QString target = m_dir.filePath(QStringLiteral("translated.mp4"));
+    m_dialogs->answerWith(target);
+
+    QTest::mouseClick(m_page->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(render()->dialog());
+    QTest::mouseClick(render()->dialog()->button(SaveDialog::Confirm), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return render()->overlay() && render()->overlay()->panel() == RenderingOverlay::Panel::Success; },
+                          120000));
+
+    const CaptionStyle &style = state->style();
+    const VideoRenderFlow::Style renderStyle{style.textColor, style.backgroundColor, style.activeWordColor,
+                                             style.verticalPosition, style.fontSize, style.fontFamily};
+    const double translated = captionParity(target, state->captionSegments().at(0), renderStyle, QSize(360, 640), m_dir.path());
+    const double untranslated = captionParity(target, original, renderStyle, QSize(360, 640), m_dir.path());
+    EXPECT_GE(translated, 0.0);
+    EXPECT_LT(translated, 3.0);
+    EXPECT_GT(untranslated, 3 * translated + 3.0) << "the original's text is not in the video";
+}
+
 TEST_F(EditorTranslationRenderTest, closingTheEditorDuringARenderStopsFfmpegAndRemovesTheFrames)
 {
     QTemporaryDir clips;

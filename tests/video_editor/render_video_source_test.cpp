@@ -149,6 +149,26 @@ TEST_F(RenderVideoSourceTest, aRemoteVideoIsDownloadedOnceIntoTheCache)
     EXPECT_EQ(m_service.count("GET", "/videos/clip.mp4"), 1);
 }
 
+TEST_F(RenderVideoSourceTest, aRedirectToAnotherHostIsFollowedAndCachedUnderTheGivenAddress)
+{
+    test::FakeCaptionService storage; // another origin: its own port
+    ASSERT_TRUE(storage.start());
+    const std::string body(50000, 'r');
+    storage.setReply("GET", "/bucket/clip.mp4", test::FakeReply{200, body, "video/mp4"});
+    test::FakeReply moved{302, "moved", "text/plain"};
+    moved.headers = {{"Location", storage.baseUrl() + "/bucket/clip.mp4"}};
+    m_service.setReply("GET", "/videos/moved.mp4", moved);
+
+    const QString web = address("/videos/moved.mp4");
+    const QString path = test::awaitTask(RenderVideoSource::getOrDownloadVideo(web, {}));
+    EXPECT_EQ(path, RenderVideoSource::cacheFileFor(web));
+    QFile cached(path);
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cached.readAll(), QByteArray::fromStdString(body)); // the video, not the redirect's page
+    EXPECT_EQ(storage.count("GET", "/bucket/clip.mp4"), 1);
+    storage.stop();
+}
+
 TEST_F(RenderVideoSourceTest, aFailedDownloadLeavesNoCacheFile)
 {
     DroppingServer dropping;

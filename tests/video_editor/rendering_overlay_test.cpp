@@ -4,7 +4,10 @@
 #include "presentation/features/video_editor/render/render_progress_bar.h"
 #include "presentation/features/video_editor/render/rendering_overlay.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -140,6 +143,37 @@ TEST_F(RenderingOverlayTest, followsTheLanguageAndClosesOnlyFromItsOutcomePanels
         EXPECT_EQ(closing.count(), 1);
         delete overlay;
     }
+}
+
+TEST_F(RenderingOverlayTest, aLongErrorScrollsInsideTheCardAndCloseKeepsItsSize)
+{
+    RenderingOverlay *overlay = overlayIn(QStringLiteral("en"));
+    m_editor.resize(900, 500);
+    QStringList output;
+    for (int line = 1; line <= 200; ++line)
+        output << QStringLiteral("frame=%1 fps=30 q=28.0 size=1024kB time=00:00:%1 bitrate=800kbits/s").arg(line);
+    for (const QString &error : {QStringLiteral("Error rendering video: disk full"), output.join(QLatin1Char('\n'))}) {
+        RenderState s = rendering();
+        s.renderError = error;
+        overlay->setState(s);
+        QApplication::processEvents();
+        const QRect card = overlay->card()->geometry();
+        EXPECT_LE(card.height(), overlay->height() - 48);
+        const QRect close(overlay->closeButton()->mapTo(overlay, QPoint(0, 0)), overlay->closeButton()->size());
+        EXPECT_TRUE(card.contains(close)) << "Close cut off by the card";
+        EXPECT_GE(close.height(), overlay->closeButton()->sizeHint().height());
+        const QRect title(overlay->titleLabel()->mapTo(overlay, QPoint(0, 0)), overlay->titleLabel()->size());
+        EXPECT_TRUE(card.contains(title));
+        EXPECT_GE(title.height(), overlay->titleLabel()->heightForWidth(title.width()));
+
+        // The whole message can be read: what the card does not show scrolls into view.
+        auto *area = qobject_cast<QScrollArea *>(overlay->messageLabel()->parentWidget()->parentWidget());
+        ASSERT_NE(area, nullptr);
+        const bool isLong = error.size() > 200;
+        EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, isLong);
+        EXPECT_GE(overlay->messageLabel()->height(), overlay->messageLabel()->heightForWidth(overlay->messageLabel()->width()));
+    }
+    delete overlay;
 }
 
 TEST_F(RenderingOverlayTest, theLayerFadesInOver200MsWhateverTheStateDoesMeanwhile)

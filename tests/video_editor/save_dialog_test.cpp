@@ -70,6 +70,18 @@ TEST(SaveEstimate, minutesDialogAndMessageByDuration)
         EXPECT_TRUE(log.contains(QStringLiteral("[VideoRender] Is too long (>5min): ") +
                                  (c.tooLong ? QStringLiteral("true") : QStringLiteral("false"))));
         dialog->close();
+
+        if (!c.tooLong) {
+            // The Persian estimate: its own text for one minute, Western digits otherwise.
+            Frame persian(QStringLiteral("fa"));
+            SaveDialog *fa = SaveDialog::show(&persian.widget, estimate, [] {});
+            const QString minutes = c.minutes == 1 ? QStringLiteral("حدود ۱ دقیقه")
+                                                   : QStringLiteral("حدود ") + QString::number(c.minutes)
+                                                         + QStringLiteral(" دقیقه");
+            EXPECT_EQ(fa->messageLabel()->text(),
+                      QStringLiteral("برای ذخیره این ویدیو، لطفاً اپلیکیشن را باز نگه دارید و ") + minutes + QStringLiteral(" صبر کنید."));
+            fa->close();
+        }
     }
 }
 

@@ -4,14 +4,20 @@
 #include "presentation/features/video_editor/style/color_picker_sheet.h"
 #include "presentation/features/video_editor/style/color_swatch.h"
 #include "presentation/features/video_editor/style/full_style_bottom_sheet.h"
+#include "support/ink.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractScrollArea>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -166,6 +172,68 @@ TEST(StyleSheet, PositionStepsByFivePercentWithinTheFrame)
     sliding.find<QSlider>(QStringLiteral("stylePositionSlider"))->setValue(250);
     EXPECT_EQ(sliding.positions, QList<double>{0.25});
     EXPECT_EQ(sliding.label(QStringLiteral("stylePositionValue")), QStringLiteral("25%"));
+}
+
+TEST(StyleSheet, SlidersFillTheAccentFromTheMinimumsSideInBothLanguages)
+{
+    const QColor accent(0x6C, 0x63, 0xFF);
+    for (const char *language : {"en", "fa"}) {
+        Sheet sheet(withSize(50), QString::fromLatin1(language)); // near the minimum of 40
+        sheet.find<QSlider>(QStringLiteral("stylePositionSlider"))->setValue(0); // pos 0 = the top
+        for (const char *name : {"styleSizeSlider", "stylePositionSlider"}) {
+            auto *slider = sheet.find<QSlider>(QString::fromLatin1(name));
+            const QImage picture = slider->grab().toImage();
+            const int y = picture.height() / 2;
+            const int minimumSide = std::string(language) == "fa" ? picture.width() - 3 : 2;
+            const int maximumSide = std::string(language) == "fa" ? 2 : picture.width() - 3;
+            // The far end, towards the maximum, shows the bare track and never the accent.
+            EXPECT_NE(picture.pixelColor(maximumSide, y).rgb(), accent.rgb()) << language << " " << name;
+            EXPECT_EQ(picture.pixelColor(minimumSide, y).rgb(), accent.rgb()) << language << " " << name;
+        }
+    }
+}
+
+TEST(StyleSheet, TheWheelOverASliderScrollsThePanelUntilTheSliderHasTheFocus)
+{
+    Sheet sheet(withSize(100), QStringLiteral("en"));
+    sheet.sheet->resize(280, 300); // short enough to scroll
+    QApplication::processEvents();
+    auto *slider = sheet.find<QSlider>(QStringLiteral("styleSizeSlider"));
+    auto *scroll = sheet.find<QAbstractScrollArea>(QStringLiteral("styleScroll"));
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    const auto turnWheel = [&] {
+        const QPointF centre = QRectF(slider->rect()).center();
+        QWheelEvent wheel(centre, slider->mapToGlobal(centre), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel); // as from the mouse: it may travel on to the panel
+        qApp->notify(slider, &wheel); // sendEvent would take the mouse's mark away
+    };
+
+    turnWheel();
+    EXPECT_TRUE(sheet.styling.isEmpty()) << "the style changed under a scrolling wheel";
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+
+    slider->setFocus();
+    turnWheel();
+    EXPECT_EQ(sheet.styling.size(), 1) << "a focused slider takes the wheel";
+}
+
+TEST(StyleSheet, FontGroupNamesStartAtTheLayoutsStartEdgeWhateverTheirScript)
+{
+    for (const char *language : {"en", "fa"}) {
+        Sheet sheet(Style{}, QString::fromLatin1(language));
+        auto *scroll = sheet.find<QScrollArea>(QStringLiteral("styleScroll"));
+        const bool rightToLeft = std::string(language) == "fa";
+        for (const char *name : {"styleFontGroupPersian", "styleFontGroupEnglish"}) {
+            auto *label = sheet.find<QLabel>(QString::fromLatin1(name));
+            scroll->ensureWidgetVisible(label);
+            const QRect ink = test::inkBounds(label, sheet.sheet);
+            ASSERT_FALSE(ink.isEmpty()) << language << " " << name;
+            const int startGap = rightToLeft ? label->width() - 1 - ink.right() : ink.left();
+            const int endGap = rightToLeft ? ink.left() : label->width() - 1 - ink.right();
+            EXPECT_LT(startGap, endGap) << language << " " << name;
+        }
+    }
 }
 
 TEST(StyleSheet, PreviewCardNamesTheColourOfTheSelectedTab)

@@ -84,3 +84,34 @@ TEST(WordsPerSegment, EveryPickReachesTheEditorAndTheSheetStaysOpen)
     EXPECT_TRUE(ModalSheet::of(sheet)->isClosed());
     EXPECT_EQ(picks, (QList<int>{5, 5, 1}));
 }
+
+TEST(WordsPerSegment, TheSheetGrowsAndShrinksWithItsExampleRows)
+{
+    QWidget window;
+    window.resize(1000, 800);
+    window.show();
+    // Four words: one row at 5 words, three rows at 1 word.
+    auto *sheet = new WordsPerSegmentBottomSheet(lookupAppLocalizations(QStringLiteral("en")), 5, {},
+                                                 captions({"w1 w2", "w3 w4"}));
+    ModalSheet::open(&window, sheet);
+    QApplication::processEvents();
+    const auto rowsReadable = [&] {
+        for (QLabel *row : sheet->findChildren<QLabel *>(QStringLiteral("wordsPerSegmentExample"))) {
+            if (row->height() < row->sizeHint().height())
+                return false;
+        }
+        return true;
+    };
+    const int oneRow = sheet->height();
+    ASSERT_TRUE(rowsReadable());
+
+    sheet->findChild<QAbstractButton *>(QStringLiteral("wordsPerSegmentValue1"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet->exampleLines().size(), 3);
+    EXPECT_GT(sheet->height(), oneRow);
+    EXPECT_TRUE(rowsReadable()) << "rows squeezed into the height the sheet opened with";
+
+    sheet->findChild<QAbstractButton *>(QStringLiteral("wordsPerSegmentValue5"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet->height(), oneRow);
+}

@@ -12,11 +12,15 @@
 #include "support/media_clips.h"
 #include "support/page_host.h"
 #include "support/process_memory.h"
+#include "presentation/shared/video_view.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -81,6 +85,28 @@ TEST(VideoProcessingRules, DatesTitlesDurationsAndFormats)
     EXPECT_TRUE(NetworkReachability::isConnected({QStringLiteral("none"), QStringLiteral("wifi")}));
 }
 
+// The real caption repository; the user closes the screen the moment the service has accepted
+// the job.
+class ClosingAfterTheRequest : public CaptionRepositoryImpl
+{
+public:
+    ClosingAfterTheRequest(HttpClient &client, DatabaseService &database, std::function<void()> close)
+        : CaptionRepositoryImpl(client, database), m_close(std::move(close))
+    {
+    }
+
+    QCoro::Task<Result<CaptionRequestData>> requestCaption(QString localVideoFilePath, QString mediaKey) override
+    {
+        auto request = CaptionRepositoryImpl::requestCaption(std::move(localVideoFilePath), std::move(mediaKey));
+        Result<CaptionRequestData> answer = co_await std::move(request);
+        m_close();
+        co_return answer;
+    }
+
+private:
+    std::function<void()> m_close;
+};
+
 class VideoProcessingPageTest : public RepositoryTest
 {
 protected:
@@ -99,15 +125,18 @@ protected:
         return path;
     }
 
+    // database: the store of the page and its repositories (this test's own by default).
     VideoProcessingPage *open(const QString &video, QStringList network = {QStringLiteral("wifi")},
-                              const QString &language = QStringLiteral("en"))
+                              const QString &language = QStringLiteral("en"), DatabaseService *database = nullptr,
+                              std::shared_ptr<CaptionRepository> captions = nullptr)
     {
+        DatabaseService &store = database ? *database : m_database;
         m_host = std::make_unique<PageHost>(language);
         m_reachability = std::make_shared<ScriptedReachability>(network);
         VideoProcessingServices services;
-        services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, m_database);
-        services.captionRepository = std::make_shared<CaptionRepositoryImpl>(m_client, m_database);
-        services.database = &m_database;
+        services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, store);
+        services.captionRepository = captions ? captions : std::make_shared<CaptionRepositoryImpl>(m_client, store);
+        services.database = &store;
         services.reachability = m_reachability;
         services.playerSettings.audioOutput = QStringLiteral("null");
         services.editorFactory = [](const QString &videoUrl, const QString &trackingKey) {
@@ -146,6 +175,25 @@ protected:
                 videos.push_back(media);
         }
         return videos;
+    }
+
+    // Presses upload once the preview is ready and waits until the sequence has left the screen
+    // (the editor replaced it, or it was closed).
+    void uploadAndWaitForTheEnd()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+        QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_host->currentRoute() != QStringLiteral("/processing"); }, 60000))
+            << (m_page && m_page->errorMessage() ? m_page->errorMessage()->toStdString() : std::string());
+    }
+    QWidget *editor() const
+    {
+        QWidget *page = m_host->navigator()->currentPage();
+        return page->objectName() == QStringLiteral("editorStandIn") ? page : nullptr;
+    }
+    static FakeReply captionRequestAnswer(const std::string &data)
+    {
+        return FakeReply{200, R"({"success":true,"message":"OK","data":)" + data + "}", "application/json"};
     }
 
     bool bannerShown() const { return m_page->findChild<QWidget *>(QStringLiteral("processingOfflineBanner"))->isVisible(); }
@@ -205,6 +253,50 @@ TEST_F(VideoProcessingPageTest, OfflineInALowWindowTheColumnScrollsClearOfTheBan
     ASSERT_TRUE(banner->isVisible());
     const QRect button(m_page->uploadButton()->mapTo(m_page, QPoint(0, 0)), m_page->uploadButton()->size());
     EXPECT_LT(button.bottom(), banner->geometry().top());
+}
+
+TEST_F(VideoProcessingPageTest, ThePreviewBoxTakesTheVideosShapeAndKeepsItsRoundedCorners)
+{
+    const struct
+    {
+        const char *name;
+        int width, height; // 0: no video
+        double ratio;
+    } cases[] = {{"none", 0, 0, 16.0 / 9.0}, {"portrait", 180, 320, 9.0 / 16.0}, {"landscape", 320, 180, 16.0 / 9.0}};
+    for (const auto &c : cases) {
+        ClipSpec spec;
+        spec.fileName = QString::fromLatin1(c.name) + QStringLiteral(".mp4");
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.withAudio = false;
+        const bool hasVideo = c.width > 0;
+        open(hasVideo ? makeClip(spec) : m_dir.filePath(QStringLiteral("missing.mp4")));
+        m_host->frame()->resize(1024, 800);
+        auto *box = m_page->findChild<QWidget *>(QStringLiteral("processingPreview"));
+        auto *view = box->findChild<VideoView *>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 10000)) << c.name;
+        const auto brightest = [](const QColor &colour) { return std::max({colour.red(), colour.green(), colour.blue()}); };
+        const auto grabbed = [&] { return m_page->grab().toImage(); };
+        if (hasVideo) {
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return view->isVisible()
+                    && brightest(grabbed().pixelColor(box->mapTo(m_page, box->rect().center()))) > 40;
+            }, 10000)) << c.name << " the video is not shown";
+        }
+        QApplication::processEvents();
+        EXPECT_NEAR(double(box->width()) / box->height(), c.ratio, 0.02) << c.name << " " << box->width() << "x" << box->height();
+        EXPECT_LE(box->width(), 480);
+        EXPECT_LE(box->height(), 800 * 0.42 + 1);
+        if (!hasVideo)
+            continue;
+
+        // Playing, the box's corners show the page, not the video.
+        const QImage page = grabbed();
+        const QPoint corners[] = {QPoint(1, 1), QPoint(box->width() - 2, 1), QPoint(1, box->height() - 2),
+                                  QPoint(box->width() - 2, box->height() - 2)};
+        for (const QPoint &corner : corners)
+            EXPECT_LT(brightest(page.pixelColor(box->mapTo(m_page, corner))), 24) << c.name << " corner";
+    }
 }
 
 TEST_F(VideoProcessingPageTest, UploadStoresTheProjectAndItsRequestAndOpensTheEditor)
@@ -304,10 +396,17 @@ TEST_F(VideoProcessingPageTest, ClosingWhileRunningStopsQuietlyAndLeavesNoExtrac
     // Closed during the extraction: the converter is cancelled and removes its MP3.
     open(clip);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    const auto *picture = m_page->findChild<QLabel *>(QStringLiteral("processingAnimation"));
+    ASSERT_TRUE(picture && picture->movie());
+    const QPointer<QMovie> animation = picture->movie();
+    EXPECT_NE(animation->state(), QMovie::Running) << "the overlay is not up yet";
     QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
     ASSERT_TRUE(m_page->isProcessing());
+    EXPECT_EQ(animation->state(), QMovie::Running);
     QTest::mouseClick(m_page->closeButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, 5000));
+    // The one upload animation rests once no screen shows it.
+    EXPECT_TRUE(animation && animation->state() != QMovie::Running);
     // FFmpeg still runs (the file to receive it exists by then); the MP3 goes once it has.
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() > 0; }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() == 0; }, 30000));
@@ -327,6 +426,102 @@ TEST_F(VideoProcessingPageTest, ClosingWhileRunningStopsQuietlyAndLeavesNoExtrac
     QTest::qWait(2000);
     EXPECT_TRUE(storedVideos().empty());
     EXPECT_EQ(m_host->currentRoute(), QStringLiteral("/projects"));
+}
+
+TEST_F(VideoProcessingPageTest, TheSequencesEdgesAfterTheServiceAcceptedTheJob)
+{
+    const QString clip = makeClip({QStringLiteral("edge.mp4"), 160, 120, 1.0, true, 0});
+    const QString md5Copy = StandardDirectories::documents() + QStringLiteral("/videos/")
+                            + QString::fromLatin1(QCryptographicHash::hash(clip.toUtf8(), QCryptographicHash::Md5).toHex())
+                            + QStringLiteral(".mp4");
+
+    // No tracking key in the answer: no copy under a key, the project and the editor get "".
+    m_service.setReply("POST", "/api/v2/video-caption/request", captionRequestAnswer(R"({"id":"r1","status":"queued"})"));
+    open(clip);
+    uploadAndWaitForTheEnd();
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->property("trackingKey").toString(), QString());
+    EXPECT_EQ(editor()->property("videoUrl").toString(), md5Copy);
+    auto videos = storedVideos();
+    ASSERT_EQ(videos.size(), 1u);
+    EXPECT_EQ(videos[0].trackingKey.value_or(QString()), QString());
+    EXPECT_EQ(videos[0].filePath, md5Copy);
+    EXPECT_EQ(QDir(StandardDirectories::documents() + QStringLiteral("/videos")).entryList(QDir::Files),
+              QStringList{QFileInfo(md5Copy).fileName()});
+    EXPECT_TRUE(mp3sLeft().isEmpty());
+    m_service.clearScripts();
+
+    // The store closed: both store steps only log, the MP3 still goes, the editor still opens.
+    DatabaseService closed;
+    open(clip, {QStringLiteral("wifi")}, QStringLiteral("en"), &closed);
+    uploadAndWaitForTheEnd();
+    ASSERT_TRUE(editor());
+    EXPECT_FALSE(editor()->property("trackingKey").toString().isEmpty());
+    EXPECT_TRUE(output().contains(QStringLiteral("[VideoProcessing] Database not initialized; skipping MediaModel save\n")));
+    EXPECT_TRUE(output().contains(QStringLiteral("[VideoProcessing] Warning: Failed to save caption request to local database: ")));
+    EXPECT_TRUE(mp3sLeft().isEmpty());
+    EXPECT_EQ(storedVideos().size(), 1u); // only the first project
+
+    // The screen closed once the service accepted the job: both records are stored, the MP3
+    // goes, and no editor opens.
+    const auto closing = std::make_shared<ClosingAfterTheRequest>(m_client, m_database, [this] {
+        QTest::mouseClick(m_page->closeButton(), Qt::LeftButton);
+    });
+    open(clip, {QStringLiteral("wifi")}, QStringLiteral("en"), nullptr, closing);
+    uploadAndWaitForTheEnd();
+    EXPECT_EQ(m_host->currentRoute(), QStringLiteral("/projects"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedVideos().size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mp3sLeft().isEmpty(); }, 10000));
+    const QString closedKey = storedVideos().back().trackingKey.value_or(QString());
+    EXPECT_FALSE(closedKey.isEmpty());
+    const auto requests = stored<CaptionRequestModel>();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                            [&](const CaptionRequestModel &r) { return r.trackingKey == closedKey; }));
+    QTest::qWait(100);
+    EXPECT_EQ(m_host->currentRoute(), QStringLiteral("/projects"));
+
+    // The copy under the key fails (the videos folder cannot be made): the key and the project
+    // stay, with the picked path.
+    const QString videosFolder = StandardDirectories::documents() + QStringLiteral("/videos");
+    ASSERT_TRUE(QDir(videosFolder).removeRecursively());
+    writeFile(QStringLiteral("in the way"), "not a folder");
+    ASSERT_TRUE(QFile::rename(m_dir.filePath(QStringLiteral("in the way")), videosFolder));
+    open(clip);
+    uploadAndWaitForTheEnd();
+    ASSERT_TRUE(editor());
+    const QString key = editor()->property("trackingKey").toString();
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(editor()->property("videoUrl").toString(), clip);
+    videos = storedVideos();
+    ASSERT_EQ(videos.size(), 3u);
+    EXPECT_EQ(videos.back().trackingKey, key);
+    EXPECT_EQ(videos.back().filePath, clip);
+    EXPECT_TRUE(mp3sLeft().isEmpty());
+}
+
+TEST_F(VideoProcessingPageTest, ClosingWhileThePreviewIsPreparedReleasesWhatItMade)
+{
+    const QString clip = makeClip({QStringLiteral("preview.mp4"), 160, 120, 1.0, false, 0});
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> closeNow;
+    };
+    const std::vector<Case> cases{
+        {"during the copy", [&] { return !m_page->persistedVideoPath(); }},
+        {"while the player opens", [&] { return m_page->persistedVideoPath() && !m_page->videoController(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype logMark = output().size();
+        open(clip);
+        ASSERT_TRUE(QTest::qWaitFor(c.closeNow, 10000));
+        QTest::mouseClick(m_page->closeButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, 5000));
+        QTest::qWait(500);
+        EXPECT_EQ(m_host->navigator()->routeNames(), QStringList{QStringLiteral("/projects")});
+        EXPECT_FALSE(output().mid(logMark).contains(QStringLiteral("Video preview initialization complete")));
+    }
 }
 
 } // namespace

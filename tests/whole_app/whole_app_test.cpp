@@ -4,7 +4,9 @@
 // as a person would; this test answers the driver's questions, prints each step's time and checks
 // what the program left behind.
 #include "fake_service/fake_caption_service.h"
+#include "build_settings.h"
 #include "core/services/auth_token_manager.h"
+#include "data/repositories/auth_repository.h"
 #include "data/repositories/video_messages.h"
 #include "support/await_task.h"
 #include "support/media_clips.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
@@ -62,15 +65,13 @@ protected:
         AuthTokenManager tokens;
         ASSERT_EQ(tokens.serviceName(), QStringLiteral("Quillet"));
         awaitTask(tokens.clearTokens());
-        m_clip = speechClip();
-        ASSERT_FALSE(m_clip.isEmpty());
     }
 
-    // 20 s of a test picture with a voice-like sound: a low tone with its overtones in syllables
-    // of a quarter second, and pauses between phrases.
-    QString speechClip() const
+    // Seconds of a portrait test picture with a voice-like sound: a low tone with its overtones in
+    // syllables of a quarter second, and pauses between phrases.
+    QString speechClip(int seconds) const
     {
-        const QString path = m_media.filePath(QStringLiteral("holiday.mp4"));
+        const QString path = m_media.filePath(QStringLiteral("holiday-%1s.mp4").arg(seconds));
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
                      {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
@@ -79,7 +80,7 @@ protected:
                       QStringLiteral("-i"),
                       QStringLiteral("aevalsrc='0.3*(sin(2*PI*140*t)+0.5*sin(2*PI*280*t)+0.25*sin(2*PI*420*t))"
                                      "*pow(abs(sin(2*PI*2*t)),2)*gt(sin(2*PI*0.3*t),-0.7)':s=44100"),
-                      QStringLiteral("-t"), QStringLiteral("20"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                      QStringLiteral("-t"), QString::number(seconds), QStringLiteral("-c:v"), QStringLiteral("libx264"),
                       QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
                       QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), path});
         return ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0 ? path : QString();
@@ -87,16 +88,22 @@ protected:
 
     QString output() const { return m_media.filePath(QStringLiteral("saved.mp4")); }
 
-    // Starts the program for one of the driver's runs and serves it until it ends.
-    ProgramRun launch(const QString &which)
+    static QString binDir() { return qEnvironmentVariable("QUILLET_BIN_DIR", QCoreApplication::applicationDirPath()); }
+
+    // Starts the program for one of the driver's runs and serves it until it ends; home is the
+    // test's home folder unless another is given, extra adds to the program's environment.
+    ProgramRun launch(const QString &which, const QString &home = {}, const QMap<QString, QString> &extra = {})
     {
-        const QString binDir = qEnvironmentVariable("QUILLET_BIN_DIR", QCoreApplication::applicationDirPath());
+        const QString binDir = WholeApplication::binDir();
+        const QDir homeDir(home.isEmpty() ? m_home.path() : home);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("TMPDIR"), m_home.filePath(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("HOME"), homeDir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), homeDir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), homeDir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), homeDir.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("TMPDIR"), homeDir.filePath(QStringLiteral("tmp")));
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            env.insert(it.key(), it.value());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QUILLET_API_BASE_URL"), QString::fromStdString(m_service.baseUrl()));
         env.insert(QStringLiteral("QUILLET_DEV_DRIVER"), QDir(binDir).filePath(QStringLiteral("libquillet_whole_app_driver.so")));
@@ -199,6 +206,8 @@ protected:
 
 TEST_F(WholeApplication, FromSignInToTheSavedVideoThenARestartAndAnUploadWithoutNetwork)
 {
+    m_clip = speechClip(20);
+    ASSERT_FALSE(m_clip.isEmpty());
     // First start: sign in, create a project, edit, translate, save and render.
     const ProgramRun first = launch(QStringLiteral("first"));
     expectCompleted(first, QStringLiteral("first"));
@@ -260,4 +269,54 @@ TEST_F(WholeApplication, FromSignInToTheSavedVideoThenARestartAndAnUploadWithout
     EXPECT_EQ(offline.facts.value(QStringLiteral("title-kept")), kTitle);
     EXPECT_EQ(offline.facts.value(QStringLiteral("copy-kept")), QStringLiteral("yes"));
     EXPECT_EQ(offline.facts.value(QStringLiteral("upload-enabled")), QStringLiteral("yes"));
+}
+
+// The real program under an X server, walked through its screens in each language by the
+// driver: every stop is saved as <build>/screens/real-<state>-<language>.png, and every text a
+// person must read there stands out from what is painted behind it.
+TEST_F(WholeApplication, RealWindowTourInBothLanguages)
+{
+    m_clip = speechClip(6);
+    ASSERT_FALSE(m_clip.isEmpty());
+    const QString screens = QDir(binDir()).absoluteFilePath(QStringLiteral("../screens"));
+    ASSERT_TRUE(QDir().mkpath(screens));
+    const QStringList states{"update", "welcome", "sign-in-terms", "code", "projects-empty", "processing-portrait",
+                             "processing-upload", "editor-playing", "style-sheet", "color-picker", "words-per-segment",
+                             "caption-edit", "translation-chooser", "save-confirmation", "rendering", "render-success",
+                             "projects-delete", "settings-help", "settings-logout"};
+    for (const QString language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        QTemporaryDir home;
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("tmp")));
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("config/Quillet")));
+        QFile settings(home.filePath(QStringLiteral("config/Quillet/Quillet.conf")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(("[General]\napp_language=" + language + "\n").toUtf8());
+        settings.close();
+        AuthTokenManager tokens; // signed out, as a new user
+        awaitTask(tokens.clearTokens());
+        const Json notice{{"platform", build_settings::kUpdatePlatform},
+                          {"marketPlaceName", AuthRepository::registrationSource().toStdString()}, {"minimumVersion", "0"},
+                          {"maximumVersion", "999"}, {"forceUpdate", false},
+                          {"title", language == QStringLiteral("fa") ? "نسخهٔ تازه آماده است" : "A new version is ready"},
+                          {"message", language == QStringLiteral("fa") ? "با نسخهٔ تازه زیرنویس‌ها سریع‌تر ساخته می‌شوند."
+                                                                      : "Captions are made faster in the new version."},
+                          {"androidUpdateUrl", "https://example.org/quillet"}};
+        m_service.enqueue("GET", "/api/v2/app-updates",
+                          FakeReply::json(200, Json{{"success", true},
+                                                    {"data", {{"updates", Json::array({notice})}, {"count", 1}}}}));
+
+        const ProgramRun run = launch(QStringLiteral("tour"), home.path(),
+                                      {{QStringLiteral("QUILLET_E2E_LANGUAGE"), language},
+                                       {QStringLiteral("QUILLET_E2E_SCREENS"), screens}});
+        expectCompleted(run, QStringLiteral("tour"));
+        // The information sheets: the terms on the sign-in screen, and in English the privacy policy.
+        for (const QString &state : language == QStringLiteral("en") ? states + QStringList{"info-sheet"} : states)
+            EXPECT_TRUE(run.facts.contains(QStringLiteral("shot-") + state)) << "no picture of " << state.toStdString();
+        for (auto it = run.facts.cbegin(); it != run.facts.cend(); ++it) {
+            if (it.key().startsWith(QStringLiteral("faint-")))
+                ADD_FAILURE() << "too faint to read on " << it.key().mid(6).toStdString() << "-" << language.toStdString()
+                              << ": " << it.value().toStdString();
+        }
+    }
 }

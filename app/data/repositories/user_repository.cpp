@@ -69,7 +69,9 @@ QCoro::Task<UserProfile> UserRepository::getUserProfile()
     } catch (...) {
         throw VideoException(failed + QStringLiteral(": ") + ErrorCode::fromCurrentException().toString());
     }
-    if (!transportError->response())
+    // A refresh that never reached the service leaves the sign-in unconfirmed, not refused: the
+    // profile could not be checked for a network reason.
+    if (!transportError->response() || transportError->refreshGotNoAnswer())
         throw VideoException(QStringLiteral("Network error. Please check your internet connection."));
     const HttpResponse &answer = *transportError->response();
     const QString detail = answer.bodyMessage().value_or(failed);

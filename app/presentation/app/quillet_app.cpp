@@ -69,7 +69,9 @@ QuilletApp::QuilletApp(std::shared_ptr<StartupServices> services, StartupTimeLim
 {
     setObjectName(QStringLiteral("quilletApp"));
     m_layout->setContentsMargins(0, 0, 0, 0);
-    AppTheme::applyDark(this);
+    // The theme belongs to the application, not to this view: overlays and dialogs sit on the
+    // host's window beside this view, and other windows (a file dialog) come and go.
+    AppTheme::applyDarkToApplication();
     build();
     // Start-up begins once the spinner frame is up and the caller has connected to homeShown.
     QTimer::singleShot(0, this, [this] { initializeApp(); });
@@ -123,6 +125,7 @@ QCoro::Task<> QuilletApp::retryInit()
 
 void QuilletApp::build()
 {
+    m_toolkitTexts.use(AppLocalizationsDelegate::resolve(m_locale));
     QWidget *frame = (m_isInitializing || m_home == Home::None) ? buildSpinnerFrame() : buildFullFrame();
     if (m_frame) {
         m_layout->removeWidget(m_frame);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "l10n/toolkit_translation.h"
 #include "presentation/app/navigator.h"
 #include "presentation/app/startup_services.h"
 
@@ -53,6 +54,7 @@ private:
     StartupTimeLimits m_limits;
 
     QString m_locale = QStringLiteral("fa");
+    ToolkitTranslation m_toolkitTexts;
     bool m_isInitializing = true;
     Home m_home = Home::None;
     std::optional<QString> m_error;

@@ -2,27 +2,36 @@
 
 namespace quillet {
 
+FormattedTextField::Formatter FormattedTextField::textFormatter(TextRule rule)
+{
+    return [rule = std::move(rule)](const QString &oldText, const EditingValue &edited) {
+        const QString text = rule(oldText, edited.text);
+        const int fromEnd = int(edited.text.size()) - edited.caret;
+        return EditingValue{text, qBound(0, int(text.size()) - fromEnd, int(text.size()))};
+    };
+}
+
 FormattedTextField::Formatter FormattedTextField::digitsOnly()
 {
-    return [](const QString &, const QString &newText) {
+    return textFormatter([](const QString &, const QString &newText) {
         QString digits;
         for (const QChar c : newText) {
             if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                 digits += c;
         }
         return digits;
-    };
+    });
 }
 
 FormattedTextField::Formatter FormattedTextField::lengthLimit(int maxLength)
 {
-    return [maxLength](const QString &oldText, const QString &newText) {
+    return textFormatter([maxLength](const QString &oldText, const QString &newText) {
         if (newText.size() <= maxLength)
             return newText;
         // A keystroke into a full field is refused; any other edit that is too long (a paste,
         // text set by the program) keeps its first maxLength characters.
         return oldText.size() == maxLength ? oldText : newText.left(maxLength);
-    };
+    });
 }
 
 FormattedTextField::FormattedTextField(QWidget *parent)
@@ -51,16 +60,14 @@ void FormattedTextField::applyFormatters(const QString &edited)
 {
     // Whichever of the two signals came first, this recovers the text before the edit.
     const QString before = m_currentText == edited ? m_textBeforeChange : m_currentText;
-    QString text = edited;
+    EditingValue value{edited, cursorPosition()};
     for (const Formatter &formatter : m_formatters)
-        text = formatter(before, text);
-    if (text != edited) {
-        // Keep the caret where the user left it, counted from the end of the text.
-        const int fromEnd = edited.size() - cursorPosition();
-        setText(text);
-        setCursorPosition(qBound(0, int(text.size()) - fromEnd, int(text.size())));
+        value = formatter(before, value);
+    if (value.text != edited) {
+        setText(value.text);
+        setCursorPosition(qBound(0, value.caret, int(value.text.size())));
     }
-    emit userEdited(text);
+    emit userEdited(value.text);
 }
 
 } // namespace quillet

@@ -13,8 +13,17 @@ class FormattedTextField : public QLineEdit
 {
     Q_OBJECT
 public:
-    // Given the text before the edit and the edited text, returns the text to keep.
-    using Formatter = std::function<QString(const QString &oldText, const QString &newText)>;
+    // The text being edited and the caret in it.
+    struct EditingValue
+    {
+        QString text;
+        int caret = 0;
+    };
+    // Given the text before the edit and the edited value, returns the value to keep.
+    using Formatter = std::function<EditingValue(const QString &oldText, const EditingValue &edited)>;
+    // A formatter that rewrites only the text; the caret keeps its distance from the text's end.
+    using TextRule = std::function<QString(const QString &oldText, const QString &newText)>;
+    static Formatter textFormatter(TextRule rule);
 
     static Formatter digitsOnly();
     static Formatter lengthLimit(int maxLength);

@@ -17,6 +17,12 @@ public:
     }
     // The direction of the language in force where widget is shown (left to right outside a frame).
     static Qt::LayoutDirection at(const QWidget *widget);
+    // The start edge of a layout in direction, for a text whose own script might run the other
+    // way (a Latin name in a Persian screen).
+    static Qt::Alignment startEdge(Qt::LayoutDirection direction)
+    {
+        return Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    }
 };
 
 } // namespace quillet

@@ -16,7 +16,22 @@ SpinnerWidget::SpinnerWidget(QWidget *parent, QColor color, int diameter)
     m_rotation.setDuration(1000);
     m_rotation.setLoopCount(-1);
     connect(&m_rotation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    m_rotation.start();
+}
+
+void SpinnerWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_rotation.state() == QAbstractAnimation::Paused)
+        m_rotation.resume();
+    else
+        m_rotation.start();
+}
+
+void SpinnerWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_rotation.state() == QAbstractAnimation::Running)
+        m_rotation.pause();
 }
 
 void SpinnerWidget::paintEvent(QPaintEvent *)

@@ -6,7 +6,8 @@
 
 namespace quillet {
 
-// A turning circular progress indicator.
+// A turning circular progress indicator. It turns only while it is visible: a hidden spinner
+// would keep the window's animation timer waking the program sixty times a second.
 class SpinnerWidget : public QWidget
 {
     Q_OBJECT
@@ -14,9 +15,12 @@ public:
     explicit SpinnerWidget(QWidget *parent = nullptr, QColor color = Qt::white, int diameter = 36);
 
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+    bool isTurning() const { return m_rotation.state() == QAbstractAnimation::Running; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QColor m_color;

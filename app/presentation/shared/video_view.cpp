@@ -4,6 +4,7 @@
 #include "core/services/video/mpv_video_output.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace quillet {
 
@@ -26,6 +27,13 @@ void VideoView::setPlayer(AppVideoController *player)
     }
     tellViewSize();
     placeCaptionLayer();
+    update();
+}
+
+void VideoView::setCornerRadius(qreal radius)
+{
+    m_cornerRadius = radius;
+    setAttribute(Qt::WA_OpaquePaintEvent, radius <= 0);
     update();
 }
 
@@ -55,6 +63,10 @@ void VideoView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QImage frame = m_output ? m_output->frame() : QImage();
+    if (m_cornerRadius > 0) {
+        paintRounded(painter, frame);
+        return;
+    }
     if (frame.isNull()) {
         painter.fillRect(rect(), Qt::black);
         return;
@@ -67,6 +79,28 @@ void VideoView::paintEvent(QPaintEvent *)
     if (frame.size() != picture.size() * devicePixelRatio())
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(picture, frame);
+}
+
+void VideoView::paintRounded(QPainter &painter, const QImage &frame)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    painter.fillPath(outline, Qt::black);
+    if (frame.isNull())
+        return;
+    // The frame fills the picture's part of the outline through a brush, so its corners are
+    // smoothed like the outline's own.
+    const QRectF picture = videoRect();
+    QBrush pixels(frame);
+    pixels.setTransform(QTransform::fromTranslate(picture.x(), picture.y())
+                            .scale(picture.width() / frame.width(), picture.height() / frame.height()));
+    QPainterPath shown;
+    shown.addRect(picture);
+    if (frame.size() != picture.size().toSize() * devicePixelRatio())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillPath(outline.intersected(shown), pixels);
 }
 
 void VideoView::resizeEvent(QResizeEvent *event)

@@ -22,6 +22,8 @@ public:
 
     // nullptr shows black.
     void setPlayer(AppVideoController *player);
+    // Rounds the view's corners; outside them whatever lies beneath shows through.
+    void setCornerRadius(qreal radius);
     // The layer becomes a child of this view, covering the picture's rectangle.
     void setCaptionLayer(QWidget *layer);
     QWidget *captionLayer() const { return m_captionLayer; }
@@ -35,12 +37,14 @@ protected:
 
 private:
     void placeCaptionLayer();
+    void paintRounded(QPainter &painter, const QImage &frame);
     void tellViewSize();
 
     QPointer<MpvVideoOutput> m_output;
     QPointer<QWidget> m_captionLayer;
     QMetaObject::Connection m_frameConnection;
     PlaybackKeepAwake m_keepAwake;
+    qreal m_cornerRadius = 0;
 };
 
 } // namespace quillet

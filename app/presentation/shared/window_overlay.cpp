@@ -1,6 +1,6 @@
 #include "presentation/shared/window_overlay.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -14,15 +14,17 @@ WindowOverlay::WindowOverlay(QWidget *host)
     m_panel->setObjectName(QStringLiteral("overlayPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
     setLayoutDirection(host->layoutDirection());
-    setFocusPolicy(Qt::StrongFocus);
+    // Takes the focus when it opens and on a click, but is no stop of its own for Tab.
+    setFocusPolicy(Qt::ClickFocus);
     parentWidget()->installEventFilter(this);
+    m_outcome.start();
 }
 
 WindowOverlay::~WindowOverlay()
 {
     if (!m_closed) {
         m_closed = true;
-        emit closed({});
+        settle({});
     }
 }
 
@@ -40,18 +42,22 @@ void WindowOverlay::close(const QVariant &result)
     if (m_closed)
         return;
     m_closed = true;
-    m_result = result;
     hide();
-    emit closed(result);
+    settle(result);
     deleteLater();
+}
+
+void WindowOverlay::settle(const QVariant &result)
+{
+    m_outcome.addResult(result);
+    m_outcome.finish();
+    emit closed(result);
 }
 
 QCoro::Task<QVariant> WindowOverlay::result()
 {
-    if (m_closed)
-        co_return m_result;
-    const auto value = co_await qCoro(this, &WindowOverlay::closed);
-    co_return value;
+    // The future outlives the overlay, so awaiting it never depends on the overlay being there.
+    co_return co_await m_outcome.future();
 }
 
 bool WindowOverlay::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "presentation/shared/keyboard_hold.h"
+
+#include <QPromise>
 #include <QVariant>
 #include <QWidget>
 
@@ -9,7 +12,8 @@ namespace quillet {
 
 // A modal layer inside the window: a dimmed barrier over everything with one panel on top.
 // Sheets and dialogs build on it, so they stay inside the window and behave the same on every
-// platform. It closes once, with a result, and then deletes itself.
+// platform. While shown it holds the keyboard (see KeyboardHold). It closes once, with a result,
+// and then deletes itself.
 class WindowOverlay : public QWidget
 {
     Q_OBJECT
@@ -25,7 +29,8 @@ public:
     void close(const QVariant &result = {});
     bool isClosed() const { return m_closed; }
 
-    // The result it closes with; an empty result when it is destroyed unclosed.
+    // The result it closes with; an empty result when it is destroyed unclosed. Whoever awaits
+    // it wakes in either case, also once the overlay is gone.
     QCoro::Task<QVariant> result();
 
 signals:
@@ -46,10 +51,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void settle(const QVariant &result);
+
     QWidget *m_panel;
+    KeyboardHold m_keyboardHold{this};
+    QPromise<QVariant> m_outcome;
     bool m_dismissible = true;
     bool m_closed = false;
-    QVariant m_result;
 };
 
 } // namespace quillet

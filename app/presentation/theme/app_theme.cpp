@@ -2,6 +2,7 @@
 
 #include "presentation/theme/app_fonts.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace quillet {
@@ -116,6 +117,14 @@ void AppTheme::applyDark(QWidget *root)
     root->setPalette(theme.palette);
     root->setFont(font(TextRole::BodyLarge));
     root->setStyleSheet(theme.styleSheet);
+}
+
+void AppTheme::applyDarkToApplication()
+{
+    const Theme &theme = darkTheme();
+    QApplication::setPalette(theme.palette);
+    QApplication::setFont(font(TextRole::BodyLarge));
+    qApp->setStyleSheet(theme.styleSheet);
 }
 
 QFont AppTheme::font(TextRole role)

@@ -34,6 +34,8 @@ public:
 
     // Palette, style sheet and UI font of the dark theme on root and everything inside it.
     static void applyDark(QWidget *root);
+    // The same for every widget of the application, whichever window it sits in.
+    static void applyDarkToApplication();
 
     static QFont font(TextRole role);
     // The role's colour over the given base (some roles are dimmed).

@@ -1,5 +1,6 @@
 // The runs of the whole program that the end-to-end test asks for, chosen by QUILLET_E2E_RUN.
 #include "app_driver.h"
+#include "window_tour.h"
 
 #include "platform/plugin_registry.h"
 #include "presentation/app/app_routes.h"
@@ -348,7 +349,7 @@ void Scenarios::offlineRun()
 
 void run(AppDriver *driver, std::shared_ptr<ScriptedFileDialogs> dialogs)
 {
-    Scenarios scenarios(*driver, std::move(dialogs));
+    Scenarios scenarios(*driver, dialogs);
     const QString which = qEnvironmentVariable("QUILLET_E2E_RUN");
     int status = 0;
     try {
@@ -358,6 +359,8 @@ void run(AppDriver *driver, std::shared_ptr<ScriptedFileDialogs> dialogs)
             scenarios.againRun();
         else if (which == QStringLiteral("offline"))
             scenarios.offlineRun();
+        else if (which == QStringLiteral("tour"))
+            runWindowTour(*driver, dialogs);
         else
             throw DriverFailure("unknown run");
         driver->fact(QStringLiteral("done"), which);

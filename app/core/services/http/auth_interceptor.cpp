@@ -84,8 +84,10 @@ QCoro::Task<ErrorOutcome> AuthInterceptor::onError(TransportError error)
     RefreshOutcome outcome = RefreshOutcome::Refreshed;
     if (!renewedMeanwhile)
         outcome = co_await m_refresh.run([this] { return tryRefreshToken(); });
-    if (outcome == RefreshOutcome::NoAnswer)
+    if (outcome == RefreshOutcome::NoAnswer) {
+        error.setRefreshGotNoAnswer();
         co_return ErrorOutcome(std::move(error));
+    }
     if (outcome == RefreshOutcome::Refused) {
         co_await clearTokensQuietly();
         co_return ErrorOutcome(std::move(error));
@@ -104,7 +106,9 @@ QCoro::Task<ErrorOutcome> AuthInterceptor::onError(TransportError error)
         keepTokens = resendError.gotNoAnswer();
     } catch (...) {
     }
-    if (!keepTokens)
+    if (keepTokens)
+        error.setRefreshGotNoAnswer();
+    else
         co_await clearTokensQuietly();
     co_return ErrorOutcome(std::move(error));
 }

@@ -7,7 +7,10 @@ namespace quillet {
 QCoro::Task<ErrorOutcome> ErrorWrapperInterceptor::onError(TransportError error)
 {
     VideoException mapped = HttpClient::mapTransportErrorToAppException(error);
-    co_return ErrorOutcome(TransportError(error.request(), error.kind(), error.response(), std::nullopt, std::move(mapped)));
+    TransportError wrapped(error.request(), error.kind(), error.response(), std::nullopt, std::move(mapped));
+    if (error.refreshGotNoAnswer())
+        wrapped.setRefreshGotNoAnswer();
+    co_return ErrorOutcome(std::move(wrapped));
 }
 
 } // namespace quillet

@@ -42,6 +42,11 @@ public:
     // Time-outs and connection errors: the service was never heard from.
     bool gotNoAnswer() const;
 
+    // A 401 whose token refresh (or the request's re-send) never reached the service: the
+    // tokens were kept, and the sign-in is neither confirmed nor refused.
+    bool refreshGotNoAnswer() const { return m_refreshGotNoAnswer; }
+    void setRefreshGotNoAnswer() { m_refreshGotNoAnswer = true; }
+
     static QString kindName(Kind kind);
     QString toString() const;
     const char *what() const noexcept override { return m_what.constData(); }
@@ -52,6 +57,7 @@ private:
     std::optional<HttpResponse> m_response;
     std::optional<QString> m_message;
     std::optional<VideoException> m_wrappedError;
+    bool m_refreshGotNoAnswer = false;
     QByteArray m_what;
 };
 

@@ -10,6 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QHash>
+#include <QPromise>
+#include <QScopeGuard>
+
+#include <QCoroFuture>
 
 #include <charconv>
 
@@ -48,7 +54,44 @@ QCoro::Task<std::optional<double>> VideoThumbnailGenerator::getVideoDuration(QSt
     }
 }
 
+namespace {
+
+// The generations running now, by video path.
+QHash<QString, QFuture<QString>> &runningGenerations()
+{
+    static QHash<QString, QFuture<QString>> running;
+    return running;
+}
+
+} // namespace
+
 QCoro::Task<QString> VideoThumbnailGenerator::generateThumbnail(QString videoPath)
+{
+    // A second FFmpeg run on the same video would write the same file, and whichever run read
+    // and deleted it first would leave the other without a thumbnail.
+    QHash<QString, QFuture<QString>> &running = runningGenerations();
+    if (const auto found = running.constFind(videoPath); found != running.constEnd()) {
+        const QFuture<QString> shared = *found;
+        co_return co_await shared;
+    }
+    QPromise<QString> promise;
+    promise.start();
+    running.insert(videoPath, promise.future());
+    // Whichever way this run ends, the next call for the video starts a run of its own.
+    const auto ended = qScopeGuard([videoPath] { runningGenerations().remove(videoPath); });
+    try {
+        QString thumbnail = co_await generateOnce(videoPath);
+        promise.addResult(thumbnail);
+        promise.finish();
+        co_return thumbnail;
+    } catch (...) {
+        promise.setException(std::current_exception());
+        promise.finish();
+        throw;
+    }
+}
+
+QCoro::Task<QString> VideoThumbnailGenerator::generateOnce(QString videoPath)
 {
     if (!QFileInfo::exists(videoPath))
         throw CompositingException(QStringLiteral("Video file not found: ") + videoPath);

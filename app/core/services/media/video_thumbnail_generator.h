@@ -9,7 +9,8 @@ namespace quillet {
 
 // A still picture for project cards: one JPEG frame from the middle of a video, as Base64
 // text. The JPEG file only carries the frame and is deleted once read. Failures are
-// CompositingExceptions.
+// CompositingExceptions. Overlapping calls for one video share one generation, as they would
+// share its file.
 class VideoThumbnailGenerator
 {
 public:
@@ -27,6 +28,7 @@ public:
     static QByteArray readThumbnailFile(const QString &path);
 
 private:
+    static QCoro::Task<QString> generateOnce(QString videoPath);
     static QCoro::Task<std::optional<double>> getVideoDuration(QString videoPath);
 };
 

@@ -30,7 +30,10 @@ QImage renderFrame(const MpvLibrary *library, mpv_render_context *context, bool 
     if (!newFrame && !redraw)
         return {};
     int renderSize[2] = {target.width(), target.height()};
-    char format[] = "bgr0"; // the byte order of QImage::Format_RGB32 on little-endian machines
+    // The byte order of QImage::Format_RGB32 on little-endian machines. "bgra" rather than "bgr0":
+    // the same conversion, but it writes 0xFF into the fourth byte, as RGB32 requires, where
+    // "bgr0" leaves 0 (a video frame then reads as transparent wherever alpha is honoured).
+    char format[] = "bgra";
     size_t stride = static_cast<size_t>(target.bytesPerLine());
     int blockForTargetTime = 0; // render now; the player keeps the timing
     mpv_render_param parameters[] = {

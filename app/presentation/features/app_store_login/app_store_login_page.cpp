@@ -20,6 +20,7 @@
 #include "presentation/theme/app_fonts.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -286,13 +287,24 @@ QWidget *AppStoreLoginPage::buildFooter()
     auto *privacy = footerLink(m_texts.consentPrivacyLink());
     privacy->setObjectName(QStringLiteral("consentPrivacyLink"));
     connect(privacy, &QPushButton::clicked, this, [this] { showPrivacySheet(); });
+    // One sentence in pieces: a blank between words, and the full stop right after the last one.
+    for (QPushButton *link : {terms, privacy})
+        link->setStyleSheet(link->styleSheet() + QStringLiteral("QPushButton { padding-left: 0; padding-right: 0; }"));
+    const int blank = QFontMetrics(AppFonts::uiFont(11)).horizontalAdvance(QLatin1Char(' '));
     const QString tail = m_texts.consentTail();
     consent->addStretch();
     consent->addWidget(plain(m_texts.consentLead()));
+    consent->addSpacing(blank);
     consent->addWidget(terms);
+    consent->addSpacing(blank);
     consent->addWidget(plain(m_texts.consentAnd()));
+    consent->addSpacing(blank);
     consent->addWidget(privacy);
-    consent->addWidget(plain(tail.isEmpty() ? QStringLiteral(".") : tail + QStringLiteral(".")));
+    if (!tail.isEmpty())
+        consent->addSpacing(blank);
+    auto *fullStop = plain(tail + QStringLiteral("."));
+    fullStop->setObjectName(QStringLiteral("consentEnd"));
+    consent->addWidget(fullStop);
     consent->addStretch();
     layout->addLayout(consent);
 

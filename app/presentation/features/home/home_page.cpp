@@ -6,13 +6,13 @@
 #include "core/services/media/video_thumbnail_generator.h"
 #include "core/utils/clock.h"
 #include "core/utils/file_paths.h"
-#include "core/utils/json.h"
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
 #include "data/repositories/user_repository.h"
 #include "data/repositories/video_repository_impl.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/navigator.h"
+#include "presentation/features/home/caption_previews.h"
 #include "presentation/features/home/project_card.h"
 #include "presentation/features/home/project_formatting.h"
 #include "presentation/features/home/project_grid.h"
@@ -195,8 +195,15 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
     : QWidget(parent)
     , m_services(std::move(services))
     , m_thumbnailImages(std::make_shared<ThumbnailImages>())
+    , m_captionPreviews(new CaptionPreviews([this] { return database().store().filePath(); }, this))
 {
     setObjectName(QStringLiteral("homePage"));
+    connect(m_captionPreviews, &CaptionPreviews::changed, this, [this](const QString &trackingKey) {
+        for (ProjectCard *card : cards()) {
+            if (card->values().trackingKey == trackingKey)
+                card->refreshPreview();
+        }
+    });
     HttpClient &client = m_services.client ? *m_services.client : HttpClient::instance();
     m_videoRepository = std::make_shared<VideoRepositoryImpl>(client, database());
     m_userRepository = std::make_shared<UserRepository>(client);
@@ -426,7 +433,8 @@ QCoro::Task<> HomePage::loadProjects()
         co_await regenerateMissingThumbnails(records, gone);
         if (!self)
             co_return;
-        m_captionPreviewCache.clear();
+        // Previews follow captions edited since the last load.
+        m_captionPreviews->markOutdated();
         std::erase_if(records, [&](const MediaModel &record) { return gone.contains(record.id); });
         m_projects = std::move(records);
         m_isLoading = false;
@@ -496,26 +504,12 @@ QCoro::Task<> HomePage::regenerateMissingThumbnails(std::vector<MediaModel> &rec
 
 std::optional<QStringList> HomePage::getCaptionPreview(const QString &trackingKey)
 {
-    if (trackingKey.isEmpty())
-        return std::nullopt;
-    const auto cached = m_captionPreviewCache.constFind(trackingKey);
-    if (cached != m_captionPreviewCache.constEnd())
-        return *cached;
-    std::optional<QStringList> preview;
-    try {
-        const std::optional<CaptionRequestModel> request =
-            database().box<CaptionRequestModel>().query(CaptionRequestModel_::trackingKey.equals(trackingKey)).findFirst();
-        if (request && request->generatedCaptionSentencedJson && !request->generatedCaptionSentencedJson->isEmpty())
-            preview = ProjectFormatting::captionPreview(*request->generatedCaptionSentencedJson);
-    } catch (const JsonFormatError &error) {
-        Log::line(QStringLiteral("Error parsing caption JSON: ") + QString::fromUtf8(error.what()));
-        preview.reset();
-    } catch (...) {
-        Log::line(QStringLiteral("Error getting caption preview: ") + currentErrorText());
-        preview.reset();
-    }
-    m_captionPreviewCache.insert(trackingKey, preview);
-    return preview;
+    return m_captionPreviews->preview(trackingKey);
+}
+
+bool HomePage::isReadingPreviews() const
+{
+    return m_captionPreviews->isReading();
 }
 
 // ---- Grid ----

@@ -25,6 +25,7 @@ class QStackedWidget;
 namespace quillet {
 
 class AuthTokenManager;
+class CaptionPreviews;
 class DatabaseService;
 class HttpClient;
 class ProjectCard;
@@ -72,8 +73,10 @@ public:
     QList<ProjectCard *> cards() const;
     QScrollArea *gridArea() const { return m_gridArea; }
 
-    // The caption preview of a project (cached per tracking key until the next load).
+    // The caption preview of a project as known now; one not read since the last load is read
+    // off the UI thread, and the cards showing it are redrawn when it changed.
     std::optional<QStringList> getCaptionPreview(const QString &trackingKey);
+    bool isReadingPreviews() const;
 
 signals:
     // A load has published its list (or emptied it after an error).
@@ -113,8 +116,8 @@ private:
     bool m_isLoading = false;
     bool m_isPickingVideo = false;
     QSet<QString> m_openingProjects;
-    QHash<QString, std::optional<QStringList>> m_captionPreviewCache;
     std::shared_ptr<ThumbnailImages> m_thumbnailImages;
+    CaptionPreviews *m_captionPreviews;
     bool m_didInitDependencies = false;
     std::optional<UserProfile> m_userProfile;
     bool m_isLoadingProfile = false;

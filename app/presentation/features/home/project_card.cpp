@@ -142,6 +142,12 @@ void ProjectCard::setValues(ProjectCardValues values)
     update();
 }
 
+void ProjectCard::refreshPreview()
+{
+    m_previewAsked = false;
+    update();
+}
+
 int ProjectCard::textAreaHeight() const
 {
     int height = kPadding + QFontMetrics(titleFont()).height() + kLineGap + QFontMetrics(infoFont()).height() + kPadding;
@@ -166,6 +172,9 @@ void ProjectCard::setOpening(bool opening)
 {
     if (opening == isOpening())
         return;
+    // The project is on its way into the editor: deleting it now would pull the project from
+    // under the editor that opens next.
+    m_delete->setEnabled(!opening);
     if (opening) {
         m_loader = new ThreeDotLoader(this);
         m_loader->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -182,9 +191,10 @@ void ProjectCard::paintEvent(QPaintEvent *)
         // Worked out only for cards that are shown: a long list would otherwise read every
         // project's captions before its first picture.
         m_previewAsked = true;
-        if (const std::optional<QStringList> preview = m_preview ? m_preview(m_values.trackingKey) : std::nullopt)
-            m_previewText = preview->join(QLatin1Char(' '));
-        if (!m_previewText.isEmpty()) {
+        const std::optional<QStringList> preview = m_preview ? m_preview(m_values.trackingKey) : std::nullopt;
+        const QString text = preview ? preview->join(QLatin1Char(' ')) : QString();
+        if (text != m_previewText) {
+            m_previewText = text;
             m_rendered = QPixmap();
             placeChildren();
         }

@@ -41,7 +41,8 @@ public:
     static constexpr int kCornerRadius = 10;
     static constexpr char kSeparator[] = "  \u00B7  ";
 
-    // The caption preview of a tracking key; asked the first time the card is painted with it.
+    // The caption preview of a tracking key as known now; asked the first time the card is
+    // painted with it, and again after refreshPreview().
     using PreviewSource = std::function<std::optional<QStringList>(const QString &trackingKey)>;
 
     ProjectCard(PreviewSource preview, std::shared_ptr<ThumbnailImages> images, QWidget *parent = nullptr);
@@ -50,6 +51,8 @@ public:
     const ProjectCardValues &values() const { return m_values; }
     // The preview line as shown; empty when the project has none (or the card was never shown).
     QString previewText() const { return m_previewText; }
+    // A newer preview is known: the next paint asks for it.
+    void refreshPreview();
     ThumbnailView *thumbnail() const { return m_thumbnail; }
     QAbstractButton *deleteButton() const { return m_delete; }
 

@@ -56,6 +56,41 @@ QString sentenceText(const Json &sentence)
     return json::stringOr(sentence, "text");
 }
 
+// The list up to the end of its count-th element, closed again; the whole text when it holds no
+// more (or is no list). A preview reads only the first sentences of what may be an hour's
+// transcript.
+QString leadingElements(const QString &json, int count)
+{
+    const qsizetype start = json.indexOf(QLatin1Char('['));
+    if (start < 0 || !json.left(start).trimmed().isEmpty())
+        return json;
+    int depth = 0;
+    int elements = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (qsizetype i = start; i < json.size(); ++i) {
+        const char16_t c = json.at(i).unicode();
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == u'\\')
+                escaped = true;
+            else if (c == u'"')
+                inString = false;
+            continue;
+        }
+        if (c == u'"')
+            inString = true;
+        else if (c == u'[' || c == u'{')
+            ++depth;
+        else if (c == u']' || c == u'}')
+            --depth;
+        else if (c == u',' && depth == 1 && ++elements == count)
+            return json.left(i) + QLatin1Char(']');
+    }
+    return json;
+}
+
 } // namespace
 
 int ProjectFormatting::columnCount(double availableWidth)
@@ -144,7 +179,7 @@ QString ProjectFormatting::openKey(const QString &thumbnailSource, const QString
 
 std::optional<QStringList> ProjectFormatting::captionPreview(const QString &sentencedJson)
 {
-    const Json sentences = json::parse(sentencedJson);
+    const Json sentences = json::parse(leadingElements(sentencedJson, kPreviewSentences));
     if (!sentences.is_array())
         throw JsonFormatError("caption preview: the captions are not a list");
     QStringList pieces;

@@ -60,8 +60,11 @@ InfoSheetDialog::InfoSheetDialog(QWidget *context, const QList<InfoBottomSheetSe
     column->setLayout(m_sections);
     const bool withAction = !actionLabel.isEmpty() && onAction;
     // The inset follows the label alone, as the button needs both.
-    // Room at the end edge for the scroll bar.
-    m_sections->setContentsMargins(0, 0, 12, actionLabel.isEmpty() ? 20 : 12);
+    // Room for the scroll bar, which sits at the end edge (margins themselves are never mirrored).
+    const int scrollBarRoom = 12;
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    m_sections->setContentsMargins(rightToLeft ? scrollBarRoom : 0, 0, rightToLeft ? 0 : scrollBarRoom,
+                                   actionLabel.isEmpty() ? 20 : 12);
     m_sections->setSpacing(0);
     for (int i = 0; i < sections.size(); ++i) {
         if (i > 0)
@@ -94,6 +97,7 @@ InfoSheetDialog::InfoSheetDialog(QWidget *context, const QList<InfoBottomSheetSe
     if (withAction) {
         m_action = new QPushButton(actionLabel);
         m_action->setObjectName(QStringLiteral("infoSheetAction"));
+        m_action->setFont(AppFonts::uiFont(14, QFont::DemiBold));
         m_action->setCursor(Qt::PointingHandCursor);
         connect(m_action, &QPushButton::clicked, this, [this, onAction = std::move(onAction)] {
             close();

@@ -18,8 +18,9 @@ PersianToEnglishNumberFormatter::formatEditUpdate(const EditingValue &, const Ed
 
 FormattedTextField::Formatter PersianToEnglishNumberFormatter::formatter()
 {
-    return [](const QString &oldText, const QString &newText) {
-        return formatEditUpdate({oldText}, {newText}).text;
+    return [](const QString &oldText, const FormattedTextField::EditingValue &edited) {
+        const EditingValue formatted = formatEditUpdate({oldText}, {edited.text, edited.caret, edited.caret});
+        return FormattedTextField::EditingValue{formatted.text, formatted.selectionEnd};
     };
 }
 

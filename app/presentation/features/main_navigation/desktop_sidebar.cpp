@@ -1,6 +1,7 @@
 #include "presentation/features/main_navigation/desktop_sidebar.h"
 
 #include "presentation/features/main_navigation/sidebar_item.h"
+#include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_fonts.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ DesktopSidebar::DesktopSidebar(const QString &homeLabel, const QString &settings
     title->setObjectName(QStringLiteral("sidebarTitle"));
     title->setFont(AppFonts::uiFont(20, QFont::Bold));
     title->setStyleSheet(QStringLiteral("color: white;"));
-    title->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
+    title->setAlignment(Qt::AlignVCenter | LanguageDirection::startEdge(layoutDirection()));
 
     m_homeItem->setObjectName(QStringLiteral("sidebarHomeItem"));
     m_settingsItem->setObjectName(QStringLiteral("sidebarSettingsItem"));

@@ -97,6 +97,8 @@ OtpPage::OtpPage(const QString &languageCode, const QString &phoneNumber, QWidge
     m_autofillField->setFormatters({PersianToEnglishNumberFormatter::formatter(), FormattedTextField::digitsOnly(),
                                     FormattedTextField::lengthLimit(4)});
     m_autofillField->setGeometry(-9999, 0, 1, 1);
+    // Out of the Tab chain: typing into a field nobody sees could start a check nobody saw.
+    m_autofillField->setFocusPolicy(Qt::NoFocus);
     connect(m_autofillField, &QLineEdit::textChanged, this, [this] { handleAutofill(); });
 
     m_spinner = new SpinnerWidget(nullptr, Qt::white, 24);

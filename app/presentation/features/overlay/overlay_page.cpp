@@ -50,6 +50,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setLayoutDirection(layoutDirection()); // a painter starts left to right whatever the widget
         QPainterPath panel;
         panel.addRoundedRect(QRectF(rect()), 16, 16);
         painter.fillPath(panel, Qt::black);

@@ -16,6 +16,7 @@
 #include "presentation/shared/error_box.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/language_direction.h"
+#include "presentation/shared/literal_text.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/transient_message.h"
 #include "presentation/theme/app_fonts.h"
@@ -160,8 +161,12 @@ QPushButton *ProfilePage::buildMenuItem(const QString &objectName, const QString
     label->setObjectName(QStringLiteral("menuText"));
     label->setWordWrap(false);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The chevron points to the end edge. Set left to right, so that bidirectional mirroring
+    // does not turn the chosen glyph around.
     auto *chevron = plainLabel(layoutDirection() == Qt::RightToLeft ? QStringLiteral("‹") : QStringLiteral("›"), 18,
                                QFont::Bold, color.name());
+    chevron->setObjectName(QStringLiteral("menuChevron"));
+    chevron->setLayoutDirection(Qt::LeftToRight);
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(label, 1);
     row->addWidget(chevron);
@@ -205,7 +210,7 @@ QWidget *ProfilePage::buildAlertSection(const AlertInfo &alert)
     title->setObjectName(QStringLiteral("alertTitle"));
     row->addWidget(title, 1);
     if (alert.buttonText.size() > 1 && !alert.buttonLink.isEmpty()) {
-        auto *button = new QPushButton(alert.buttonText);
+        auto *button = new QPushButton(LiteralText::forButton(alert.buttonText));
         button->setObjectName(QStringLiteral("alertButton"));
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(AppFonts::uiFont(12, QFont::DemiBold));
@@ -316,6 +321,7 @@ void ProfilePage::showTelegramHelpDialog()
 
     auto *open = new QPushButton(style()->standardIcon(QStyle::SP_ArrowForward), m_texts.openInTelegram());
     open->setObjectName(QStringLiteral("openInTelegram"));
+    open->setFont(AppFonts::uiFont(14, QFont::DemiBold));
     open->setCursor(Qt::PointingHandCursor);
     open->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; padding: 10px 16px; }")
                             .arg(QColor(kTelegramBlue).name()));
@@ -349,7 +355,9 @@ QCoro::Task<> ProfilePage::handleLogout()
     // Set right to left in either language.
     dialog->setLayoutDirection(Qt::RightToLeft);
     dialog->titleLabel()->setFont(AppFonts::uiFont(18, QFont::Bold));
-    dialog->addButton(m_texts.cancel(), false, false)->setObjectName(QStringLiteral("logoutCancel"));
+    auto *cancel = dialog->addButton(m_texts.cancel(), false, false);
+    cancel->setObjectName(QStringLiteral("logoutCancel"));
+    cancel->setFont(AppFonts::uiFont(14, QFont::Medium));
     auto *confirm = dialog->addButton(m_texts.logout(), true, false);
     confirm->setObjectName(QStringLiteral("logoutConfirm"));
     confirm->setFont(AppFonts::uiFont(14, QFont::Bold));

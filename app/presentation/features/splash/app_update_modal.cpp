@@ -149,7 +149,8 @@ QCoro::Task<> AppUpdateModal::launchUpdate()
             const auto opener = platform::PluginRegistry::instance().get<platform::UrlOpener>();
             if (!opener)
                 throw std::runtime_error("no URL opener");
-            opener->open(url);
+            if (!opener->open(url))
+                Log::line(QStringLiteral("Cannot launch URL: ") + link);
         } else {
             Log::line(QStringLiteral("Cannot launch URL: ") + link);
         }

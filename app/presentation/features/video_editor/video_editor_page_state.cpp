@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quillet {
 
@@ -77,6 +78,36 @@ QString encodeSegments(const QList<CaptionSegment> &segments)
     for (const CaptionSegment &segment : segments)
         list.push_back(segment.toJson());
     return json::dumpString(list);
+}
+
+// The words of captions as they stand; a caption without word times (a cleared one has none)
+// contributes its text spread over its span.
+QList<TimedCaptionWord> wordsOf(const QList<CaptionSegment> &segments)
+{
+    QList<TimedCaptionWord> words;
+    for (const CaptionSegment &segment : segments)
+        words += segment.words().isEmpty() ? segment.withEditedText(segment.text()).words() : segment.words();
+    return words;
+}
+
+// Whether a saved caption holds the same words as a fresh one: its edges lie nearer to the
+// fresh caption's first and last word than to their neighbours, so laying it over the fresh one
+// neither repeats a neighbour's word nor loses one of its own. words is the fresh captions'
+// words in order; [first, last] the fresh caption's range in it.
+bool holdsSameWords(const CaptionSegment &saved, const QList<TimedCaptionWord> &words, qsizetype first,
+                    qsizetype last)
+{
+    const auto nearest = [&](double edge, qsizetype at, double TimedCaptionWord::*field) {
+        const double distance = std::abs(edge - words.at(at).*field);
+        if (!(distance < 0.1))
+            return false;
+        for (qsizetype other : {at - 1, at + 1}) {
+            if (other >= 0 && other < words.size() && !(distance < std::abs(edge - words.at(other).*field)))
+                return false;
+        }
+        return true;
+    };
+    return nearest(saved.start(), first, &TimedCaptionWord::start) && nearest(saved.end(), last, &TimedCaptionWord::end);
 }
 
 double seconds(std::chrono::milliseconds value)
@@ -314,11 +345,20 @@ void VideoEditorPageState::mergeSavedCaptionEdits()
     bool failed = false;
     try {
         const QList<CaptionSegment> saved = decodeSegments(stored->captionSegmentsJson);
+        QList<TimedCaptionWord> freshWords;
+        QList<qsizetype> firstWord;
+        for (const CaptionSegment &fresh : std::as_const(m_captionSegments)) {
+            firstWord.append(freshWords.size());
+            freshWords += fresh.words();
+        }
         const qsizetype common = std::min(saved.size(), m_captionSegments.size());
         for (qsizetype i = 0; i < common; ++i) {
             const CaptionSegment &fresh = m_captionSegments.at(i);
             const CaptionSegment &kept = saved.at(i);
-            if (!(std::abs(fresh.start() - kept.start()) < 0.1))
+            // A saved caption of another grouping (the words per segment changed since it was
+            // stored) would show some words twice or not at all: it keeps the fresh caption.
+            const qsizetype first = firstWord.at(i);
+            if (fresh.words().isEmpty() || !holdsSameWords(kept, freshWords, first, first + fresh.words().size() - 1))
                 continue;
             if (fresh.text() == kept.text())
                 continue;
@@ -492,7 +532,7 @@ QCoro::Task<> VideoEditorPageState::fetchCaptions(std::optional<QString> trackin
             co_return;
         }
 
-        if (!regroup())
+        if (!regroup(true))
             setLoadingCaptions(false); // a source without usable words keeps the segments as they are
         mergeSavedCaptionEdits();
         if (m_showingOriginal)
@@ -520,9 +560,17 @@ QList<TimedCaptionWord> VideoEditorPageState::collectTimedWordsForActiveSource()
     return {};
 }
 
-bool VideoEditorPageState::regroup()
+QList<TimedCaptionWord> VideoEditorPageState::wordsAsEdited() const
 {
-    const QList<TimedCaptionWord> words = collectTimedWordsForActiveSource();
+    // The translation's source follows its edits; the original's edits live in its captions.
+    if (m_showingOriginal && !m_captionSegments.isEmpty())
+        return wordsOf(m_captionSegments);
+    return collectTimedWordsForActiveSource();
+}
+
+bool VideoEditorPageState::regroup(bool fromSource)
+{
+    const QList<TimedCaptionWord> words = fromSource ? collectTimedWordsForActiveSource() : wordsAsEdited();
     if (words.isEmpty()) {
         logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] No caption words available"));
         return false;
@@ -542,7 +590,8 @@ bool VideoEditorPageState::regroup()
 void VideoEditorPageState::applyWordsPerSegmentToCaptions()
 {
     try {
-        regroup();
+        if (regroup(false) && m_showingOriginal)
+            m_originalSegments = m_captionSegments;
     } catch (const std::exception &error) {
         // A source the service sent in a shape we cannot read leaves the captions as they are.
         logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Error reading caption words: ")
@@ -644,6 +693,13 @@ void VideoEditorPageState::updateWordsPerSegment(int wordsPerSegment)
         return;
     m_wordsPerSegment = wordsPerSegment;
     emit wordsPerSegmentChanged(wordsPerSegment);
+    // The original kept aside while the translation shows is regrouped too: it is what the
+    // store holds next to this value.
+    if (!m_showingOriginal) {
+        const QList<TimedCaptionWord> original = wordsOf(m_originalSegments);
+        if (!original.isEmpty())
+            m_originalSegments = CaptionSegmentation::buildSegments(original, wordsPerSegment);
+    }
     applyWordsPerSegmentToCaptions();
     saveEditorState();
 }
@@ -693,9 +749,16 @@ void VideoEditorPageState::switchToOriginalCaptions()
     m_showingOriginal = true;
     clearActiveMemo();
     emit translationChanged();
-    applyWordsPerSegmentToCaptions();
-    if (!m_originalSegments.isEmpty())
+    if (m_originalSegments.isEmpty()) {
+        try {
+            regroup(true);
+        } catch (const std::exception &error) {
+            logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Error reading caption words: ")
+                    + errorText(error));
+        }
+    } else {
         replaceSegments(m_originalSegments);
+    }
     saveEditorState();
 }
 

@@ -258,8 +258,10 @@ private:
     bool restoreHidden(const QString &json, const QString &errorPrefix);
     static QCoro::Task<> runCaptionSends(std::shared_ptr<SendQueue> queue,
                                          std::shared_ptr<CaptionRepository> repository);
-    // Regroups the active source; false when it has no words. Throws JsonFormatError.
-    bool regroup();
+    // Regroups the shown version, from its source or from its words as edited; false when it
+    // has no words. Throws JsonFormatError.
+    bool regroup(bool fromSource);
+    QList<TimedCaptionWord> wordsAsEdited() const;
     QCoro::Task<> updateStoredVideoPath(QString path);
     QCoro::Task<> onVideoInitialized(AppVideoController *controller);
     void startVideoUpdates();

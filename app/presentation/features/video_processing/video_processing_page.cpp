@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -66,17 +67,60 @@ QLabel *textLabel(const QString &text, AppTheme::TextRole role, const QString &c
     return label;
 }
 
-// One animation for the whole process, shown wherever the upload picture appears.
-QMovie *uploadAnimation()
+// The upload picture. One animation serves the whole process and keeps its place between
+// screens; it runs only while a picture showing it is visible, so a finished or hidden
+// processing overlay leaves the program asleep.
+class UploadPicture : public QLabel
 {
-    static QPointer<QMovie> movie;
-    if (!movie) {
-        movie = new QMovie(QStringLiteral(":/assets/gifs/upload.gif"), {}, QCoreApplication::instance());
-        movie->setScaledSize(QSize(120, 120));
-        movie->start();
+public:
+    UploadPicture()
+    {
+        setFixedSize(120, 120);
+        setMovie(sharedMovie());
     }
-    return movie;
-}
+    ~UploadPicture() override { setShown(false); }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QLabel::showEvent(event);
+        setShown(true);
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        QLabel::hideEvent(event);
+        setShown(false);
+    }
+
+private:
+    static QMovie *sharedMovie()
+    {
+        static QPointer<QMovie> movie;
+        if (!movie) {
+            movie = new QMovie(QStringLiteral(":/assets/gifs/upload.gif"), {}, QCoreApplication::instance());
+            movie->setScaledSize(QSize(120, 120));
+        }
+        return movie;
+    }
+
+    void setShown(bool shown)
+    {
+        if (shown == m_shown)
+            return;
+        m_shown = shown;
+        static int shownPictures = 0;
+        shownPictures += shown ? 1 : -1;
+        QMovie *movie = sharedMovie();
+        if (shownPictures == 0)
+            movie->setPaused(true);
+        else if (movie->state() == QMovie::Paused)
+            movie->setPaused(false);
+        else if (movie->state() == QMovie::NotRunning)
+            movie->start();
+    }
+
+    bool m_shown = false;
+};
 
 void logPreview(const QString &text)
 {
@@ -130,11 +174,12 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     waiting->addWidget(wait);
     waiting->addStretch();
     auto *view = new VideoView(m_previewBox);
+    view->setCornerRadius(16);
     view->hide();
     m_videoView = view;
     m_dimmer = new QWidget(m_previewBox);
     m_dimmer->setAttribute(Qt::WA_StyledBackground);
-    m_dimmer->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 178);"));
+    m_dimmer->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 178); border-radius: 16px;"));
     m_dimmer->hide();
 
     m_title = new QLineEdit;
@@ -229,10 +274,8 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     m_processingOverlay->setStyleSheet(QStringLiteral("#processingOverlay { background: rgba(0, 0, 0, 217); }"));
     auto *overlayItems = new QVBoxLayout(m_processingOverlay);
     overlayItems->addStretch();
-    auto *animation = new QLabel;
+    auto *animation = new UploadPicture;
     animation->setObjectName(QStringLiteral("processingAnimation"));
-    animation->setFixedSize(120, 120);
-    animation->setMovie(uploadAnimation());
     overlayItems->addWidget(animation, 0, Qt::AlignCenter);
     overlayItems->addSpacing(16);
     auto *generating = textLabel(texts.processingGeneratingTitle(), AppTheme::TextRole::TitleLarge,
@@ -347,6 +390,8 @@ QCoro::Task<> VideoProcessingPage::initVideoPreview()
             co_return;
         }
         m_videoController = std::move(player);
+        // The box follows the video's shape as soon as the player knows it.
+        connect(m_videoController.get(), &AppVideoController::changed, this, &VideoProcessingPage::fitPreview);
         static_cast<VideoView *>(m_videoView)->setPlayer(m_videoController.get());
         m_isPreviewLoading = false;
         refresh();
@@ -580,18 +625,24 @@ void VideoProcessingPage::resizeEvent(QResizeEvent *event)
     layOverlays();
 }
 
-void VideoProcessingPage::layOverlays()
+void VideoProcessingPage::fitPreview()
 {
     // The preview keeps the video's shape within its limits; 16:9 until a player knows better.
     const double ratio = m_videoController && m_videoController->aspectRatio() > 0 ? m_videoController->aspectRatio()
                                                                                      : 16.0 / 9.0;
-    const int width = std::min(kPreviewMaxWidth, std::max(200, std::min(kColumnWidth, this->width() - 48)));
+    const int widest = std::min(kPreviewMaxWidth, std::max(200, std::min(kColumnWidth, this->width() - 48)));
     const int maxHeight = std::max(kPreviewMinHeight, static_cast<int>(height() * kPreviewMaxHeightShare));
-    const int boxHeight = std::clamp(static_cast<int>(std::lround(width / ratio)), kPreviewMinHeight, maxHeight);
-    m_previewBox->setFixedSize(width, boxHeight);
+    const int boxHeight = std::clamp(static_cast<int>(std::lround(widest / ratio)), kPreviewMinHeight, maxHeight);
+    // A tall video narrows the box instead of sitting between black bars.
+    const int boxWidth = std::min(widest, static_cast<int>(std::lround(boxHeight * ratio)));
+    m_previewBox->setFixedSize(boxWidth, boxHeight);
     for (QWidget *layer : {m_placeholder, m_videoView, m_dimmer})
         layer->setGeometry(m_previewBox->rect());
+}
 
+void VideoProcessingPage::layOverlays()
+{
+    fitPreview();
     m_processingOverlay->setGeometry(rect());
     const int bannerWidth = std::min(kColumnWidth, this->width() - 32);
     m_offlineBanner->setFixedWidth(bannerWidth);

@@ -87,6 +87,7 @@ private:
     void setConnectedFrom(const QStringList &types);
     void refresh();
     void layOverlays();
+    void fitPreview();
     QString currentVideoPath() const;
     QString titleForUpload() const;
     void setProgress(double value);

@@ -157,7 +157,9 @@ QCoro::Task<void> RenderVideoSource::download(QString address, QString target, D
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(address)};
     request.setTransferTimeout(static_cast<int>(receiveTimeout.count()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // Videos are often served from another host than the address given (storage, CDN), but a
+    // redirect never takes an https download to plain http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // The bytes go to a temporary file next to the cache file and become the cache file only once
     // the whole answer has arrived, so a broken download never passes for a cached video.
     QSaveFile file(target);

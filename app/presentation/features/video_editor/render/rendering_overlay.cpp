@@ -12,8 +12,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace quillet {
 namespace {
@@ -55,6 +59,7 @@ RenderingOverlay::RenderingOverlay(QWidget *parent)
     , m_icon(new QLabel)
     , m_title(new QLabel)
     , m_message(new QLabel)
+    , m_messageArea(new QScrollArea)
     , m_animation(new AnimatedGif)
     , m_stage(new QLabel)
     , m_bar(new RenderProgressBar)
@@ -67,7 +72,17 @@ RenderingOverlay::RenderingOverlay(QWidget *parent)
     m_card->setObjectName(QStringLiteral("renderingCard"));
     m_card->setStyleSheet(QStringLiteral("#renderingCard { background: #1C1C1F; border-radius: 20px;"
                                          " border: 1px solid rgba(255,255,255,0.12); }"
-                                         "#renderingCard QLabel { background: transparent; border: none; color: white; }"));
+                                         "#renderingCard QLabel { background: transparent; border: none; color: white; }"
+                                         "#renderingMessageArea, #renderingMessageArea > QWidget > QWidget"
+                                         " { background: transparent; border: none; }"
+                                         "#renderingMessageArea QScrollBar:vertical { background: transparent;"
+                                         " width: 6px; margin: 0; }"
+                                         "#renderingMessageArea QScrollBar::handle:vertical {"
+                                         " background: rgba(255,255,255,0.25); border-radius: 3px; min-height: 24px; }"
+                                         "#renderingMessageArea QScrollBar::add-line:vertical,"
+                                         " #renderingMessageArea QScrollBar::sub-line:vertical { height: 0; }"
+                                         "#renderingMessageArea QScrollBar::add-page:vertical,"
+                                         " #renderingMessageArea QScrollBar::sub-page:vertical { background: none; }"));
     auto *column = new QVBoxLayout(m_card);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(16);
@@ -84,11 +99,18 @@ RenderingOverlay::RenderingOverlay(QWidget *parent)
     m_note->setFont(AppTheme::font(AppTheme::TextRole::BodySmall));
     m_note->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
     column->addWidget(m_title);
-    column->addWidget(m_message);
+    // A failed render may bring the tool's whole output: it scrolls inside the card.
+    m_messageArea->setObjectName(QStringLiteral("renderingMessageArea"));
+    m_messageArea->setFrameShape(QFrame::NoFrame);
+    m_messageArea->setWidgetResizable(true);
+    m_messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_messageArea->setWidget(m_message);
+    column->addWidget(m_messageArea);
     column->addWidget(m_stage);
     column->addWidget(m_bar);
     column->addWidget(m_note);
     m_close->setMinimumHeight(44);
+    m_close->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(m_close);
     connect(m_close, &QPushButton::clicked, this, &RenderingOverlay::closeRequested);
 
@@ -137,7 +159,7 @@ void RenderingOverlay::setState(const RenderState &state)
     m_icon->setVisible(outcome);
     m_close->setVisible(outcome);
     m_title->setVisible(m_panel == Panel::Error);
-    m_message->setVisible(outcome);
+    m_messageArea->setVisible(outcome);
     m_animation->setVisible(m_panel == Panel::Compositing || m_panel == Panel::Saving);
     m_stage->setVisible(!outcome);
     m_bar->setVisible(m_panel == Panel::Downloading || m_panel == Panel::Compositing || m_panel == Panel::Preparing);
@@ -180,9 +202,20 @@ void RenderingOverlay::placeCard()
     const int width = qMin(kCardMaxWidth, this->width() - 48);
     if (width <= 0)
         return;
+    const int available = this->height() - 48;
+    if (m_messageArea->isVisibleTo(this)) {
+        // The message area is as tall as its text, less whatever would push the card past the window.
+        const QMargins margins = m_card->layout()->contentsMargins();
+        m_messageArea->setFixedHeight(m_message->heightForWidth(width - margins.left() - margins.right()));
+        m_card->layout()->activate();
+        const int overflow = m_card->heightForWidth(width) - available;
+        if (overflow > 0)
+            m_messageArea->setFixedHeight(std::max(m_message->fontMetrics().lineSpacing() * 3,
+                                                   m_messageArea->height() - overflow));
+    }
     m_card->layout()->activate();
     const int heightForWidth = m_card->heightForWidth(width);
-    const int height = qMin(heightForWidth > 0 ? heightForWidth : m_card->sizeHint().height(), this->height() - 48);
+    const int height = qMin(heightForWidth > 0 ? heightForWidth : m_card->sizeHint().height(), available);
     m_card->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 

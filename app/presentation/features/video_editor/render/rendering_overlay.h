@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/features/video_editor/render/render_state.h"
+#include "presentation/shared/keyboard_hold.h"
 
 #include <QColor>
 #include <QWidget>
@@ -8,6 +9,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVariantAnimation;
 
 namespace quillet {
@@ -17,7 +19,7 @@ class RenderProgressBar;
 
 // Covers the caption editor while it renders and saves: the stage with its progress, then the
 // success or error panel with a Close button. It shows the render state it is given and holds
-// none of its own.
+// none of its own. While shown it holds the keyboard, so nothing reaches the editor beneath.
 class RenderingOverlay : public QWidget
 {
     Q_OBJECT
@@ -67,6 +69,7 @@ private:
     QLabel *m_icon;
     QLabel *m_title;
     QLabel *m_message;
+    QScrollArea *m_messageArea;
     AnimatedGif *m_animation;
     QLabel *m_stage;
     RenderProgressBar *m_bar;
@@ -74,6 +77,7 @@ private:
     QPushButton *m_close;
     QColor m_backdrop{0, 0, 0, 0};
     QVariantAnimation *m_backdropFade;
+    KeyboardHold m_keyboardHold{this};
 };
 
 } // namespace quillet

@@ -110,6 +110,7 @@ QPushButton *SaveDialog::button(Choice choice) const
 QPushButton *SaveDialog::addButton(const QString &text, Choice choice, bool filled)
 {
     auto *button = new QPushButton(text);
+    button->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
     button->setFlat(!filled);
     button->setMinimumHeight(44);
     if (!filled)

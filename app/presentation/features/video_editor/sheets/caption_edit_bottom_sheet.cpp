@@ -100,6 +100,7 @@ CaptionEditBottomSheet::CaptionEditBottomSheet(const AppLocalizations &texts, co
 
     auto *apply = new QPushButton(texts.sheetApply(), this);
     apply->setObjectName(QStringLiteral("captionEditApply"));
+    apply->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
     apply->setMinimumHeight(44);
     connect(apply, &QPushButton::clicked, this, &CaptionEditBottomSheet::applyChanges);
     layout->addWidget(apply);

@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QCoreApplication>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -189,8 +191,20 @@ void WordsPerSegmentBottomSheet::select(int value)
     QPointer<WordsPerSegmentBottomSheet> self(this);
     if (m_onChanged)
         m_onChanged(value);
-    if (self && parentWidget())
-        parentWidget()->updateGeometry();
+    if (self)
+        refitSheet();
+}
+
+void WordsPerSegmentBottomSheet::refitSheet()
+{
+    // The sheet sizes its panel to the content whenever it is laid out; fewer or more example
+    // rows ask for that again, so that they are never squeezed.
+    ModalSheet *sheet = ModalSheet::of(this);
+    if (!sheet)
+        return;
+    layout()->activate(); // takes the new rows in now, not on the next pass of the event loop
+    QResizeEvent sameSize(sheet->size(), sheet->size());
+    QCoreApplication::sendEvent(sheet, &sameSize);
 }
 
 void WordsPerSegmentBottomSheet::refresh()
@@ -211,6 +225,7 @@ void WordsPerSegmentBottomSheet::refresh()
         row->setStyleSheet(QStringLiteral("color: white; background: rgba(255,255,255,0.08); border-radius: 8px;"
                                           " padding: 8px 12px;"));
         m_previewRows->addWidget(row);
+        row->show(); // at once, so that the sheet measures it
         m_rows << row;
     }
     m_previewBox->setVisible(!lines.isEmpty());

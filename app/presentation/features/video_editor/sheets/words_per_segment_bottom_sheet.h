@@ -43,6 +43,7 @@ public:
 
 private:
     void refresh();
+    void refitSheet();
 
     std::function<void(int)> m_onChanged;
     QList<CaptionSegment> m_segments;

@@ -194,8 +194,10 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     auto *cancel = new QPushButton(texts.sheetCancel(), this);
     cancel->setObjectName(QStringLiteral("pickerCancel"));
     cancel->setFlat(true);
+    cancel->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
     auto *apply = new QPushButton(texts.sheetApply(), this);
     apply->setObjectName(QStringLiteral("pickerApply"));
+    apply->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
     buttons->addWidget(cancel, 1);
     buttons->addWidget(apply, 1);
     layout->addLayout(buttons);

@@ -2,6 +2,7 @@
 
 #include "core/utils/caption_layout.h"
 #include "l10n/app_localizations.h"
+#include "presentation/features/video_editor/style/accent_slider.h"
 #include "presentation/features/video_editor/style/aspect_grid.h"
 #include "presentation/features/video_editor/style/caption_color_presets.h"
 #include "presentation/features/video_editor/style/caption_font_catalogue.h"
@@ -273,16 +274,6 @@ private:
     QString m_badge;
 };
 
-QString sliderStyle()
-{
-    return QStringLiteral("QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,0.18);"
-                          " border-radius: 2px; }"
-                          "QSlider::sub-page:horizontal { background: #6C63FF; border-radius: 2px; }"
-                          "QSlider::add-page:horizontal { background: rgba(255,255,255,0.18); border-radius: 2px; }"
-                          "QSlider::handle:horizontal { background: #6C63FF; width: 16px; height: 16px;"
-                          " margin: -6px 0; border-radius: 8px; }");
-}
-
 QToolButton *stepButton(const QString &text, const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -388,11 +379,10 @@ QWidget *FullStyleBottomSheet::buildTextSizeSection()
     layout->addWidget(sectionLabel(m_texts.styleFontSizeLabel()));
     auto *row = new QHBoxLayout;
     auto *decrease = stepButton(QStringLiteral("−"), QStringLiteral("styleSizeDecrease"), section);
-    m_sizeSlider = new QSlider(Qt::Horizontal, section);
+    m_sizeSlider = new AccentSlider(section);
     m_sizeSlider->setObjectName(QStringLiteral("styleSizeSlider"));
     m_sizeSlider->setRange(int(CaptionLayout::kMinFontSize * kSizeSliderScale),
                            int(CaptionLayout::kMaxFontSize * kSizeSliderScale));
-    m_sizeSlider->setStyleSheet(sliderStyle());
     auto *increase = stepButton(QStringLiteral("+"), QStringLiteral("styleSizeIncrease"), section);
     m_sizeValue = valueLabel(QStringLiteral("styleSizeValue"), section);
     row->addWidget(decrease);
@@ -418,10 +408,9 @@ QWidget *FullStyleBottomSheet::buildPositionSection()
     layout->addWidget(sectionLabel(m_texts.styleVerticalPositionLabel()));
     auto *row = new QHBoxLayout;
     auto *up = stepButton(QStringLiteral("▲"), QStringLiteral("stylePositionUp"), section);
-    m_positionSlider = new QSlider(Qt::Horizontal, section);
+    m_positionSlider = new AccentSlider(section);
     m_positionSlider->setObjectName(QStringLiteral("stylePositionSlider"));
     m_positionSlider->setRange(0, kPositionSliderScale);
-    m_positionSlider->setStyleSheet(sliderStyle());
     auto *down = stepButton(QStringLiteral("▼"), QStringLiteral("stylePositionDown"), section);
     m_positionValue = valueLabel(QStringLiteral("stylePositionValue"), section);
     row->addWidget(up);
@@ -532,6 +521,7 @@ QWidget *FullStyleBottomSheet::buildColorsSection()
     auto *custom = new QPushButton(StyleIcons::colorWheel(), m_texts.styleCustomColor(), section);
     custom->setObjectName(QStringLiteral("styleCustomColor"));
     custom->setIconSize(QSize(22, 22));
+    custom->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
     custom->setCursor(Qt::PointingHandCursor);
     custom->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); color: white;"
                                          " border: 1px solid rgba(255,255,255,0.16); border-radius: 12px;"
@@ -552,6 +542,7 @@ QWidget *FullStyleBottomSheet::buildFontSection()
     const auto groupLabel = [&](const QString &text) {
         auto *label = plainLabel(text, AppTheme::TextRole::LabelMedium, section);
         label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6);"));
+        label->setAlignment(Qt::AlignVCenter | LanguageDirection::startEdge(layoutDirection()));
         return label;
     };
     const auto makeGrid = [&](const QList<CaptionFontEntry> &entries) {
@@ -584,6 +575,7 @@ QWidget *FullStyleBottomSheet::buildFontSection()
     auto *upload = new QPushButton(StyleIcons::upload(), m_texts.styleUploadFont(), section);
     upload->setObjectName(QStringLiteral("styleUploadFont"));
     upload->setIconSize(QSize(18, 18));
+    upload->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
     upload->setCursor(Qt::PointingHandCursor);
     upload->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white;"
                                          " border: 1px solid rgba(255,255,255,0.35); border-radius: 12px;"

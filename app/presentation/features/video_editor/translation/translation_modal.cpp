@@ -213,6 +213,7 @@ TranslationModal::TranslationModal(QWidget *host, QStringList existingTranslatio
 
     m_action->setObjectName(QStringLiteral("translationAction"));
     m_action->setMinimumHeight(48);
+    m_action->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
     auto *busyLayout = new QHBoxLayout(m_action);
     busyLayout->setContentsMargins(0, 0, 0, 0);
     busyLayout->addWidget(m_spinner, 0, Qt::AlignCenter);

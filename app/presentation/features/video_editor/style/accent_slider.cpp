@@ -1,0 +1,49 @@
+#include "presentation/features/video_editor/style/accent_slider.h"
+
+#include <QEvent>
+#include <QWheelEvent>
+
+namespace quillet {
+namespace {
+
+constexpr char kAccent[] = "#6C63FF";
+constexpr char kTrack[] = "rgba(255,255,255,0.18)";
+
+} // namespace
+
+AccentSlider::AccentSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent)
+{
+    applyLook();
+}
+
+void AccentSlider::changeEvent(QEvent *event)
+{
+    QSlider::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        applyLook();
+}
+
+void AccentSlider::wheelEvent(QWheelEvent *event)
+{
+    if (hasFocus())
+        QSlider::wheelEvent(event);
+    else
+        event->ignore(); // on to the scrolling panel
+}
+
+void AccentSlider::applyLook()
+{
+    // Style sheets draw the sub-page on the left whatever the direction, while right to left
+    // the minimum is on the right: there the add-page is the part up to the handle.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const QLatin1String filled(rightToLeft ? kTrack : kAccent);
+    const QLatin1String rest(rightToLeft ? kAccent : kTrack);
+    setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %3; border-radius: 2px; }"
+                                 "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
+                                 "QSlider::add-page:horizontal { background: %2; border-radius: 2px; }"
+                                 "QSlider::handle:horizontal { background: %4; width: 16px; height: 16px;"
+                                 " margin: -6px 0; border-radius: 8px; }")
+                      .arg(filled, rest, QLatin1String(kTrack), QLatin1String(kAccent)));
+}
+
+} // namespace quillet

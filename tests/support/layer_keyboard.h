@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <Qt>
+
+class QWidget;
+
+namespace quillet::test {
+
+// Presses key through the window, as a keyboard does: the window's focus widget receives it.
+void pressInWindow(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Checks, with test expectations, that layer (just opened over page, where pageFocus had the
+// focus) holds the keyboard: Tab and Shift+Tab pressed through the window stay inside the layer
+// and reach every control of it, and Space and Enter, pressed through the window or sent to
+// pageFocus itself, never reach a widget of the page.
+void expectLayerHoldsKeyboard(QWidget *layer, QWidget *page, QWidget *pageFocus);
+
+} // namespace quillet::test

@@ -1,0 +1,266 @@
+// The tour of the real program: a person's way from the first start to the settings, with a
+// picture of the X server's screen at every stop, saved as <screens>/real-<state>-<language>.png,
+// and every readable text on it measured against what is painted behind it.
+#include "window_tour.h"
+
+#include "presentation/app/app_routes.h"
+#include "presentation/app/navigator.h"
+#include "presentation/app/quillet_app.h"
+#include "presentation/features/splash/app_update_modal.h"
+#include "presentation/features/video_editor/caption_timeline.h"
+#include "presentation/features/video_editor/render/editor_render.h"
+#include "presentation/features/video_editor/render/rendering_overlay.h"
+#include "presentation/features/video_editor/render/save_dialog.h"
+#include "presentation/features/video_editor/translation/translation_modal.h"
+#include "presentation/features/video_editor/video_editor_page.h"
+#include "presentation/features/video_editor/position_notifier.h"
+#include "presentation/features/video_editor/video_editor_page_state.h"
+#include "presentation/features/video_processing/video_processing_page.h"
+#include "screen_tour/text_contrast.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace quillet::test {
+namespace {
+
+const QString kPhone = QStringLiteral("09123456789");
+
+class WindowTour
+{
+public:
+    WindowTour(AppDriver &driver, std::shared_ptr<ScriptedFileDialogs> dialogs)
+        : d(driver), m_dialogs(std::move(dialogs)), m_language(qEnvironmentVariable("QUILLET_E2E_LANGUAGE")),
+          m_screens(qEnvironmentVariable("QUILLET_E2E_SCREENS"))
+    {
+    }
+
+    void run()
+    {
+        startToProjects();
+        VideoEditorPage *editor = processingToEditor();
+        editorSheets(editor);
+        saveAndRender(editor);
+        projectsAndSettings(editor);
+    }
+
+private:
+    Navigator *navigator() const
+    {
+        auto *app = qobject_cast<QuilletApp *>(d.root());
+        return app ? app->navigator() : nullptr;
+    }
+    QString route() const
+    {
+        Navigator *n = navigator();
+        return n ? n->currentRouteName() : QString();
+    }
+    void reachRoute(const QString &name)
+    {
+        d.waitUntil([&] { return route() == name; }, QStringLiteral("the route ") + name);
+    }
+    template<class Page>
+    Page *top() const
+    {
+        Navigator *n = navigator();
+        return n ? qobject_cast<Page *>(n->currentPage()) : nullptr;
+    }
+
+    // What the X server shows, as a person sees it; the texts on it are measured.
+    void shoot(const QString &state, int settleMs = 400)
+    {
+        d.settle(settleMs);
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        const QImage image = screen.toImage();
+        AppDriver::check(!image.isNull(), QStringLiteral("no picture of the screen"));
+        QList<QWidget *> windows;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                windows << window;
+        }
+        const QList<FaintText> faint = faintTexts(image, windows, [](const QWidget *widget) {
+            return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        });
+        QStringList described;
+        for (const FaintText &text : faint)
+            described << text.describe();
+        if (!described.isEmpty())
+            d.fact(QStringLiteral("faint-") + state, described.join(QStringLiteral(" ; ")));
+        // The window itself: the screen is larger than the window.
+        const QRect window = d.root()->window()->frameGeometry();
+        const QString path = QDir(m_screens).filePath(QStringLiteral("real-%1-%2.png").arg(state, m_language));
+        AppDriver::check(image.copy(window.intersected(image.rect())).save(path), QStringLiteral("cannot save ") + path);
+        d.fact(QStringLiteral("shot-") + state, QStringLiteral("saved"));
+    }
+
+    void startToProjects()
+    {
+        // The service offers an update on this start.
+        auto *update = d.waitFor<AppUpdateModal>({});
+        shoot(QStringLiteral("update"));
+        d.click(update->laterButton());
+
+        reachRoute(routes::kWelcome);
+        shoot(QStringLiteral("welcome"));
+        d.click(d.waitFor<QPushButton>(QStringLiteral("welcomeStartButton")));
+        reachRoute(routes::kLogin);
+
+        d.typeInto(d.waitFor<QLineEdit>(QStringLiteral("mobileField")), kPhone);
+        d.click(d.waitFor<QAbstractButton>(QStringLiteral("termsLine")));
+        d.waitFor<QWidget>(QStringLiteral("infoSheet"));
+        shoot(QStringLiteral("sign-in-terms"));
+        d.click(d.waitFor<QAbstractButton>(QStringLiteral("infoSheetClose")));
+        d.waitUntil([&] { return !d.find<QWidget>(QStringLiteral("infoSheet")); }, QStringLiteral("the terms closed"));
+        d.click(d.find<QPushButton>(QStringLiteral("continueButton")));
+        reachRoute(routes::kOtp);
+
+        const QString code = d.ask(QStringLiteral("code ") + kPhone);
+        d.waitUntil([] { return QApplication::focusWidget()
+                                     && QApplication::focusWidget()->objectName() == QStringLiteral("otpBox0"); },
+                    QStringLiteral("the focus in the first code box"));
+        // Digit by digit, as the focus moves from box to box.
+        for (int i = 0; i < code.size(); ++i) {
+            if (i == 2)
+                shoot(QStringLiteral("code"));
+            d.type(code.mid(i, 1));
+        }
+        reachRoute(routes::kAiPortrait);
+        d.waitFor<QWidget>(QStringLiteral("projectsEmpty"));
+        shoot(QStringLiteral("projects-empty"));
+    }
+
+    VideoEditorPage *processingToEditor()
+    {
+        m_dialogs->answerWith(qEnvironmentVariable("QUILLET_E2E_CLIP"));
+        d.click(d.waitFor<QPushButton>(QStringLiteral("emptyCreateButton")));
+        VideoProcessingPage *page = nullptr;
+        d.waitUntil([&] { return (page = top<VideoProcessingPage>()) != nullptr; }, QStringLiteral("the processing screen"));
+        QPointer<VideoProcessingPage> guard(page);
+        d.waitUntil([&] { return guard && !guard->isPreviewLoading() && guard->uploadButton()->isEnabled(); },
+                    QStringLiteral("the preview"));
+        d.typeInto(page->titleField(), QStringLiteral("Trip to the sea"));
+        shoot(QStringLiteral("processing-portrait"), 800);
+        d.click(page->uploadButton());
+        d.waitFor<QWidget>(QStringLiteral("processingProgressRing"));
+        shoot(QStringLiteral("processing-upload"), 300);
+
+        VideoEditorPage *editor = nullptr;
+        d.waitUntil([&] { return (editor = top<VideoEditorPage>()) != nullptr; }, QStringLiteral("the editor"), 120000);
+        QPointer<VideoEditorPage> editorGuard(editor);
+        d.waitUntil([&] { return editorGuard && !editorGuard->state()->captionSegments().isEmpty()
+                                     && editorGuard->state()->videoState() == VideoEditorPageState::VideoState::Ready; },
+                    QStringLiteral("the captions and the video"), 120000);
+        return editor;
+    }
+
+    void closeWith(const QString &button, const QString &overlay)
+    {
+        d.click(d.waitFor<QAbstractButton>(button));
+        d.waitUntil([&] { return !d.find<QWidget>(overlay); }, overlay + QStringLiteral(" closed"));
+        d.settle(300);
+    }
+
+    void editorSheets(VideoEditorPage *editor)
+    {
+        d.click(editor->playButton());
+        d.waitUntil([&] { return editor->state()->isPlaying() && editor->state()->positionNotifier()->value() > 1.2; },
+                    QStringLiteral("the video playing"));
+        shoot(QStringLiteral("editor-playing"), 0);
+        d.click(editor->playButton());
+        d.waitUntil([&] { return !editor->state()->isPlaying(); }, QStringLiteral("the video paused"));
+
+        d.click(d.waitFor<QAbstractButton>(QStringLiteral("styleColorTab2")));
+        shoot(QStringLiteral("style-sheet"));
+        d.click(d.waitFor<QAbstractButton>(QStringLiteral("styleCustomColor")));
+        d.waitFor<QWidget>(QStringLiteral("colorPicker"));
+        shoot(QStringLiteral("color-picker"));
+        closeWith(QStringLiteral("pickerCancel"), QStringLiteral("colorPicker"));
+
+        d.click(d.waitFor<QAbstractButton>(QStringLiteral("wordsPerSegmentControl")));
+        d.waitFor<QWidget>(QStringLiteral("wordsPerSegmentSheet"));
+        shoot(QStringLiteral("words-per-segment"));
+        closeWith(QStringLiteral("wordsPerSegmentClose"), QStringLiteral("wordsPerSegmentSheet"));
+
+        CaptionTimeline *timeline = editor->timeline();
+        d.click(timeline, timeline->pillRect(0).center().toPoint());
+        d.waitUntil([&] { return timeline->highlightedIndex() == 0; }, QStringLiteral("the tapped caption"));
+        d.settle(450);
+        d.click(timeline, timeline->editButtonRect(0).center().toPoint());
+        d.waitFor<QWidget>(QStringLiteral("captionEditSheet"));
+        shoot(QStringLiteral("caption-edit"));
+        closeWith(QStringLiteral("captionEditClose"), QStringLiteral("captionEditSheet"));
+
+        d.click(editor->translateButton());
+        d.waitFor<TranslationModal>({});
+        shoot(QStringLiteral("translation-chooser"));
+        closeWith(QStringLiteral("translationClose"), QStringLiteral("translationModal"));
+    }
+
+    void saveAndRender(VideoEditorPage *editor)
+    {
+        m_dialogs->answerWith(qEnvironmentVariable("QUILLET_E2E_OUTPUT"));
+        d.click(editor->saveButton());
+        auto *render = editor->findChild<EditorRender *>();
+        AppDriver::check(render, QStringLiteral("the editor renders"));
+        d.waitUntil([&] { return render->dialog(); }, QStringLiteral("the save dialog"));
+        shoot(QStringLiteral("save-confirmation"));
+        d.click(render->dialog()->button(SaveDialog::Confirm));
+        d.waitUntil([&] { return render->overlay() && render->overlay()->panel() != RenderingOverlay::Panel::Preparing; },
+                    QStringLiteral("the render started"), 60000);
+        // The progress panel with its animation: compositing, or saving when that went quicker.
+        const RenderingOverlay::Panel stage = render->overlay()->panel();
+        if (stage == RenderingOverlay::Panel::Compositing || stage == RenderingOverlay::Panel::Saving)
+            shoot(QStringLiteral("rendering"), 300);
+        d.waitUntil([&] { return render->overlay() && (render->overlay()->panel() == RenderingOverlay::Panel::Success
+                                                       || render->overlay()->panel() == RenderingOverlay::Panel::Error); },
+                    QStringLiteral("the end of the render"), 300000);
+        shoot(QStringLiteral("render-success"));
+        d.click(render->overlay()->closeButton());
+        d.waitUntil([&] { return !render->overlay(); }, QStringLiteral("the render overlay closed"));
+    }
+
+    void projectsAndSettings(VideoEditorPage *editor)
+    {
+        d.click(editor->backButton());
+        reachRoute(routes::kAiPortrait);
+        d.click(d.waitFor<QAbstractButton>(QStringLiteral("deleteProjectButton")));
+        d.waitFor<QWidget>(QStringLiteral("deleteMediaDialog"));
+        shoot(QStringLiteral("projects-delete"));
+        closeWith(QStringLiteral("deleteCancelButton"), QStringLiteral("deleteMediaDialog"));
+
+        d.click(d.waitFor<QWidget>(QStringLiteral("sidebarSettingsItem")));
+        d.click(d.waitFor<QAbstractButton>(QStringLiteral("helpButton")));
+        d.waitFor<QWidget>(QStringLiteral("telegramHelpDialog"));
+        shoot(QStringLiteral("settings-help"));
+        closeWith(QStringLiteral("helpClose"), QStringLiteral("telegramHelpDialog"));
+        // The settings offer the privacy policy's sheet in English only.
+        if (m_language == QStringLiteral("en")) {
+            d.click(d.waitFor<QAbstractButton>(QStringLiteral("menuPrivacyPolicy")));
+            d.waitFor<QWidget>(QStringLiteral("infoSheet"));
+            shoot(QStringLiteral("info-sheet"));
+            closeWith(QStringLiteral("infoSheetClose"), QStringLiteral("infoSheet"));
+        }
+        d.click(d.waitFor<QAbstractButton>(QStringLiteral("menuLogout")));
+        d.waitFor<QWidget>(QStringLiteral("logoutDialog"));
+        shoot(QStringLiteral("settings-logout"));
+        closeWith(QStringLiteral("logoutCancel"), QStringLiteral("logoutDialog"));
+    }
+
+    AppDriver &d;
+    std::shared_ptr<ScriptedFileDialogs> m_dialogs;
+    QString m_language;
+    QString m_screens;
+};
+
+} // namespace
+
+void runWindowTour(AppDriver &driver, std::shared_ptr<ScriptedFileDialogs> dialogs)
+{
+    WindowTour(driver, std::move(dialogs)).run();
+}
+
+} // namespace quillet::test
