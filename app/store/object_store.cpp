@@ -1,6 +1,7 @@
 #include "store/object_store.h"
 
 #include "core/errors/app_exception.h"
+#include "core/utils/private_files.h"
 #include "store/record_codec.h"
 
 #include <QDir>
@@ -151,13 +152,28 @@ private:
     bool m_committed = false;
 };
 
+// The database file is made by us, for this account only; SQLite gives its journal files the
+// database file's mode, so they follow. Files left open by an earlier version are narrowed.
+void keepPrivate(const QString &databaseFile)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        PrivateFiles::restrictFile(databaseFile + QLatin1String(suffix));
+    try {
+        PrivateFiles::createNewFile(databaseFile); // false when it exists already
+    } catch (const FileException &) {
+        // SQLite's own open reports why the folder takes no file.
+    }
+}
+
 } // namespace
 
 std::unique_ptr<ObjectStore> ObjectStore::open(const QString &directory, const StoreModelDefinition &model)
 {
     if (!QFileInfo(directory).isDir())
         throw DatabaseException(QStringLiteral("Store directory does not exist: %1").arg(directory));
-    const QByteArray path = QDir(directory).filePath(QString::fromLatin1(kFileName)).toUtf8();
+    const QString filePath = QDir(directory).filePath(QString::fromLatin1(kFileName));
+    keepPrivate(filePath);
+    const QByteArray path = filePath.toUtf8();
     sqlite3 *db = nullptr;
     const int result = sqlite3_open_v2(path.constData(), &db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);

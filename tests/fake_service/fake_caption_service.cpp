@@ -463,8 +463,33 @@ void FakeCaptionService::answer(const FakeReply &reply, httplib::Response &respo
     response.status = reply.status;
     for (const auto &[name, value] : reply.headers)
         response.set_header(name, value);
+    if (reply.announcedLength) {
+        const std::string chunk = reply.body;
+        const bool endless = reply.endless;
+        response.set_content_provider(*reply.announcedLength, reply.contentType,
+                                      [this, chunk, endless](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                                          if (!endless && offset >= chunk.size()) { // sent once: hold on
+                                              waitUntilStopped();
+                                              return false;
+                                          }
+                                          return !stopping() && sink.write(chunk.data(), std::min(length, chunk.size()));
+                                      });
+        return;
+    }
+    if (reply.endless && !reply.body.empty()) {
+        response.set_chunked_content_provider(reply.contentType, [this, chunk = reply.body](std::size_t, httplib::DataSink &sink) {
+            return !stopping() && sink.write(chunk.data(), chunk.size());
+        });
+        return;
+    }
     if (!reply.body.empty())
         response.set_content(reply.body, reply.contentType);
+}
+
+bool FakeCaptionService::stopping() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stopped;
 }
 
 void FakeCaptionService::handle(const httplib::Request &request, httplib::Response &response)

@@ -54,7 +54,10 @@ private:
 };
 
 // A scripted answer. neverAnswer keeps the connection open without answering until the
-// service stops; delay waits before answering.
+// service stops; delay waits before answering. announcedLength sends a Content-Length header
+// of that many bytes, then the body once and nothing more until the service stops. endless
+// sends the body over and over until the client goes away or the service stops (chunked, or
+// under announcedLength when that is set).
 struct FakeReply
 {
     int status = 200;
@@ -63,6 +66,8 @@ struct FakeReply
     std::chrono::milliseconds delay{0};
     bool neverAnswer = false;
     std::vector<std::pair<std::string, std::string>> headers = {};
+    bool endless = false;
+    std::optional<std::uint64_t> announcedLength = std::nullopt;
 
     static FakeReply json(int status, const nlohmann::ordered_json &body);
 };
@@ -128,7 +133,8 @@ private:
     // Waits as the reply says: its delay, or until the service stops when it never answers
     // (then false: nothing is sent).
     bool holdAsScripted(const FakeReply &reply);
-    static void answer(const FakeReply &reply, httplib::Response &response);
+    void answer(const FakeReply &reply, httplib::Response &response);
+    bool stopping() const;
     FakeReply scriptedOrBuiltIn(const RecordedRequest &request);
     FakeReply builtIn(const RecordedRequest &request);
     std::optional<std::string> userOf(const RecordedRequest &request); // the signed-in user, by bearer

@@ -1,10 +1,14 @@
 #include "core/errors/app_exception.h"
 #include "core/services/media/video_to_audio_converter.h"
+#include "core/utils/clock.h"
 #include "core/utils/log.h"
 #include "media_test_environment.h"
 
 #include "support/await_task.h"
 #include <QFile>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +146,90 @@ TEST_F(AudioExtractionTest, CancelLetsFfmpegFinishThenDeletesTheMp3)
     EXPECT_TRUE(conversion.progress.empty()) << "no progress after cancel";
     EXPECT_EQ(temporaryFiles(), QStringList());
     EXPECT_EQ(m_runner->runningSessionCount(), 0);
+}
+
+TEST_F(AudioExtractionTest, TheMp3IsCreatedForThisAccountOnlyUnderANameNobodyHeldBefore)
+{
+    const QString video = makeClip({"source.mp4", 320, 240, 0.5, true, 0});
+    const QString victim = clipDirectory() + "/victim.txt";
+    QFile victimFile(victim);
+    ASSERT_TRUE(victimFile.open(QIODevice::WriteOnly));
+    victimFile.write("victim");
+    victimFile.close();
+
+    const qint64 now = 1718000000000;
+    const ScopedClock clock([now] { return QDateTime::fromMSecsSinceEpoch(now); });
+    const auto nameAt = [&](qint64 milliseconds) {
+        return StandardDirectories::temporary() + "/audio_" + QString::number(milliseconds) + ".mp3";
+    };
+    // Names taken beforehand by someone else: a file, a link to another file, a dangling link.
+    QFile taken(nameAt(now));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("theirs");
+    taken.close();
+    ASSERT_TRUE(QFile::link(victim, nameAt(now + 1)));
+    ASSERT_TRUE(QFile::link(clipDirectory() + "/nowhere.mp3", nameAt(now + 2)));
+
+    const mode_t previousMask = ::umask(022); // the usual mask, which leaves new files readable by all
+    VideoToAudioConverter converter;
+    const Conversion conversion = convert(converter, video);
+    ::umask(previousMask);
+
+    ASSERT_FALSE(conversion.error) << conversion.error->toString().toStdString();
+    EXPECT_EQ(conversion.path, nameAt(now + 3));
+    expectValidMp3(conversion.path);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(conversion.path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    QFile theirs(nameAt(now));
+    ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(theirs.readAll(), "theirs");
+    ASSERT_TRUE(victimFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victimFile.readAll(), "victim");
+    EXPECT_FALSE(QFileInfo::exists(clipDirectory() + "/nowhere.mp3"));
+}
+
+// The real runner, which calls back once an FFmpeg run's completion has been handled: the
+// converter has then gone on to check the finished file and waits for its probe.
+class RunnerCallingBackAfterFfmpeg : public platform::FfmpegSessionRunner
+{
+public:
+    std::function<void()> afterFfmpeg;
+
+    qint64 executeAsync(Tool tool, const QStringList &arguments, CompleteCallback onComplete, LogCallback onLog,
+                        StatisticsCallback onStatistics) override
+    {
+        CompleteCallback completed = [this, tool, onComplete](const platform::FfmpegSessionResult &result) {
+            onComplete(result);
+            if (tool == Tool::FFmpeg && afterFfmpeg)
+                QTimer::singleShot(0, afterFfmpeg); // after the converter has taken the completion in
+        };
+        return m_real.executeAsync(tool, arguments, std::move(completed), std::move(onLog), std::move(onStatistics));
+    }
+    platform::FfmpegSessionResult execute(Tool tool, const QStringList &arguments) override
+    {
+        return m_real.execute(tool, arguments);
+    }
+    void cancelAll() override { m_real.cancelAll(); }
+    int runningSessionCount() const override { return m_real.runningSessionCount(); }
+
+private:
+    host::ProcessFfmpegSessionRunner m_real;
+};
+
+TEST_F(AudioExtractionTest, CancelWhileTheFinishedMp3IsCheckedStillDeletesIt)
+{
+    const QString video = makeClip({"source.mp4", 320, 240, 0.5, true, 0});
+    auto runner = std::make_shared<RunnerCallingBackAfterFfmpeg>();
+    platform::PluginRegistry::instance().add<platform::FfmpegSessionRunner>(runner);
+    VideoToAudioConverter converter;
+    runner->afterFfmpeg = [&] { converter.cancel(); }; // the screen closes during the check
+
+    const Conversion conversion = convert(converter, video);
+    ASSERT_TRUE(conversion.error);
+    EXPECT_EQ(conversion.error->message(), "تبدیل ویدیو به صدا لغو شد");
+    EXPECT_EQ(temporaryFiles(), QStringList());
 }
 
 // A stand-in for ffmpeg that writes a given number of bytes to the output path, so that the

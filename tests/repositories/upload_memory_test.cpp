@@ -1,6 +1,7 @@
 #include "repository_fixture.h"
 
 #include "data/repositories/video_repository_impl.h"
+#include "support/process_memory.h"
 
 #include <QFile>
 #include <QTimer>
@@ -9,32 +10,6 @@
 
 namespace quillet::test {
 namespace {
-
-// Resident and peak memory of this process in kB, from /proc/self/status.
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// The address sanitizer keeps freed memory in quarantine, so resident memory says nothing there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryIsMeasurable = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMemoryIsMeasurable = false;
-#else
-constexpr bool kMemoryIsMeasurable = true;
-#endif
-#else
-constexpr bool kMemoryIsMeasurable = true;
-#endif
 
 using UploadMemoryTest = RepositoryTest;
 
@@ -51,17 +26,17 @@ TEST_F(UploadMemoryTest, FiftyMegabytesStreamFromDiskWithOrderedProgress)
     VideoRepositoryImpl repository(m_client, m_database);
 
     // Sampled on the event loop while the PUT runs: the peak is seen, not guessed.
-    const qint64 baselineKb = statusKb("VmRSS:");
+    const qint64 baselineKb = residentKb();
     qint64 peakKb = baselineKb;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { peakKb = std::max(peakKb, statusKb("VmRSS:")); });
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peakKb = std::max(peakKb, residentKb()); });
     sampler.start(5);
     std::vector<double> progress;
 
     const Result<QString> result =
         awaitTask(repository.uploadAudio(path, [&](double fraction) { progress.push_back(fraction); }, QStringLiteral("t")));
     sampler.stop();
-    peakKb = std::max(peakKb, statusKb("VmRSS:"));
+    peakKb = std::max(peakKb, residentKb());
 
     ASSERT_TRUE(result.isSuccess()) << result.failure().toString().toStdString();
     const auto requests = m_service.requests();

@@ -105,6 +105,7 @@ TEST_F(VideoRepositoryTest, MissingAudioFailsBeforeAnyRequest)
 
 TEST_F(VideoRepositoryTest, UnusableUploadAddressAnswersFailBeforeStorage)
 {
+    const std::string victim = writeFile(QStringLiteral("victim.txt"), "mine").toStdString();
     const struct
     {
         FakeReply reply;
@@ -121,6 +122,9 @@ TEST_F(VideoRepositoryTest, UnusableUploadAddressAnswersFailBeforeStorage)
         {FakeReply::json(200, Json{{"data", {{"presignedUrl", ""}, {"key", "k"}}}}), kNoPresignedUrl},
         {FakeReply::json(200, Json{{"data", {{"presignedUrl", 12}, {"key", "k"}}}}), kNoPresignedUrl},
         {FakeReply::json(201, Json{{"data", {{"presignedUrl", "http://127.0.0.1:1/x"}}}}), kNoFileKey},
+        // Only web addresses: a file address would have the audio written over one of ours.
+        {FakeReply::json(200, Json{{"data", {{"presignedUrl", "file://" + victim}, {"key", "k"}}}}), kNoPresignedUrl},
+        {FakeReply::json(200, Json{{"data", {{"presignedUrl", "ftp://127.0.0.1:1/a.mp3"}, {"key", "k"}}}}), kNoPresignedUrl},
     };
     const QString path = writeFile(QStringLiteral("a.mp3"), QByteArray(10, 'a'));
     for (const auto &c : cases) {
@@ -131,6 +135,7 @@ TEST_F(VideoRepositoryTest, UnusableUploadAddressAnswersFailBeforeStorage)
     }
     EXPECT_TRUE(storagePuts().empty());
     EXPECT_TRUE(audioRecords().empty());
+    EXPECT_EQ(readFile(QString::fromStdString(victim)), "mine");
     EXPECT_FALSE(output().contains(QStringLiteral("5e1f0c2b9d7a4f3e8c6b"))) << "addresses in text answers are masked";
     EXPECT_TRUE(output().contains(QStringLiteral("https://...4f3e8c6b")));
 }

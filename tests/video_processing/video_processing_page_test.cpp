@@ -3,6 +3,7 @@
 #include "data/models/caption_request_model.h"
 #include "data/models/media_model.h"
 #include "data/repositories/caption_repository_impl.h"
+#include "data/repositories/video_messages.h"
 #include "data/repositories/video_repository_impl.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/video_processing/network_reachability.h"
@@ -10,6 +11,7 @@
 #include "store_model.h"
 #include "support/media_clips.h"
 #include "support/page_host.h"
+#include "support/process_memory.h"
 #include "presentation/shared/video_view.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -348,6 +351,45 @@ TEST_F(VideoProcessingPageTest, UploadStoresTheProjectAndItsRequestAndOpensTheEd
     EXPECT_TRUE(mp3sLeft().isEmpty());
 }
 
+TEST_F(VideoProcessingPageTest, AnAnswerWithoutEndFailsTheUploadClearlyAndTheScreenStaysUsable)
+{
+    // Qt hands a body sent without a length on in large batches, the first after a few hundred
+    // milliseconds: the wait for answer bytes must be longer than that.
+    m_client.transport().setDefaultOptions({kShortLimits.connectTimeout, kShortLimits.sendTimeout, 5000ms});
+    open(makeClip({QStringLiteral("short.mp4"), 320, 240, 1.0, true, 0}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    const std::string chunk = "[" + std::string(64 * 1024, ' ');
+    FakeReply withoutEnd{200, chunk};
+    withoutEnd.endless = true;
+    FakeReply terabyteAnnounced = withoutEnd;
+    terabyteAnnounced.announcedLength = std::uint64_t(1) << 40;
+    for (const FakeReply &reply : {withoutEnd, terabyteAnnounced}) {
+        SCOPED_TRACE(reply.announcedLength ? "announced" : "without end");
+        m_service.enqueue("POST", "/api/v2/video-caption/upload-audio", reply);
+        const qint64 baselineKb = residentKb();
+        qint64 peakKb = baselineKb;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] { peakKb = std::max(peakKb, residentKb()); });
+        sampler.start(5);
+        QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isProcessing(); }, 30000));
+        sampler.stop();
+
+        // The upload's own failure for a request that went wrong; the log holds the cause.
+        EXPECT_EQ(m_page->errorMessage(), video_messages::kAudioUploadFailed);
+        EXPECT_TRUE(m_page->uploadButton()->isEnabled());
+        if (kMemoryIsMeasurable) {
+            EXPECT_LT(peakKb - baselineKb, 64 * 1024);
+        }
+    }
+    EXPECT_TRUE(output().contains(QStringLiteral("║ Error: answerTooLarge")));
+    EXPECT_TRUE(output().contains(QStringLiteral("The server's answer is larger than 6 MiB and was refused")));
+    // Nothing of it lingers: the next upload goes through.
+    QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_host->currentRoute() != QStringLiteral("/processing"); }, 60000))
+        << (m_page && m_page->errorMessage() ? m_page->errorMessage()->toStdString() : std::string());
+}
+
 TEST_F(VideoProcessingPageTest, ClosingWhileRunningStopsQuietlyAndLeavesNoExtractedAudio)
 {
     const QString clip = makeClip({QStringLiteral("long.mp4"), 320, 240, 20.0, true, 0});
@@ -365,6 +407,8 @@ TEST_F(VideoProcessingPageTest, ClosingWhileRunningStopsQuietlyAndLeavesNoExtrac
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, 5000));
     // The one upload animation rests once no screen shows it.
     EXPECT_TRUE(animation && animation->state() != QMovie::Running);
+    // FFmpeg still runs (the file to receive it exists by then); the MP3 goes once it has.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() > 0; }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() == 0; }, 30000));
     QTest::qWait(100);
     EXPECT_TRUE(mp3sLeft().isEmpty()) << mp3sLeft().join(',').toStdString();

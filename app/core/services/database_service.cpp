@@ -1,6 +1,7 @@
 #include "core/services/database_service.h"
 
 #include "core/errors/app_exception.h"
+#include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
 #include "store_model.h"
 
@@ -35,7 +36,7 @@ QString DatabaseService::storeDirectory()
 DatabaseService::OpenOutcome DatabaseService::openInDirectory(const QString &directory)
 {
     try {
-        if (!QDir().mkpath(directory))
+        if (!PrivateFiles::makeOwnFolder(directory))
             throw DatabaseException(QStringLiteral("Cannot create the store directory %1").arg(directory));
         return {openStore(directory), nullptr};
     } catch (...) {

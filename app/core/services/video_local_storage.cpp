@@ -2,6 +2,7 @@
 
 #include "core/errors/app_exception.h"
 #include "core/utils/file_paths.h"
+#include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
 
 #include <QCryptographicHash>
@@ -53,7 +54,7 @@ void copyAtomically(const QString &sourcePath, const QString &destination)
     };
     if (!source.open(QIODevice::ReadOnly))
         fail(source.errorString());
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         fail(target.errorString());
     QByteArray chunk;
     while (!(chunk = source.read(kCopyChunkSize)).isEmpty()) {
@@ -88,7 +89,7 @@ struct PersistOutcome
 QString VideoLocalStorage::videosDirectory()
 {
     const QString directory = StandardDirectories::documents() + QStringLiteral("/videos");
-    if (!QDir().mkpath(directory))
+    if (!PrivateFiles::makeOwnFolder(directory))
         throw FileException(QStringLiteral("Cannot create the videos directory"));
     removeLeftoverPartials(directory);
     return directory;

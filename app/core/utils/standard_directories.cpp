@@ -1,5 +1,7 @@
 #include "core/utils/standard_directories.h"
 
+#include "core/utils/private_files.h"
+
 #include <QDir>
 #include <QMutex>
 #include <QStandardPaths>
@@ -10,9 +12,11 @@ namespace {
 QMutex rootMutex;
 QString overrideRoot;
 
+// Our folders hold the user's media: other accounts get no way in, also into a folder that an
+// earlier version made open.
 QString ensured(const QString &path)
 {
-    QDir().mkpath(path);
+    PrivateFiles::makeOwnFolder(path);
     return path;
 }
 
@@ -26,7 +30,7 @@ QString underRoot(const QString &name)
 
 QString appData()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return ensured(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "core/constants/api_constants.h"
 #include "core/services/file_dialog_answer.h"
 #include "core/services/http/logging_interceptor.h"
+#include "core/services/http/service_address_policy.h"
 #include "core/services/media/media_probe.h"
 #include "core/services/video_picker_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
 #include "data/models/media_model.h"
 #include "data/repositories/video_messages.h"
@@ -270,6 +272,12 @@ VideoRepositoryImpl::requestUploadAddress(const AudioFile &audio)
     UploadAddress address{nonEmptyText(*payload, "presignedUrl"), nonEmptyText(*payload, "key")};
     if (address.presignedUrl.isEmpty())
         co_return VideoFailure(kNoPresignedUrl);
+    // The audio goes over TLS whenever the service itself does, and never anywhere but http(s).
+    if (!ServiceAddressPolicy::acceptsUploadAddress(QUrl(address.presignedUrl), url)) {
+        Log::line(QStringLiteral("Refused the storage address ") + LoggingInterceptor::maskToken(address.presignedUrl)
+                  + QStringLiteral(": the audio goes only to https (http only while the service is on this machine)"));
+        co_return VideoFailure(kNoPresignedUrl);
+    }
     if (address.key.isEmpty())
         co_return VideoFailure(kNoFileKey);
     co_return address;
@@ -403,7 +411,7 @@ QCoro::Task<Result<QString>> VideoRepositoryImpl::createSessionDirectory()
     try {
         const QString path = StandardDirectories::documents()
                            + QStringLiteral("/overlay_session_%1").arg(Clock::nowMsSinceEpoch());
-        if (!QDir().mkpath(path))
+        if (!PrivateFiles::makeFolder(path))
             throw FileException(QStringLiteral("Cannot create the directory"));
         co_return Success<QString>{path};
     } catch (...) {

@@ -13,9 +13,10 @@ namespace quillet {
 class VideoRepositoryImpl : public VideoRepository
 {
 public:
-    // The storage PUT's own limits: large files on slow connections need a long send.
+    // The storage PUT's own limits: large files on slow connections need a long send; its
+    // answer is read only for its status.
     static constexpr RequestOptions kStorageOptions{std::chrono::seconds(60), std::chrono::seconds(600),
-                                                    std::chrono::seconds(60)};
+                                                    std::chrono::seconds(60), 64 << 10};
 
     explicit VideoRepositoryImpl(HttpClient &client = HttpClient::instance(),
                                  DatabaseService &database = DatabaseService::instance(),

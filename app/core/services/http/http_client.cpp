@@ -1,10 +1,13 @@
 #include "core/services/http/http_client.h"
 
+#include "core/constants/api_constants.h"
 #include "core/errors/state_error.h"
 #include "core/services/auth_token_manager.h"
 #include "core/services/http/auth_interceptor.h"
 #include "core/services/http/error_wrapper_interceptor.h"
 #include "core/services/http/logging_interceptor.h"
+#include "core/services/http/service_address_policy.h"
+#include "core/utils/log.h"
 
 namespace quillet {
 
@@ -70,6 +73,12 @@ void HttpClient::initialize()
 {
     if (m_transport)
         return;
+    // Tokens, one-time codes and the user's audio go to this address: beyond this machine,
+    // only over TLS.
+    if (const std::optional<QString> refusal = ServiceAddressPolicy::refusal(QUrl(ApiConstants::baseUrl()))) {
+        Log::line(QStringLiteral("[HttpClient] ") + *refusal);
+        throw InsecureServiceAddressError(refusal->toStdString());
+    }
     auto transport = std::make_unique<HttpTransport>(
         RequestOptions{}, QList<HttpHeader>{{"Content-Type", "application/json"}, {"Accept", "application/json"}});
     HttpTransport *shared = transport.get();

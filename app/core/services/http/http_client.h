@@ -21,7 +21,9 @@ public:
     HttpClient(const HttpClient &) = delete;
     HttpClient &operator=(const HttpClient &) = delete;
 
-    // Builds the shared transport once; later calls do nothing.
+    // Builds the shared transport once; later calls do nothing. Throws
+    // InsecureServiceAddressError, and builds nothing, when the service address is neither
+    // https nor on this machine.
     void initialize();
     bool isInitialized() const { return m_transport != nullptr; }
 

@@ -13,12 +13,17 @@ class QIODevice;
 
 namespace quillet {
 
-// Time limits of one request. A limit of zero or less means no limit.
+// Limits of one request. A limit of zero or less means no limit.
 struct RequestOptions
 {
+    // The answer is kept in memory whole. A service answer holds at most a few caption lists:
+    // an hour of speech, every word three times over, is about 1.5 MB.
+    static constexpr qint64 kJsonAnswerLimit = 6 << 20;
+
     std::chrono::milliseconds connectTimeout{30000}; // until the request starts going out
     std::chrono::milliseconds sendTimeout{30000};    // longest pause while the body goes out
     std::chrono::milliseconds receiveTimeout{30000}; // longest wait for the next answer bytes
+    qint64 answerLimitBytes = kJsonAnswerLimit;      // longest answer body taken in
 };
 
 struct HttpHeader

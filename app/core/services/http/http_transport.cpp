@@ -1,5 +1,6 @@
 #include "core/services/http/http_transport.h"
 
+#include "core/services/http/answer_size_limit.h"
 #include "core/services/http/reply_timeouts.h"
 
 #include <QCoroNetworkReply>
@@ -154,6 +155,11 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         networkRequest.setRawHeader(header.name, header.value);
     // HTTP/1.1 keeps the reason phrase that the answer log shows.
     networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // The answer limit counts the bytes as decompressed and stops a long body in time. Qt's own
+    // check of the compression ratio would stop a long plain body sent without a length midway,
+    // leaving the reply unfinished until the receive limit.
+    if (request.options.answerLimitBytes > 0)
+        networkRequest.setDecompressedSafetyCheckThreshold(-1);
     if (request.bodyDevice)
         networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
 
@@ -161,12 +167,18 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         request.bodyDevice ? m_manager->sendCustomRequest(networkRequest, request.method, request.bodyDevice.get())
                            : m_manager->sendCustomRequest(networkRequest, request.method, request.body));
     auto *timeouts = new ReplyTimeouts(reply.get(), request.options, request.hasBody());
+    auto *sizeLimit = new AnswerSizeLimit(reply.get(), request.options.answerLimitBytes);
     if (request.bodyDevice) // read until the reply is gone, which happens later than this frame
         QObject::connect(reply.get(), &QObject::destroyed, [device = request.bodyDevice] {});
     if (request.onUploadProgress)
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), request.onUploadProgress);
     co_await reply.get();
 
+    if (sizeLimit->exceeded()) {
+        throw TransportError(request, TransportError::Kind::AnswerTooLarge, std::nullopt,
+                             QStringLiteral("The server's answer is larger than %1 and was refused")
+                                 .arg(AnswerSizeLimit::sizeText(sizeLimit->limitBytes())));
+    }
     if (const auto expired = timeouts->expired())
         throw TransportError(request, *expired, std::nullopt, messageFor(*expired, reply->error(), request.options));
 

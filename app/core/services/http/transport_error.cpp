@@ -39,6 +39,7 @@ QString TransportError::kindName(Kind kind)
     case Kind::Cancel: return QStringLiteral("cancel");
     case Kind::ConnectionError: return QStringLiteral("connectionError");
     case Kind::Unknown: return QStringLiteral("unknown");
+    case Kind::AnswerTooLarge: return QStringLiteral("answerTooLarge");
     }
     return QStringLiteral("unknown");
 }

@@ -26,6 +26,7 @@ public:
         Cancel,
         ConnectionError,
         Unknown,
+        AnswerTooLarge, // announced or sent beyond the request's answer limit; never read whole
     };
 
     TransportError(HttpRequest request, Kind kind, std::optional<HttpResponse> response = std::nullopt,

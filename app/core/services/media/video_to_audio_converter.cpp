@@ -5,6 +5,7 @@
 #include "core/services/media/media_probe.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
 
 #include <QFile>
@@ -30,10 +31,27 @@ const QString kAudioNoFormat = QStringLiteral("فایل صوتی فرمت معت
 const QString kAudioInvalid = QStringLiteral("فایل صوتی معتبر نیست: ");
 
 constexpr qint64 kMinimumAudioBytes = 1024;
+constexpr int kOutputNameAttempts = 1000;
 
 void removeQuietly(const QString &path)
 {
-    QFile::remove(path); // a file that cannot be removed is left; the failure that matters is reported
+    if (!path.isEmpty())
+        QFile::remove(path); // a file that cannot be removed is left; the failure that matters is reported
+}
+
+// The temporary folder is shared with every account: the MP3 is created here, readable by this
+// account only, before FFmpeg writes into it. A name that anything already has (a file or a
+// link someone put there) is passed over for the next millisecond's.
+QString createOutputFile()
+{
+    const QString folder = StandardDirectories::temporary();
+    const qint64 now = Clock::nowMsSinceEpoch();
+    for (qint64 milliseconds = now; milliseconds < now + kOutputNameAttempts; ++milliseconds) {
+        const QString path = folder + QStringLiteral("/audio_") + QString::number(milliseconds) + QStringLiteral(".mp3");
+        if (PrivateFiles::createNewFile(path))
+            return path;
+    }
+    throw FileException(QStringLiteral("No free name for the audio file in ") + folder);
 }
 
 } // namespace
@@ -63,9 +81,9 @@ QCoro::Task<QString> VideoToAudioConverter::convertToAudio(QString videoPath, Pr
 
     const std::optional<double> duration = co_await getVideoDuration(videoPath);
 
-    const QString outputPath = StandardDirectories::temporary() + QStringLiteral("/audio_")
-                               + QString::number(Clock::nowMsSinceEpoch()) + QStringLiteral(".mp3");
+    QString outputPath;
     try {
+        outputPath = createOutputFile();
         const QString input = FfmpegSession::pathArgument(videoPath);
         const QString output = FfmpegSession::pathArgument(outputPath);
         const QStringList arguments{QStringLiteral("-i"), input, QStringLiteral("-vn"), QStringLiteral("-acodec"),
@@ -79,6 +97,8 @@ QCoro::Task<QString> VideoToAudioConverter::convertToAudio(QString videoPath, Pr
         if (state->cancelled)
             throw VideoException(kCancelled);
         co_await validateAudioFile(outputPath);
+        if (state->cancelled) // the screen may have gone while the file was checked
+            throw VideoException(kCancelled);
 
         Log::line(QStringLiteral("[AudioConvert] Success – ") + QString::number(QFileInfo(outputPath).size())
                   + QStringLiteral(" bytes"));
