@@ -202,6 +202,38 @@ TEST_F(EditorPlaybackTest, ThePreviewShowsTheThumbnailUntilTheVideoIsReadyAndAFa
     }
 }
 
+TEST_F(EditorPlaybackTest, TheFirstFrameShowsBeneathTheSmallSpinnerWhileThePlayerStarts)
+{
+    VideoEditorServices slowStart = services();
+    slowStart.playerSettings.settleDelay = 1500ms; // holds the player in its start-up
+    VideoEditorPageState state(keyed(QStringLiteral("k"), m_clip), slowStart);
+    VideoPreview preview(&state, std::nullopt);
+    preview.resize(640, 360);
+    preview.show();
+    auto starting = state.initializeVideo();
+    const auto pictureShown = [&] {
+        if (!preview.videoView()->isVisible())
+            return false;
+        const QImage shot = preview.videoView()->grab().toImage();
+        for (int y = 0; y < shot.height(); y += 8) {
+            for (int x = 0; x < shot.width(); x += 8) {
+                if (qGray(shot.pixel(x, y)) > 40)
+                    return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(pictureShown, 1400)) << "the decoded frame is drawn before the player is ready";
+    EXPECT_EQ(state.videoState(), VideoEditorPageState::VideoState::Initializing);
+    EXPECT_EQ(preview.playerContent(), VideoPreview::PlayerContent::SmallSpinner);
+    auto *spinner = preview.findChild<QWidget *>(QStringLiteral("playerStartingSpinner"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    awaitTask(std::move(starting));
+    EXPECT_EQ(preview.playerContent(), VideoPreview::PlayerContent::Video);
+    EXPECT_FALSE(spinner->isVisible());
+}
+
 TEST_F(EditorPlaybackTest, AMovedVideoIsFoundByKeyAndTheStoredPathsFollowIt)
 {
     const QString key = QStringLiteral("trk-moved");

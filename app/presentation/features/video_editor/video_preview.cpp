@@ -132,10 +132,9 @@ VideoPreview::VideoPreview(VideoEditorPageState *state, std::optional<QString> t
     m_playerStack->setContentsMargins(0, 0, 0, 0);
     m_imageLabel = new CoverImage(playerArea);
     m_spinner = new SpinnerWidget(playerArea, Qt::white, 36);
-    m_smallSpinner = new SpinnerWidget(playerArea, Qt::white, 24);
     m_videoView = new VideoView(playerArea);
     for (QWidget *page : {static_cast<QWidget *>(m_imageLabel), static_cast<QWidget *>(m_spinner),
-                          static_cast<QWidget *>(m_smallSpinner), static_cast<QWidget *>(m_videoView)}) {
+                          static_cast<QWidget *>(m_videoView)}) {
         auto *holder = new QWidget(playerArea);
         auto *layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -147,6 +146,11 @@ VideoPreview::VideoPreview(VideoEditorPageState *state, std::optional<QString> t
     m_captionSpinner = new SpinnerWidget(m_box, Qt::white, 36);
     m_captionSpinner->setObjectName(QStringLiteral("captionLoadingSpinner"));
     m_captionSpinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Floats over the video view: the first frame shows beneath it while the player starts.
+    m_smallSpinner = new SpinnerWidget(m_box, Qt::white, 24);
+    m_smallSpinner->setObjectName(QStringLiteral("playerStartingSpinner"));
+    m_smallSpinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_smallSpinner->hide();
     m_frame = new DashedFrame(m_box);
 
     connect(state, &VideoEditorPageState::videoStateChanged, this, [this] {
@@ -194,13 +198,16 @@ void VideoPreview::layoutBox()
     m_box->setGeometry(box);
     const QRect inner(QPoint(0, 0), box.size());
     for (QWidget *child : m_box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child != m_captionSpinner)
+        if (child != m_captionSpinner && child != m_smallSpinner)
             child->setGeometry(inner);
     }
+    m_smallSpinner->setGeometry(QRect(QPoint(0, 0), m_smallSpinner->sizeHint()).translated(
+        inner.center() - QPoint(m_smallSpinner->sizeHint().width() / 2, m_smallSpinner->sizeHint().height() / 2)));
     m_captionSpinner->setGeometry(QRect(QPoint(0, 0), m_captionSpinner->sizeHint()).translated(
         inner.center() - QPoint(m_captionSpinner->sizeHint().width() / 2, m_captionSpinner->sizeHint().height() / 2)));
     m_overlay->raise();
     m_captionSpinner->raise();
+    m_smallSpinner->raise();
     m_frame->raise();
     QPainterPath clip;
     clip.addRoundedRect(QRectF(inner), 8, 8);
@@ -210,6 +217,7 @@ void VideoPreview::layoutBox()
 void VideoPreview::setPlayerContent(PlayerContent content)
 {
     m_playerContent = content;
+    m_smallSpinner->setVisible(content == PlayerContent::SmallSpinner);
     switch (content) {
     case PlayerContent::Thumbnail:
     case PlayerContent::CameraIcon:
@@ -219,10 +227,8 @@ void VideoPreview::setPlayerContent(PlayerContent content)
         m_playerStack->setCurrentIndex(1);
         break;
     case PlayerContent::SmallSpinner:
-        m_playerStack->setCurrentIndex(2);
-        break;
     case PlayerContent::Video:
-        m_playerStack->setCurrentIndex(3);
+        m_playerStack->setCurrentIndex(2);
         break;
     }
 }
@@ -242,6 +248,9 @@ void VideoPreview::refreshPlayer()
         showThumbnailOr(PlayerContent::Spinner);
         break;
     case VideoEditorPageState::VideoState::Initializing:
+        // The view draws frames as soon as the player decodes them, as a bare view does, rather
+        // than only once the player is ready.
+        m_videoView->setPlayer(controller);
         setPlayerContent(PlayerContent::SmallSpinner);
         break;
     case VideoEditorPageState::VideoState::Ready:
@@ -249,6 +258,7 @@ void VideoPreview::refreshPlayer()
         setPlayerContent(PlayerContent::Video);
         break;
     case VideoEditorPageState::VideoState::Failed:
+        m_videoView->setPlayer(nullptr);
         Log::line(QStringLiteral("[VideoEditor._buildVideoPlayer] ERROR in initialization: ")
                   + (controller ? controller->errorDescription().value_or(QString()) : QString()) + QStringLiteral(", video: ")
                   + m_state->inputs().videoUrl.value_or(QString()));
