@@ -2,6 +2,8 @@
 // 2,000 captions, and in a bare video view as the baseline, all in one run. Prints the frames
 // shown per second of video (and the ratio to the baseline), the caption overlay's and the
 // timeline's paint times and the longest event-loop gap.
+#include "support/editor_bench_support.h"
+
 #include "core/services/database_service.h"
 #include "core/services/video/mpv_library.h"
 #include "core/services/video/app_video_controller.h"
@@ -32,6 +34,7 @@
 #include <cstdio>
 
 using namespace quillet;
+using namespace quillet::bench;
 
 namespace {
 
@@ -57,13 +60,6 @@ double percentile(QList<double> values, double p)
 double worst(const QList<double> &values)
 {
     return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
-void wait(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // Counts the frames a video view actually paints, and the longest stretch the loop was busy.
@@ -139,28 +135,6 @@ Figures play(AppVideoController &player, VideoView *view, const std::function<vo
     return figures;
 }
 
-void storeCaptions(DatabaseService &database, const QString &key, int count)
-{
-    static const QStringList words = QString::fromUtf8("امروز هوا خیلی خوب است و ما به پارک رفتیم تا با دوستان قدم بزنیم")
-                                         .split(QLatin1Char(' '));
-    Json list = Json::array();
-    const double span = double(kClipSeconds) / count;
-    for (int c = 0; c < count; ++c) {
-        QStringList pieces;
-        for (int w = 0; w < 3; ++w)
-            pieces << words.at((c * 3 + w) % words.size());
-        pieces << QString::number(c + 1);
-        const double start = c * span;
-        const double end = start + span * 0.95;
-        list.push_back(CaptionSegment(pieces.join(QLatin1Char(' ')), start, end,
-                                      TimedCaptionWord::spreadEvenly(pieces, start, end))
-                           .toJson());
-    }
-    VideoEditorStateModel record(key, 0xFFFFFFFF, 0x99000000, 60, QStringLiteral("Kalameh"), 0.7, 3,
-                                 QStringLiteral("[]"), json::dumpString(list), std::nullopt, std::nullopt, 0xFFFFD60A);
-    database.box<VideoEditorStateModel>().put(record);
-}
-
 void print(const char *name, const Figures &f, double baseline)
 {
     std::printf("%-22s frames/s of video %6.2f (x%.2f of baseline)  overlay paint ms median %.3f worst %.3f (%lld)  "
@@ -176,42 +150,17 @@ void print(const char *name, const Figures &f, double baseline)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    if (!MpvLibrary::isAvailable()) {
-        std::fprintf(stderr, "libmpv is missing: %s\n", qPrintable(MpvLibrary::loadError()));
+    if (!prepareEditorApplication())
         return 1;
-    }
-    AppFonts::loadBundledFonts(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts")));
-    host::registerPlugins(nullptr);
-    Log::setSink([](const QByteArray &) {}); // the editor's diagnostics would only slow the loop
 
     QTemporaryDir dir;
     StandardDirectories::setRoot(dir.path());
     DatabaseService database;
-    {
-        bool opened = false;
-        auto open = [&]() -> QCoro::Task<> {
-            co_await database.initialize();
-            opened = true;
-        };
-        auto task = open();
-        wait([&] { return opened; }, 20000);
-        if (!opened)
-            return 1;
-    }
+    if (!openDatabase(database))
+        return 1;
 
     const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
-    std::printf("Generating a %d s 1080x1920 30 fps clip...\n", kClipSeconds);
-    std::fflush(stdout);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=size=1080x1920:rate=30:duration=%1").arg(kClipSeconds), QStringLiteral("-c:v"),
-                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip, QStringLiteral("-y")});
-    ffmpeg.waitForFinished(-1);
-    if (ffmpeg.exitCode() != 0)
+    if (!generateClip(clip, kClipSeconds))
         return 1;
 
     VideoPlayerSettings settings;
@@ -243,7 +192,7 @@ int main(int argc, char **argv)
     for (int count : {400, 2000}) {
         const QString video = dir.filePath(QStringLiteral("clip-%1.mp4").arg(count));
         QFile::copy(clip, video);
-        storeCaptions(database, VideoEditorPageState::videoIdentifier(video), count);
+        storeCaptions(database, VideoEditorPageState::videoIdentifier(video), count, kClipSeconds);
 
         QWidget frame;
         AppTheme::applyDark(&frame);

@@ -1,4 +1,4 @@
-#include "text_contrast.h"
+#include "support/text_contrast.h"
 
 #include "presentation/theme/app_fonts.h"
 

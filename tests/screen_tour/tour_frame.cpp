@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_theme.h"
-#include "text_contrast.h"
+#include "support/text_contrast.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,9 +1,10 @@
 #include "support/text_contrast.h"
 
+#include <QAbstractButton>
 #include <QHash>
-#include <QImage>
+#include <QLabel>
 #include <QPixmap>
-#include <QWidget>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -11,43 +12,155 @@
 namespace quillet::test {
 namespace {
 
-double relativeLuminance(const QColor &colour)
+// Texts that are not measured, by object name (a pattern), each with its reason.
+struct Exception
 {
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    QRegularExpression name;
+    const char *why;
+};
+const Exception kExceptions[] = {
+    {QRegularExpression(QStringLiteral("^stylePreset\\d+$")),
+     "a colour swatch: its name is the tooltip and the accessible name, never painted"},
+    {QRegularExpression(QStringLiteral("^pickerPreviewLabel$")),
+     "the colour's own code on the colour: near-black above a luminance of 0.5, white below it, as "
+     "designed, which leaves mid-tones such as orange under 3:1"},
+    {QRegularExpression(QStringLiteral("^openInTelegram$")),
+     "white on the messaging service's own blue (0xFF2AABEE), its brand's button: 2.7:1"},
+};
+
+bool excepted(const QWidget *widget)
+{
+    return std::any_of(std::begin(kExceptions), std::end(kExceptions), [widget](const Exception &e) {
+        return e.name.match(widget->objectName()).hasMatch();
+    });
+}
+
+double luminance(QRgb colour)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
+}
+
+QString textOf(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    return {};
+}
+
+// Whether a widget stacked above widget, or above one of its parents, covers point (in the
+// window's coordinates). Mouse transparency does not matter: what counts is what is painted.
+bool covered(const QWidget *widget, const QPoint &point)
+{
+    for (const QWidget *w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        const QObjectList &siblings = parent->children();
+        bool above = false;
+        for (const QObject *object : siblings) {
+            if (object == w) {
+                above = true;
+                continue;
+            }
+            const auto *sibling = qobject_cast<const QWidget *>(object);
+            if (!above || !sibling || sibling->isWindow() || !sibling->isVisible())
+                continue;
+            const QRect area(sibling->mapTo(widget->window(), QPoint(0, 0)), sibling->size());
+            if (area.contains(point))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
 
-double contrastRatio(const QColor &a, const QColor &b)
+QString FaintText::describe() const
 {
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
+    return QStringLiteral("%1 \"%2\" %3:1").arg(widget, text).arg(ratio, 0, 'f', 2);
+}
+
+double contrastRatio(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double paintedTextContrast(const QImage &picture, const QRect &rect)
+{
+    const QImage pixels = picture.copy(rect.intersected(picture.rect())).convertToFormat(QImage::Format_RGB32);
+    if (pixels.isNull())
+        return 0.0;
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            ++counts[line[x] | 0xFF000000];
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    // The strongest colours, counted until a few pixels have been seen.
+    QList<std::pair<double, int>> ratios;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        ratios.append({contrastRatio(it.key(), background), it.value()});
+    std::sort(ratios.begin(), ratios.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    constexpr int kFewPixels = 5;
+    int seen = 0;
+    for (const auto &[ratio, count] : ratios) {
+        seen += count;
+        if (seen >= kFewPixels)
+            return ratio;
+    }
+    return 1.0;
+}
+
+QList<FaintText> faintTexts(const QImage &picture, const QList<QWidget *> &roots,
+                            const std::function<QRect(const QWidget *)> &where, double minimum)
+{
+    QList<FaintText> faint;
+    for (QWidget *root : roots) {
+        QList<QWidget *> widgets = root->findChildren<QWidget *>();
+        widgets.prepend(root);
+        for (const QWidget *widget : std::as_const(widgets)) {
+            const QString text = textOf(widget).trimmed();
+            if (text.isEmpty() || !widget->isVisible() || !widget->isEnabled()
+                || excepted(widget))
+                continue;
+            QRect shown = widget->visibleRegion().boundingRect();
+            // The corners of a rounded control show what is behind it, not its own colour.
+            const int inset = std::min(6, shown.height() / 4);
+            shown.adjust(inset, inset, -inset, -inset);
+            if (shown.width() < 4 || shown.height() < 4)
+                continue;
+            if (covered(widget, widget->mapTo(widget->window(), shown.center())))
+                continue;
+            const double ratio = paintedTextContrast(picture, shown.translated(where(widget).topLeft()));
+            if (ratio < minimum) {
+                const QString name = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                                    : widget->objectName();
+                faint.append({name, text.left(60), ratio});
+            }
+        }
+    }
+    return faint;
 }
 
 double shownTextContrast(const QWidget *widget)
 {
     QWidget *window = widget->window();
     const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
-    const QImage image = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[line[x]];
-    }
-    if (counts.isEmpty())
-        return 1.0;
-    const QRgb background = std::max_element(counts.constKeyValueBegin(), counts.constKeyValueEnd(),
-                                             [](const auto &a, const auto &b) { return a.second < b.second; })
-                                ->first;
-    double best = 1.0;
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
-        best = std::max(best, contrastRatio(QColor(background), QColor(it.key())));
-    return best;
+    return paintedTextContrast(window->grab(area).toImage(), QRect(QPoint(0, 0), area.size()));
 }
 
 } // namespace quillet::test

@@ -1,17 +1,39 @@
 #pragma once
 
-#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QWidget>
 
-class QWidget;
+#include <functional>
 
 namespace quillet::test {
 
-// The contrast ratio of two colours, from 1 (the same) to 21 (black and white).
-double contrastRatio(const QColor &a, const QColor &b);
+// A text a person must read that is too faint on what is painted behind it.
+struct FaintText
+{
+    QString widget; // object name, or class name when it has none
+    QString text;
+    double ratio = 0.0;
+    QString describe() const;
+};
 
-// How well a widget's text stands out from what is painted behind it, read from its window's
-// pixels: the background is the colour that most of the widget's area shows, the text is the
-// pixel that differs most from it.
+// The contrast of two colours as the web's accessibility guidelines define it (1 to 21).
+double contrastRatio(QRgb a, QRgb b);
+
+// The contrast of a text with what is painted behind it, from the pixels of picture inside
+// rect: the colour most pixels have is the background, and the text is the colour furthest
+// from it that at least a few pixels have (so a stray pixel does not count).
+double paintedTextContrast(const QImage &picture, const QRect &rect);
+
+// The same measure for a widget as its window paints it now.
 double shownTextContrast(const QWidget *widget);
+
+// Checks every enabled label and button with text under roots that is visible and not covered,
+// at the place `where` gives for it in picture. Disabled controls are skipped, and so are the few
+// texts listed with their reasons in the source (painted dimmer on purpose, or not painted).
+QList<FaintText> faintTexts(const QImage &picture, const QList<QWidget *> &roots,
+                            const std::function<QRect(const QWidget *)> &where, double minimum = 3.0);
 
 } // namespace quillet::test

@@ -2,6 +2,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/features/video_editor/translation/translation_modal.h"
 #include "support/await_task.h"
+#include "support/program_window.h"
 
 #include <QCoroSignal>
 #include <QPushButton>
@@ -164,5 +165,18 @@ TEST_F(TranslationModalTest, aTranslationAlreadyRunningKeepsTheButtonBusy)
     QTest::mouseClick(modal->actionButton(), Qt::LeftButton);
     EXPECT_TRUE(m_calls.isEmpty());
     EXPECT_EQ(modal->actionLabel(), QString::fromUtf8("استفاده از زبان اصلی"));
+    modal->close();
+}
+
+TEST_F(TranslationModalTest, theButtonSpeaksTheEditorsLanguageInTheProgramsOwnWindow)
+{
+    // In the program the modal sits on the host's main window, outside the frame that holds the
+    // editor's language.
+    quillet::test::ProgramWindow program(QStringLiteral("en"));
+    QWidget *editor = program.show(new QWidget, QStringLiteral("editor"));
+    QPointer<TranslationModal> modal = TranslationModal::open(editor, {QStringLiteral("es")}, false, {});
+    EXPECT_EQ(modal->actionButton()->text(), QStringLiteral("Use Original Language"));
+    QTest::mouseClick(modal->itemButtons().at(indexOf(modal, QStringLiteral("fr"), Type::NewTranslation)), Qt::LeftButton);
+    EXPECT_EQ(modal->actionButton()->text(), QStringLiteral("Translate to French"));
     modal->close();
 }

@@ -264,13 +264,13 @@ TEST_F(VideoProcessingPageTest, ThePreviewBoxTakesTheVideosShapeAndKeepsItsRound
         double ratio;
     } cases[] = {{"none", 0, 0, 16.0 / 9.0}, {"portrait", 180, 320, 9.0 / 16.0}, {"landscape", 320, 180, 16.0 / 9.0}};
     for (const auto &c : cases) {
-        ClipSpec spec;
-        spec.fileName = QString::fromLatin1(c.name) + QStringLiteral(".mp4");
-        spec.width = c.width;
-        spec.height = c.height;
-        spec.withAudio = false;
+        ClipSpec clip;
+        clip.fileName = QString::fromLatin1(c.name) + QStringLiteral(".mp4");
+        clip.width = c.width;
+        clip.height = c.height;
+        clip.withAudio = false;
         const bool hasVideo = c.width > 0;
-        open(hasVideo ? makeClip(spec) : m_dir.filePath(QStringLiteral("missing.mp4")));
+        open(hasVideo ? makeClip(clip) : m_dir.filePath(QStringLiteral("missing.mp4")));
         m_host->frame()->resize(1024, 800);
         auto *box = m_page->findChild<QWidget *>(QStringLiteral("processingPreview"));
         auto *view = box->findChild<VideoView *>();

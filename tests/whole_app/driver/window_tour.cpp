@@ -16,7 +16,7 @@
 #include "presentation/features/video_editor/position_notifier.h"
 #include "presentation/features/video_editor/video_editor_page_state.h"
 #include "presentation/features/video_processing/video_processing_page.h"
-#include "screen_tour/text_contrast.h"
+#include "support/text_contrast.h"
 
 #include <QAbstractButton>
 #include <QApplication>

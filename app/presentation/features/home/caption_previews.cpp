@@ -1,5 +1,6 @@
 #include "presentation/features/home/caption_previews.h"
 
+#include "core/errors/error_code.h"
 #include "core/services/database_service.h"
 #include "core/utils/json.h"
 #include "core/utils/log.h"
@@ -22,13 +23,7 @@ const QString kReadErrorPrefix = QStringLiteral("Error getting caption preview: 
 
 QString currentErrorText()
 {
-    try {
-        throw;
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return ErrorCode::fromCurrentException().toString();
 }
 
 struct Wanted

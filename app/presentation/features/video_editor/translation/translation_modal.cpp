@@ -145,6 +145,7 @@ TranslationModal::TranslationModal(QWidget *host, QStringList existingTranslatio
 {
     setObjectName(QStringLiteral("translationModal"));
     const AppLocalizations &texts = editorTexts(host);
+    m_languageCode = texts.languageCode();
     setLayoutDirection(LanguageDirection::of(texts.languageCode()));
     m_items = allLanguageItems(m_existing, texts.translationOriginalLanguage());
     panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: black; } #overlayPanel QLabel { color: white; }"
@@ -264,7 +265,7 @@ void TranslationModal::selectItem(int index)
 
 QString TranslationModal::actionLabel() const
 {
-    const AppLocalizations &texts = editorTexts(this);
+    const AppLocalizations &texts = lookupAppLocalizations(m_languageCode);
     if (m_isOriginalSelected)
         return texts.translationUseOriginal();
     if (!m_selectedLanguageCode)

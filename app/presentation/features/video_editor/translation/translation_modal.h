@@ -71,6 +71,8 @@ private:
     QCoro::Task<void> submit();
     void refresh();
 
+    // The editor's language: the modal itself sits on the top-level window, outside the editor's frame.
+    QString m_languageCode;
     QStringList m_existing;
     bool m_isTranslating;
     Actions m_actions;
