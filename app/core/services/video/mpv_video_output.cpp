@@ -126,7 +126,11 @@ QImage MpvVideoOutput::spareBuffer(const QSize &size)
         if (m_spares.at(i).size() == size && m_spares.at(i).isDetached())
             return m_spares.takeAt(i);
     }
-    return QImage(size, QImage::Format_RGB32);
+    // Opaque black until a picture arrives: a pass before the first decoded frame may leave the
+    // buffer as it was allocated.
+    QImage buffer(size, QImage::Format_RGB32);
+    buffer.fill(Qt::black);
+    return buffer;
 }
 
 void MpvVideoOutput::update()
