@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 
 using namespace quillet;
 using namespace quillet::bench;
@@ -26,12 +25,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (!prepareEditorApplication())
         return 1;
-    QTemporaryDir dir;
-    StandardDirectories::setRoot(dir.path());
-    DatabaseService database;
-    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
-    if (!openDatabase(database) || !generateClip(clip, kClipSeconds))
+    BenchWorkspace workspace;
+    if (!workspace.prepare(kClipSeconds))
         return 1;
+    DatabaseService &database = workspace.database;
+    const QString &clip = workspace.clip;
 
     double baseline = 0;
     {
@@ -57,9 +55,7 @@ int main(int argc, char **argv)
         player->dispose();
     }
 
-    const QString video = dir.filePath(QStringLiteral("editor.mp4"));
-    QFile::copy(clip, video);
-    storeCaptions(database, VideoEditorPageState::videoIdentifier(video), kCaptions, kClipSeconds);
+    const QString video = workspace.project(QStringLiteral("editor.mp4"), kCaptions, kClipSeconds);
     EditorWindow editor(database, video);
     if (!editor.waitReady())
         return 1;

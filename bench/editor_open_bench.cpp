@@ -11,7 +11,6 @@
 #include "presentation/shared/video_view.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 using namespace quillet;
 using namespace quillet::bench;
@@ -118,15 +117,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (!prepareEditorApplication())
         return 1;
-    QTemporaryDir dir;
-    StandardDirectories::setRoot(dir.path());
-    DatabaseService database;
-    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
-    if (!openDatabase(database) || !generateClip(clip, kClipSeconds))
+    BenchWorkspace workspace;
+    if (!workspace.prepare(kClipSeconds))
         return 1;
-    const QString video = dir.filePath(QStringLiteral("editor.mp4"));
-    QFile::copy(clip, video);
-    storeCaptions(database, VideoEditorPageState::videoIdentifier(video), kCaptions, kClipSeconds);
+    DatabaseService &database = workspace.database;
+    const QString &clip = workspace.clip;
+    const QString video = workspace.project(QStringLiteral("editor.mp4"), kCaptions, kClipSeconds);
 
     openBareView(clip); // warms the decoder libraries and the disk cache for both
     QList<double> bare, editor;

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QSlider>
-#include <QTemporaryDir>
 
 using namespace quillet;
 using namespace quillet::bench;
@@ -154,16 +153,15 @@ int main(int argc, char **argv)
         if (line.contains("[VideoEditor._saveEditorState] Saved"))
             ++g_writes;
     });
-    QTemporaryDir dir;
-    StandardDirectories::setRoot(dir.path());
-    DatabaseService database;
-    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
-    if (!openDatabase(database) || !generateClip(clip, kClipSeconds))
+    BenchWorkspace workspace;
+    if (!workspace.prepare(kClipSeconds))
         return 1;
+    DatabaseService &database = workspace.database;
+    const QString &clip = workspace.clip;
 
-    const Figures baseline = run(database, clip, dir.filePath(QStringLiteral("small.mp4")), 100);
+    const Figures baseline = run(database, clip, workspace.dir.filePath(QStringLiteral("small.mp4")), 100);
     print(100, baseline, baseline.longestGapMs);
-    const Figures large = run(database, clip, dir.filePath(QStringLiteral("large.mp4")), 5000);
+    const Figures large = run(database, clip, workspace.dir.filePath(QStringLiteral("large.mp4")), 5000);
     print(5000, large, baseline.longestGapMs);
     std::printf("Targets at 5,000 captions: no loop gap above 16 ms; every step shown at once; the final value stored "
                 "within 1 s of the last step and when the editor closes mid-drag.\n");

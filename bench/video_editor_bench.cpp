@@ -153,15 +153,11 @@ int main(int argc, char **argv)
     if (!prepareEditorApplication())
         return 1;
 
-    QTemporaryDir dir;
-    StandardDirectories::setRoot(dir.path());
-    DatabaseService database;
-    if (!openDatabase(database))
+    BenchWorkspace workspace;
+    if (!workspace.prepare(kClipSeconds))
         return 1;
-
-    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
-    if (!generateClip(clip, kClipSeconds))
-        return 1;
+    DatabaseService &database = workspace.database;
+    const QString &clip = workspace.clip;
 
     VideoPlayerSettings settings;
     settings.audioOutput = QStringLiteral("null");
@@ -190,9 +186,7 @@ int main(int argc, char **argv)
     }
 
     for (int count : {400, 2000}) {
-        const QString video = dir.filePath(QStringLiteral("clip-%1.mp4").arg(count));
-        QFile::copy(clip, video);
-        storeCaptions(database, VideoEditorPageState::videoIdentifier(video), count, kClipSeconds);
+        const QString video = workspace.project(QStringLiteral("clip-%1.mp4").arg(count), count, kClipSeconds);
 
         QWidget frame;
         AppTheme::applyDark(&frame);

@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QPointF>
 #include <QTimer>
 
@@ -116,6 +117,30 @@ inline void storeCaptions(DatabaseService &database, const QString &key, int cou
     record.id = existing ? existing->id : 0;
     database.box<VideoEditorStateModel>().put(record);
 }
+
+// A throwaway home for one benchmark run: the standard folders, an open store and a generated clip.
+struct BenchWorkspace
+{
+    QTemporaryDir dir;
+    DatabaseService database;
+    QString clip;
+
+    bool prepare(int clipSeconds)
+    {
+        StandardDirectories::setRoot(dir.path());
+        clip = dir.filePath(QStringLiteral("clip.mp4"));
+        return openDatabase(database) && generateClip(clip, clipSeconds);
+    }
+
+    // A copy of the clip with captions stored for it, as the editor finds a project.
+    QString project(const QString &fileName, int captions, int clipSeconds)
+    {
+        const QString video = dir.filePath(fileName);
+        QFile::copy(clip, video);
+        storeCaptions(database, VideoEditorPageState::videoIdentifier(video), captions, clipSeconds);
+        return video;
+    }
+};
 
 // The editor as the application shows it: dark, right to left, in a 1280x800 window.
 struct EditorWindow
