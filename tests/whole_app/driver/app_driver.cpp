@@ -1,5 +1,8 @@
 #include "app_driver.h"
 
+#include "presentation/app/navigator.h"
+#include "presentation/app/quillet_app.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScrollArea>
@@ -20,6 +23,18 @@ void writeLine(const QString &line)
 }
 
 } // namespace
+
+Navigator *AppDriver::navigator() const
+{
+    auto *app = qobject_cast<QuilletApp *>(m_root.data());
+    return app ? app->navigator() : nullptr;
+}
+
+QString AppDriver::route() const
+{
+    Navigator *n = navigator();
+    return n ? n->currentRouteName() : QString();
+}
 
 AppDriver::AppDriver(QWidget *root, QObject *parent)
     : QObject(parent), m_root(root), m_input(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))

@@ -13,6 +13,10 @@
 
 class QSocketNotifier;
 
+namespace quillet {
+class Navigator;
+}
+
 namespace quillet::test {
 
 // A check of the driver that did not hold; ends the run.
@@ -33,6 +37,9 @@ public:
     explicit AppDriver(QWidget *root, QObject *parent = nullptr);
 
     QWidget *root() const { return m_root; }
+    // The root view's navigator and the name of the route on top (empty before the root view runs).
+    Navigator *navigator() const;
+    QString route() const;
 
     // Waits until condition holds, polling; a DriverFailure naming what when it never does.
     void waitUntil(std::function<bool()> condition, const QString &what, int limitMs = 60000);

@@ -62,16 +62,8 @@ public:
     void offlineRun();
 
 private:
-    Navigator *navigator() const
-    {
-        auto *app = qobject_cast<QuilletApp *>(d.root());
-        return app ? app->navigator() : nullptr;
-    }
-    QString route() const
-    {
-        Navigator *n = navigator();
-        return n ? n->currentRouteName() : QString();
-    }
+    Navigator *navigator() const { return d.navigator(); }
+    QString route() const { return d.route(); }
     template<class Page>
     Page *top() const
     {

@@ -49,16 +49,8 @@ public:
     }
 
 private:
-    Navigator *navigator() const
-    {
-        auto *app = qobject_cast<QuilletApp *>(d.root());
-        return app ? app->navigator() : nullptr;
-    }
-    QString route() const
-    {
-        Navigator *n = navigator();
-        return n ? n->currentRouteName() : QString();
-    }
+    Navigator *navigator() const { return d.navigator(); }
+    QString route() const { return d.route(); }
     void reachRoute(const QString &name)
     {
         d.waitUntil([&] { return route() == name; }, QStringLiteral("the route ") + name);
