@@ -88,37 +88,6 @@ private:
     bool m_newFrame = false;
 };
 
-class GapProbe : public QObject
-{
-public:
-    GapProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(2);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const double ms = m_since.nsecsElapsed() / 1e6;
-            m_longest = std::max(m_longest, ms - 2.0);
-            m_since.restart();
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_since.start();
-        m_timer.start();
-    }
-    double stop()
-    {
-        m_timer.stop();
-        return m_longest;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    double m_longest = 0;
-};
-
 // Plays from the start for kPlaySeconds of video and counts what was shown.
 Figures play(AppVideoController &player, VideoView *view, const std::function<void()> &start)
 {
