@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace quillet {
 namespace {
@@ -128,23 +130,39 @@ ProjectCard::ProjectCard(PreviewSource preview, std::shared_ptr<ThumbnailImages>
 
 void ProjectCard::setValues(ProjectCardValues values)
 {
-    m_values = std::move(values);
-    m_thumbnail->setObjectName(QStringLiteral("thumb_%1").arg(m_values.id));
-    m_thumbnail->setSource(m_values.thumbnailSource, m_values.aspectRatio);
-    m_delete->setToolTip(m_values.deleteTooltip);
-    m_delete->setAccessibleName(m_values.deleteTooltip);
-    // Asked again even for the same project: a reload may follow captions edited meanwhile.
-    m_previewAsked = false;
-    m_previewText.clear();
     m_pressed = false;
-    m_rendered = QPixmap();
+    // A reload binds every card in view again, mostly to the project it shows: what is drawn
+    // already stays, and only the preview is asked again (captions may have been edited).
+    if (values != m_values) {
+        m_values = std::move(values);
+        m_thumbnail->setObjectName(QStringLiteral("thumb_%1").arg(m_values.id));
+        m_thumbnail->setSource(m_values.thumbnailSource, m_values.aspectRatio);
+        m_delete->setToolTip(m_values.deleteTooltip);
+        m_delete->setAccessibleName(m_values.deleteTooltip);
+        m_previewText.clear();
+        m_rendered.invalidate();
+        update();
+    }
+    askPreview();
     placeChildren();
-    update();
+    // Decoded now, while the card may still be in the row past the edge of the view.
+    m_thumbnail->startLoading();
 }
 
 void ProjectCard::refreshPreview()
 {
-    m_previewAsked = false;
+    askPreview();
+}
+
+void ProjectCard::askPreview()
+{
+    const std::optional<QStringList> preview = m_preview ? m_preview(m_values.trackingKey) : std::nullopt;
+    const QString text = preview ? preview->join(QLatin1Char(' ')) : QString();
+    if (text == m_previewText)
+        return;
+    m_previewText = text;
+    m_rendered.invalidate();
+    placeChildren();
     update();
 }
 
@@ -187,30 +205,24 @@ void ProjectCard::setOpening(bool opening)
 
 void ProjectCard::paintEvent(QPaintEvent *)
 {
-    if (!m_previewAsked) {
-        // Worked out only for cards that are shown: a long list would otherwise read every
-        // project's captions before its first picture.
-        m_previewAsked = true;
-        const std::optional<QStringList> preview = m_preview ? m_preview(m_values.trackingKey) : std::nullopt;
-        const QString text = preview ? preview->join(QLatin1Char(' ')) : QString();
-        if (text != m_previewText) {
-            m_previewText = text;
-            m_rendered = QPixmap();
-            placeChildren();
-        }
-    }
-
     const qreal ratio = devicePixelRatioF();
-    if (m_rendered.isNull() || m_rendered.size() != size() * ratio || m_rendered.devicePixelRatio() != ratio)
-        m_rendered = render(ratio);
-    QPainter(this).drawPixmap(0, 0, m_rendered);
+    const QSize textSize(width(), textAreaHeight());
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, background(size(), ratio));
+    m_rendered.paint(painter, {0, height() - textSize.height()}, textSize, ratio, [this](QPainter &text) { render(text); });
 }
 
-QPixmap ProjectCard::render(qreal ratio) const
+QPixmap ProjectCard::background(const QSize &size, qreal ratio)
 {
-    // Drawn once per project and size: shaping three lines of text on every paint would cost
-    // each scroll step a little for every card in view.
-    QPixmap pixmap(size() * ratio);
+    // The same for every card of a grid: drawn once per size, not once per project scrolled into
+    // view (an antialiased outline the size of a card costs as much as its text).
+    static std::map<std::tuple<int, int, qreal>, QPixmap> backgrounds;
+    const auto key = std::make_tuple(size.width(), size.height(), ratio);
+    if (const auto found = backgrounds.find(key); found != backgrounds.end())
+        return found->second;
+    if (backgrounds.size() >= 8) // the window was resized a few times
+        backgrounds.clear();
+    QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -218,7 +230,18 @@ QPixmap ProjectCard::render(qreal ratio) const
     painter.setPen(QPen(kBorderColour, kBorder));
     painter.setBrush(QColor(AppTheme::kDialogBackground));
     const double inset = kBorder / 2.0;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(inset, inset, -inset, -inset), kCornerRadius,
+                            kCornerRadius);
+    painter.end();
+    backgrounds.emplace(key, pixmap);
+    return pixmap;
+}
+
+void ProjectCard::render(QPainter &painter) const
+{
+    // The text lines, drawn once per project and size: shaping three lines of text on every
+    // paint would cost each scroll step a little for every card in view.
+    painter.setRenderHint(QPainter::Antialiasing);
 
     // Lines read in the interface's direction, whatever script they start with.
     // (In a right-to-left paragraph, AlignLeft is the start edge: the right.)
@@ -226,7 +249,7 @@ QPixmap ProjectCard::render(qreal ratio) const
     option.setTextDirection(layoutDirection());
     option.setWrapMode(QTextOption::NoWrap);
     const int textWidth = width() - 2 * kPadding;
-    int y = height() - textAreaHeight() + kPadding;
+    int y = kPadding;
     const auto line = [&](const QString &text, const QFont &font, QColor colour) {
         painter.setFont(font);
         painter.setPen(colour);
@@ -249,20 +272,18 @@ QPixmap ProjectCard::render(qreal ratio) const
     line(pieces.join(separator), infoFont(), QColor(255, 255, 255, 150));
     if (!m_previewText.isEmpty())
         line(m_previewText, previewFont(), QColor(255, 255, 255, 105));
-    painter.end();
-    return pixmap;
 }
 
 void ProjectCard::resizeEvent(QResizeEvent *)
 {
-    m_rendered = QPixmap();
+    m_rendered.invalidate();
     placeChildren();
 }
 
 void ProjectCard::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LayoutDirectionChange) {
-        m_rendered = QPixmap();
+        m_rendered.invalidate();
         placeChildren();
     }
     QWidget::changeEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/features/home/cached_drawing.h"
 #include "presentation/features/home/three_dot_loader.h"
 #include "presentation/features/home/thumbnail_view.h"
 
@@ -28,6 +29,8 @@ struct ProjectCardValues
     QString deleteTooltip;
     QString filePath;    // the video the project opens, and the copy its deletion may remove
     QString trackingKey; // names the project's captions
+
+    bool operator==(const ProjectCardValues &) const = default;
 };
 
 // One project in the grid: the thumbnail over the title, the information line and the caption
@@ -41,8 +44,9 @@ public:
     static constexpr int kCornerRadius = 10;
     static constexpr char kSeparator[] = "  \u00B7  ";
 
-    // The caption preview of a tracking key as known now; asked the first time the card is
-    // painted with it, and again after refreshPreview().
+    // The caption preview of a tracking key as known now; asked when the card is given a project
+    // (the grid binds one row past each edge, so a preview is on its way before its row scrolls
+    // into view), and again after refreshPreview().
     using PreviewSource = std::function<std::optional<QStringList>(const QString &trackingKey)>;
 
     ProjectCard(PreviewSource preview, std::shared_ptr<ThumbnailImages> images, QWidget *parent = nullptr);
@@ -51,7 +55,7 @@ public:
     const ProjectCardValues &values() const { return m_values; }
     // The preview line as shown; empty when the project has none (or the card was never shown).
     QString previewText() const { return m_previewText; }
-    // A newer preview is known: the next paint asks for it.
+    // A newer preview is known: shows it.
     void refreshPreview();
     ThumbnailView *thumbnail() const { return m_thumbnail; }
     QAbstractButton *deleteButton() const { return m_delete; }
@@ -72,17 +76,18 @@ protected:
 
 private:
     void placeChildren();
+    void askPreview();
     int textAreaHeight() const;
-    QPixmap render(qreal ratio) const;
+    void render(QPainter &painter) const;
+    static QPixmap background(const QSize &size, qreal ratio);
 
     ProjectCardValues m_values;
     PreviewSource m_preview;
-    bool m_previewAsked = false;
     QString m_previewText;
     ThumbnailView *m_thumbnail;
     QAbstractButton *m_delete;
     QPointer<ThreeDotLoader> m_loader;
-    QPixmap m_rendered; // what paintEvent shows; null when it must be drawn again
+    CachedDrawing m_rendered; // the text lines paintEvent shows
     bool m_pressed = false;
 };
 

@@ -67,7 +67,9 @@ QRect ProjectGrid::cellRect(int index) const
         column = m_columns - 1 - column;
     const double x = kPadding + column * (m_cellWidth + kGap);
     const double y = kPadding + row * (m_cellHeight + kGap);
-    return QRectF(x, y, m_cellWidth, m_cellHeight).toRect();
+    // Every cell the same whole size, wherever rounding puts its corner: a card moved to another
+    // column then keeps its size, and so what it has drawn and the memory it draws into.
+    return QRect(qRound(x), qRound(y), int(m_cellWidth), int(m_cellHeight));
 }
 
 void ProjectGrid::paintEvent(QPaintEvent *event)
@@ -113,7 +115,11 @@ void ProjectGrid::updateCards()
     const int bottom = top + m_area->viewport()->height();
     const int rows = (m_count + m_columns - 1) / m_columns;
     const int firstRow = std::max(0, int(std::floor((top - kPadding) / rowStep)) - 1);
-    const int lastRow = std::min(rows - 1, int(std::floor((bottom - kPadding) / rowStep)) + 1);
+    // As many rows wherever the view is: the rows meeting it vary by one as it scrolls, and a
+    // card let go at one step would be made anew at the next.
+    const int rowsMeeting = int(std::ceil(m_area->viewport()->height() / rowStep)) + 1;
+    const int lastRow = std::min(rows - 1, std::max(int(std::floor((bottom - kPadding) / rowStep)) + 1,
+                                                    firstRow + rowsMeeting + 1));
     const int first = firstRow * m_columns;
     const int end = std::min(m_count, (lastRow + 1) * m_columns);
 
@@ -129,8 +135,9 @@ void ProjectGrid::updateCards()
         if (m_bound.contains(index))
             continue;
         ProjectCard *card = m_spare.isEmpty() ? m_make(this) : m_spare.takeLast();
-        m_bind(card, index);
+        // Placed before it is bound: the card lays out, and its picture is decoded, for its cell.
         card->setGeometry(cellRect(index));
+        m_bind(card, index);
         card->show();
         m_bound.emplace(index, card);
     }

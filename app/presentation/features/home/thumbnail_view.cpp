@@ -97,7 +97,7 @@ void ThumbnailView::setSource(const QString &source, std::optional<double> aspec
 {
     if (aspectRatio != m_aspectRatio) {
         m_aspectRatio = aspectRatio;
-        m_rendered = QPixmap();
+        m_rendered.invalidate();
         update();
     }
     if (source == m_source && m_generation > 0)
@@ -108,7 +108,7 @@ void ThumbnailView::setSource(const QString &source, std::optional<double> aspec
     m_state = State::Pending;
     m_started = false;
     m_picture = QImage();
-    m_rendered = QPixmap();
+    m_rendered.invalidate();
     update();
 }
 
@@ -201,7 +201,7 @@ void ThumbnailView::showPicture(const QImage &image)
 {
     m_picture = image;
     m_state = State::Picture;
-    m_rendered = QPixmap();
+    m_rendered.invalidate();
     update();
     emit stateChanged(m_state);
 }
@@ -210,34 +210,34 @@ void ThumbnailView::showPlaceholder()
 {
     m_picture = QImage();
     m_state = State::Placeholder;
-    m_rendered = QPixmap();
+    m_rendered.invalidate();
     update();
     emit stateChanged(m_state);
+}
+
+void ThumbnailView::startLoading()
+{
+    if (!m_started && !size().isEmpty())
+        start();
 }
 
 void ThumbnailView::paintEvent(QPaintEvent *)
 {
     if (!m_started)
         start();
-    const qreal ratio = devicePixelRatioF();
-    if (m_rendered.isNull() || m_rendered.size() != size() * ratio || m_rendered.devicePixelRatio() != ratio)
-        m_rendered = render(ratio);
-    QPainter(this).drawPixmap(0, 0, m_rendered);
+    QPainter painter(this);
+    m_rendered.paint(painter, {0, 0}, size(), devicePixelRatioF(), [this](QPainter &picture) { render(picture); });
 }
 
 void ThumbnailView::resizeEvent(QResizeEvent *)
 {
-    m_rendered = QPixmap();
+    m_rendered.invalidate();
 }
 
-QPixmap ThumbnailView::render(qreal ratio) const
+void ThumbnailView::render(QPainter &painter) const
 {
     // Drawn once per picture and size: scaling the picture and clipping the corners on every
     // paint would cost each scroll step a little for every card in view.
-    QPixmap pixmap(size() * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
     const QRectF area = rect();
     if (m_topCornerRadius > 0) {
         const double r = m_topCornerRadius;
@@ -259,8 +259,6 @@ QPixmap ThumbnailView::render(qreal ratio) const
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(pictureRect(area, m_picture.size(), m_aspectRatio), m_picture);
     }
-    painter.end();
-    return pixmap;
 }
 
 } // namespace quillet

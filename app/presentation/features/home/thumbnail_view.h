@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/features/home/cached_drawing.h"
 #include "presentation/features/home/project_formatting.h"
 
 #include <QCache>
@@ -49,6 +50,9 @@ public:
 
     // Shows another source; the picture is made again only when the source changes.
     void setSource(const QString &source, std::optional<double> aspectRatio);
+    // Starts making the picture for the view's present size, if not started yet (the first
+    // paint does it otherwise).
+    void startLoading();
 
     ProjectFormatting::ThumbnailKind kind() const { return m_kind; }
     State state() const { return m_state; }
@@ -61,7 +65,7 @@ public:
     void setTopCornerRadius(int radius)
     {
         m_topCornerRadius = radius;
-        m_rendered = QPixmap();
+        m_rendered.invalidate();
     }
 
 signals:
@@ -76,7 +80,7 @@ private:
     void decode(const QByteArray &bytes, const QString &filePath);
     void showPicture(const QImage &image);
     void showPlaceholder();
-    QPixmap render(qreal ratio) const;
+    void render(QPainter &painter) const;
 
     QString m_source;
     std::optional<double> m_aspectRatio;
@@ -89,7 +93,7 @@ private:
     int m_topCornerRadius = 0;
     QSize m_decodedFor;
     QImage m_picture;
-    QPixmap m_rendered; // what paintEvent shows; null when it must be drawn again
+    CachedDrawing m_rendered; // what paintEvent shows
 };
 
 } // namespace quillet
