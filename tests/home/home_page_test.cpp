@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QPointer>
 #include <QPushButton>
 #include <QAbstractButton>
 
@@ -506,6 +507,51 @@ TEST_F(HomePageTest, APageDestroyedDuringAnyWaitDropsWhatArrivesLater)
         ASSERT_TRUE(project.has_value()); // not deleted
         EXPECT_EQ(project->thumbnailBase64, thumbnail); // a thumbnail that came late was dropped
         EXPECT_EQ(int(editorOpenings.size()), editorsBefore);
+    }
+}
+
+TEST_F(HomePageTest, ScrollingKeepsItsCardsAndTheRowPastTheEdgeIsReadyBeforeItShows)
+{
+    for (int i = 1; i <= 40; ++i) {
+        SampleProjects::put(m_database, QStringLiteral("project %1").arg(i), m_dir.filePath(QStringLiteral("v%1.mp4").arg(i)),
+                            minutesAgo(i), SampleProjects::thumbnail(i, QSize(320, 180)), {1920, 1080}, 65'000,
+                            SampleProjects::captions({QStringLiteral("words of project %1").arg(i)}));
+    }
+    HomePage *page = openPage();
+    ASSERT_TRUE(waitForLoad());
+    QWidget *viewport = page->gridArea()->viewport();
+    const auto inView = [&](ProjectCard *card) {
+        return viewport->rect().intersects(QRect(card->mapTo(viewport, QPoint(0, 0)), card->size()));
+    };
+
+    // The row past the lower edge is never painted, yet has its picture and preview.
+    QList<ProjectCard *> pastTheEdge;
+    for (ProjectCard *card : page->cards()) {
+        if (!inView(card))
+            pastTheEdge << card;
+    }
+    ASSERT_FALSE(pastTheEdge.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(pastTheEdge.begin(), pastTheEdge.end(), [](ProjectCard *card) {
+            return card->thumbnail()->state() == ThumbnailView::State::Picture && !card->previewText().isEmpty();
+        });
+    }, 10000));
+
+    // Scrolling down the list, the same cards show project after project, all of one size.
+    QList<QPointer<ProjectCard>> held;
+    for (ProjectCard *card : page->findChildren<ProjectCard *>())
+        held << card;
+    QScrollBar *bar = page->gridArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2 * viewport->height());
+    while (bar->value() < bar->maximum() - viewport->height()) {
+        bar->setValue(bar->value() + 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<ProjectCard *> cards = page->findChildren<ProjectCard *>();
+        ASSERT_EQ(cards.size(), held.size()) << "at " << bar->value();
+        ASSERT_TRUE(std::none_of(held.begin(), held.end(), [](const QPointer<ProjectCard> &card) { return card.isNull(); }))
+            << "at " << bar->value();
+        for (ProjectCard *card : cards)
+            ASSERT_EQ(card->size(), cards.first()->size());
     }
 }
 
