@@ -226,7 +226,12 @@ void ThumbnailView::paintEvent(QPaintEvent *)
     if (!m_started)
         start();
     QPainter painter(this);
-    m_rendered.paint(painter, {0, 0}, size(), devicePixelRatioF(), [this](QPainter &picture) { render(picture); });
+    // While the picture is on its way there is only black to draw: no memory is set aside for
+    // it, which a screenful of cards appearing at once would pay for in one paint.
+    if (m_state == State::Pending)
+        render(painter);
+    else
+        m_rendered.paint(painter, {0, 0}, size(), devicePixelRatioF(), [this](QPainter &picture) { render(picture); });
 }
 
 void ThumbnailView::resizeEvent(QResizeEvent *)
