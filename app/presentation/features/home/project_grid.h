@@ -14,8 +14,9 @@ class ProjectCard;
 
 // The grid of project cards inside its scroll area: as many columns as the width allows, cells of
 // one width-to-height ratio, mirrored right to left. Only the rows in view, and one row past each
-// edge, hold card widgets; a card that scrolls out of view is bound to a project scrolling in, so
-// a list of hundreds of projects costs no more than a screenful of cards.
+// edge, hold card widgets (always as many rows as the view can meet); a card that scrolls out of
+// view is bound to a project scrolling in, so a list of hundreds of projects costs no more than a
+// screenful of cards.
 class ProjectGrid : public QWidget
 {
     Q_OBJECT
