@@ -1,6 +1,8 @@
 #include "core/errors/app_exception.h"
 #include "core/services/video/app_video_controller.h"
 #include "core/services/video/mpv_library.h"
+#include "core/services/video/mpv_player.h"
+#include "core/services/video/mpv_video_output.h"
 #include "host/plugins/screen_saver_keep_awake.h"
 #include "media_test_environment.h"
 #include "platform/plugin_registry.h"
@@ -185,6 +187,28 @@ TEST_F(VideoPlayerTest, ViewShowsFramesWithTheCaptionLayerOverThePicture)
         return frame.pixelColor(320, 200) != frame.pixelColor(320, 440);
     }));
     EXPECT_EQ(frame.pixelColor(320, 20), QColor(Qt::black)) << "letterbox";
+}
+
+TEST_F(VideoPlayerTest, OutputAsksForTheSizeOfAFrameThatArrivesBeforeItIsReported)
+{
+    // libmpv may report the size only long after the first frame is decoded (here: never, as
+    // nothing observes it); asked for, the size is read and the waiting frame drawn at once.
+    const QString clip = makeClip({"unreported.mp4", 320, 240, 1.0, false, 90});
+    MpvPlayer player(MpvPlayer::Options{QStringLiteral("null")});
+    MpvVideoOutput output(&player);
+    int asked = 0;
+    QObject::connect(&output, &MpvVideoOutput::frameSizeWanted, &output, [&] {
+        ++asked;
+        const qint64 width = player.getInt("width").value_or(0);
+        const qint64 height = player.getInt("height").value_or(0);
+        if (width > 0 && height > 0)
+            output.setFrameSize(QSize(int(width), int(height)), int(player.getInt("current-tracks/video/demux-rotation").value_or(0)));
+    });
+    player.setFlag("pause", true);
+    ASSERT_TRUE(player.load(clip));
+    EXPECT_TRUE(waitUntil([&] { return !output.frame().isNull(); }, 5000));
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(output.frame().size(), QSize(240, 320)) << "upright";
 }
 
 TEST_F(VideoPlayerTest, FramesAreOpaqueInEveryPixelAsTheirFormatPromises)

@@ -46,6 +46,7 @@ AppVideoController::AppVideoController(Media kind, QString media, const Settings
 {
     m_player = new MpvPlayer(MpvPlayer::Options{settings.audioOutput});
     m_videoOutput = new MpvVideoOutput(m_player);
+    connect(m_videoOutput, &MpvVideoOutput::frameSizeWanted, this, &AppVideoController::readFrameSize);
 }
 
 AppVideoController::~AppVideoController()
@@ -209,6 +210,15 @@ void AppVideoController::copyPlayerState()
     m_duration = toDuration(m_player->getDouble("duration").value_or(0.0));
     m_position = toDuration(m_player->getDouble("time-pos").value_or(0.0));
     m_isPlaying = !m_player->getFlag("pause").value_or(true);
+    readFrameSize();
+}
+
+void AppVideoController::readFrameSize()
+{
+    // libmpv reports the size some time after the first frame is decoded, at times only after
+    // the state is copied; read here, that frame is drawn at once.
+    if (!m_player)
+        return;
     m_rotation = m_player->getInt("current-tracks/video/demux-rotation").value_or(m_rotation);
     const qint64 width = m_player->getInt("width").value_or(0);
     const qint64 height = m_player->getInt("height").value_or(0);
