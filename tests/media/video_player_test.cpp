@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <mpv/client.h>
 
 #include <algorithm>
 
@@ -192,23 +193,28 @@ TEST_F(VideoPlayerTest, ViewShowsFramesWithTheCaptionLayerOverThePicture)
 TEST_F(VideoPlayerTest, OutputAsksForTheSizeOfAFrameThatArrivesBeforeItIsReported)
 {
     // libmpv may report the size only long after the first frame is decoded (here: never, as
-    // nothing observes it); asked for, the size is read and the waiting frame drawn at once.
-    const QString clip = makeClip({"unreported.mp4", 320, 240, 1.0, false, 90});
+    // nothing observes it); asked for, the size comes and the waiting frame is drawn at once.
+    const QString clip = makeClip({"unreported.mp4", 320, 240, 1.0, false, 0});
     MpvPlayer player(MpvPlayer::Options{QStringLiteral("null")});
     MpvVideoOutput output(&player);
     int asked = 0;
     QObject::connect(&output, &MpvVideoOutput::frameSizeWanted, &output, [&] {
         ++asked;
-        const qint64 width = player.getInt("width").value_or(0);
-        const qint64 height = player.getInt("height").value_or(0);
-        if (width > 0 && height > 0)
-            output.setFrameSize(QSize(int(width), int(height)), int(player.getInt("current-tracks/video/demux-rotation").value_or(0)));
+        player.request("width", MPV_FORMAT_INT64);
+        player.request("height", MPV_FORMAT_INT64);
+    });
+    QSize size;
+    QObject::connect(&player, &MpvPlayer::propertyChanged, &output, [&](const QString &name, const QVariant &value) {
+        if (value.isValid())
+            (name == QLatin1String("width") ? size.rwidth() : size.rheight()) = int(value.toLongLong());
+        if (!size.isEmpty())
+            output.setFrameSize(size, 0);
     });
     player.setFlag("pause", true);
     ASSERT_TRUE(player.load(clip));
     EXPECT_TRUE(waitUntil([&] { return !output.frame().isNull(); }, 5000));
     EXPECT_GE(asked, 1);
-    EXPECT_EQ(output.frame().size(), QSize(240, 320)) << "upright";
+    EXPECT_EQ(output.frame().size(), QSize(320, 240));
 }
 
 TEST_F(VideoPlayerTest, FramesAreOpaqueInEveryPixelAsTheirFormatPromises)

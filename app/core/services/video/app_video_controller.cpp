@@ -46,7 +46,7 @@ AppVideoController::AppVideoController(Media kind, QString media, const Settings
 {
     m_player = new MpvPlayer(MpvPlayer::Options{settings.audioOutput});
     m_videoOutput = new MpvVideoOutput(m_player);
-    connect(m_videoOutput, &MpvVideoOutput::frameSizeWanted, this, &AppVideoController::readFrameSize);
+    connect(m_videoOutput, &MpvVideoOutput::frameSizeWanted, this, &AppVideoController::requestFrameSize);
 }
 
 AppVideoController::~AppVideoController()
@@ -205,20 +205,22 @@ void AppVideoController::updateDisplaySize()
     emit changed();
 }
 
+void AppVideoController::requestFrameSize()
+{
+    // libmpv reports the size some time after the first frame is decoded, at times only when the
+    // state is copied; asked for, it comes as soon as the player core answers.
+    if (!m_player || m_subscriptions.isEmpty())
+        return;
+    m_player->request("width", MPV_FORMAT_INT64);
+    m_player->request("height", MPV_FORMAT_INT64);
+    m_player->request("current-tracks/video/demux-rotation", MPV_FORMAT_INT64);
+}
+
 void AppVideoController::copyPlayerState()
 {
     m_duration = toDuration(m_player->getDouble("duration").value_or(0.0));
     m_position = toDuration(m_player->getDouble("time-pos").value_or(0.0));
     m_isPlaying = !m_player->getFlag("pause").value_or(true);
-    readFrameSize();
-}
-
-void AppVideoController::readFrameSize()
-{
-    // libmpv reports the size some time after the first frame is decoded, at times only after
-    // the state is copied; read here, that frame is drawn at once.
-    if (!m_player)
-        return;
     m_rotation = m_player->getInt("current-tracks/video/demux-rotation").value_or(m_rotation);
     const qint64 width = m_player->getInt("width").value_or(0);
     const qint64 height = m_player->getInt("height").value_or(0);
