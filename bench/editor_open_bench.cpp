@@ -1,8 +1,9 @@
 // Opens the caption editor on a project of 2,000 captions, from the tap (the page being made) to
 // the first video frame painted with its caption over it, and, as the baseline, a bare video view
 // showing the first frame of the same clip, alternately five times each in one run. Prints the
-// median times, their ratio and the longest event-loop gap of the openings. BENCH_LIST_GAPS=1
-// also prints each opening's stages and its gaps above 50 ms.
+// median times, their ratio and the longest event-loop gap of the openings, after one opening of
+// each that is printed on its own. BENCH_LIST_GAPS=1 also prints each opening's stages and its
+// gaps above 50 ms.
 #include "support/editor_bench_support.h"
 
 #include "core/services/video/app_video_controller.h"
@@ -30,18 +31,26 @@ public:
         widget->installEventFilter(this);
     }
     bool painted = false;
+    double paintedAtMs = 0; // counted from the watch's making
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_widget && event->type() == QEvent::Paint && !painted)
+        if (watched == m_widget && event->type() == QEvent::Paint && !painted) {
             painted = m_shown();
+            paintedAtMs = m_clock.nsecsElapsed() / 1e6;
+        }
         return false;
     }
 
 private:
     QWidget *m_widget;
     std::function<bool()> m_shown;
+    QElapsedTimer m_clock = [] {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }();
 };
 
 bool holdsFrame(AppVideoController *player)
@@ -93,14 +102,19 @@ Opening openEditor(DatabaseService &database, const QString &video)
     CaptionOverlay *overlay = editor.page->preview()->overlay();
     PaintWatch frame(editor.page->preview()->videoView(), [&] { return holdsFrame(state->videoController()); });
     PaintWatch caption(overlay, [&] { return overlay->shownSegmentIndex().has_value(); });
-    double ready = 0;
+    double ready = 0, decoded = 0, captions = 0;
     wait([&] {
         if (!ready && state->videoState() == VideoEditorPageState::VideoState::Ready)
             ready = clock.nsecsElapsed() / 1e6;
+        if (!decoded && holdsFrame(state->videoController()))
+            decoded = clock.nsecsElapsed() / 1e6;
+        if (!captions && !state->captionSegments().isEmpty())
+            captions = clock.nsecsElapsed() / 1e6;
         return frame.painted && caption.painted;
     }, 20000);
     if (qEnvironmentVariableIsSet("BENCH_LIST_GAPS"))
-        std::printf("  made %.1f ms, player ready %.1f ms\n", made, ready);
+        std::printf("  made %.1f ms, frame painted %.1f ms, caption painted %.1f ms, player ready %.1f ms, frame decoded %.1f ms, captions %.1f ms\n", made,
+                    made + frame.paintedAtMs, made + caption.paintedAtMs, ready, decoded, captions);
     opening.ms = clock.nsecsElapsed() / 1e6;
     opening.longestGapMs = gaps.stop();
     if (qEnvironmentVariableIsSet("BENCH_LIST_GAPS")) {
@@ -124,7 +138,11 @@ int main(int argc, char **argv)
     const QString &clip = workspace.clip;
     const QString video = workspace.project(QStringLiteral("editor.mp4"), kCaptions, kClipSeconds);
 
-    openBareView(clip); // warms the decoder libraries and the disk cache for both
+    // Each is opened once before the measured rounds, so that both have paid the costs of their
+    // first showing in the process (libraries, fonts, style sheets); the editor's first opening
+    // is printed on its own.
+    const Opening bareCold = openBareView(clip);
+    const Opening editorCold = openEditor(database, video);
     QList<double> bare, editor;
     double bareGap = 0, editorGap = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -140,6 +158,8 @@ int main(int argc, char **argv)
     std::printf("bare video view, first frame           median %6.1f ms  longest loop gap %5.1f ms\n", baseline, bareGap);
     std::printf("editor, %d captions, frame + caption median %6.1f ms (x%.2f of baseline)  longest loop gap %5.1f ms\n",
                 kCaptions, median(editor), baseline > 0 ? median(editor) / baseline : 0.0, editorGap);
+    std::printf("first openings in the process: bare %.1f ms (gap %.1f ms), editor %.1f ms (gap %.1f ms)\n",
+                bareCold.ms, bareCold.longestGapMs, editorCold.ms, editorCold.longestGapMs);
     std::printf("Targets: at most x1.50 of the baseline; no loop gap above 50 ms.\n");
     StandardDirectories::setRoot({});
     return 0;
