@@ -64,43 +64,70 @@ struct Opening
     double longestGapMs = 0;
 };
 
-Opening openBareView(const QString &clip)
+// In a window of its own, or, given host, in a window already shown (as the application shows
+// every screen).
+Opening openBareView(const QString &clip, QWidget *host = nullptr)
 {
     Opening opening;
     GapProbe gaps;
     gaps.start();
     QElapsedTimer clock;
     clock.start();
-    QWidget window;
-    window.resize(1000, 560);
-    auto *view = new VideoView(&window);
-    view->setGeometry(window.rect());
+    std::unique_ptr<QWidget> window;
+    if (!host) {
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 560);
+    }
+    QWidget *parent = host ? host : window.get();
+    auto *view = new VideoView(parent);
+    view->setGeometry(parent->rect());
     VideoPlayerSettings settings;
     settings.audioOutput = QStringLiteral("null");
     auto player = AppVideoController::file(clip, settings);
     PaintWatch frame(view, [&] { return holdsFrame(player.get()); });
     view->setPlayer(player.get());
-    window.show();
+    if (window)
+        window->show();
+    else
+        view->show();
     auto task = player->initialize();
     wait([&] { return frame.painted; }, 20000);
     opening.ms = clock.nsecsElapsed() / 1e6;
     opening.longestGapMs = gaps.stop();
+    view->setPlayer(nullptr);
+    delete view;
     player->dispose();
     return opening;
 }
 
-Opening openEditor(DatabaseService &database, const QString &video)
+// The page in the window EditorWindow makes, or, given host (dark, right to left), in a window
+// already shown.
+Opening openEditor(DatabaseService &database, const QString &video, QWidget *host = nullptr)
 {
     Opening opening;
     GapProbe gaps;
     gaps.start(50);
     QElapsedTimer clock;
     clock.start();
-    EditorWindow editor(database, video);
+    std::unique_ptr<EditorWindow> window;
+    std::unique_ptr<VideoEditorPage> hosted;
+    if (host) {
+        VideoEditorServices services;
+        services.database = &database;
+        services.playerSettings.audioOutput = QStringLiteral("null");
+        VideoEditorInputs inputs;
+        inputs.videoUrl = video;
+        hosted.reset(new VideoEditorPage(inputs, services, host));
+        hosted->setGeometry(host->rect());
+        hosted->show();
+    } else {
+        window = std::make_unique<EditorWindow>(database, video);
+    }
+    VideoEditorPage *page = host ? hosted.get() : window->page;
     const double made = clock.nsecsElapsed() / 1e6;
-    VideoEditorPageState *state = editor.page->state();
-    CaptionOverlay *overlay = editor.page->preview()->overlay();
-    PaintWatch frame(editor.page->preview()->videoView(), [&] { return holdsFrame(state->videoController()); });
+    VideoEditorPageState *state = page->state();
+    CaptionOverlay *overlay = page->preview()->overlay();
+    PaintWatch frame(page->preview()->videoView(), [&] { return holdsFrame(state->videoController()); });
     PaintWatch caption(overlay, [&] { return overlay->shownSegmentIndex().has_value(); });
     double ready = 0, decoded = 0, captions = 0;
     wait([&] {
@@ -143,21 +170,39 @@ int main(int argc, char **argv)
     // is printed on its own.
     const Opening bareCold = openBareView(clip);
     const Opening editorCold = openEditor(database, video);
-    QList<double> bare, editor;
-    double bareGap = 0, editorGap = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const Opening b = openBareView(clip);
-        bare << b.ms;
-        bareGap = std::max(bareGap, b.longestGapMs);
-        const Opening e = openEditor(database, video);
-        editor << e.ms;
-        editorGap = std::max(editorGap, e.longestGapMs);
-        wait([] { return false; }, 200);
+
+    // Each in a new window, then each in a window already shown, as a tap in the application
+    // opens the editor: a new window also pays for its first drawing surface.
+    QWidget bareHost;
+    bareHost.resize(1000, 560);
+    QWidget editorHost;
+    AppTheme::applyDark(&editorHost);
+    editorHost.setLayoutDirection(Qt::RightToLeft);
+    editorHost.resize(1280, 800);
+    for (QWidget *host : {static_cast<QWidget *>(nullptr), &bareHost}) {
+        QWidget *pageHost = host ? &editorHost : nullptr;
+        if (host) {
+            bareHost.show();
+            editorHost.show();
+            wait([] { return false; }, 300);
+        }
+        QList<double> bare, editor;
+        double bareGap = 0, editorGap = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const Opening b = openBareView(clip, host);
+            bare << b.ms;
+            bareGap = std::max(bareGap, b.longestGapMs);
+            const Opening e = openEditor(database, video, pageHost);
+            editor << e.ms;
+            editorGap = std::max(editorGap, e.longestGapMs);
+            wait([] { return false; }, 200);
+        }
+        const double baseline = median(bare);
+        std::printf("%s\n", host ? "In a window already shown:" : "Each in a new window:");
+        std::printf("bare video view, first frame           median %6.1f ms  longest loop gap %5.1f ms\n", baseline, bareGap);
+        std::printf("editor, %d captions, frame + caption median %6.1f ms (x%.2f of baseline)  longest loop gap %5.1f ms\n",
+                    kCaptions, median(editor), baseline > 0 ? median(editor) / baseline : 0.0, editorGap);
     }
-    const double baseline = median(bare);
-    std::printf("bare video view, first frame           median %6.1f ms  longest loop gap %5.1f ms\n", baseline, bareGap);
-    std::printf("editor, %d captions, frame + caption median %6.1f ms (x%.2f of baseline)  longest loop gap %5.1f ms\n",
-                kCaptions, median(editor), baseline > 0 ? median(editor) / baseline : 0.0, editorGap);
     std::printf("first openings in the process: bare %.1f ms (gap %.1f ms), editor %.1f ms (gap %.1f ms)\n",
                 bareCold.ms, bareCold.longestGapMs, editorCold.ms, editorCold.longestGapMs);
     std::printf("Targets: at most x1.50 of the baseline; no loop gap above 50 ms.\n");
