@@ -1,8 +1,9 @@
 // Opens the caption editor on a project of 2,000 captions, from the tap (the page being made) to
 // the first video frame painted with its caption over it, and, as the baseline, a bare video view
 // showing the first frame of the same clip, alternately five times each in one run. Prints the
-// median times, their ratio and the longest event-loop gap of the openings. BENCH_LIST_GAPS=1
-// also prints each opening's stages and its gaps above 50 ms.
+// median times, their ratio and the longest event-loop gap of the openings, after one opening of
+// each that is printed on its own. BENCH_LIST_GAPS=1 also prints each opening's stages and its
+// gaps above 50 ms.
 #include "support/editor_bench_support.h"
 
 #include "core/services/video/app_video_controller.h"
@@ -30,18 +31,26 @@ public:
         widget->installEventFilter(this);
     }
     bool painted = false;
+    double paintedAtMs = 0; // counted from the watch's making
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_widget && event->type() == QEvent::Paint && !painted)
+        if (watched == m_widget && event->type() == QEvent::Paint && !painted) {
             painted = m_shown();
+            paintedAtMs = m_clock.nsecsElapsed() / 1e6;
+        }
         return false;
     }
 
 private:
     QWidget *m_widget;
     std::function<bool()> m_shown;
+    QElapsedTimer m_clock = [] {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }();
 };
 
 bool holdsFrame(AppVideoController *player)
@@ -55,52 +64,84 @@ struct Opening
     double longestGapMs = 0;
 };
 
-Opening openBareView(const QString &clip)
+// In a window of its own, or, given host, in a window already shown (as the application shows
+// every screen).
+Opening openBareView(const QString &clip, QWidget *host = nullptr)
 {
     Opening opening;
     GapProbe gaps;
     gaps.start();
     QElapsedTimer clock;
     clock.start();
-    QWidget window;
-    window.resize(1000, 560);
-    auto *view = new VideoView(&window);
-    view->setGeometry(window.rect());
+    std::unique_ptr<QWidget> window;
+    if (!host) {
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 560);
+    }
+    QWidget *parent = host ? host : window.get();
+    auto *view = new VideoView(parent);
+    view->setGeometry(parent->rect());
     VideoPlayerSettings settings;
     settings.audioOutput = QStringLiteral("null");
     auto player = AppVideoController::file(clip, settings);
     PaintWatch frame(view, [&] { return holdsFrame(player.get()); });
     view->setPlayer(player.get());
-    window.show();
+    if (window)
+        window->show();
+    else
+        view->show();
     auto task = player->initialize();
     wait([&] { return frame.painted; }, 20000);
     opening.ms = clock.nsecsElapsed() / 1e6;
     opening.longestGapMs = gaps.stop();
+    view->setPlayer(nullptr);
+    delete view;
     player->dispose();
     return opening;
 }
 
-Opening openEditor(DatabaseService &database, const QString &video)
+// The page in the window EditorWindow makes, or, given host (dark, right to left), in a window
+// already shown.
+Opening openEditor(DatabaseService &database, const QString &video, QWidget *host = nullptr)
 {
     Opening opening;
     GapProbe gaps;
     gaps.start(50);
     QElapsedTimer clock;
     clock.start();
-    EditorWindow editor(database, video);
+    std::unique_ptr<EditorWindow> window;
+    std::unique_ptr<VideoEditorPage> hosted;
+    if (host) {
+        VideoEditorServices services;
+        services.database = &database;
+        services.playerSettings.audioOutput = QStringLiteral("null");
+        VideoEditorInputs inputs;
+        inputs.videoUrl = video;
+        hosted.reset(new VideoEditorPage(inputs, services, host));
+        hosted->setGeometry(host->rect());
+        hosted->show();
+    } else {
+        window = std::make_unique<EditorWindow>(database, video);
+    }
+    VideoEditorPage *page = host ? hosted.get() : window->page;
     const double made = clock.nsecsElapsed() / 1e6;
-    VideoEditorPageState *state = editor.page->state();
-    CaptionOverlay *overlay = editor.page->preview()->overlay();
-    PaintWatch frame(editor.page->preview()->videoView(), [&] { return holdsFrame(state->videoController()); });
+    VideoEditorPageState *state = page->state();
+    CaptionOverlay *overlay = page->preview()->overlay();
+    PaintWatch frame(page->preview()->videoView(), [&] { return holdsFrame(state->videoController()); });
     PaintWatch caption(overlay, [&] { return overlay->shownSegmentIndex().has_value(); });
-    double ready = 0;
+    double ready = 0, decoded = 0, captions = 0;
     wait([&] {
         if (!ready && state->videoState() == VideoEditorPageState::VideoState::Ready)
             ready = clock.nsecsElapsed() / 1e6;
+        if (!decoded && holdsFrame(state->videoController()))
+            decoded = clock.nsecsElapsed() / 1e6;
+        if (!captions && !state->captionSegments().isEmpty())
+            captions = clock.nsecsElapsed() / 1e6;
         return frame.painted && caption.painted;
     }, 20000);
     if (qEnvironmentVariableIsSet("BENCH_LIST_GAPS"))
-        std::printf("  made %.1f ms, player ready %.1f ms\n", made, ready);
+        std::printf("  made %.1f ms, frame painted %.1f ms, caption painted %.1f ms, player ready %.1f ms, frame decoded %.1f ms, captions %.1f ms\n", made,
+                    made + frame.paintedAtMs, made + caption.paintedAtMs, ready, decoded, captions);
     opening.ms = clock.nsecsElapsed() / 1e6;
     opening.longestGapMs = gaps.stop();
     if (qEnvironmentVariableIsSet("BENCH_LIST_GAPS")) {
@@ -124,22 +165,46 @@ int main(int argc, char **argv)
     const QString &clip = workspace.clip;
     const QString video = workspace.project(QStringLiteral("editor.mp4"), kCaptions, kClipSeconds);
 
-    openBareView(clip); // warms the decoder libraries and the disk cache for both
-    QList<double> bare, editor;
-    double bareGap = 0, editorGap = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const Opening b = openBareView(clip);
-        bare << b.ms;
-        bareGap = std::max(bareGap, b.longestGapMs);
-        const Opening e = openEditor(database, video);
-        editor << e.ms;
-        editorGap = std::max(editorGap, e.longestGapMs);
-        wait([] { return false; }, 200);
+    // Each is opened once before the measured rounds, so that both have paid the costs of their
+    // first showing in the process (libraries, fonts, style sheets); the editor's first opening
+    // is printed on its own.
+    const Opening bareCold = openBareView(clip);
+    const Opening editorCold = openEditor(database, video);
+
+    // Each in a new window, then each in a window already shown, as a tap in the application
+    // opens the editor: a new window also pays for its first drawing surface.
+    QWidget bareHost;
+    bareHost.resize(1000, 560);
+    QWidget editorHost;
+    AppTheme::applyDark(&editorHost);
+    editorHost.setLayoutDirection(Qt::RightToLeft);
+    editorHost.resize(1280, 800);
+    for (QWidget *host : {static_cast<QWidget *>(nullptr), &bareHost}) {
+        QWidget *pageHost = host ? &editorHost : nullptr;
+        if (host) {
+            bareHost.show();
+            editorHost.show();
+            wait([] { return false; }, 300);
+        }
+        QList<double> bare, editor;
+        double bareGap = 0, editorGap = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const Opening b = openBareView(clip, host);
+            bare << b.ms;
+            bareGap = std::max(bareGap, b.longestGapMs);
+            const Opening e = openEditor(database, video, pageHost);
+            editor << e.ms;
+            editorGap = std::max(editorGap, e.longestGapMs);
+            wait([] { return false; }, 200);
+        }
+        const double baseline = median(bare);
+        std::printf("%s\n", host ? "In a window already shown:" : "Each in a new window:");
+        std::printf("bare video view, first frame           median %6.1f ms  longest loop gap %5.1f ms\n", baseline, bareGap);
+        std::printf("editor, %d captions, frame + caption median %6.1f ms (x%.2f of baseline)  longest loop gap %5.1f ms\n",
+                    kCaptions, median(editor), baseline > 0 ? median(editor) / baseline : 0.0, editorGap);
     }
-    const double baseline = median(bare);
-    std::printf("bare video view, first frame           median %6.1f ms  longest loop gap %5.1f ms\n", baseline, bareGap);
-    std::printf("editor, %d captions, frame + caption median %6.1f ms (x%.2f of baseline)  longest loop gap %5.1f ms\n",
-                kCaptions, median(editor), baseline > 0 ? median(editor) / baseline : 0.0, editorGap);
+    std::printf("first openings in the process: bare %.1f ms (gap %.1f ms), editor %.1f ms (gap %.1f ms)\n",
+                bareCold.ms, bareCold.longestGapMs, editorCold.ms, editorCold.longestGapMs);
     std::printf("Targets: at most x1.50 of the baseline; no loop gap above 50 ms.\n");
     StandardDirectories::setRoot({});
     return 0;

@@ -1,6 +1,8 @@
 #include "core/errors/app_exception.h"
 #include "core/services/video/app_video_controller.h"
 #include "core/services/video/mpv_library.h"
+#include "core/services/video/mpv_player.h"
+#include "core/services/video/mpv_video_output.h"
 #include "host/plugins/screen_saver_keep_awake.h"
 #include "media_test_environment.h"
 #include "platform/plugin_registry.h"
@@ -16,6 +18,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <mpv/client.h>
 
 #include <algorithm>
 
@@ -185,6 +188,33 @@ TEST_F(VideoPlayerTest, ViewShowsFramesWithTheCaptionLayerOverThePicture)
         return frame.pixelColor(320, 200) != frame.pixelColor(320, 440);
     }));
     EXPECT_EQ(frame.pixelColor(320, 20), QColor(Qt::black)) << "letterbox";
+}
+
+TEST_F(VideoPlayerTest, OutputAsksForTheSizeOfAFrameThatArrivesBeforeItIsReported)
+{
+    // libmpv may report the size only long after the first frame is decoded (here: never, as
+    // nothing observes it); asked for, the size comes and the waiting frame is drawn at once.
+    const QString clip = makeClip({"unreported.mp4", 320, 240, 1.0, false, 0});
+    MpvPlayer player(MpvPlayer::Options{QStringLiteral("null")});
+    MpvVideoOutput output(&player);
+    int asked = 0;
+    QObject::connect(&output, &MpvVideoOutput::frameSizeWanted, &output, [&] {
+        ++asked;
+        player.request("width", MPV_FORMAT_INT64);
+        player.request("height", MPV_FORMAT_INT64);
+    });
+    QSize size;
+    QObject::connect(&player, &MpvPlayer::propertyChanged, &output, [&](const QString &name, const QVariant &value) {
+        if (value.isValid())
+            (name == QLatin1String("width") ? size.rwidth() : size.rheight()) = int(value.toLongLong());
+        if (!size.isEmpty())
+            output.setFrameSize(size, 0);
+    });
+    player.setFlag("pause", true);
+    ASSERT_TRUE(player.load(clip));
+    EXPECT_TRUE(waitUntil([&] { return !output.frame().isNull(); }, 5000));
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(output.frame().size(), QSize(320, 240));
 }
 
 TEST_F(VideoPlayerTest, FramesAreOpaqueInEveryPixelAsTheirFormatPromises)

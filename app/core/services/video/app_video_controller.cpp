@@ -46,6 +46,7 @@ AppVideoController::AppVideoController(Media kind, QString media, const Settings
 {
     m_player = new MpvPlayer(MpvPlayer::Options{settings.audioOutput});
     m_videoOutput = new MpvVideoOutput(m_player);
+    connect(m_videoOutput, &MpvVideoOutput::frameSizeWanted, this, &AppVideoController::requestFrameSize);
 }
 
 AppVideoController::~AppVideoController()
@@ -202,6 +203,17 @@ void AppVideoController::updateDisplaySize()
                     static_cast<double>(turned ? m_codedWidth : m_codedHeight));
     updateFrameSize();
     emit changed();
+}
+
+void AppVideoController::requestFrameSize()
+{
+    // libmpv reports the size some time after the first frame is decoded, at times only when the
+    // state is copied; asked for, it comes as soon as the player core answers.
+    if (!m_player || m_subscriptions.isEmpty())
+        return;
+    m_player->request("width", MPV_FORMAT_INT64);
+    m_player->request("height", MPV_FORMAT_INT64);
+    m_player->request("current-tracks/video/demux-rotation", MPV_FORMAT_INT64);
 }
 
 void AppVideoController::copyPlayerState()

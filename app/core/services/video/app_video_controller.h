@@ -80,6 +80,7 @@ private:
     void updateDisplaySize();
     void updateFrameSize();
     void copyPlayerState();
+    void requestFrameSize();
     void recordError(const QString &text);
 
     const Media m_kind;

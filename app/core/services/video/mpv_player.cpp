@@ -74,6 +74,12 @@ void MpvPlayer::observe(const char *name, int format)
         m_library->observe_property(m_handle, 0, name, static_cast<mpv_format>(format));
 }
 
+void MpvPlayer::request(const char *name, int format)
+{
+    if (m_handle)
+        m_library->get_property_async(m_handle, 0, name, static_cast<mpv_format>(format));
+}
+
 bool MpvPlayer::load(const QString &fileOrAddress)
 {
     if (!m_handle)
@@ -148,7 +154,8 @@ void MpvPlayer::drainEvents()
         if (!event || event->event_id == MPV_EVENT_NONE)
             return;
         switch (event->event_id) {
-        case MPV_EVENT_PROPERTY_CHANGE: {
+        case MPV_EVENT_PROPERTY_CHANGE:
+        case MPV_EVENT_GET_PROPERTY_REPLY: { // a failed request carries no value
             const auto *property = static_cast<mpv_event_property *>(event->data);
             QVariant value;
             if (property->format == MPV_FORMAT_DOUBLE)

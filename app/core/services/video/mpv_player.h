@@ -35,6 +35,9 @@ public:
 
     // Each observed property is reported through propertyChanged, in the order of observation.
     void observe(const char *name, int format);
+    // Asks for a property without waiting for the player core (a read can wait on it for as long
+    // as opening a file takes); the value is reported through propertyChanged.
+    void request(const char *name, int format);
     bool load(const QString &fileOrAddress);
     void setFlag(const char *name, bool value);
     void setDouble(const char *name, double value);

@@ -153,6 +153,11 @@ QCoro::Task<> MpvVideoOutput::renderWhileWanted()
             // Nothing can be drawn yet; libmpv's frame is still taken so that it goes on.
             const MpvLibrary *library = m_player->library();
             library->render_context_update(m_context);
+            if (displaySize().isEmpty()) {
+                emit frameSizeWanted(); // a size set now asks for a redraw of this frame
+                if (!self || !m_context)
+                    co_return;
+            }
             continue;
         }
         // The buffer is moved in and back out, so the worker writes into it without a copy.

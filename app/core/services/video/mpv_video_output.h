@@ -41,6 +41,9 @@ public:
 
 signals:
     void frameChanged();
+    // libmpv has a frame, but its size has not been set yet: whoever knows the player may read
+    // the size now and set it, rather than leave the frame undrawn until the size is reported.
+    void frameSizeWanted();
 
 private:
     Q_INVOKABLE void update();
