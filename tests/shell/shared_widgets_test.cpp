@@ -1,3 +1,4 @@
+#include "presentation/shared/close_button.h"
 #include "presentation/shared/elided_label.h"
 #include "presentation/shared/formatted_text_field.h"
 #include "presentation/shared/in_window_dialog.h"
@@ -9,6 +10,7 @@
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/transient_message.h"
 #include "presentation/theme/app_theme.h"
+#include "support/ink.h"
 #include "support/layer_keyboard.h"
 
 #include <QApplication>
@@ -100,6 +102,48 @@ TEST(ModalSheet, DismissingGivesAnEmptyResultAndAConfirmingActionItsOwn)
     ModalSheet::of(content)->close(42);
     ASSERT_TRUE(arrived(confirmed));
     EXPECT_EQ(confirmed->toInt(), 42);
+}
+
+TEST(CloseButton, EachLookKeepsItsWidthAndFillCentresItsCrossAndClosesItsSheetFromCornerToCorner)
+{
+    using L = CloseButton::Look;
+    const struct
+    {
+        L look;
+        int width; // 0: as wide as the cross needs
+        int height; // 0: as the window's button rules give
+        int fillAlpha; // of white over the sheet
+    } looks[] = {{L::Disc, 32, 32, 25}, {L::Quiet, 0, 0, 0}, {L::Large, 0, 0, 0}, {L::LargeDisc, 40, 0, 30}};
+    for (const auto &[look, width, height, fillAlpha] : looks) {
+        SCOPED_TRACE(int(look));
+        Window window;
+        AppTheme::applyDark(&window.widget); // padded buttons with minimum sizes, as in the application
+        auto *content = new QWidget;
+        content->setMinimumSize(200, 100);
+        auto *layout = new QVBoxLayout(content);
+        auto *close = new CloseButton(look, QStringLiteral("testClose"));
+        layout->addWidget(close, 0, Qt::AlignCenter);
+        QObject::connect(close, &QPushButton::clicked, content, [content] { ModalSheet::of(content)->close(); });
+        std::optional<QVariant> result;
+        auto *sheet = ModalSheet::open(&window.widget, content);
+        awaitResult(sheet, result);
+        QTest::qWait(50);
+
+        EXPECT_EQ(close->width(), width ? width : close->sizeHint().width());
+        EXPECT_LT(close->width(), 48); // never the window's padded button
+        if (height)
+            EXPECT_EQ(close->height(), height);
+        const QImage picture =
+            window.widget.grab(QRect(close->mapTo(&window.widget, QPoint(0, 0)), close->size())).toImage();
+        const int sheetRed = qRed(AppTheme::kDialogBackground);
+        EXPECT_NEAR(qRed(picture.pixel(close->width() / 2, 3)), sheetRed + fillAlpha * (255 - sheetRed) / 255, 2);
+        const QRect cross = test::inkBounds(close, &window.widget);
+        ASSERT_FALSE(cross.isEmpty());
+        EXPECT_LE((cross.center() - close->rect().center()).manhattanLength(), 3);
+
+        QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(1, 1));
+        ASSERT_TRUE(arrived(result));
+    }
 }
 
 TEST(InWindowDialog, EachButtonClosesWithItsResultAndABarrierClickDismisses)

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRawFont>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -99,6 +102,56 @@ TEST(AppTheme, DarkThemeIsUsedWhateverTheDesktopScheme)
     EXPECT_EQ(AppTheme::font(AppTheme::TextRole::TitleLarge).pixelSize(), 20);
     EXPECT_EQ(AppTheme::font(AppTheme::TextRole::TitleLarge).weight(), 700);
     EXPECT_NEAR(AppTheme::color(AppTheme::TextRole::LabelSmall, Qt::white).alphaF(), 0.6, 0.01);
+}
+
+TEST(AppTheme, EachColourRoleKeepsItsValueAndPaintsItFromStyleSheetText)
+{
+    using C = AppTheme::Color;
+    const struct
+    {
+        C role;
+        QRgb rgba;
+    } roles[] = {
+        {C::Scaffold, 0xFF000004},  {C::Dialog, 0xFF0A0A0D},    {C::Card, 0xFF212121},
+        {C::Error, 0xFFFF5252},     {C::Accent, 0xFF6C63FF},    {C::Text, 0xFFFFFFFF},
+        {C::MutedText, 0xB2FFFFFF}, {C::FaintText, 0x99FFFFFF}, {C::Divider, 0x1EFFFFFF},
+        {C::ControlFill, 0x19FFFFFF}, {C::ControlFillStrong, 0x1EFFFFFF},
+    };
+    for (const auto &[role, rgba] : roles) {
+        SCOPED_TRACE(AppTheme::css(role).toStdString());
+        EXPECT_EQ(AppTheme::rgba(role), rgba);
+        // Sheets parse the text back to the same colour, alpha included.
+        QWidget swatch;
+        swatch.setAttribute(Qt::WA_StyledBackground);
+        swatch.setStyleSheet(QStringLiteral("QWidget { background: %1; }").arg(AppTheme::css(role)));
+        swatch.resize(4, 4);
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        swatch.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        EXPECT_EQ(image.pixel(2, 2), rgba);
+    }
+}
+
+TEST(AppTheme, AScopedScrollBarLookReachesOnlyTheBarsInsideItsScope)
+{
+    QWidget root;
+    AppTheme::applyDark(&root);
+    auto *layout = new QVBoxLayout(&root);
+    QScrollArea *areas[2];
+    for (const char *name : {"inside", "outside"}) {
+        auto *area = new QScrollArea;
+        area->setObjectName(QLatin1String(name));
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        layout->addWidget(area);
+        areas[name[0] == 'o'] = area;
+    }
+    root.setStyleSheet(root.styleSheet()
+                       + AppTheme::scrollBarSheet(AppTheme::ScrollBarLook::SlimVertical, QStringLiteral("#inside")));
+    root.resize(200, 400);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    EXPECT_EQ(areas[0]->verticalScrollBar()->width(), 6);
+    EXPECT_EQ(areas[1]->verticalScrollBar()->width(), 8);
 }
 
 TEST(AppAssets, PicturesAnimationsAndIconsAreBuiltIntoTheApp)

@@ -116,7 +116,7 @@ TEST(CaptionEditSheet, ClosingOrDismissingAfterTypingChangesNothing)
         if (dismiss)
             QTest::keyClick(edit.modal, Qt::Key_Escape);
         else
-            edit.sheet->findChild<QToolButton *>(QStringLiteral("captionEditClose"))->click();
+            edit.sheet->findChild<QPushButton *>(QStringLiteral("captionEditClose"))->click();
         EXPECT_TRUE(edit.modal->isClosed());
         EXPECT_TRUE(edit.saved.isEmpty());
     }

@@ -80,7 +80,7 @@ TEST(WordsPerSegment, EveryPickReachesTheEditorAndTheSheetStaysOpen)
     EXPECT_EQ(sheet->exampleLines(), (QStringList{"w1", "w2", "w3"}));
     EXPECT_EQ(control->findChild<QLabel *>(QStringLiteral("wordsPerSegmentControlValue"))->text(), QStringLiteral("5"));
 
-    sheet->findChild<QToolButton *>(QStringLiteral("wordsPerSegmentClose"))->click();
+    sheet->findChild<QPushButton *>(QStringLiteral("wordsPerSegmentClose"))->click();
     EXPECT_TRUE(ModalSheet::of(sheet)->isClosed());
     EXPECT_EQ(picks, (QList<int>{5, 5, 1}));
 }

@@ -17,7 +17,7 @@ InWindowDialog::InWindowDialog(QWidget *host, const QString &title, const QStrin
     , m_maxWidth(maxWidth)
 {
     setObjectName(QStringLiteral("inWindowDialog"));
-    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: #0A0A0D; border-radius: 12px; }"));
+    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: %1; border-radius: 12px; }").arg(AppTheme::css(AppTheme::Color::Dialog)));
     m_body = new QVBoxLayout(panel());
     m_body->setContentsMargins(24, 24, 24, 16);
     m_body->setSpacing(12);

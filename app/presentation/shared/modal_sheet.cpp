@@ -12,8 +12,9 @@ ModalSheet::ModalSheet(QWidget *host, QWidget *content, int maxWidth)
     , m_maxWidth(maxWidth)
 {
     setObjectName(QStringLiteral("modalSheet"));
-    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: #0A0A0D; border-top-left-radius: 16px;"
-                                          " border-top-right-radius: 16px; }"));
+    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: %1; border-top-left-radius: 16px;"
+                                          " border-top-right-radius: 16px; }")
+                               .arg(AppTheme::css(AppTheme::Color::Dialog)));
     auto *layout = new QVBoxLayout(panel());
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addWidget(content);

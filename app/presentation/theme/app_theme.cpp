@@ -3,6 +3,7 @@
 #include "presentation/theme/app_fonts.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QWidget>
 
 namespace quillet {
@@ -71,14 +72,15 @@ AppTheme::Theme makeDark()
     p.setColor(QPalette::Text, white);
     p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 150));
     p.setColor(QPalette::Button, white);
-    p.setColor(QPalette::ButtonText, QColor::fromRgba(0xFF0A0A0D));
+    p.setColor(QPalette::ButtonText, QColor::fromRgba(AppTheme::kDialogBackground));
     p.setColor(QPalette::Highlight, white);
-    p.setColor(QPalette::HighlightedText, QColor::fromRgba(0xFF0A0A0D));
+    p.setColor(QPalette::HighlightedText, QColor::fromRgba(AppTheme::kDialogBackground));
     p.setColor(QPalette::ToolTipBase, QColor::fromRgba(AppTheme::kDialogBackground));
     p.setColor(QPalette::ToolTipText, white);
     p.setColor(QPalette::BrightText, QColor::fromRgba(AppTheme::kError));
     p.setColor(QPalette::Link, white);
-    return {p, styleSheet(QStringLiteral("#FFFFFF"), QStringLiteral("#000000"), QStringLiteral("#0A0A0D")), white};
+    return {p, styleSheet(QStringLiteral("#FFFFFF"), QStringLiteral("#000000"), AppTheme::css(AppTheme::Color::Dialog)),
+            white};
 }
 
 AppTheme::Theme makeLight()
@@ -131,6 +133,46 @@ QFont AppTheme::font(TextRole role)
 {
     const RoleStyle style = roleStyle(role);
     return AppFonts::uiFont(style.pixelSize, style.weight);
+}
+
+QString AppTheme::css(QRgb rgba)
+{
+    const QColor color = QColor::fromRgba(rgba);
+    return color.name(qAlpha(rgba) == 0xFF ? QColor::HexRgb : QColor::HexArgb).toUpper();
+}
+
+QString AppTheme::scrollBarSheet(ScrollBarLook look, const QString &scope)
+{
+    // Each selector of a rule, put inside the scope when there is one.
+    const auto rule = [&scope](std::initializer_list<const char *> selectors, const QString &body) {
+        QStringList scoped;
+        for (const char *selector : selectors)
+            scoped << (scope.isEmpty() ? QString::fromLatin1(selector) : scope + u' ' + QLatin1String(selector));
+        return scoped.join(QStringLiteral(", ")) + QStringLiteral(" { ") + body + QStringLiteral(" }");
+    };
+    switch (look) {
+    case ScrollBarLook::SlimVertical:
+        return rule({"QScrollBar:vertical"}, QStringLiteral("background: transparent; width: 6px; margin: 0;"))
+               + rule({"QScrollBar::handle:vertical"},
+                      QStringLiteral("background: %1; border-radius: 3px; min-height: 24px;").arg(css(0x3FFFFFFF)))
+               + rule({"QScrollBar::add-line:vertical", "QScrollBar::sub-line:vertical"}, QStringLiteral("height: 0;"))
+               + rule({"QScrollBar::add-page:vertical", "QScrollBar::sub-page:vertical"},
+                      QStringLiteral("background: none;"));
+    case ScrollBarLook::SlimHorizontal:
+        return rule({"QScrollBar:horizontal"}, QStringLiteral("height: 6px; background: transparent;"))
+               + rule({"QScrollBar::handle:horizontal"},
+                      QStringLiteral("background: %1; border-radius: 3px; min-width: 40px;").arg(css(0x4CFFFFFF)))
+               + rule({"QScrollBar::add-line", "QScrollBar::sub-line"}, QStringLiteral("width: 0;"))
+               + rule({"QScrollBar::add-page", "QScrollBar::sub-page"}, QStringLiteral("background: transparent;"));
+    case ScrollBarLook::Grid:
+        return rule({"QScrollBar:vertical"}, QStringLiteral("background: transparent; width: 10px; margin: 2px;"))
+               + rule({"QScrollBar::handle:vertical"},
+                      QStringLiteral("background: %1; border-radius: 3px; min-height: 40px;").arg(css(0x46FFFFFF)))
+               + rule({"QScrollBar::handle:vertical:hover"}, QStringLiteral("background: %1;").arg(css(0x78FFFFFF)))
+               + rule({"QScrollBar::add-line", "QScrollBar::sub-line"}, QStringLiteral("height: 0; width: 0;"))
+               + rule({"QScrollBar::add-page", "QScrollBar::sub-page"}, QStringLiteral("background: transparent;"));
+    }
+    return QString();
 }
 
 QColor AppTheme::color(TextRole role, const QColor &base)

@@ -236,13 +236,8 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
     m_gridArea->setObjectName(QStringLiteral("projectsGrid"));
     m_gridArea->setFrameShape(QFrame::NoFrame);
     m_gridArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_gridArea->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: black; }"
-        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70); border-radius: 3px; min-height: 40px; }"
-        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 120); }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    m_gridArea->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: black; }")
+                              + AppTheme::scrollBarSheet(AppTheme::ScrollBarLook::Grid));
     m_grid = new ProjectGrid(m_gridArea, [this](QWidget *parent) { return makeCard(parent); },
                              [this](ProjectCard *card, int index) { bindCard(card, index); });
     m_emptyView = buildEmptyState();

@@ -1,7 +1,9 @@
 #include "presentation/features/info_sheets/info_bottom_sheet.h"
 
+#include "presentation/shared/close_button.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,19 +20,16 @@ namespace quillet {
 InfoSheetDialog::InfoSheetDialog(QWidget *context, const QList<InfoBottomSheetSection> &sections,
                                  const QString &title, const QString &actionLabel, std::function<void()> onAction)
     : WindowOverlay(context)
-    , m_close(new QPushButton)
+    , m_close(new CloseButton(CloseButton::Look::Quiet, QStringLiteral("infoSheetClose")))
     , m_sections(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("infoSheet"));
     setLayoutDirection(LanguageDirection::at(context));
-    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: #0A0A0D; border-radius: 16px; }"
+    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: %1; border-radius: 16px; }"
                                           "QLabel { color: white; background: transparent; }"
-                                          "QScrollArea, #infoSheetSections { background: transparent; }"
-                                          "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-                                          "QScrollBar::handle:vertical { background: rgba(255,255,255,0.25);"
-                                          " border-radius: 3px; min-height: 24px; }"
-                                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+                                          "QScrollArea, #infoSheetSections { background: transparent; }")
+                               .arg(AppTheme::css(AppTheme::Color::Dialog))
+                           + AppTheme::scrollBarSheet(AppTheme::ScrollBarLook::SlimVertical));
     auto *layout = new QVBoxLayout(panel());
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
@@ -41,12 +40,6 @@ InfoSheetDialog::InfoSheetDialog(QWidget *context, const QList<InfoBottomSheetSe
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setWordWrap(true);
     titleLabel->setFont(AppFonts::uiFont(18, QFont::Bold));
-    m_close->setObjectName(QStringLiteral("infoSheetClose"));
-    m_close->setFlat(true);
-    m_close->setText(QStringLiteral("✕"));
-    m_close->setFont(AppFonts::uiFont(16));
-    m_close->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,0.7); background: transparent;"
-                                          " border: none; padding: 4px; min-width: 0; }"));
     m_close->setCursor(Qt::PointingHandCursor);
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
     header->addWidget(titleLabel, 1);

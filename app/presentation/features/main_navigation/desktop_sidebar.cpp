@@ -3,6 +3,7 @@
 #include "presentation/features/main_navigation/sidebar_item.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,8 +22,9 @@ DesktopSidebar::DesktopSidebar(const QString &homeLabel, const QString &settings
     setFixedWidth(kWidth);
     setLayoutDirection(isRtl ? Qt::RightToLeft : Qt::LeftToRight);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#desktopSidebar { background: #0A0A0D; }"
-                                 "#sidebarHairline { background: rgba(255, 255, 255, 8%); }"));
+    setStyleSheet(QStringLiteral("#desktopSidebar { background: %1; }"
+                                 "#sidebarHairline { background: rgba(255, 255, 255, 8%); }")
+                      .arg(AppTheme::css(AppTheme::Color::Dialog)));
 
     auto *title = new QLabel(QStringLiteral("Quillet"));
     title->setObjectName(QStringLiteral("sidebarTitle"));

@@ -25,7 +25,7 @@ PermissionsPage::PermissionsPage(const AppLocalizations &texts, Timing timing, P
 {
     setObjectName(QStringLiteral("permissionsPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#permissionsPage { background: #0A0A0D; }"));
+    setStyleSheet(QStringLiteral("#permissionsPage { background: %1; }").arg(AppTheme::css(AppTheme::Color::Dialog)));
 
     auto *text = new QLabel(texts.permissionsChecking());
     text->setObjectName(QStringLiteral("permissionsCheckingText"));

@@ -13,6 +13,7 @@
 #include "presentation/features/info_sheets/info_bottom_sheet.h"
 #include "presentation/features/info_sheets/info_sheets.h"
 #include "presentation/shared/centered_column.h"
+#include "presentation/shared/close_button.h"
 #include "presentation/shared/error_box.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/language_direction.h"
@@ -290,13 +291,7 @@ void ProfilePage::showTelegramHelpDialog()
 
     auto *header = new QHBoxLayout;
     header->addWidget(plainLabel(m_texts.needHelp(), 18, QFont::Bold, QStringLiteral("white")), 1);
-    auto *close = new QPushButton;
-    close->setObjectName(QStringLiteral("helpClose"));
-    close->setFlat(true);
-    close->setText(QStringLiteral("✕"));
-    close->setFont(AppFonts::uiFont(16));
-    close->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,0.7); background: transparent;"
-                                        " border: none; padding: 4px; min-width: 0; }"));
+    auto *close = new CloseButton(CloseButton::Look::Quiet, QStringLiteral("helpClose"));
     QPointer<InWindowDialog> guard(dialog);
     connect(close, &QPushButton::clicked, dialog, [guard] {
         if (guard)

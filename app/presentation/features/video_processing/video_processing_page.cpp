@@ -14,6 +14,7 @@
 #include "presentation/app/navigator.h"
 #include "presentation/features/video_editor/video_editor_page.h"
 #include "presentation/features/video_processing/network_reachability.h"
+#include "presentation/shared/close_button.h"
 #include "presentation/shared/progress_ring.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/video_view.h"
@@ -149,7 +150,7 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
 
     setObjectName(QStringLiteral("videoProcessingPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#videoProcessingPage { background: #0A0A0D; }"));
+    setStyleSheet(QStringLiteral("#videoProcessingPage { background: %1; }").arg(AppTheme::css(AppTheme::Color::Dialog)));
     const bool persian = texts.languageCode() == QStringLiteral("fa");
     setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
 
@@ -307,12 +308,8 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
                                       QStringLiteral("white"), QStringLiteral("processingOfflineText")),
                             1);
 
-    m_close = new QPushButton(QStringLiteral("\u2715"), this);
-    m_close->setObjectName(QStringLiteral("processingCloseButton"));
-    m_close->setFixedSize(40, 40);
+    m_close = new CloseButton(CloseButton::Look::LargeDisc, QStringLiteral("processingCloseButton"), this);
     m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 30); border-radius: 20px; "
-                                          "font-size: 18px; padding: 0; min-width: 40px; max-width: 40px; }"));
     connect(m_close, &QPushButton::clicked, this, [this] {
         if (Navigator *navigator = Navigator::of(this))
             navigator->pop();

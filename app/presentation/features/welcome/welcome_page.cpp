@@ -71,7 +71,7 @@ WelcomePage::WelcomePage(const AppLocalizations &texts, QWidget *parent)
 {
     setObjectName(QStringLiteral("welcomePage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#welcomePage { background: #0A0A0D; }"));
+    setStyleSheet(QStringLiteral("#welcomePage { background: %1; }").arg(AppTheme::css(AppTheme::Color::Dialog)));
 
     auto *column = new QWidget;
     column->setMaximumWidth(kColumnWidth);

@@ -74,15 +74,9 @@ RenderingOverlay::RenderingOverlay(QWidget *parent)
                                          " border: 1px solid rgba(255,255,255,0.12); }"
                                          "#renderingCard QLabel { background: transparent; border: none; color: white; }"
                                          "#renderingMessageArea, #renderingMessageArea > QWidget > QWidget"
-                                         " { background: transparent; border: none; }"
-                                         "#renderingMessageArea QScrollBar:vertical { background: transparent;"
-                                         " width: 6px; margin: 0; }"
-                                         "#renderingMessageArea QScrollBar::handle:vertical {"
-                                         " background: rgba(255,255,255,0.25); border-radius: 3px; min-height: 24px; }"
-                                         "#renderingMessageArea QScrollBar::add-line:vertical,"
-                                         " #renderingMessageArea QScrollBar::sub-line:vertical { height: 0; }"
-                                         "#renderingMessageArea QScrollBar::add-page:vertical,"
-                                         " #renderingMessageArea QScrollBar::sub-page:vertical { background: none; }"));
+                                         " { background: transparent; border: none; }")
+                          + AppTheme::scrollBarSheet(AppTheme::ScrollBarLook::SlimVertical,
+                                                     QStringLiteral("#renderingMessageArea")));
     auto *column = new QVBoxLayout(m_card);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(16);

@@ -1,6 +1,7 @@
 #include "presentation/features/video_editor/sheets/caption_edit_bottom_sheet.h"
 
 #include "l10n/app_localizations.h"
+#include "presentation/shared/close_button.h"
 #include "presentation/shared/modal_sheet.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillet {
@@ -38,19 +38,14 @@ CaptionEditBottomSheet::CaptionEditBottomSheet(const AppLocalizations &texts, co
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(AppTheme::font(AppTheme::TextRole::TitleLarge));
-    auto *close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("captionEditClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setFixedSize(32, 32);
-    close->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,0.1); border-radius: 16px;"
-                                        " color: white; }"));
+    auto *close = new CloseButton(CloseButton::Look::Disc, QStringLiteral("captionEditClose"), this);
     auto *balance = new QWidget(this);
     balance->setFixedSize(32, 32);
     titleRow->addWidget(balance);
     titleRow->addWidget(title, 1);
     titleRow->addWidget(close);
     layout->addLayout(titleRow);
-    connect(close, &QToolButton::clicked, this, [this] {
+    connect(close, &QPushButton::clicked, this, [this] {
         if (ModalSheet *sheet = ModalSheet::of(this))
             sheet->close();
     });
@@ -87,7 +82,8 @@ CaptionEditBottomSheet::CaptionEditBottomSheet(const AppLocalizations &texts, co
         field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255,255,255,0.06); color: white;"
                                             " border: 1px solid rgba(255,255,255,0.15); border-radius: 10px;"
                                             " padding: 0 12px; }"
-                                            "QLineEdit:focus { border: 1px solid #6C63FF; }"));
+                                            "QLineEdit:focus { border: 1px solid %1; }")
+                                 .arg(AppTheme::css(AppTheme::Color::Accent)));
         column->addWidget(field);
         m_wordFields << field;
     }

@@ -1,6 +1,7 @@
 #include "presentation/features/video_editor/sheets/words_per_segment_bottom_sheet.h"
 
 #include "l10n/app_localizations.h"
+#include "presentation/shared/close_button.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/modal_sheet.h"
 #include "presentation/theme/app_fonts.h"
@@ -15,7 +16,6 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QCoreApplication>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillet {
@@ -110,16 +110,11 @@ WordsPerSegmentBottomSheet::WordsPerSegmentBottomSheet(const AppLocalizations &t
     title->setObjectName(QStringLiteral("wordsPerSegmentTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(AppTheme::font(AppTheme::TextRole::TitleLarge));
-    auto *close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("wordsPerSegmentClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setFixedSize(32, 32);
-    close->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,0.1); border-radius: 16px;"
-                                        " color: white; }"));
+    auto *close = new CloseButton(CloseButton::Look::Disc, QStringLiteral("wordsPerSegmentClose"), this);
     titleRow->addWidget(title, 1);
     titleRow->addWidget(close);
     layout->addLayout(titleRow);
-    connect(close, &QToolButton::clicked, this, [this] {
+    connect(close, &QPushButton::clicked, this, [this] {
         if (ModalSheet *sheet = ModalSheet::of(this))
             sheet->close();
     });

@@ -1,12 +1,13 @@
 #include "presentation/features/video_editor/style/accent_slider.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include <QEvent>
 #include <QWheelEvent>
 
 namespace quillet {
 namespace {
 
-constexpr char kAccent[] = "#6C63FF";
 constexpr char kTrack[] = "rgba(255,255,255,0.18)";
 
 } // namespace
@@ -36,14 +37,16 @@ void AccentSlider::applyLook()
     // Style sheets draw the sub-page on the left whatever the direction, while right to left
     // the minimum is on the right: there the add-page is the part up to the handle.
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    const QLatin1String filled(rightToLeft ? kTrack : kAccent);
-    const QLatin1String rest(rightToLeft ? kAccent : kTrack);
+    const QString accent = AppTheme::css(AppTheme::Color::Accent);
+    const QString track = QLatin1String(kTrack);
+    const QString &filled = rightToLeft ? track : accent;
+    const QString &rest = rightToLeft ? accent : track;
     setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %3; border-radius: 2px; }"
                                  "QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }"
                                  "QSlider::add-page:horizontal { background: %2; border-radius: 2px; }"
                                  "QSlider::handle:horizontal { background: %4; width: 16px; height: 16px;"
                                  " margin: -6px 0; border-radius: 8px; }")
-                      .arg(filled, rest, QLatin1String(kTrack), QLatin1String(kAccent)));
+                      .arg(filled, rest, track, accent));
 }
 
 } // namespace quillet

@@ -6,6 +6,7 @@
 #include "presentation/features/video_editor/style/saturation_value_square.h"
 #include "presentation/features/video_editor/style/style_icons.h"
 #include "presentation/features/video_editor/style/track_slider.h"
+#include "presentation/shared/close_button.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_fonts.h"
@@ -96,12 +97,7 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     titleLabel->setObjectName(QStringLiteral("pickerTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setFont(AppTheme::font(AppTheme::TextRole::TitleMedium));
-    auto *close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("pickerClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setFixedSize(32, 32);
-    close->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,0.1); border-radius: 16px;"
-                                        " color: white; }"));
+    auto *close = new CloseButton(CloseButton::Look::Disc, QStringLiteral("pickerClose"), this);
     titleRow->addWidget(titleLabel, 1);
     titleRow->addWidget(close);
     layout->addLayout(titleRow);
@@ -202,7 +198,7 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     buttons->addWidget(apply, 1);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &ColorPickerSheet::cancelled);
-    connect(close, &QToolButton::clicked, this, &ColorPickerSheet::cancelled);
+    connect(close, &QPushButton::clicked, this, &ColorPickerSheet::cancelled);
     connect(apply, &QPushButton::clicked, this, [this] { emit applied(currentColor()); });
 
     rewriteHexText();

@@ -42,7 +42,7 @@ constexpr double kPositionStep = 0.05;
 
 QColor accent(int alpha = 255)
 {
-    QColor color = QColor::fromRgba(FullStyleBottomSheet::kAccent);
+    QColor color = QColor::fromRgba(AppTheme::rgba(AppTheme::Color::Accent));
     color.setAlpha(alpha);
     return color;
 }
@@ -317,9 +317,10 @@ FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidge
     // Colours by style sheet: under the window's style sheet the theme's palette does not reach
     // labels made here.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#fullStyleSheet { background: #0A0A0D; }"
+    setStyleSheet(QStringLiteral("#fullStyleSheet { background: %1; }"
                                  "#fullStyleSheet QLabel { color: white; }"
-                                 "#styleScroll, #styleScrollContent { background: transparent; }"));
+                                 "#styleScroll, #styleScrollContent { background: transparent; }")
+                      .arg(AppTheme::css(AppTheme::Color::Dialog)));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -338,12 +339,7 @@ FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidge
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-                       "QScrollBar::handle:vertical { background: rgba(255,255,255,0.25); border-radius: 3px;"
-                       " min-height: 24px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    scroll->verticalScrollBar()->setStyleSheet(AppTheme::scrollBarSheet(AppTheme::ScrollBarLook::SlimVertical));
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("styleScrollContent"));
     content->setAutoFillBackground(false);
@@ -467,7 +463,7 @@ QWidget *FullStyleBottomSheet::buildColorsSection()
                             Qt::AlignVCenter);
     auto *marker = plainLabel(m_texts.styleChooseColor(), AppTheme::TextRole::LabelSmall, card);
     marker->setObjectName(QStringLiteral("styleCardChoose"));
-    marker->setStyleSheet(QStringLiteral("color: #6C63FF;"));
+    marker->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Accent)));
     names->addWidget(m_cardName);
     names->addWidget(m_cardHex);
     names->addWidget(marker);

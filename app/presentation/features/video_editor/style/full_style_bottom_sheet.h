@@ -28,8 +28,6 @@ class FullStyleBottomSheet : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr QRgb kAccent = 0xFF6C63FF;
-
     enum ColorTab { TextColorTab = 0, ActiveWordTab = 1, BackgroundColorTab = 2 };
 
     struct Style

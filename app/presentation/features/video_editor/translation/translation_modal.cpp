@@ -1,6 +1,7 @@
 #include "presentation/features/video_editor/translation/translation_modal.h"
 
 #include "presentation/features/video_editor/editor_texts.h"
+#include "presentation/shared/close_button.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/theme/app_theme.h"
@@ -139,7 +140,7 @@ TranslationModal::TranslationModal(QWidget *host, QStringList existingTranslatio
     , m_existing(std::move(existingTranslations))
     , m_isTranslating(isTranslating)
     , m_actions(std::move(actions))
-    , m_close(new QPushButton)
+    , m_close(new CloseButton(CloseButton::Look::Large, QStringLiteral("translationClose")))
     , m_action(new QPushButton)
     , m_spinner(new SpinnerWidget(m_action, Qt::black, 22))
 {
@@ -148,12 +149,8 @@ TranslationModal::TranslationModal(QWidget *host, QStringList existingTranslatio
     m_languageCode = texts.languageCode();
     setLayoutDirection(LanguageDirection::of(texts.languageCode()));
     m_items = allLanguageItems(m_existing, texts.translationOriginalLanguage());
-    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: black; } #overlayPanel QLabel { color: white; }"
-                                          "QScrollBar:horizontal { height: 6px; background: transparent; }"
-                                          "QScrollBar::handle:horizontal { background: rgba(255,255,255,0.3);"
-                                          " border-radius: 3px; min-width: 40px; }"
-                                          "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }"
-                                          "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: black; } #overlayPanel QLabel { color: white; }")
+                           + AppTheme::scrollBarSheet(AppTheme::ScrollBarLook::SlimHorizontal));
 
     auto *outer = new QVBoxLayout(panel());
     outer->setContentsMargins(24, 16, 24, 24);
@@ -161,11 +158,6 @@ TranslationModal::TranslationModal(QWidget *host, QStringList existingTranslatio
     topBar->setLayoutDirection(Qt::LeftToRight); // the cross stays at the top right in both languages
     auto *top = new QHBoxLayout(topBar);
     top->setContentsMargins(0, 0, 0, 0);
-    m_close->setObjectName(QStringLiteral("translationClose"));
-    m_close->setText(QStringLiteral("✕"));
-    m_close->setFlat(true);
-    m_close->setFixedSize(44, 44);
-    m_close->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 22px; padding: 0; }"));
     top->addStretch();
     top->addWidget(m_close);
     outer->addWidget(topBar);
