@@ -115,7 +115,7 @@ TEST(AppTheme, EachColourRoleKeepsItsValueAndPaintsItFromStyleSheetText)
         {C::Scaffold, 0xFF000004},  {C::Dialog, 0xFF0A0A0D},    {C::Card, 0xFF212121},
         {C::Error, 0xFFFF5252},     {C::Accent, 0xFF6C63FF},    {C::Text, 0xFFFFFFFF},
         {C::MutedText, 0xB2FFFFFF}, {C::FaintText, 0x99FFFFFF}, {C::Divider, 0x1EFFFFFF},
-        {C::ControlFill, 0x19FFFFFF}, {C::ControlFillStrong, 0x1EFFFFFF},
+        {C::ControlFill, 0x19FFFFFF}, {C::ControlFillStrong, 0x1EFFFFFF}, {C::Handle, 0x4CFFFFFF},
     };
     for (const auto &[role, rgba] : roles) {
         SCOPED_TRACE(AppTheme::css(role).toStdString());

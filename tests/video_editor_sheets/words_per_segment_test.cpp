@@ -4,10 +4,10 @@
 #include "presentation/shared/modal_sheet.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 

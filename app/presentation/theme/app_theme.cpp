@@ -161,7 +161,7 @@ QString AppTheme::scrollBarSheet(ScrollBarLook look, const QString &scope)
     case ScrollBarLook::SlimHorizontal:
         return rule({"QScrollBar:horizontal"}, QStringLiteral("height: 6px; background: transparent;"))
                + rule({"QScrollBar::handle:horizontal"},
-                      QStringLiteral("background: %1; border-radius: 3px; min-width: 40px;").arg(css(0x4CFFFFFF)))
+                      QStringLiteral("background: %1; border-radius: 3px; min-width: 40px;").arg(css(Color::Handle)))
                + rule({"QScrollBar::add-line", "QScrollBar::sub-line"}, QStringLiteral("width: 0;"))
                + rule({"QScrollBar::add-page", "QScrollBar::sub-page"}, QStringLiteral("background: transparent;"));
     case ScrollBarLook::Grid:

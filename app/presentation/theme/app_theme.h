@@ -54,6 +54,7 @@ public:
         Divider,     // hair lines and outlines
         ControlFill, // round icon buttons and chips
         ControlFillStrong,
+        Handle, // grab handles and bright scroll bar handles
     };
     static constexpr QRgb rgba(Color color);
     // The colour as style sheet text ("#RRGGBB", or "#AARRGGBB" when not opaque).
@@ -95,6 +96,7 @@ constexpr QRgb AppTheme::rgba(Color color)
     case Color::Divider: return 0x1EFFFFFF;
     case Color::ControlFill: return 0x19FFFFFF;
     case Color::ControlFillStrong: return 0x1EFFFFFF;
+    case Color::Handle: return 0x4CFFFFFF;
     }
     return 0xFFFFFFFF;
 }

@@ -124,7 +124,7 @@ OverlayPage::OverlayPage(OverlayViewModel *viewModel, QWidget *parent)
     setObjectName(QStringLiteral("overlayPage"));
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#overlayPage { background: #000004; }"));
+    setStyleSheet(QStringLiteral("#overlayPage { background: %1; }").arg(AppTheme::css(AppTheme::Color::Scaffold)));
 
     auto *back = new QPushButton(QStringLiteral("\u2192")); // right to left: back points right
     back->setObjectName(QStringLiteral("overlayBack"));
@@ -147,7 +147,8 @@ OverlayPage::OverlayPage(OverlayViewModel *viewModel, QWidget *parent)
     m_errorPanel->setObjectName(QStringLiteral("overlayErrorPanel"));
     m_errorPanel->setAttribute(Qt::WA_StyledBackground);
     m_errorPanel->setStyleSheet(QStringLiteral("#overlayErrorPanel { background: rgba(255, 82, 82, 40); "
-                                               "border: 1px solid #FF5252; border-radius: 12px; }"));
+                                               "border: 1px solid %1; border-radius: 12px; }")
+                                    .arg(AppTheme::css(AppTheme::Color::Error)));
     auto *errorLayout = new QHBoxLayout(m_errorPanel);
     auto *errorIcon = new QLabel;
     errorIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(20, 20));

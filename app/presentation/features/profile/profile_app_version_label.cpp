@@ -4,6 +4,7 @@
 #include "presentation/shared/app_version.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -20,7 +21,7 @@ ProfileAppVersionLabel::ProfileAppVersionLabel(const QString &languageCode, QWid
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
-    m_label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); background: transparent;"));
+    m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppTheme::css(AppTheme::Color::FaintText)));
     m_label->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

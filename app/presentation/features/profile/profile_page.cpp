@@ -21,6 +21,7 @@
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/transient_message.h"
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ namespace quillet {
 namespace {
 
 constexpr QRgb kTelegramBlue = 0xFF2AABEE;
-const QColor kMenuRed(0xFF, 0x52, 0x52);
+const QColor kMenuRed = QColor::fromRgba(AppTheme::rgba(AppTheme::Color::Error));
 
 QLabel *plainLabel(const QString &text, int pointSize, int weight, const QString &color)
 {
@@ -111,7 +112,7 @@ QWidget *ProfilePage::buildDesktopHeader()
 {
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("settingsHeader"));
-    bar->setStyleSheet(QStringLiteral("#settingsHeader { background: black; border-bottom: 1px solid rgba(255,255,255,0.12); }"));
+    bar->setStyleSheet(QStringLiteral("#settingsHeader { background: black; border-bottom: 1px solid %1; }").arg(AppTheme::css(AppTheme::Color::Divider)));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(24, 16, 24, 16);
     auto *inner = new QWidget;
@@ -306,7 +307,7 @@ void ProfilePage::showTelegramHelpDialog()
     box->setStyleSheet(QStringLiteral("#telegramIdBox { border: 1px solid rgba(255,255,255,0.18); border-radius: 10px; }"));
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(14, 10, 14, 10);
-    boxLayout->addWidget(plainLabel(m_texts.telegramIdLabel(), 11, QFont::Normal, QStringLiteral("rgba(255,255,255,0.6)")));
+    boxLayout->addWidget(plainLabel(m_texts.telegramIdLabel(), 11, QFont::Normal, AppTheme::css(AppTheme::Color::FaintText)));
     auto *handle = plainLabel(QString::fromUtf8(build_settings::kTelegramHandle), 16, QFont::Bold, QStringLiteral("white"));
     handle->setObjectName(QStringLiteral("telegramHandle"));
     handle->setLayoutDirection(Qt::LeftToRight);

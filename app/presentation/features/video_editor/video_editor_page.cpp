@@ -33,7 +33,7 @@ QFrame *thinLine(QWidget *parent, Qt::Orientation orientation)
         line->setFixedHeight(1);
     else
         line->setFixedWidth(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.12); border: none;"));
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::css(AppTheme::Color::Divider)));
     return line;
 }
 
@@ -211,7 +211,7 @@ QWidget *VideoEditorPage::buildControlBar()
     m_durationLabel = new QLabel(VideoEditorPageState::formatTime(0), clock);
     m_durationLabel->setObjectName(QStringLiteral("editorDurationLabel"));
     m_durationLabel->setFont(AppFonts::uiFont(13));
-    m_durationLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6);"));
+    m_durationLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::FaintText)));
     for (QLabel *label : {m_positionLabel, m_durationLabel}) {
         label->setLayoutDirection(Qt::LeftToRight);
         label->setAlignment(Qt::AlignCenter);

@@ -71,10 +71,11 @@ RenderingOverlay::RenderingOverlay(QWidget *parent)
     setAttribute(Qt::WA_NoMousePropagation);
     m_card->setObjectName(QStringLiteral("renderingCard"));
     m_card->setStyleSheet(QStringLiteral("#renderingCard { background: #1C1C1F; border-radius: 20px;"
-                                         " border: 1px solid rgba(255,255,255,0.12); }"
+                                         " border: 1px solid %1; }"
                                          "#renderingCard QLabel { background: transparent; border: none; color: white; }"
                                          "#renderingMessageArea, #renderingMessageArea > QWidget > QWidget"
                                          " { background: transparent; border: none; }")
+                              .arg(AppTheme::css(AppTheme::Color::Divider))
                           + AppTheme::scrollBarSheet(AppTheme::ScrollBarLook::SlimVertical,
                                                      QStringLiteral("#renderingMessageArea")));
     auto *column = new QVBoxLayout(m_card);
@@ -91,7 +92,7 @@ RenderingOverlay::RenderingOverlay(QWidget *parent)
     m_title->setFont(AppTheme::font(AppTheme::TextRole::TitleLarge));
     m_message->setFont(AppTheme::font(AppTheme::TextRole::BodyMedium));
     m_note->setFont(AppTheme::font(AppTheme::TextRole::BodySmall));
-    m_note->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
+    m_note->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::MutedText)));
     column->addWidget(m_title);
     // A failed render may bring the tool's whole output: it scrolls inside the card.
     m_messageArea->setObjectName(QStringLiteral("renderingMessageArea"));

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "presentation/shared/close_button.h"
+#include "presentation/shared/sheet_parts.h"
 #include "presentation/shared/modal_sheet.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
@@ -50,10 +51,7 @@ CaptionEditBottomSheet::CaptionEditBottomSheet(const AppLocalizations &texts, co
             sheet->close();
     });
 
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.12);"));
-    layout->addWidget(divider);
+    layout->addWidget(hairLine(this));
 
     static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
     const QStringList words = segment.text().trimmed().split(kBlanks, Qt::SkipEmptyParts);

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "presentation/shared/close_button.h"
+#include "presentation/shared/sheet_parts.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/modal_sheet.h"
 #include "presentation/theme/app_fonts.h"
@@ -100,10 +101,7 @@ WordsPerSegmentBottomSheet::WordsPerSegmentBottomSheet(const AppLocalizations &t
     layout->setContentsMargins(8, 0, 8, 8);
     layout->setSpacing(14);
 
-    auto *handle = new QWidget(this);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.3); border-radius: 2px;"));
-    layout->addWidget(handle, 0, Qt::AlignHCenter);
+    layout->addWidget(grabHandle(this), 0, Qt::AlignHCenter);
 
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(texts.wordsPerSegmentTitle(), this);
@@ -119,10 +117,7 @@ WordsPerSegmentBottomSheet::WordsPerSegmentBottomSheet(const AppLocalizations &t
             sheet->close();
     });
 
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.12);"));
-    layout->addWidget(divider);
+    layout->addWidget(hairLine(this));
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -142,7 +137,7 @@ WordsPerSegmentBottomSheet::WordsPerSegmentBottomSheet(const AppLocalizations &t
     description->setTextFormat(Qt::PlainText);
     description->setWordWrap(true);
     description->setFont(AppTheme::font(AppTheme::TextRole::BodyMedium));
-    description->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
+    description->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::MutedText)));
     layout->addWidget(description);
 
     m_previewBox = new QFrame(this);

@@ -9,6 +9,7 @@
 #include "presentation/shared/close_button.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/language_direction.h"
+#include "presentation/shared/sheet_parts.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
 
@@ -87,10 +88,7 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    auto *handle = new QWidget(this);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.3); border-radius: 2px;"));
-    layout->addWidget(handle, 0, Qt::AlignHCenter);
+    layout->addWidget(grabHandle(this), 0, Qt::AlignHCenter);
 
     auto *titleRow = new QHBoxLayout;
     auto *titleLabel = new QLabel(title, this);

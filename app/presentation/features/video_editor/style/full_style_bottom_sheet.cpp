@@ -10,6 +10,7 @@
 #include "presentation/features/video_editor/style/color_swatch.h"
 #include "presentation/features/video_editor/style/hex_color.h"
 #include "presentation/features/video_editor/style/style_icons.h"
+#include "presentation/shared/sheet_parts.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
@@ -329,10 +330,7 @@ FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidge
     header->setObjectName(QStringLiteral("styleEditorTitle"));
     header->setContentsMargins(16, 14, 16, 14);
     layout->addWidget(header);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.12);"));
-    layout->addWidget(divider);
+    layout->addWidget(hairLine(this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("styleScroll"));
@@ -485,7 +483,7 @@ QWidget *FullStyleBottomSheet::buildColorsSection()
     auto *optionTitle = plainLabel(m_texts.styleNoBackground(), AppTheme::TextRole::TitleSmall, option);
     auto *optionHint = plainLabel(m_texts.styleNoBackgroundHint(), AppTheme::TextRole::BodySmall, option);
     optionHint->setWordWrap(true);
-    optionHint->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6);"));
+    optionHint->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::FaintText)));
     optionTexts->addWidget(optionTitle);
     optionTexts->addWidget(optionHint);
     optionLayout->addWidget(optionSwatch);
@@ -537,7 +535,7 @@ QWidget *FullStyleBottomSheet::buildFontSection()
 
     const auto groupLabel = [&](const QString &text) {
         auto *label = plainLabel(text, AppTheme::TextRole::LabelMedium, section);
-        label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6);"));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::FaintText)));
         label->setAlignment(Qt::AlignVCenter | LanguageDirection::startEdge(layoutDirection()));
         return label;
     };

@@ -217,7 +217,7 @@ TranslationModal::TranslationModal(QWidget *host, QStringList existingTranslatio
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
     note->setFont(AppTheme::font(AppTheme::TextRole::BodySmall));
-    note->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6);"));
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::FaintText)));
     column->addWidget(note);
 
     outer->addStretch(1);
