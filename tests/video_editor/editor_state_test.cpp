@@ -497,6 +497,24 @@ TEST_F(EditorStateTest, EditsWithoutAKeyStayLocal)
     EXPECT_TRUE(saves().empty());
 }
 
+TEST_F(EditorStateTest, AVideoWithoutAKeyIsWarnedAboutUnlessItIsANetworkAddress)
+{
+    const QString warning = QStringLiteral("[VideoEditor._initializeCaptions] WARNING: trackingKey not provided and videoUrl is local file: ");
+    const std::vector<std::pair<QString, bool>> cases = {
+        {QStringLiteral("/nowhere/video.mp4"), true},
+        {QStringLiteral("http_clips/a.mp4"), true},
+        {QStringLiteral("http://"), true},
+        {QStringLiteral("https://cdn.example/v.mp4"), false},
+        {QStringLiteral("HTTPS://cdn.example/v.mp4"), false},
+    };
+    for (const auto &[video, warned] : cases) {
+        VideoEditorInputs inputs;
+        inputs.videoUrl = video;
+        awaitTask(open(inputs)->initializeCaptions());
+        EXPECT_EQ(output().contains(warning + video + QLatin1Char('\n')), warned) << video.toStdString();
+    }
+}
+
 TEST_F(EditorStateTest, TranslationEditsAndSavesKeepTheVersionsApart)
 {
     const Json original = Json::array({sentence({{"o1", 0, 0.5}, {"o2", 0.5, 1}})});

@@ -1,12 +1,14 @@
 #include "presentation/features/video_editor/video_editor_page_state.h"
 
 #include "core/errors/app_exception.h"
+#include "core/errors/error_code.h"
 #include "core/services/database_service.h"
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/style_preset_service.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "core/utils/network_address.h"
 #include "core/utils/standard_directories.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
@@ -39,16 +41,6 @@ QString boolText(bool value)
 bool isPresentText(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();
-}
-
-// Only a well-formed http or https address is played from the network; anything else is a
-// local path, even when it happens to begin with "http".
-bool isNetworkAddress(const QString &path)
-{
-    const QUrl url(path, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
 }
 
 double seconds(std::chrono::milliseconds value)
@@ -161,8 +153,8 @@ void VideoEditorPageState::restoreHidden(const QString &text, const QString &err
 {
     try {
         StoredEditorState::decodeHidden(text, m_document.hidden());
-    } catch (const std::exception &error) {
-        logLine(errorPrefix + errorText(error));
+    } catch (const std::exception &) {
+        logLine(errorPrefix + currentErrorText());
     }
 }
 
@@ -198,8 +190,8 @@ void VideoEditorPageState::loadEditorState(bool decodeSegmentsOffThread)
     }
     try {
         restoreSegments(StoredEditorState::decodeSegments(stored->captionSegmentsJson), stored->captionSegmentsJson);
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + errorText(error));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + currentErrorText());
     }
     logLine(QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully"));
 }
@@ -244,8 +236,8 @@ void VideoEditorPageState::mergeSavedCaptionEdits()
     SavedCaptionMerge merge;
     try {
         merge = SavedCaptionMerge::apply(m_document.segments(), StoredEditorState::decodeSegments(stored->captionSegmentsJson));
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error merging caption segments: ") + errorText(error));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error merging caption segments: ") + currentErrorText());
         return;
     }
     if (merge.replaced)
@@ -316,8 +308,8 @@ QCoro::Task<> VideoEditorPageState::initializeStylePresets()
         m_stylePresets = std::move(presets);
         m_isLoadingStylePresets = false;
         logLine(QStringLiteral("[VideoEditor._initializeStylePresets] Loaded %1 style presets").arg(m_stylePresets.size()));
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._initializeStylePresets] Error loading style presets: ") + errorText(error));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._initializeStylePresets] Error loading style presets: ") + currentErrorText());
         if (self)
             m_isLoadingStylePresets = false;
     }
@@ -364,7 +356,7 @@ std::optional<QString> VideoEditorPageState::effectiveTrackingKey() const
 QCoro::Task<> VideoEditorPageState::initializeCaptions()
 {
     if (!m_inputs.trackingKey) {
-        if (m_inputs.videoUrl && !m_inputs.videoUrl->startsWith(QLatin1String("http"))) {
+        if (m_inputs.videoUrl && !isNetworkAddress(*m_inputs.videoUrl)) {
             logLine(QStringLiteral("[VideoEditor._initializeCaptions] WARNING: trackingKey not provided and videoUrl is local file: ")
                     + *m_inputs.videoUrl);
             logLine(QStringLiteral("[VideoEditor._initializeCaptions] WARNING: captions cannot be fetched without a tracking key"));
@@ -417,8 +409,8 @@ QCoro::Task<> VideoEditorPageState::fetchCaptions(std::optional<QString> trackin
         m_document.followOriginal();
         applyTranslationFromCaptionData(data);
         saveEditorState();
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Error fetching captions: ") + errorText(error));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Error fetching captions: ") + currentErrorText());
         if (self) {
             setLoadingCaptions(false);
             replaceSegments({});
@@ -446,10 +438,10 @@ void VideoEditorPageState::applyWordsPerSegmentToCaptions()
     try {
         if (regroup(false))
             m_document.followOriginal();
-    } catch (const std::exception &error) {
+    } catch (const std::exception &) {
         // A source the service sent in a shape we cannot read leaves the captions as they are.
         logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Error reading caption words: ")
-                + errorText(error));
+                + currentErrorText());
     }
 }
 
@@ -543,9 +535,9 @@ void VideoEditorPageState::switchToOriginalCaptions()
     if (m_document.originalSegments().isEmpty()) {
         try {
             regroup(true);
-        } catch (const std::exception &error) {
+        } catch (const std::exception &) {
             logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Error reading caption words: ")
-                    + errorText(error));
+                    + currentErrorText());
         }
     } else {
         replaceSegments(m_document.originalSegments());

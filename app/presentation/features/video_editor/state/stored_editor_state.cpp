@@ -1,6 +1,6 @@
 #include "presentation/features/video_editor/state/stored_editor_state.h"
 
-#include "core/errors/app_exception.h"
+#include "core/errors/error_code.h"
 #include "core/services/database_service.h"
 #include "core/utils/caption_layout.h"
 #include "core/utils/clock.h"
@@ -19,13 +19,6 @@
 namespace quillet {
 
 namespace {
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *app = dynamic_cast<const AppException *>(&error))
-        return app->toString();
-    return QString::fromUtf8(error.what());
-}
 
 bool isPresentText(const std::optional<QString> &text)
 {
@@ -153,8 +146,8 @@ QCoro::Task<StoredEditorState::DecodedSegments> StoredEditorState::decodeSegment
     QFuture<DecodedSegments> decoding = QtConcurrent::run([text] {
         try {
             return DecodedSegments{decodeSegments(text), std::nullopt};
-        } catch (const std::exception &error) {
-            return DecodedSegments{{}, errorText(error)};
+        } catch (const std::exception &) {
+            return DecodedSegments{{}, currentErrorText()};
         }
     });
     co_return co_await std::move(decoding);
@@ -183,8 +176,8 @@ Result<std::optional<VideoEditorStateModel>> StoredEditorState::find(const QStri
     try {
         return Success<std::optional<VideoEditorStateModel>>{
             m_database.box<VideoEditorStateModel>().query(VideoEditorStateModel_::videoIdentifier.equals(key)).findFirst()};
-    } catch (const std::exception &error) {
-        return Failure(errorText(error));
+    } catch (const std::exception &) {
+        return Failure(currentErrorText());
     }
 }
 
@@ -201,8 +194,8 @@ Result<void> StoredEditorState::save(const QString &key, const Values &values, c
                                                 captionsToStore(segmentsJson, segments.isEmpty(), existing), existing);
         box.put(record);
         return Success<void>{};
-    } catch (const std::exception &error) {
-        return Failure(errorText(error));
+    } catch (const std::exception &) {
+        return Failure(currentErrorText());
     }
 }
 
