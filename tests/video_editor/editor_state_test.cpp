@@ -230,7 +230,7 @@ TEST_F(EditorStateTest, UnreadableStoredListsKeepWhatWasRestoredBeforeThem)
     // A closed store is logged and leaves the defaults.
     DatabaseService closed;
     VideoEditorServices withClosed = services();
-    withClosed.database = &closed;
+    withClosed.projects = std::make_shared<ProjectRepositoryImpl>(closed);
     VideoEditorPageState orphan(keyed(QStringLiteral("k")), withClosed);
     orphan.loadEditorState();
     orphan.saveEditorState();

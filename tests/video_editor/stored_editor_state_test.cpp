@@ -31,7 +31,7 @@ TEST(StoredEditorState, RecordsKeepEveryValueAndReadBackWithTheirRules)
         values.style.verticalPosition = 0.25;
         values.wordsPerSegment = 4;
         const VideoEditorStateModel stored =
-            StoredEditorState::toRecord(QStringLiteral("k"), values, QStringLiteral("[1]"), QStringLiteral("[]"), std::nullopt);
+            StoredEditorState::toRecord(QStringLiteral("k"), values, QStringLiteral("[1]"), QStringLiteral("[]"));
         EXPECT_EQ(stored.textColor, 0xFFFEFDFCll);
         EXPECT_EQ(stored.activeWordColor.has_value(), active.has_value());
         const StoredEditorState::Values back = StoredEditorState::fromRecord(stored, kFallback);
@@ -82,19 +82,19 @@ TEST(StoredEditorState, NoCaptionsInHandNeverWipeReadableStoredOnes)
         const char *name;
         QString inHand;
         bool noneInHand;
-        std::optional<VideoEditorStateModel> existing;
+        std::optional<QString> stored;
         QString expected;
     };
     const std::vector<Case> cases = {
-        {"none in hand, stored ones kept", QStringLiteral("[]"), true, record(stored), stored},
-        {"captions in hand replace them", QStringLiteral("[{}]"), false, record(stored), QStringLiteral("[{}]")},
+        {"none in hand, stored ones kept", QStringLiteral("[]"), true, stored, stored},
+        {"captions in hand replace them", QStringLiteral("[{}]"), false, stored, QStringLiteral("[{}]")},
         {"nothing stored yet", QStringLiteral("[]"), true, std::nullopt, QStringLiteral("[]")},
-        {"stored list empty", QStringLiteral("[]"), true, record(QStringLiteral("[]")), QStringLiteral("[]")},
-        {"stored list unreadable", QStringLiteral("[]"), true, record(QStringLiteral("[{\"start\":\"x\"}]")),
+        {"stored list empty", QStringLiteral("[]"), true, QStringLiteral("[]"), QStringLiteral("[]")},
+        {"stored list unreadable", QStringLiteral("[]"), true, QStringLiteral("[{\"start\":\"x\"}]"),
          QStringLiteral("[]")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(StoredEditorState::captionsToStore(c.inHand, c.noneInHand, c.existing), c.expected) << c.name;
+        EXPECT_EQ(StoredEditorState::captionsToStore(c.inHand, c.noneInHand, c.stored), c.expected) << c.name;
 }
 
 TEST(StoredEditorState, HiddenListsReadUpToTheirFirstBadElement)
@@ -136,7 +136,7 @@ class StoredEditorStateStoreTest : public EditorTest
 
 TEST_F(StoredEditorStateStoreTest, ASaveKeepsTheRecordsIdentityAndAClosedStoreReportsItsError)
 {
-    StoredEditorState stored(m_database);
+    StoredEditorState stored(std::make_shared<ProjectRepositoryImpl>(m_database));
     const QDateTime created = QDateTime::fromMSecsSinceEpoch(1700000000123);
     VideoEditorStateModel first = record(QStringLiteral(R"([{"text":"kept","start":0,"end":1}])"));
     first.createdAt = created;
@@ -168,7 +168,7 @@ TEST_F(StoredEditorStateStoreTest, ASaveKeepsTheRecordsIdentityAndAClosedStoreRe
     EXPECT_TRUE(storedStates(QStringLiteral("k")).at(0).captionSegmentsJson.contains(QStringLiteral("\"b\"")));
 
     DatabaseService closed;
-    StoredEditorState orphan(closed);
+    StoredEditorState orphan(std::make_shared<ProjectRepositoryImpl>(closed));
     const QString expected = QStringLiteral("Database not initialized.");
     EXPECT_TRUE(orphan.find(QStringLiteral("k")).failure().message().startsWith(expected));
     EXPECT_TRUE(orphan.save(QStringLiteral("k"), values, {}, {}).failure().message().startsWith(expected));

@@ -2,18 +2,16 @@
 
 #include "core/errors/app_exception.h"
 #include "core/errors/error_code.h"
-#include "core/services/database_service.h"
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/style_preset_service.h"
 #include "core/services/video_local_storage.h"
-#include "core/utils/clock.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
 #include "core/utils/standard_directories.h"
 #include "data/repositories/caption_repository_impl.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "presentation/features/video_editor/state/saved_caption_merge.h"
-#include "store_model.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -53,24 +51,29 @@ void logLine(const QString &text)
     Log::line(text);
 }
 
+VideoEditorServices withDefaultProjects(VideoEditorServices services)
+{
+    if (!services.projects)
+        services.projects = ProjectRepositoryImpl::shared();
+    return services;
+}
+
 } // namespace
 
 VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditorServices services, QObject *parent)
     : QObject(parent)
     , m_inputs(std::move(inputs))
-    , m_services(std::move(services))
+    , m_services(withDefaultProjects(std::move(services)))
     , m_positionNotifier(new PositionNotifier(this))
     , m_displayPositionNotifier(new PositionNotifier(this))
-    , m_stored(m_services.database ? *m_services.database : DatabaseService::instance())
+    , m_stored(m_services.projects)
 {
-    if (!m_services.database)
-        m_services.database = &DatabaseService::instance();
     m_captionRepository = m_services.captionRepository
         ? m_services.captionRepository
-        : std::make_shared<CaptionRepositoryImpl>(HttpClient::instance(), *m_services.database);
+        : std::make_shared<CaptionRepositoryImpl>(HttpClient::instance());
     m_videoRepository = m_services.videoRepository
         ? m_services.videoRepository
-        : std::make_shared<VideoRepositoryImpl>(HttpClient::instance(), *m_services.database);
+        : std::make_shared<VideoRepositoryImpl>(HttpClient::instance());
     m_stylePresetService = m_services.stylePresetService ? m_services.stylePresetService
                                                          : std::make_shared<StylePresetService>();
 
@@ -114,11 +117,6 @@ void VideoEditorPageState::start()
     loadEditorState(true);
     initializeCaptions();
     initializeStylePresets();
-}
-
-DatabaseService &VideoEditorPageState::database() const
-{
-    return *m_services.database;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -680,29 +678,11 @@ QCoro::Task<> VideoEditorPageState::onVideoInitialized(AppVideoController *contr
 
 QCoro::Task<> VideoEditorPageState::updateStoredVideoPath(QString path)
 {
-    if (!isPresentText(m_inputs.trackingKey) || !database().isOpen())
+    if (!isPresentText(m_inputs.trackingKey) || !m_services.projects->isOpen())
         co_return;
-    const QString key = *m_inputs.trackingKey;
-    try {
-        Box<MediaModel> media = database().box<MediaModel>();
-        for (MediaModel record : media.query(MediaModel_::trackingKey.equals(key)).find()) {
-            if (record.filePath == path)
-                continue;
-            record.filePath = path;
-            record.updatedAt = Clock::now();
-            media.put(record);
-        }
-        Box<CaptionRequestModel> requests = database().box<CaptionRequestModel>();
-        for (CaptionRequestModel record : requests.query(CaptionRequestModel_::trackingKey.equals(key)).find()) {
-            if (record.localVideoFilePath == path)
-                continue;
-            record.localVideoFilePath = path;
-            record.localUpdatedAt = Clock::now();
-            requests.put(record);
-        }
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor] Failed to update stored video path: ") + errorText(error));
-    }
+    const Result<void> updated = m_services.projects->updateVideoPath(*m_inputs.trackingKey, path);
+    if (updated.isError())
+        logLine(QStringLiteral("[VideoEditor] Failed to update stored video path: ") + updated.failure().message());
 }
 
 void VideoEditorPageState::startVideoUpdates()

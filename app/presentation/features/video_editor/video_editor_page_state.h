@@ -30,8 +30,8 @@
 
 namespace quillet {
 
-class DatabaseService;
 class OverlayDirectCompositor;
+class ProjectRepository;
 class StylePresetService;
 class VideoRepository;
 
@@ -45,13 +45,13 @@ struct VideoEditorInputs
 };
 
 // What the editor works with. Empty members are filled with the application's own services
-// (the shared HTTP client and the process-wide store); tests hand in their own.
+// (the shared HTTP client and the application's projects); tests hand in their own.
 struct VideoEditorServices
 {
     std::shared_ptr<CaptionRepository> captionRepository;
     std::shared_ptr<VideoRepository> videoRepository;
     std::shared_ptr<StylePresetService> stylePresetService;
-    DatabaseService *database = nullptr;
+    std::shared_ptr<ProjectRepository> projects;
     VideoPlayerSettings playerSettings;
     std::chrono::milliseconds positionPollInterval{8};
     std::chrono::milliseconds displayInterval{33};
@@ -264,7 +264,6 @@ private:
     void wakeSamplers();
     bool samplersMayRest() const;
     void scheduleStyleSave();
-    DatabaseService &database() const;
 
     VideoEditorInputs m_inputs;
     VideoEditorServices m_services;

@@ -1,12 +1,11 @@
 #include "presentation/features/video_editor/state/stored_editor_state.h"
 
 #include "core/errors/error_code.h"
-#include "core/services/database_service.h"
 #include "core/utils/caption_layout.h"
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
+#include "domain/repositories/project_repository.h"
 #include "presentation/features/video_editor/state/caption_document.h"
-#include "store_model.h"
 
 #include <QCoroFuture>
 #include <QCryptographicHash>
@@ -37,7 +36,7 @@ QRgb colorOf(qint64 stored)
 
 } // namespace
 
-StoredEditorState::StoredEditorState(DatabaseService &database) : m_database(database) {}
+StoredEditorState::StoredEditorState(std::shared_ptr<ProjectRepository> projects) : m_projects(std::move(projects)) {}
 
 QString StoredEditorState::videoIdentifier(const QString &text)
 {
@@ -77,29 +76,24 @@ StoredEditorState::Values StoredEditorState::fromRecord(const VideoEditorStateMo
 }
 
 VideoEditorStateModel StoredEditorState::toRecord(const QString &key, const Values &values, QString hiddenJson,
-                                                  QString segmentsJson,
-                                                  const std::optional<VideoEditorStateModel> &existing)
+                                                  QString segmentsJson)
 {
     const CaptionStyle &style = values.style;
     const QDateTime now = Clock::now();
-    VideoEditorStateModel record(key, storedColor(style.textColor), storedColor(style.backgroundColor), style.fontSize,
+    return VideoEditorStateModel(key, storedColor(style.textColor), storedColor(style.backgroundColor), style.fontSize,
                                  style.fontFamily, style.verticalPosition, values.wordsPerSegment,
-                                 std::move(hiddenJson), std::move(segmentsJson), existing ? existing->createdAt : now,
-                                 now,
+                                 std::move(hiddenJson), std::move(segmentsJson), now, now,
                                  style.activeWordColor ? std::optional<qint64>(storedColor(*style.activeWordColor))
                                                        : std::nullopt);
-    record.id = existing ? existing->id : 0;
-    return record;
 }
 
-QString StoredEditorState::captionsToStore(const QString &inHand, bool noneInHand,
-                                           const std::optional<VideoEditorStateModel> &existing)
+QString StoredEditorState::captionsToStore(const QString &inHand, bool noneInHand, const std::optional<QString> &stored)
 {
     // None to hand: none yet, a failed fetch, a translation without its original.
-    if (noneInHand && existing) {
+    if (noneInHand && stored) {
         try {
-            if (!decodeSegments(existing->captionSegmentsJson).isEmpty())
-                return existing->captionSegmentsJson;
+            if (!decodeSegments(*stored).isEmpty())
+                return *stored;
         } catch (const std::exception &) {
             // an unreadable stored list is not worth keeping
         }
@@ -173,30 +167,18 @@ void StoredEditorState::rememberEncoded(const QList<CaptionSegment> &segments, c
 
 Result<std::optional<VideoEditorStateModel>> StoredEditorState::find(const QString &key) const
 {
-    try {
-        return Success<std::optional<VideoEditorStateModel>>{
-            m_database.box<VideoEditorStateModel>().query(VideoEditorStateModel_::videoIdentifier.equals(key)).findFirst()};
-    } catch (const std::exception &) {
-        return Failure(currentErrorText());
-    }
+    return m_projects->findEditorState(key);
 }
 
 Result<void> StoredEditorState::save(const QString &key, const Values &values, const QList<int> &hiddenOrder,
                                      const QList<CaptionSegment> &segments)
 {
-    try {
-        QString hiddenJson = encodeHidden(hiddenOrder);
-        const QString segmentsJson = encoded(segments);
-        Box<VideoEditorStateModel> box = m_database.box<VideoEditorStateModel>();
-        const std::optional<VideoEditorStateModel> existing =
-            box.query(VideoEditorStateModel_::videoIdentifier.equals(key)).findFirst();
-        VideoEditorStateModel record = toRecord(key, values, std::move(hiddenJson),
-                                                captionsToStore(segmentsJson, segments.isEmpty(), existing), existing);
-        box.put(record);
-        return Success<void>{};
-    } catch (const std::exception &) {
-        return Failure(currentErrorText());
-    }
+    const bool noneInHand = segments.isEmpty();
+    return m_projects->saveEditorState(
+        toRecord(key, values, encodeHidden(hiddenOrder), encoded(segments)),
+        [noneInHand](const VideoEditorStateModel &stored, VideoEditorStateModel &saved) {
+            saved.captionSegmentsJson = captionsToStore(saved.captionSegmentsJson, noneInHand, stored.captionSegmentsJson);
+        });
 }
 
 } // namespace quillet

@@ -9,12 +9,13 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace quillet {
 
-class DatabaseService;
 class HiddenCaptions;
+class ProjectRepository;
 
 // The editor's values as the store keeps them, one record per video: the record's key, the
 // conversion both ways with the rules a record written elsewhere needs, and its reading and
@@ -42,7 +43,7 @@ public:
         std::optional<QString> error;
     };
 
-    explicit StoredEditorState(DatabaseService &database);
+    explicit StoredEditorState(std::shared_ptr<ProjectRepository> projects);
 
     // The record's key: the tracking key, else the digest of the video's path, else unknownKey.
     static QString keyFor(const std::optional<QString> &trackingKey, const std::optional<QString> &videoUrl,
@@ -50,11 +51,11 @@ public:
     static QString videoIdentifier(const QString &text); // MD5 hex of the UTF-8 bytes
 
     static Values fromRecord(const VideoEditorStateModel &record, const Fallback &fallback);
+    // A new record; the store keeps the id and creation time of one stored before.
     static VideoEditorStateModel toRecord(const QString &key, const Values &values, QString hiddenJson,
-                                          QString segmentsJson, const std::optional<VideoEditorStateModel> &existing);
+                                          QString segmentsJson);
     // No captions in hand never wipe captions stored earlier: the user cannot delete captions.
-    static QString captionsToStore(const QString &inHand, bool noneInHand,
-                                   const std::optional<VideoEditorStateModel> &existing);
+    static QString captionsToStore(const QString &inHand, bool noneInHand, const std::optional<QString> &stored);
 
     // Reads a stored hidden list into hidden; an unreadable text leaves it as it was, a bad
     // element keeps the ones before it. Throws JsonFormatError.
@@ -73,7 +74,7 @@ public:
 private:
     QString encoded(const QList<CaptionSegment> &segments);
 
-    DatabaseService &m_database;
+    std::shared_ptr<ProjectRepository> m_projects;
     // The stored caption list as last encoded: a copy shares the list's data, so any change to
     // the list gives it new data and the text is encoded again.
     QList<CaptionSegment> m_encodedSegments;
