@@ -236,7 +236,7 @@ Result<ProjectDeletion> ProjectRepositoryImpl::deleteProject(qint64 id, QString 
             deletion.deletedFile = path;
         }
     } catch (...) {
-        deletion.fileError = ErrorCode::fromCurrentException().toString();
+        deletion.fileError = currentErrorText();
     }
     return Success<ProjectDeletion>{deletion};
 }

@@ -1,6 +1,6 @@
 #include "presentation/features/home/home_page.h"
 
-#include "core/errors/app_exception.h"
+#include "core/errors/error_code.h"
 #include "core/services/auth_token_manager.h"
 #include "core/services/media/video_thumbnail_generator.h"
 #include "core/utils/clock.h"
@@ -46,19 +46,6 @@ namespace {
 constexpr int kToolbarHeight = 52;
 constexpr int kEmptyButtonMaxWidth = 360;
 constexpr std::chrono::milliseconds kDeleteMessageDuration{2000};
-
-QString currentErrorText()
-{
-    try {
-        throw;
-    } catch (const AppException &error) {
-        return error.toString();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 HomePageServices withDefaults(HomePageServices services)
 {
