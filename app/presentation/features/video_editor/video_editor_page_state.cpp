@@ -142,13 +142,6 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
     m_stylePresetService = m_services.stylePresetService ? m_services.stylePresetService
                                                          : std::make_shared<StylePresetService>();
 
-    m_style.textColor = kDefaultTextColor;
-    m_style.backgroundColor = kDefaultBackgroundColor;
-    m_style.activeWordColor = std::nullopt;
-    m_style.fontSize = kDefaultFontSize;
-    m_style.fontFamily = QString::fromLatin1(kDefaultFontFamily);
-    m_style.verticalPosition = kDefaultVerticalPosition;
-
     m_positionTimer.setTimerType(Qt::PreciseTimer);
     m_positionTimer.setInterval(m_services.positionPollInterval);
     m_displayTimer.setTimerType(Qt::PreciseTimer);
