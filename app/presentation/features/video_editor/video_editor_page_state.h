@@ -9,6 +9,9 @@
 #include "data/models/video_editor_state_model.h"
 #include "domain/repositories/caption_repository.h"
 #include "presentation/features/video_editor/position_notifier.h"
+#include "presentation/features/video_editor/state/caption_document.h"
+#include "presentation/features/video_editor/state/caption_send_queue.h"
+#include "presentation/features/video_editor/state/stored_editor_state.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -20,15 +23,14 @@
 #include <QTimer>
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace quillet {
 
-class DatabaseService;
 class OverlayDirectCompositor;
+class ProjectRepository;
 class StylePresetService;
 class VideoRepository;
 
@@ -42,13 +44,13 @@ struct VideoEditorInputs
 };
 
 // What the editor works with. Empty members are filled with the application's own services
-// (the shared HTTP client and the process-wide store); tests hand in their own.
+// (the shared HTTP client and the application's projects); tests hand in their own.
 struct VideoEditorServices
 {
     std::shared_ptr<CaptionRepository> captionRepository;
     std::shared_ptr<VideoRepository> videoRepository;
     std::shared_ptr<StylePresetService> stylePresetService;
-    DatabaseService *database = nullptr;
+    std::shared_ptr<ProjectRepository> projects;
     VideoPlayerSettings playerSettings;
     std::chrono::milliseconds positionPollInterval{8};
     std::chrono::milliseconds displayInterval{33};
@@ -112,7 +114,7 @@ public:
     static constexpr double kDefaultFontSize = CaptionStyle::kDefaultFontSize;
     static constexpr const auto &kDefaultFontFamily = CaptionStyle::kDefaultFontFamily;
     static constexpr double kDefaultVerticalPosition = CaptionStyle::kDefaultVerticalPosition;
-    static constexpr int kDefaultWordsPerSegment = 3;
+    static constexpr int kDefaultWordsPerSegment = CaptionDocument::kDefaultWordsPerSegment;
     static constexpr char kUnknownVideoKey[] = "unknown_video";
     // Timeline geometry the scroll rule depends on.
     static constexpr double kCardWidth = 180.0;
@@ -152,15 +154,15 @@ public:
     QCoro::Task<> initializeStylePresets();
 
     // ---- captions ----
-    const QList<CaptionSegment> &captionSegments() const { return m_captionSegments; }
+    const QList<CaptionSegment> &captionSegments() const { return m_document.segments(); }
     // Bumped whenever the segment list is replaced or one of its segments changes: a segment is
     // "the same" as an earlier one when both its index and this generation are equal.
-    quint64 segmentsGeneration() const { return m_segmentsGeneration; }
-    const QList<int> &hiddenSegmentIndices() const { return m_hiddenOrder; }
-    QSet<int> hiddenSegmentSet() const { return m_hidden; }
-    bool isHidden(int index) const { return m_hidden.contains(index); }
+    quint64 segmentsGeneration() const { return m_document.generation(); }
+    const QList<int> &hiddenSegmentIndices() const { return m_document.hidden().order(); }
+    QSet<int> hiddenSegmentSet() const { return m_document.hidden().set(); }
+    bool isHidden(int index) const { return m_document.hidden().contains(index); }
     bool isLoadingCaptions() const { return m_isLoadingCaptions; }
-    int wordsPerSegment() const { return m_wordsPerSegment; }
+    int wordsPerSegment() const { return m_document.wordsPerSegment(); }
     const std::optional<QString> &serverTrackingKey() const { return m_serverTrackingKey; }
     std::optional<QString> effectiveTrackingKey() const;
 
@@ -173,19 +175,16 @@ public:
     void syncCaptionEditsToServer();
     void toggleSegmentVisibility(int index);
     // True while no caption send runs or waits; the probe outlives the editor, as sends do.
-    std::function<bool()> captionSendsIdle() const
-    {
-        return [queue = m_sends] { return !queue->running && queue->waiting.empty(); };
-    }
+    std::function<bool()> captionSendsIdle() const { return m_sends.idleProbe(); }
     void updateWordsPerSegment(int wordsPerSegment);
 
     // ---- translation ----
-    bool showingOriginal() const { return m_showingOriginal; }
-    const std::optional<Json> &translatedCaptions() const { return m_translatedCaptions; }
-    const std::optional<QString> &translatedLanguage() const { return m_translatedLanguage; }
-    const std::optional<QString> &translatedLanguageCode() const { return m_translatedLanguageCode; }
-    const QList<CaptionSegment> &originalSegments() const { return m_originalSegments; }
-    bool isTranslating() const { return m_isTranslating; }
+    bool showingOriginal() const { return m_document.showingOriginal(); }
+    const std::optional<Json> &translatedCaptions() const { return m_document.translatedCaptions(); }
+    const std::optional<QString> &translatedLanguage() const { return m_document.translatedLanguage(); }
+    const std::optional<QString> &translatedLanguageCode() const { return m_document.translatedLanguageCode(); }
+    const QList<CaptionSegment> &originalSegments() const { return m_document.originalSegments(); }
+    bool isTranslating() const { return m_document.isTranslating(); }
     void setTranslating(bool translating);
     // A finished translation becomes the shown version (regrouped and saved).
     void applyTranslationResult(const TranslateSrtData &data, const QString &languageCode);
@@ -247,33 +246,16 @@ signals:
     void renderingChanged(bool rendering);
 
 private:
-    struct CaptionSend
-    {
-        QString trackingKey;
-        bool original = true;
-        Json sentences;
-        std::optional<QString> translatedLanguage;
-    };
-    struct SendQueue
-    {
-        std::deque<CaptionSend> waiting;
-        bool running = false;
-    };
-
     void clearActiveMemo();
     void replaceSegments(QList<CaptionSegment> segments);
+    void announceSegments(); // after the document's shown list changed
     void setLoadingCaptions(bool loading);
-    std::optional<VideoEditorStateModel> findStoredState(const QString &key) const;
-    // Decodes a stored hidden list into the set; false (and logged) on an error.
-    bool restoreHidden(const QString &json, const QString &errorPrefix);
+    // Reads a stored hidden list into the document; logged with errorPrefix on an error.
+    void restoreHidden(const QString &json, const QString &errorPrefix);
     void restoreSegments(QList<CaptionSegment> segments, const QString &storedJson);
     QCoro::Task<> restoreSegmentsOffThread(QString storedJson);
-    static QCoro::Task<> runCaptionSends(std::shared_ptr<SendQueue> queue,
-                                         std::shared_ptr<CaptionRepository> repository);
-    // Regroups the shown version, from its source or from its words as edited; false when it
-    // has no words. Throws JsonFormatError.
+    // Regroups the shown version (see CaptionDocument::regroup) and announces it.
     bool regroup(bool fromSource);
-    QList<TimedCaptionWord> wordsAsEdited() const;
     QCoro::Task<> updateStoredVideoPath(QString path);
     QCoro::Task<> onVideoInitialized(AppVideoController *controller);
     void startVideoUpdates();
@@ -281,7 +263,6 @@ private:
     void wakeSamplers();
     bool samplersMayRest() const;
     void scheduleStyleSave();
-    DatabaseService &database() const;
 
     VideoEditorInputs m_inputs;
     VideoEditorServices m_services;
@@ -305,22 +286,11 @@ private:
     TimelineScroller *m_scroller = nullptr;
 
     // captions
-    QList<CaptionSegment> m_captionSegments;
-    quint64 m_segmentsGeneration = 0;
-    QList<int> m_hiddenOrder;
-    QSet<int> m_hidden;
+    CaptionDocument m_document;
+    StoredEditorState m_stored;
     bool m_isLoadingCaptions = false;
-    int m_wordsPerSegment = kDefaultWordsPerSegment;
-    std::optional<Json> m_wordCaptions;
-    std::optional<Json> m_sentencedCaptions;
-    std::optional<Json> m_translatedCaptions;
-    QList<CaptionSegment> m_originalSegments;
-    std::optional<QString> m_translatedLanguage;
-    std::optional<QString> m_translatedLanguageCode;
-    bool m_showingOriginal = true;
-    bool m_isTranslating = false;
     std::optional<QString> m_serverTrackingKey;
-    std::shared_ptr<SendQueue> m_sends = std::make_shared<SendQueue>();
+    CaptionSendQueue m_sends;
 
     // style
     CaptionStyle m_style;
@@ -328,10 +298,6 @@ private:
     QList<StylePreset> m_stylePresets;
     bool m_isLoadingStylePresets = false;
     QTimer m_styleSaveTimer;
-    // The stored caption list as last encoded: a copy shares the list's data, so any change to
-    // the list gives it new data and the text is encoded again.
-    QList<CaptionSegment> m_encodedSegments;
-    QString m_encodedSegmentsJson = QStringLiteral("[]");
 
     // active-caption memo
     std::optional<int> m_cachedActiveIndex;
