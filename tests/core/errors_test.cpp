@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace quillet;
@@ -58,6 +59,39 @@ TEST(AppExceptionTest, TextFormShowsTheCaughtError)
     const AuthException auth(QStringLiteral("Wrong password"), 401);
     EXPECT_EQ(auth.toString(), QStringLiteral("Wrong password"));
     EXPECT_EQ(auth.statusCode(), 401);
+}
+
+TEST(CurrentErrorTextTest, NamesWhatWasThrown)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> raise;
+        QString expected;
+    } cases[] = {
+        {"standard", [] { throw std::runtime_error("socket closed"); }, QStringLiteral("socket closed")},
+        {"own with code", [] { throw AuthException(QStringLiteral("Wrong password"), 401); },
+         QStringLiteral("Wrong password")},
+        {"own with cause",
+         [] {
+             try {
+                 throw std::runtime_error("disk full");
+             } catch (...) {
+                 throw DatabaseException(QStringLiteral("Save failed"), ErrorCode::fromCurrentException());
+             }
+         },
+         QStringLiteral("Save failed: disk full")},
+        {"non-ASCII", [] { throw std::runtime_error("\xd8\xae\xd8\xb7\xd8\xa7"); }, QString::fromUtf8("\xd8\xae\xd8\xb7\xd8\xa7")},
+        {"not an exception", [] { throw 42; }, QStringLiteral("Unknown error")},
+    };
+    for (const auto &row : cases) {
+        try {
+            row.raise();
+            ADD_FAILURE() << row.name << ": nothing thrown";
+        } catch (...) {
+            EXPECT_EQ(currentErrorText(), row.expected) << row.name;
+        }
+    }
 }
 
 TEST(ResultTest, SuccessAndError)

@@ -89,6 +89,16 @@ TEST_F(VideoLocalStorageTest, FileSchemeGivesTheSameCopy)
     EXPECT_EQ(*plain, videos() + QLatin1Char('/') + md5(source) + QStringLiteral(".mp4"));
 }
 
+TEST_F(VideoLocalStorageTest, FetchedVideosAreCachedUnderTheDigestOfTheWholeAddress)
+{
+    // Caches written by earlier runs keep being found: the name is the MD5 of the address's UTF-8.
+    const QString cache = StandardDirectories::documents() + QStringLiteral("/video_cache/");
+    EXPECT_EQ(VideoLocalStorage::cacheFileFor(QStringLiteral("https://cdn.example.com/v.mp4")),
+              cache + QStringLiteral("d9a928dd68caa95bc15e785bf47d398c.mp4"));
+    const QString withQuery = QStringLiteral("https://cdn.example.com/ویدیو.mp4?v=2");
+    EXPECT_EQ(VideoLocalStorage::cacheFileFor(withQuery), cache + md5(withQuery) + QStringLiteral(".mp4"));
+}
+
 TEST_F(VideoLocalStorageTest, PathInsideTheVideosDirectoryIsNeverCopied)
 {
     const QString copy = writeFile(videos() + QStringLiteral("/abc.mp4"));

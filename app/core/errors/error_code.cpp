@@ -29,6 +29,11 @@ ErrorCode ErrorCode::fromCurrentException()
     return fromError(QStringLiteral("Unknown error"), current);
 }
 
+QString currentErrorText()
+{
+    return ErrorCode::fromCurrentException().toString();
+}
+
 std::exception_ptr ErrorCode::exception() const
 {
     return isError() ? std::get<std::shared_ptr<const CaughtError>>(m_value)->exception : nullptr;

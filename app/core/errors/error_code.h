@@ -44,4 +44,8 @@ private:
 // message that already ends with that text (a wrapper quoting its cause) does not repeat it.
 QString withCode(const QString &message, const ErrorCode &code);
 
+// The text of the exception being handled (inside a catch block): what() for a standard
+// exception, "Unknown error" for anything else.
+QString currentErrorText();
+
 } // namespace quillet

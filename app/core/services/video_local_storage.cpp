@@ -130,6 +130,11 @@ QString VideoLocalStorage::hashPath(const QString &path)
     return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
+QString VideoLocalStorage::cacheFileFor(const QString &address)
+{
+    return StandardDirectories::documents() + QStringLiteral("/video_cache/") + hashPath(address) + QStringLiteral(".mp4");
+}
+
 bool VideoLocalStorage::isUsableName(const std::optional<QString> &id)
 {
     // The identifier comes from the service: it names a file only when it cannot leave the folder.

@@ -33,6 +33,10 @@ public:
     static std::optional<QString> resolvedPath(const std::optional<QString> &storedPath,
                                                const std::optional<QString> &identifier);
 
+    // Where a video fetched from address is kept: "video_cache/<md5 of the address>.mp4" in the
+    // documents directory.
+    static QString cacheFileFor(const QString &address);
+
 private:
     static QString videosDirectory();
     static void removeLeftoverPartials(const QString &directory);

@@ -11,12 +11,6 @@ namespace {
 
 const QString kStatusPrefix = QStringLiteral("[CaptionRepository.getCaptionStatusByTrackingKey] ");
 
-// The text form of the error being handled (an AppException's message and code).
-QString currentErrorText()
-{
-    return ErrorCode::fromCurrentException().toString();
-}
-
 // Service operations keep an AppException's message and code; anything else is named by the
 // operation. Call only inside a catch block.
 CaptionFailure serviceFailure(const QString &operation)

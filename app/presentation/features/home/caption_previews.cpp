@@ -21,11 +21,6 @@ namespace {
 const QString kParseErrorPrefix = QStringLiteral("Error parsing caption JSON: ");
 const QString kReadErrorPrefix = QStringLiteral("Error getting caption preview: ");
 
-QString currentErrorText()
-{
-    return ErrorCode::fromCurrentException().toString();
-}
-
 struct Wanted
 {
     QString trackingKey;

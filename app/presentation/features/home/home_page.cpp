@@ -49,19 +49,6 @@ constexpr int kToolbarHeight = 52;
 constexpr int kEmptyButtonMaxWidth = 360;
 constexpr std::chrono::milliseconds kDeleteMessageDuration{2000};
 
-QString currentErrorText()
-{
-    try {
-        throw;
-    } catch (const AppException &error) {
-        return error.toString();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 const AppLocalizations &textsFor(const QWidget *widget)
 {
     const AppLocalizations *texts = AppLocalizations::of(widget);

@@ -1,5 +1,6 @@
 #include "presentation/features/overlay/overlay_view_model.h"
 
+#include "core/errors/error_code.h"
 #include "core/services/render/overlay_ffmpeg_compositor.h"
 #include "core/services/render/overlay_frame_renderer.h"
 #include "core/utils/log.h"
@@ -17,17 +18,6 @@ namespace {
 void logLoad(const QString &text)
 {
     Log::line(QStringLiteral("[OverlayViewModel._loadVideo] ") + text);
-}
-
-QString currentErrorText()
-{
-    try {
-        throw;
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
 }
 
 } // namespace

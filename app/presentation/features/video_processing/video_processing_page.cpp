@@ -45,17 +45,6 @@ constexpr int kPreviewMaxWidth = 480;
 constexpr int kPreviewMinHeight = 220;
 constexpr double kPreviewMaxHeightShare = 0.42;
 
-QString currentErrorText()
-{
-    try {
-        throw;
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what()); // an AppException's text form
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 QLabel *textLabel(const QString &text, AppTheme::TextRole role, const QString &colour, const QString &name)
 {
     auto *label = new QLabel(text);

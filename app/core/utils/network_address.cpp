@@ -1,0 +1,15 @@
+#include "core/utils/network_address.h"
+
+#include <QUrl>
+
+namespace quillet {
+
+bool isNetworkAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+} // namespace quillet

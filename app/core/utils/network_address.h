@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace quillet {
+
+// Only a well-formed http or https address with a host is fetched from the network; anything
+// else is a local path, even when it happens to begin with "http".
+bool isNetworkAddress(const QString &text);
+
+} // namespace quillet
