@@ -2,6 +2,7 @@
 
 #include "core/constants/caption_languages.h"
 #include "core/errors/app_exception.h"
+#include "core/errors/error_code.h"
 #include "core/services/database_service.h"
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/style_preset_service.h"
@@ -11,7 +12,7 @@
 #include "core/utils/caption_srt_utils.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
-#include "core/utils/standard_directories.h"
+#include "core/utils/network_address.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "store_model.h"
@@ -20,7 +21,6 @@
 #include <QCryptographicHash>
 #include <QtConcurrent>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -51,16 +51,6 @@ bool hasItems(const std::optional<Json> &list)
 bool isPresentText(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();
-}
-
-// Only a well-formed http or https address is played from the network; anything else is a
-// local path, even when it happens to begin with "http".
-bool isNetworkAddress(const QString &path)
-{
-    const QUrl url(path, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
 }
 
 QList<CaptionSegment> decodeSegments(const QString &text)
@@ -858,8 +848,8 @@ QCoro::Task<> VideoEditorPageState::initializeVideo()
                     logLine(QStringLiteral("[VideoEditor._initializeVideo] Persisted video path: ") + path);
                 }
             }
-        } catch (const std::exception &error) {
-            logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR resolving local video: ") + errorText(error));
+        } catch (const std::exception &) {
+            logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR resolving local video: ") + currentErrorText());
             co_return;
         }
         const QFileInfo file(path);
@@ -868,8 +858,7 @@ QCoro::Task<> VideoEditorPageState::initializeVideo()
         else
             logLine(QStringLiteral("[VideoEditor._initializeVideo] WARNING: Local file does not exist!"));
     } else {
-        const QString cached =
-            StandardDirectories::documents() + QStringLiteral("/video_cache/") + videoIdentifier(path) + QStringLiteral(".mp4");
+        const QString cached = VideoLocalStorage::cacheFileFor(path);
         const QFileInfo file(cached);
         if (file.exists() && file.isFile()) {
             logLine(QStringLiteral("[VideoEditor._initializeVideo] Using cached video: %1 (%2 bytes)").arg(cached).arg(file.size()));
@@ -906,8 +895,8 @@ QCoro::Task<> VideoEditorPageState::updateStoredVideoPath(QString path)
             record.localUpdatedAt = Clock::now();
             requests.put(record);
         }
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor] Failed to update stored video path: ") + errorText(error));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor] Failed to update stored video path: ") + currentErrorText());
     }
 }
 

@@ -1,15 +1,15 @@
 #include "presentation/features/video_editor/render/render_video_source.h"
 
 #include "core/errors/app_exception.h"
+#include "core/errors/error_code.h"
 #include "core/services/database_service.h"
 #include "core/services/http/secret_masking.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
-#include "core/utils/standard_directories.h"
+#include "core/utils/network_address.h"
 #include "store_model.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -23,11 +23,6 @@
 namespace quillet {
 namespace {
 
-bool isAddress(const QString &text)
-{
-    return text.startsWith(QLatin1String("http"));
-}
-
 bool isFile(const QString &path)
 {
     return QFileInfo(path).isFile();
@@ -36,23 +31,10 @@ bool isFile(const QString &path)
 // An address as the log shows it: no query, no user info.
 QString shown(const QString &address)
 {
-    return isAddress(address) ? secrets::addressWithoutSecrets(QUrl(address)) : address;
-}
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *app = dynamic_cast<const AppException *>(&error))
-        return app->toString();
-    return QString::fromUtf8(error.what());
+    return isNetworkAddress(address) ? secrets::addressWithoutSecrets(QUrl(address)) : address;
 }
 
 } // namespace
-
-QString RenderVideoSource::cacheFileFor(const QString &address)
-{
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Md5).toHex());
-    return StandardDirectories::documents() + QStringLiteral("/video_cache/") + digest + QStringLiteral(".mp4");
-}
 
 std::optional<QString> RenderVideoSource::lookupStoredVideoPath(const QString &trackingKey)
 {
@@ -68,8 +50,8 @@ std::optional<QString> RenderVideoSource::lookupStoredVideoPath(const QString &t
             database.box<CaptionRequestModel>().query(CaptionRequestModel_::trackingKey.equals(trackingKey)).findFirst();
         if (request && request->localVideoFilePath && !request->localVideoFilePath->isEmpty())
             return request->localVideoFilePath;
-    } catch (const std::exception &error) {
-        Log::line(QStringLiteral("[VideoRender] Failed to look up stored video path: ") + errorText(error));
+    } catch (const std::exception &) {
+        Log::line(QStringLiteral("[VideoRender] Failed to look up stored video path: ") + currentErrorText());
     }
     return std::nullopt;
 }
@@ -94,8 +76,8 @@ QCoro::Task<QStringList> RenderVideoSource::candidates(Known known)
         add(copy);
         add(lookupStoredVideoPath(*known.trackingKey));
     }
-    if (known.videoUrl && isAddress(*known.videoUrl))
-        add(cacheFileFor(*known.videoUrl));
+    if (known.videoUrl && isNetworkAddress(*known.videoUrl))
+        add(VideoLocalStorage::cacheFileFor(*known.videoUrl));
     co_return collected;
 }
 
@@ -103,13 +85,13 @@ QCoro::Task<QString> RenderVideoSource::resolve(Known known, DownloadProgress on
 {
     const QStringList collected = co_await candidates(known);
     for (const QString &candidate : collected) {
-        if (!isAddress(candidate) && isFile(candidate)) {
+        if (!isNetworkAddress(candidate) && isFile(candidate)) {
             Log::line(QStringLiteral("[VideoRender] Using local video path: ") + candidate);
             co_return candidate;
         }
     }
     for (const QString &candidate : collected) {
-        if (isAddress(candidate)) {
+        if (isNetworkAddress(candidate)) {
             const QString path = co_await getOrDownloadVideo(candidate, onProgress);
             co_return path;
         }
@@ -126,16 +108,16 @@ QCoro::Task<QString> RenderVideoSource::getOrDownloadVideo(std::optional<QString
     if (!argument)
         throw VideoException(QStringLiteral("Video URL is null"));
     const QString value = *argument;
-    if (isAddress(value)) {
-        const QString target = cacheFileFor(value);
+    if (isNetworkAddress(value)) {
+        const QString target = VideoLocalStorage::cacheFileFor(value);
         if (isFile(target))
             co_return target;
         try {
             if (!QDir().mkpath(QFileInfo(target).absolutePath()))
                 throw FileException(QStringLiteral("Cannot create ") + QFileInfo(target).absolutePath());
             co_await download(value, target, onProgress, receiveTimeout);
-        } catch (const std::exception &error) {
-            throw VideoException(QStringLiteral("Failed to download video: ") + errorText(error));
+        } catch (const std::exception &) {
+            throw VideoException(QStringLiteral("Failed to download video: ") + currentErrorText());
         }
         co_return target;
     }

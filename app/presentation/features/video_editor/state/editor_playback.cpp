@@ -1,6 +1,6 @@
 #include "presentation/features/video_editor/state/editor_playback.h"
 
-#include "core/errors/app_exception.h"
+#include "core/errors/error_code.h"
 #include "core/utils/log.h"
 
 #include <QPointer>
@@ -11,13 +11,6 @@
 
 namespace quillet {
 namespace {
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *app = dynamic_cast<const AppException *>(&error))
-        return app->toString();
-    return QString::fromUtf8(error.what());
-}
 
 QString boolText(bool value)
 {
@@ -67,8 +60,8 @@ QCoro::Task<> EditorPlayback::open(QString path, bool address)
     try {
         m_controller = address ? AppVideoController::networkUrl(QUrl(path), m_settings.player)
                                : AppVideoController::file(path, m_settings.player);
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR creating controller: ") + errorText(error));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR creating controller: ") + currentErrorText());
         logLine(QStringLiteral("[VideoEditor._initializeVideo] Video path: ") + path);
         co_return;
     }
@@ -77,8 +70,8 @@ QCoro::Task<> EditorPlayback::open(QString path, bool address)
 
     try {
         co_await controller->initialize();
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR initializing video controller: ") + errorText(error));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR initializing video controller: ") + currentErrorText());
         logLine(QStringLiteral("[VideoEditor._initializeVideo] Video path that failed: ") + path);
         logLine(QStringLiteral("[VideoEditor._initializeVideo] Is network URL: ") + boolText(address));
         if (self && m_controller.get() == controller)
@@ -119,8 +112,8 @@ QCoro::Task<> EditorPlayback::onOpened(AppVideoController *controller)
         emit playingChanged(m_isPlaying);
         m_positionNotifier->setValue(seconds(controller->position()));
         startVideoUpdates();
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR applying video settings: ") + errorText(error));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR applying video settings: ") + currentErrorText());
     }
 }
 
@@ -246,8 +239,8 @@ QCoro::Task<> EditorPlayback::seekTo(double t)
                 co_return;
             co_await controller->play();
         }
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("Error seeking: ") + errorText(error));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("Error seeking: ") + currentErrorText());
     }
 }
 
@@ -268,8 +261,8 @@ QCoro::Task<> EditorPlayback::togglePlayPause()
             m_isPlaying = controller->isPlaying();
             emit playingChanged(m_isPlaying);
         }
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("Error toggling play/pause: ") + errorText(error));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("Error toggling play/pause: ") + currentErrorText());
     }
 }
 
