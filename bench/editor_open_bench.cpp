@@ -112,8 +112,7 @@ Opening openEditor(DatabaseService &database, const QString &video, QWidget *hos
     std::unique_ptr<EditorWindow> window;
     std::unique_ptr<VideoEditorPage> hosted;
     if (host) {
-        VideoEditorServices services;
-        services.database = &database;
+        VideoEditorServices services = servicesOver(database);
         services.playerSettings.audioOutput = QStringLiteral("null");
         VideoEditorInputs inputs;
         inputs.videoUrl = video;

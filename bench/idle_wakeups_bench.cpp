@@ -11,6 +11,7 @@
 #include "core/services/auth_token_manager.h"
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
+#include "data/repositories/project_repository_impl.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/home/home_page.h"
 #include "presentation/features/main_navigation/desktop_sidebar.h"
@@ -182,7 +183,7 @@ int main(int argc, char **argv)
     HomePage *projects = nullptr;
     pages.makeProjectsPage = [&]() -> QWidget * {
         HomePageServices services;
-        services.database = &store;
+        services.projects = std::make_shared<ProjectRepositoryImpl>(store);
         projects = new HomePage(services);
         return projects;
     };

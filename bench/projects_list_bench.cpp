@@ -13,6 +13,7 @@
 #include "core/services/auth_token_manager.h"
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
+#include "data/repositories/project_repository_impl.h"
 #include "host/plugins/process_ffmpeg_session_runner.h"
 #include "l10n/app_localizations.h"
 #include "platform/plugin_registry.h"
@@ -147,7 +148,7 @@ Opening openPage(DatabaseService &database, FirstPaint &paints, bool scroll)
     gaps.start();
     timer.start();
     HomePageServices services;
-    services.database = &database;
+    services.projects = std::make_shared<ProjectRepositoryImpl>(database);
     auto *page = new HomePage(services);
     frame->layout()->addWidget(page);
     frame->show();

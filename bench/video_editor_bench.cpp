@@ -161,8 +161,7 @@ int main(int argc, char **argv)
         AppTheme::applyDark(&frame);
         frame.setLayoutDirection(Qt::RightToLeft);
         frame.resize(1280, 800);
-        VideoEditorServices services;
-        services.database = &database;
+        VideoEditorServices services = servicesOver(database);
         services.playerSettings = settings;
         VideoEditorInputs inputs;
         inputs.videoUrl = video;

@@ -9,6 +9,9 @@
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
 #include "data/models/video_editor_state_model.h"
+#include "data/repositories/caption_repository_impl.h"
+#include "data/repositories/project_repository_impl.h"
+#include "data/repositories/video_repository_impl.h"
 #include "host/plugins/register_plugins.h"
 #include "presentation/features/video_editor/video_editor_page.h"
 #include "presentation/theme/app_fonts.h"
@@ -142,6 +145,18 @@ struct BenchWorkspace
     }
 };
 
+// The editor's services over the benchmark's store: what the editor builds for itself over the
+// application's store, built here over this one.
+inline VideoEditorServices servicesOver(DatabaseService &database, VideoEditorServices services = {})
+{
+    if (!services.captionRepository)
+        services.captionRepository = std::make_shared<CaptionRepositoryImpl>(HttpClient::instance(), database);
+    if (!services.videoRepository)
+        services.videoRepository = std::make_shared<VideoRepositoryImpl>(HttpClient::instance(), database);
+    services.projects = std::make_shared<ProjectRepositoryImpl>(database);
+    return services;
+}
+
 // The editor as the application shows it: dark, right to left, in a 1280x800 window.
 struct EditorWindow
 {
@@ -153,7 +168,7 @@ struct EditorWindow
         AppTheme::applyDark(&frame);
         frame.setLayoutDirection(Qt::RightToLeft);
         frame.resize(1280, 800);
-        services.database = &database;
+        services = servicesOver(database, std::move(services));
         services.playerSettings.audioOutput = QStringLiteral("null");
         VideoEditorInputs inputs;
         inputs.videoUrl = video;

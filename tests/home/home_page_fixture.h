@@ -4,6 +4,7 @@
 #include "support/media_clips.h"
 
 #include "core/utils/clock.h"
+#include "data/repositories/project_repository_impl.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/home/home_page.h"
@@ -78,7 +79,7 @@ protected:
     HomePageServices pageServices(DatabaseService *database = nullptr)
     {
         HomePageServices services;
-        services.database = database ? database : &m_database;
+        services.projects = std::make_shared<ProjectRepositoryImpl>(database ? *database : m_database);
         services.client = &m_client;
         services.processingPage = [this](const AppLocalizations &, const QString &path) {
             processingPaths << path;

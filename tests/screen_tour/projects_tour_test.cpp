@@ -6,6 +6,7 @@
 
 #include "core/services/auth_token_manager.h"
 #include "core/utils/standard_directories.h"
+#include "data/repositories/project_repository_impl.h"
 #include "presentation/features/home/home_page.h"
 #include "presentation/features/home/project_card.h"
 #include "presentation/features/home/thumbnail_view.h"
@@ -44,7 +45,7 @@ protected:
     HomePage *page()
     {
         HomePageServices services;
-        services.database = &m_database;
+        services.projects = std::make_shared<ProjectRepositoryImpl>(m_database);
         return new HomePage(services);
     }
 

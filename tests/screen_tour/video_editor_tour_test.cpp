@@ -4,6 +4,7 @@
 #include "core/services/http/http_client.h"
 #include "core/utils/standard_directories.h"
 #include "data/repositories/caption_repository_impl.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "fake_service/fake_caption_service.h"
 #include "presentation/features/video_editor/caption_timeline.h"
@@ -47,7 +48,7 @@ protected:
         VideoEditorServices services;
         services.captionRepository = std::make_shared<CaptionRepositoryImpl>(m_client, m_database);
         services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, m_database);
-        services.database = &m_database;
+        services.projects = std::make_shared<ProjectRepositoryImpl>(m_database);
         services.stylePresetService = nullptr;
         services.playerSettings.audioOutput = QStringLiteral("null");
         services.displayInterval = std::chrono::milliseconds(0); // the tour sets the shown time itself

@@ -133,25 +133,6 @@ TEST_F(DatabaseServiceTest, AFreshServiceReadsEverythingBack)
     EXPECT_EQ(found->hiddenSegmentIndicesJson, QStringLiteral("[0,2]"));
 }
 
-TEST_F(DatabaseServiceTest, SharedVideoFileIsSeenFromOtherProjects)
-{
-    DatabaseService service;
-    QCoro::waitFor(service.initialize());
-    auto box = service.box<MediaModel>();
-    MediaModel a = project(QStringLiteral("a"), QStringLiteral("/videos/shared.mp4"));
-    MediaModel b = project(QStringLiteral("b"), QStringLiteral("/videos/shared.mp4"));
-    MediaModel audio(QStringLiteral("c"), QStringLiteral("audio"), 1000, QStringLiteral("/videos/own.mp4"), 1,
-                     QStringLiteral("mp3"));
-    box.put(a);
-    box.put(b);
-    box.put(audio);
-    EXPECT_TRUE(service.isVideoFileUsedByAnotherProject(QStringLiteral("/videos/shared.mp4"), a.id));
-    box.remove(b.id);
-    EXPECT_FALSE(service.isVideoFileUsedByAnotherProject(QStringLiteral("/videos/shared.mp4"), a.id));
-    EXPECT_FALSE(service.isVideoFileUsedByAnotherProject(QStringLiteral("/videos/own.mp4"), 0))
-        << "audio records are not projects";
-}
-
 // A writer killed with SIGKILL in the middle of its puts: every put that returned reads back.
 TEST_F(DatabaseServiceTest, KilledWriterLosesNothingCommitted)
 {

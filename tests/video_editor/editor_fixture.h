@@ -4,6 +4,7 @@
 
 #include "core/services/style_preset_service.h"
 #include "data/repositories/caption_repository_impl.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "presentation/features/video_editor/video_editor_page_state.h"
 #include "store_model.h"
@@ -45,7 +46,7 @@ protected:
         services.captionRepository = std::make_shared<CaptionRepositoryImpl>(m_client, m_database);
         services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, m_database);
         services.stylePresetService = std::make_shared<StylePresetService>(m_client);
-        services.database = &m_database;
+        services.projects = std::make_shared<ProjectRepositoryImpl>(m_database);
         services.playerSettings.audioOutput = QStringLiteral("null");
         services.startWork = false;
         // Style changes stored at once, so that a step can read the store right after one;

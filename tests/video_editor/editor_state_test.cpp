@@ -230,7 +230,7 @@ TEST_F(EditorStateTest, UnreadableStoredListsKeepWhatWasRestoredBeforeThem)
     // A closed store is logged and leaves the defaults.
     DatabaseService closed;
     VideoEditorServices withClosed = services();
-    withClosed.database = &closed;
+    withClosed.projects = std::make_shared<ProjectRepositoryImpl>(closed);
     VideoEditorPageState orphan(keyed(QStringLiteral("k")), withClosed);
     orphan.loadEditorState();
     orphan.saveEditorState();
@@ -495,6 +495,24 @@ TEST_F(EditorStateTest, EditsWithoutAKeyStayLocal)
     EXPECT_EQ(texts(reopened->captionSegments()), QStringList({"two"}));
     QTest::qWait(50);
     EXPECT_TRUE(saves().empty());
+}
+
+TEST_F(EditorStateTest, AVideoWithoutAKeyIsWarnedAboutUnlessItIsANetworkAddress)
+{
+    const QString warning = QStringLiteral("[VideoEditor._initializeCaptions] WARNING: trackingKey not provided and videoUrl is local file: ");
+    const std::vector<std::pair<QString, bool>> cases = {
+        {QStringLiteral("/nowhere/video.mp4"), true},
+        {QStringLiteral("http_clips/a.mp4"), true},
+        {QStringLiteral("http://"), true},
+        {QStringLiteral("https://cdn.example/v.mp4"), false},
+        {QStringLiteral("HTTPS://cdn.example/v.mp4"), false},
+    };
+    for (const auto &[video, warned] : cases) {
+        VideoEditorInputs inputs;
+        inputs.videoUrl = video;
+        awaitTask(open(inputs)->initializeCaptions());
+        EXPECT_EQ(output().contains(warning + video + QLatin1Char('\n')), warned) << video.toStdString();
+    }
 }
 
 TEST_F(EditorStateTest, TranslationEditsAndSavesKeepTheVersionsApart)

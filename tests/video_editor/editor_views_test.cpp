@@ -9,11 +9,30 @@
 #include <QBuffer>
 #include <QSlider>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 
+#include <functional>
+
 namespace quillet::test {
 namespace {
+
+// Collects the regions a widget is asked to repaint.
+class PaintRegions : public QObject
+{
+public:
+    PaintRegions(QWidget *widget, QRegion &into) : m_into(into) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_into += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion &m_into;
+};
 
 class EditorViewsTest : public EditorTest
 {
@@ -294,6 +313,86 @@ TEST_F(EditorViewsTest, TimelineCardsFollowEditsHidingAndTheFont)
     EXPECT_NE(card(1), restyled) << "the active card is white, with its buttons";
     at(*state, 0.5);
     EXPECT_EQ(card(1), restyled);
+}
+
+TEST_F(EditorViewsTest, TimelineRedrawsForTheFontAloneAmongStyleChanges)
+{
+    auto state = editorWith(3);
+    CaptionTimeline timeline(state.get());
+    timeline.resize(600, timeline.height());
+    timeline.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&timeline));
+    int paints = 0;
+    timeline.setPaintTimeRecorder([&](qint64) { ++paints; });
+    const QString family = state->style().fontFamily;
+    struct Case
+    {
+        const char *change;
+        std::function<void()> apply;
+        bool redraws;
+    };
+    const QList<Case> cases{
+        {"size", [&] { state->onStylingChanged(0xFFFFFFFF, 0x99000000, std::nullopt, 90, family); }, false},
+        {"colours", [&] { state->onStylingChanged(0xFFFFD60A, 0x00000000, 0xFF00FF00, 90, family); }, false},
+        {"position", [&] { state->onVerticalPositionChanged(0.2); }, false},
+        {"font", [&] { state->onStylingChanged(0xFFFFD60A, 0x00000000, 0xFF00FF00, 90, QStringLiteral("Vazirmatn")); }, true},
+    };
+    for (const Case &c : cases) {
+        QCoreApplication::processEvents();
+        paints = 0;
+        c.apply();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints > 0, c.redraws) << c.change;
+    }
+}
+
+TEST_F(EditorViewsTest, OverlayRepaintsOnlyWhereTheCaptionWasAndIs)
+{
+    // A dragged style slider repaints the caption, not the whole video under it.
+    auto state = editorWith(3);
+    CaptionOverlay overlay(state.get());
+    overlay.resize(338, 600);
+    overlay.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+    at(*state, 0.5);
+    QRegion repainted;
+    PaintRegions paints(&overlay, repainted);
+    const QString family = state->style().fontFamily;
+    struct Case
+    {
+        const char *change;
+        std::function<void()> apply;
+    };
+    const QList<Case> cases{
+        {"larger", [&] { state->onStylingChanged(0xFFFFFFFF, 0x99000000, std::nullopt, 120, family); }},
+        {"lower", [&] { state->onVerticalPositionChanged(0.9); }},
+        {"shadowed", [&] { state->onStylingChanged(0xFFFFFFFF, 0x00000000, std::nullopt, 120, family); }},
+        {"gone", [&] { at(*state, 5.5); }},
+        {"back", [&] { at(*state, 0.5); }},
+    };
+    const auto shown = [&] {
+        QImage image(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        overlay.render(&image);
+        return image;
+    };
+    for (const Case &c : cases) {
+        QCoreApplication::processEvents();
+        const QImage before = shown();
+        repainted = QRegion();
+        c.apply();
+        QCoreApplication::processEvents();
+        const QRegion changed = repainted;
+        const QImage after = shown();
+        ASSERT_NE(after, before) << c.change;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    ASSERT_TRUE(changed.contains(QPoint(x, y))) << c.change << " leaves " << x << "," << y << " stale";
+            }
+        }
+        EXPECT_LT(changed.boundingRect().height(), overlay.height() / 2) << c.change;
+    }
 }
 
 TEST_F(EditorViewsTest, ThumbnailTexts)

@@ -78,12 +78,4 @@ ObjectStore &DatabaseService::store() const
     return *m_store;
 }
 
-bool DatabaseService::isVideoFileUsedByAnotherProject(const QString &filePath, qint64 excludedId) const
-{
-    const std::vector<MediaModel> users = box<MediaModel>().query(MediaModel_::filePath.equals(filePath)).find();
-    return std::any_of(users.begin(), users.end(), [&](const MediaModel &media) {
-        return media.id != excludedId && media.mediaType == QString::fromLatin1(MediaModel::kVideoType);
-    });
-}
-
 } // namespace quillet

@@ -47,10 +47,6 @@ public:
     template <typename T>
     Box<T> box() const { return store().box<T>(); }
 
-    // True when a stored video project other than excludedId refers to filePath; a shared
-    // video copy must outlive the deletion of one of its projects.
-    bool isVideoFileUsedByAnotherProject(const QString &filePath, qint64 excludedId) const;
-
     static QString storeDirectory();
 
 private:

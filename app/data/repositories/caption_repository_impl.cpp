@@ -1,5 +1,6 @@
 #include "data/repositories/caption_repository_impl.h"
 
+#include "core/services/database_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
 #include "data/models/caption_request_model.h"
@@ -124,6 +125,10 @@ CaptionRequestData fromStatus(const CaptionStatusResponse &status)
 }
 
 } // namespace
+
+CaptionRepositoryImpl::CaptionRepositoryImpl(HttpClient &client) : CaptionRepositoryImpl(client, DatabaseService::instance())
+{
+}
 
 CaptionRepositoryImpl::CaptionRepositoryImpl(HttpClient &client, DatabaseService &database)
     : m_dataSource(client), m_database(database)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/services/database_service.h"
 #include "data/datasources/v2_api_data_source.h"
 #include "domain/repositories/caption_repository.h"
 
 namespace quillet {
 
+class DatabaseService;
 struct CaptionRequestModel;
 
 // The caption repository over the service's data source and the local store. The store is
@@ -13,8 +13,9 @@ struct CaptionRequestModel;
 class CaptionRepositoryImpl : public CaptionRepository
 {
 public:
-    explicit CaptionRepositoryImpl(HttpClient &client = HttpClient::instance(),
-                                   DatabaseService &database = DatabaseService::instance());
+    // Over the application's store.
+    explicit CaptionRepositoryImpl(HttpClient &client = HttpClient::instance());
+    CaptionRepositoryImpl(HttpClient &client, DatabaseService &database);
 
     QCoro::Task<Result<CaptionRequestData>> requestCaption(QString localVideoFilePath, QString mediaKey) override;
     QCoro::Task<Result<void>> saveCaptionRequest(CaptionRequestData data) override;

@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "core/constants/api_constants.h"
+#include "core/services/database_service.h"
 #include "core/services/file_dialog_answer.h"
 #include "core/services/http/logging_interceptor.h"
 #include "core/services/http/service_address_policy.h"
@@ -146,6 +147,10 @@ bool isSameFile(const QString &a, const QString &b)
 }
 
 } // namespace
+
+VideoRepositoryImpl::VideoRepositoryImpl(HttpClient &client) : VideoRepositoryImpl(client, DatabaseService::instance())
+{
+}
 
 VideoRepositoryImpl::VideoRepositoryImpl(HttpClient &client, DatabaseService &database, RequestOptions storageOptions)
     : m_client(client), m_database(database), m_storageOptions(storageOptions)

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "core/services/database_service.h"
 #include "core/services/http/http_client.h"
 #include "domain/repositories/video_repository.h"
 
 #include <optional>
 
 namespace quillet {
+
+class DatabaseService;
 
 // Picks videos, uploads extracted audio to the storage address the service hands out, saves
 // rendered videos where the user chooses and makes render directories.
@@ -18,9 +19,9 @@ public:
     static constexpr RequestOptions kStorageOptions{std::chrono::seconds(60), std::chrono::seconds(600),
                                                     std::chrono::seconds(60), 64 << 10};
 
-    explicit VideoRepositoryImpl(HttpClient &client = HttpClient::instance(),
-                                 DatabaseService &database = DatabaseService::instance(),
-                                 RequestOptions storageOptions = kStorageOptions);
+    // Over the application's store.
+    explicit VideoRepositoryImpl(HttpClient &client = HttpClient::instance());
+    VideoRepositoryImpl(HttpClient &client, DatabaseService &database, RequestOptions storageOptions = kStorageOptions);
 
     QCoro::Task<Result<QString>> pickVideo() override;
     QCoro::Task<Result<QString>> uploadAudio(QString audioPath, ProgressCallback onProgress, QString title) override;

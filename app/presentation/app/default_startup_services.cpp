@@ -1,9 +1,9 @@
 #include "presentation/app/default_startup_services.h"
 
 #include "core/services/app_store_region_service.h"
-#include "core/services/database_service.h"
 #include "core/services/http/http_client.h"
 #include "core/services/localization_service.h"
+#include "data/repositories/project_repository_impl.h"
 
 namespace quillet {
 
@@ -25,7 +25,7 @@ QCoro::Task<QString> DefaultStartupServices::initialLanguage()
 
 QCoro::Task<> DefaultStartupServices::initializeDatabase()
 {
-    co_await DatabaseService::instance().initialize();
+    co_await ProjectRepositoryImpl::openApplicationStore();
 }
 
 } // namespace quillet

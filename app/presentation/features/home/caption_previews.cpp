@@ -1,11 +1,10 @@
 #include "presentation/features/home/caption_previews.h"
 
 #include "core/errors/error_code.h"
-#include "core/services/database_service.h"
 #include "core/utils/json.h"
 #include "core/utils/log.h"
+#include "domain/repositories/project_repository.h"
 #include "presentation/features/home/project_formatting.h"
-#include "store_model.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -36,16 +35,15 @@ struct Read
     QString logLine;
 };
 
-Read readOne(ObjectStore &store, const Wanted &wanted)
+Read readOne(CaptionPreviewReader::Connection &store, const Wanted &wanted)
 {
     Read read;
     read.trackingKey = wanted.trackingKey;
     try {
-        const std::optional<CaptionRequestModel> request =
-            store.box<CaptionRequestModel>().query(CaptionRequestModel_::trackingKey.equals(wanted.trackingKey)).findFirst();
-        if (!request || !request->generatedCaptionSentencedJson || request->generatedCaptionSentencedJson->isEmpty())
+        const std::optional<QString> stored = store.sentencedCaptions(wanted.trackingKey);
+        if (!stored || stored->isEmpty())
             return read;
-        const QString &captions = *request->generatedCaptionSentencedJson;
+        const QString &captions = *stored;
         read.fingerprint = qHash(QStringView(captions));
         if (read.fingerprint == wanted.knownFingerprint) {
             read.unchanged = true;
@@ -63,14 +61,14 @@ Read readOne(ObjectStore &store, const Wanted &wanted)
     return read;
 }
 
-std::vector<Read> readOnWorker(const QString &storeFile, const std::vector<Wanted> &wanted)
+std::vector<Read> readOnWorker(const CaptionPreviewReader &reader, const std::vector<Wanted> &wanted)
 {
     std::vector<Read> reads;
     reads.reserve(wanted.size());
-    std::unique_ptr<ObjectStore> store;
+    std::unique_ptr<CaptionPreviewReader::Connection> store;
     QString openError;
     try {
-        store = openStoreReader(storeFile);
+        store = reader.open();
     } catch (...) {
         openError = currentErrorText();
     }
@@ -85,8 +83,8 @@ std::vector<Read> readOnWorker(const QString &storeFile, const std::vector<Wante
 
 } // namespace
 
-CaptionPreviews::CaptionPreviews(std::function<QString()> storeFile, QObject *parent)
-    : QObject(parent), m_storeFile(std::move(storeFile))
+CaptionPreviews::CaptionPreviews(std::shared_ptr<ProjectRepository> projects, QObject *parent)
+    : QObject(parent), m_projects(std::move(projects))
 {
     m_batch.setSingleShot(true);
     m_batch.setInterval(0);
@@ -128,16 +126,13 @@ QCoro::Task<> CaptionPreviews::readWanted()
     m_wanted.clear();
 
     std::vector<Read> reads;
-    QString storeFile;
-    try {
-        storeFile = m_storeFile();
-    } catch (...) {
-        const QString line = kReadErrorPrefix + currentErrorText();
+    const Result<CaptionPreviewReader> reader = m_projects->captionReader();
+    if (reader.isError()) {
+        const QString line = kReadErrorPrefix + reader.failure().message();
         for (const Wanted &one : wanted)
             reads.push_back(Read{one.trackingKey, false, std::nullopt, std::nullopt, line});
-    }
-    if (reads.empty()) {
-        QFuture<std::vector<Read>> reading = QtConcurrent::run(&readOnWorker, storeFile, wanted);
+    } else {
+        QFuture<std::vector<Read>> reading = QtConcurrent::run(&readOnWorker, reader.data(), wanted);
         co_await reading;
         if (!self)
             co_return;

@@ -8,10 +8,12 @@
 
 #include <QCoroTask>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillet {
+
+class ProjectRepository;
 
 // The caption previews of the projects screen, per tracking key. A preview is read and worked
 // out on a worker thread through a read-only store connection of its own: a long transcript's
@@ -23,8 +25,7 @@ class CaptionPreviews : public QObject
 {
     Q_OBJECT
 public:
-    // storeFile names the open store's file (ObjectStore::filePath); it throws when none is open.
-    explicit CaptionPreviews(std::function<QString()> storeFile, QObject *parent = nullptr);
+    explicit CaptionPreviews(std::shared_ptr<ProjectRepository> projects, QObject *parent = nullptr);
 
     // The preview known for a tracking key (none for an empty key); asks for it to be read
     // when it was not read since the last load.
@@ -48,7 +49,7 @@ private:
 
     QCoro::Task<> readWanted();
 
-    std::function<QString()> m_storeFile;
+    std::shared_ptr<ProjectRepository> m_projects;
     QHash<QString, Known> m_known;
     QSet<QString> m_wanted;   // asked for, to be read in the next batch
     QSet<QString> m_inFlight; // being read for load m_inFlightLoad

@@ -2,12 +2,12 @@
 
 #include "core/errors/app_exception.h"
 #include "core/services/auth_token_manager.h"
-#include "core/services/database_service.h"
 #include "core/services/media/video_thumbnail_generator.h"
 #include "core/utils/clock.h"
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/user_repository.h"
 #include "data/repositories/video_repository_impl.h"
 #include "l10n/app_localizations.h"
@@ -16,13 +16,11 @@
 #include "presentation/features/home/project_card.h"
 #include "presentation/features/home/project_formatting.h"
 #include "presentation/features/home/project_grid.h"
-#include "presentation/features/home/stored_projects_reader.h"
 #include "presentation/features/home/thumbnail_view.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/snack_bar.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/theme/app_theme.h"
-#include "store_model.h"
 
 #include <QDir>
 #include <QEvent>
@@ -48,6 +46,13 @@ namespace {
 constexpr int kToolbarHeight = 52;
 constexpr int kEmptyButtonMaxWidth = 360;
 constexpr std::chrono::milliseconds kDeleteMessageDuration{2000};
+
+HomePageServices withDefaults(HomePageServices services)
+{
+    if (!services.projects)
+        services.projects = ProjectRepositoryImpl::shared();
+    return services;
+}
 
 const AppLocalizations &textsFor(const QWidget *widget)
 {
@@ -180,9 +185,9 @@ private:
 
 HomePage::HomePage(HomePageServices services, QWidget *parent)
     : QWidget(parent)
-    , m_services(std::move(services))
+    , m_services(withDefaults(std::move(services)))
     , m_thumbnailImages(std::make_shared<ThumbnailImages>())
-    , m_captionPreviews(new CaptionPreviews([this] { return database().store().filePath(); }, this))
+    , m_captionPreviews(new CaptionPreviews(m_services.projects, this))
 {
     setObjectName(QStringLiteral("homePage"));
     connect(m_captionPreviews, &CaptionPreviews::changed, this, [this](const QString &trackingKey) {
@@ -192,7 +197,7 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
         }
     });
     HttpClient &client = m_services.client ? *m_services.client : HttpClient::instance();
-    m_videoRepository = std::make_shared<VideoRepositoryImpl>(client, database());
+    m_videoRepository = std::make_shared<VideoRepositoryImpl>(client);
     m_userRepository = std::make_shared<UserRepository>(client);
     m_tokenManager = std::make_shared<AuthTokenManager>();
     if (!m_services.processingPage)
@@ -253,14 +258,9 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
 
 HomePage::~HomePage() = default;
 
-DatabaseService &HomePage::database() const
+ProjectRepository &HomePage::repository() const
 {
-    return m_services.database ? *m_services.database : DatabaseService::instance();
-}
-
-QString HomePage::videosDirectory() const
-{
-    return QDir::cleanPath(StandardDirectories::documents() + QStringLiteral("/videos"));
+    return *m_services.projects;
 }
 
 void HomePage::buildToolbar(QWidget *toolbar)
@@ -364,86 +364,101 @@ void HomePage::showBody()
 QCoro::Task<> HomePage::loadProjects()
 {
     QPointer<HomePage> self(this);
-    DatabaseService &store = database();
+    const std::shared_ptr<ProjectRepository> projects = m_services.projects;
     m_isLoading = true;
     showBody();
-    try {
-        // Read and checked on a worker; only the repairs are written here, through the store's
-        // one writing connection.
-        std::vector<StoredProject> found = co_await readStoredProjects(store.store().filePath());
+    // Read and checked on a worker; only the repairs are written here, through the store's one
+    // writing connection.
+    const Result<std::vector<StoredProject>> read = co_await projects->readVideoProjects();
+    std::optional<QString> error;
+    std::vector<MediaModel> records;
+    if (read.isError()) {
+        error = read.failure().message();
+    } else {
         if (!self)
             co_return;
-        QStringList lines{QStringLiteral("[HomePage._loadProjects] Loaded %1 video medias from database").arg(found.size())};
-        std::vector<MediaModel> records;
-        records.reserve(found.size());
         QSet<qint64> gone;
-        for (StoredProject &project : found) {
-            MediaModel &record = project.record;
-            if (project.resolvedPath && *project.resolvedPath != record.filePath) {
-                // Written onto the record as stored now: the editor may have changed it, or the
-                // user removed it, while this load was reading.
-                std::optional<MediaModel> current = store.box<MediaModel>().get(record.id);
-                if (!current) {
-                    gone.insert(record.id);
-                    continue;
-                }
-                if (current->filePath == record.filePath) {
-                    current->filePath = *project.resolvedPath;
-                    current->updatedAt = Clock::now();
-                    store.box<MediaModel>().put(*current);
-                    lines << QStringLiteral("[HomePage._loadProjects] Repaired media %1 path -> %2").arg(record.id).arg(*project.resolvedPath);
-                }
-                record = *current;
-            }
-            if (!record.filePath || record.filePath->isEmpty()) {
-                lines << QStringLiteral("[HomePage._loadProjects] Warning: media %1 has no file path").arg(record.id);
-                records.push_back(std::move(record));
-                continue;
-            }
-            // The worker looked at the file, unless a newer path was stored meanwhile.
-            const QString path = withoutFileScheme(*record.filePath);
-            std::optional<qint64> size = project.checkedSize;
-            if (path != project.checkedPath) {
-                const QFileInfo file(path);
-                size = file.isFile() ? std::optional<qint64>(file.size()) : std::nullopt;
-            }
-            if (size)
-                lines << QStringLiteral("[HomePage._loadProjects] Media %1 file exists (%2 bytes): %3")
-                             .arg(record.id).arg(*size).arg(*record.filePath);
-            else
-                lines << QStringLiteral("[HomePage._loadProjects] Media %1 file does not exist: %2")
-                             .arg(record.id).arg(*record.filePath);
-            records.push_back(std::move(record));
+        const Result<std::vector<MediaModel>> checked = checkLoadedProjects(read.data(), gone);
+        if (checked.isError()) {
+            error = checked.failure().message();
+        } else {
+            records = checked.data();
+            error = co_await regenerateMissingThumbnails(records, gone);
+            if (!self)
+                co_return;
+            std::erase_if(records, [&](const MediaModel &record) { return gone.contains(record.id); });
         }
-        Log::block(lines);
-
-        co_await regenerateMissingThumbnails(records, gone);
-        if (!self)
-            co_return;
-        // Previews follow captions edited since the last load.
-        m_captionPreviews->markOutdated();
-        std::erase_if(records, [&](const MediaModel &record) { return gone.contains(record.id); });
-        m_projects = std::move(records);
-        m_isLoading = false;
-    } catch (...) {
-        Log::line(QStringLiteral("Error loading projects: ") + currentErrorText());
+    }
+    if (error) {
+        Log::line(QStringLiteral("Error loading projects: ") + *error);
         if (!self)
             co_return;
         m_projects.clear();
-        m_isLoading = false;
+    } else {
+        // Previews follow captions edited since the last load.
+        m_captionPreviews->markOutdated();
+        m_projects = std::move(records);
     }
+    m_isLoading = false;
     m_grid->setCount(int(m_projects.size()));
     showBody();
     emit projectsLoaded();
 }
 
-QCoro::Task<> HomePage::regenerateMissingThumbnails(std::vector<MediaModel> &records, QSet<qint64> &gone)
+Result<std::vector<MediaModel>> HomePage::checkLoadedProjects(const std::vector<StoredProject> &found, QSet<qint64> &gone)
+{
+    ProjectRepository &projects = repository();
+    QStringList lines{QStringLiteral("[HomePage._loadProjects] Loaded %1 video medias from database").arg(found.size())};
+    std::vector<MediaModel> records;
+    records.reserve(found.size());
+    for (const StoredProject &project : found) {
+        MediaModel record = project.record;
+        if (project.resolvedPath && *project.resolvedPath != record.filePath) {
+            // Written onto the record as stored now: the editor may have changed it, or the
+            // user removed it, while this load was reading.
+            const Result<StoredProjectUpdate> repair = projects.repairVideoPath(record.id, record.filePath, *project.resolvedPath);
+            if (repair.isError())
+                return repair.failure();
+            if (!repair.data().record) {
+                gone.insert(record.id);
+                continue;
+            }
+            if (repair.data().written)
+                lines << QStringLiteral("[HomePage._loadProjects] Repaired media %1 path -> %2").arg(record.id).arg(*project.resolvedPath);
+            record = *repair.data().record;
+        }
+        if (!record.filePath || record.filePath->isEmpty()) {
+            lines << QStringLiteral("[HomePage._loadProjects] Warning: media %1 has no file path").arg(record.id);
+            records.push_back(std::move(record));
+            continue;
+        }
+        // The worker looked at the file, unless a newer path was stored meanwhile.
+        const QString path = withoutFileScheme(*record.filePath);
+        std::optional<qint64> size = project.checkedSize;
+        if (path != project.checkedPath) {
+            const QFileInfo file(path);
+            size = file.isFile() ? std::optional<qint64>(file.size()) : std::nullopt;
+        }
+        if (size)
+            lines << QStringLiteral("[HomePage._loadProjects] Media %1 file exists (%2 bytes): %3")
+                         .arg(record.id).arg(*size).arg(*record.filePath);
+        else
+            lines << QStringLiteral("[HomePage._loadProjects] Media %1 file does not exist: %2")
+                         .arg(record.id).arg(*record.filePath);
+        records.push_back(std::move(record));
+    }
+    Log::block(lines);
+    return Success<std::vector<MediaModel>>{std::move(records)};
+}
+
+QCoro::Task<std::optional<QString>> HomePage::regenerateMissingThumbnails(std::vector<MediaModel> &records, QSet<qint64> &gone)
 {
     QPointer<HomePage> self(this);
-    DatabaseService &store = database();
+    const std::shared_ptr<ProjectRepository> projects = m_services.projects;
     for (MediaModel &record : records) {
         if (gone.contains(record.id) || (record.thumbnailBase64 && !record.thumbnailBase64->isEmpty()))
             continue;
+        QString failure;
         try {
             if (!record.filePath || record.filePath->isEmpty()) {
                 Log::line(QStringLiteral("[HomePage] Skipping thumbnail for media %1: no file path").arg(record.id));
@@ -456,37 +471,42 @@ QCoro::Task<> HomePage::regenerateMissingThumbnails(std::vector<MediaModel> &rec
             }
             const QString thumbnail = co_await VideoThumbnailGenerator::generateThumbnail(path);
             if (!self)
-                co_return;
+                co_return std::nullopt;
             // The record may have been removed or changed while ffmpeg ran: only the thumbnail
             // is written, and only onto a record that still exists.
-            std::optional<MediaModel> current = store.box<MediaModel>().get(record.id);
-            if (!current) {
+            const Result<StoredProjectUpdate> stored = projects->storeThumbnail(record.id, thumbnail);
+            if (stored.isError()) {
+                failure = stored.failure().message();
+            } else if (!stored.data().record) {
                 gone.insert(record.id);
                 Log::line(QStringLiteral("[HomePage] Media %1 was removed while its thumbnail was made").arg(record.id));
                 continue;
+            } else {
+                record = *stored.data().record;
+                Log::line(QStringLiteral("[HomePage] Generated thumbnail for media %1 (%2 characters)").arg(record.id).arg(thumbnail.size()));
+                const auto shown = std::find_if(m_projects.begin(), m_projects.end(),
+                                                [&](const MediaModel &project) { return project.id == record.id; });
+                if (shown != m_projects.end()) {
+                    *shown = record;
+                    m_grid->rebind(int(shown - m_projects.begin()));
+                }
+                emit thumbnailStored(record.id);
+                continue;
             }
-            current->thumbnailBase64 = thumbnail;
-            current->updatedAt = Clock::now();
-            store.box<MediaModel>().put(*current);
-            record = *current;
-            Log::line(QStringLiteral("[HomePage] Generated thumbnail for media %1 (%2 characters)").arg(record.id).arg(thumbnail.size()));
-            const auto shown = std::find_if(m_projects.begin(), m_projects.end(),
-                                            [&](const MediaModel &project) { return project.id == record.id; });
-            if (shown != m_projects.end()) {
-                *shown = record;
-                m_grid->rebind(int(shown - m_projects.begin()));
-            }
-            emit thumbnailStored(record.id);
         } catch (...) {
-            Log::line(QStringLiteral("[HomePage] Failed to generate thumbnail for media %1: %2").arg(record.id).arg(currentErrorText()));
-            // An overlapping load (the window became active again) may have stored one meanwhile.
-            if (!self)
-                co_return;
-            if (std::optional<MediaModel> current = store.box<MediaModel>().get(record.id);
-                current && current->thumbnailBase64 && !current->thumbnailBase64->isEmpty())
-                record = *current;
+            failure = currentErrorText();
         }
+        Log::line(QStringLiteral("[HomePage] Failed to generate thumbnail for media %1: %2").arg(record.id).arg(failure));
+        // An overlapping load (the window became active again) may have stored one meanwhile.
+        if (!self)
+            co_return std::nullopt;
+        const Result<std::optional<MediaModel>> current = projects->findProject(record.id);
+        if (current.isError())
+            co_return current.failure().message();
+        if (current.data() && current.data()->thumbnailBase64 && !current.data()->thumbnailBase64->isEmpty())
+            record = *current.data();
     }
+    co_return std::nullopt;
 }
 
 std::optional<QStringList> HomePage::getCaptionPreview(const QString &trackingKey)
@@ -722,40 +742,16 @@ QCoro::Task<> HomePage::onDeletePressed(qint64 id, QString filePath)
 
 QCoro::Task<> HomePage::deleteMedia(qint64 id, QString filePath)
 {
-    QPointer<HomePage> self(this);
-    DatabaseService &store = database();
-    try {
-        store.box<MediaModel>().remove(id);
-    } catch (...) {
-        Log::line(QStringLiteral("Error deleting media: ") + currentErrorText());
-        if (self)
-            SnackBar::show(this, textsFor(this).errorDeletingMedia(), kDeleteMessageDuration);
+    const Result<ProjectDeletion> deleted = repository().deleteProject(id, filePath);
+    if (deleted.isError()) {
+        Log::line(QStringLiteral("Error deleting media: ") + deleted.failure().message());
+        SnackBar::show(this, textsFor(this).errorDeletingMedia(), kDeleteMessageDuration);
         co_return;
     }
-
-    if (!filePath.isEmpty()) {
-        try {
-            const QString path = withoutFileScheme(filePath);
-            // Only the application's own copy goes, never a file the user picked elsewhere; a
-            // copy that another project still plays stays.
-            const bool ownCopy = QDir::cleanPath(path).startsWith(videosDirectory() + QLatin1Char('/'));
-            const bool shared = ownCopy
-                                && (store.isVideoFileUsedByAnotherProject(path, id)
-                                    || store.isVideoFileUsedByAnotherProject(QStringLiteral("file://") + path, id)
-                                    || (path != QDir::cleanPath(path)
-                                        && store.isVideoFileUsedByAnotherProject(QDir::cleanPath(path), id)));
-            if (ownCopy && !shared && QFileInfo(path).isFile()) {
-                if (!QFile::remove(path))
-                    throw std::runtime_error(QStringLiteral("Cannot remove %1").arg(path).toStdString());
-                Log::line(QStringLiteral("Deleted local video file: ") + path);
-            }
-        } catch (...) {
-            Log::line(QStringLiteral("Error deleting local video file: ") + currentErrorText());
-        }
-    }
-
-    if (!self)
-        co_return;
+    if (deleted.data().deletedFile)
+        Log::line(QStringLiteral("Deleted local video file: ") + *deleted.data().deletedFile);
+    if (deleted.data().fileError)
+        Log::line(QStringLiteral("Error deleting local video file: ") + *deleted.data().fileError);
     loadProjects();
     SnackBar::show(this, textsFor(this).mediaDeletedSuccessfully(), kDeleteMessageDuration);
 }

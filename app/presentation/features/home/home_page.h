@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/errors/result.h"
 #include "data/models/media_model.h"
+#include "domain/repositories/stored_project.h"
 #include "data/models/user_profile.h"
 #include "presentation/features/home/home_routes.h"
 #include "presentation/features/main_navigation/projects_page_interface.h"
@@ -26,10 +28,10 @@ namespace quillet {
 
 class AuthTokenManager;
 class CaptionPreviews;
-class DatabaseService;
 class HttpClient;
 class ProjectCard;
 class ProjectGrid;
+class ProjectRepository;
 struct ProjectCardValues;
 class ThumbnailImages;
 class UserRepository;
@@ -38,8 +40,8 @@ class VideoRepositoryImpl;
 // What the projects screen works with; tests put in their own store, client and pages.
 struct HomePageServices
 {
-    DatabaseService *database = nullptr; // the application's store when null
-    HttpClient *client = nullptr;        // the shared client when null
+    std::shared_ptr<ProjectRepository> projects; // the application's projects when null
+    HttpClient *client = nullptr;                // the shared client when null
     std::function<QWidget *(const AppLocalizations &texts, const QString &videoPath)> processingPage =
         makeVideoProcessingPage;
     std::function<QWidget *(const VideoEditorArguments &arguments)> editorPage = makeVideoEditorPage;
@@ -90,7 +92,10 @@ protected:
 
 private:
     QCoro::Task<> loadProjects();
-    QCoro::Task<> regenerateMissingThumbnails(std::vector<MediaModel> &records, QSet<qint64> &gone);
+    // The loaded records after their path repairs, logging what each file looks like.
+    Result<std::vector<MediaModel>> checkLoadedProjects(const std::vector<StoredProject> &found, QSet<qint64> &gone);
+    // Answers the error that ends the load, if any.
+    QCoro::Task<std::optional<QString>> regenerateMissingThumbnails(std::vector<MediaModel> &records, QSet<qint64> &gone);
     QCoro::Task<> fetchUserProfile(bool force = false);
     void onCreateCaptionPressed();
     QCoro::Task<> pickVideoFromDevice();
@@ -108,8 +113,7 @@ private:
     ProjectCardValues cardValues(const MediaModel &project) const;
     void updateCreateButtons();
     void updateOpeningCards();
-    QString videosDirectory() const;
-    DatabaseService &database() const;
+    ProjectRepository &repository() const;
 
     HomePageServices m_services;
     std::vector<MediaModel> m_projects;

@@ -15,10 +15,10 @@ CaptionOverlay::CaptionOverlay(VideoEditorPageState *state, QWidget *parent)
     setObjectName(QStringLiteral("captionOverlay"));
     connect(state->displayPositionNotifier(), &PositionNotifier::changed, this, &CaptionOverlay::showTime);
     const auto refresh = [this] {
-        m_shown.reset();
-        update();
-        if (m_state)
-            showTime(m_state->displayPositionNotifier()->value());
+        if (!m_state)
+            return;
+        m_shown = shownAt(m_state->displayPositionNotifier()->value());
+        repaintShown();
     };
     connect(state, &VideoEditorPageState::styleChanged, this, refresh);
     connect(state, &VideoEditorPageState::segmentsChanged, this, refresh);
@@ -30,21 +30,55 @@ void CaptionOverlay::showTime(double t)
 {
     if (!m_state)
         return;
-    std::optional<Shown> next;
-    if (const std::optional<int> index = m_state->findActiveSegmentIndex(t)) {
-        const CaptionSegment &segment = m_state->captionSegments().at(*index);
-        Shown shown{*index, m_state->segmentsGeneration(), segment.text(), std::nullopt};
-        if (m_state->style().activeWordColor)
-            shown.word = segment.activeWordIndexAt(t);
-        next = std::move(shown);
-    }
+    std::optional<Shown> next = shownAt(t);
     if (m_state->isPlaying() && isVisible())
         prepareAhead(t);
     // The same caption with the same word is not painted again.
     if (next == m_shown)
         return;
     m_shown = std::move(next);
-    update();
+    repaintShown();
+}
+
+std::optional<CaptionOverlay::Shown> CaptionOverlay::shownAt(double t) const
+{
+    const std::optional<int> index = m_state->findActiveSegmentIndex(t);
+    if (!index)
+        return std::nullopt;
+    const CaptionSegment &segment = m_state->captionSegments().at(*index);
+    Shown shown{*index, m_state->segmentsGeneration(), segment.text(), std::nullopt};
+    if (m_state->style().activeWordColor)
+        shown.word = segment.activeWordIndexAt(t);
+    return shown;
+}
+
+namespace {
+
+QRect pictureArea(const CaptionPictures::Picture &picture)
+{
+    if (picture.image.isNull())
+        return {};
+    return QRectF(picture.offset, QSizeF(picture.image.size()) / picture.image.devicePixelRatio()).toAlignedRect();
+}
+
+} // namespace
+
+CaptionPictures::Picture CaptionOverlay::shownPicture()
+{
+    syncCanvas();
+    return m_pictures.picture({m_shown->index, m_shown->word.value_or(-1)}, content(m_shown->index, m_shown->word));
+}
+
+void CaptionOverlay::repaintShown()
+{
+    // Hidden or not laid out yet: its first paint covers all of it anyway.
+    if (!isVisible() || size().isEmpty()) {
+        update();
+        return;
+    }
+    const QRect area = m_onScreen | (m_shown ? pictureArea(shownPicture()) : QRect());
+    if (!area.isEmpty())
+        update(area);
 }
 
 void CaptionOverlay::prepareAhead(double t)
@@ -106,19 +140,21 @@ std::optional<CaptionGeometry> CaptionOverlay::shownGeometry() const
                                                                                  content(m_shown->index, m_shown->word));
 }
 
-void CaptionOverlay::paintEvent(QPaintEvent *)
+void CaptionOverlay::paintEvent(QPaintEvent *event)
 {
     QElapsedTimer timer;
     timer.start();
+    QRect painted;
     if (m_state && m_shown && width() > 0 && height() > 0) {
         // The video under the overlay repaints every frame; the caption picture is made once
         // per caption, word, style and size and only copied afterwards.
-        syncCanvas();
-        const CaptionPictures::Picture picture =
-            m_pictures.picture({m_shown->index, m_shown->word.value_or(-1)}, content(m_shown->index, m_shown->word));
+        const CaptionPictures::Picture picture = shownPicture();
         if (!picture.image.isNull())
             QPainter(this).drawImage(picture.offset, picture.image);
+        painted = pictureArea(picture);
     }
+    // What this paint did not cover of an earlier caption still shows until a later one does.
+    m_onScreen = QRegion(m_onScreen).subtracted(event->region()).isEmpty() ? painted : (m_onScreen | painted);
     if (m_recorder)
         m_recorder(timer.nsecsElapsed());
 }

@@ -46,14 +46,20 @@ private:
         std::optional<int> word;
         friend bool operator==(const Shown &, const Shown &) = default;
     };
+    std::optional<Shown> shownAt(double t) const;
     CaptionContent content(int index, std::optional<int> word) const;
     void syncCanvas();
+    // The shown caption's picture, laid out now unless it was made before.
+    CaptionPictures::Picture shownPicture();
+    // Repaints where the caption was and where it is now, not the whole video under it.
+    void repaintShown();
     // While playing: the pictures of the captions about to show are made on a worker.
     void prepareAhead(double t);
 
     QPointer<VideoEditorPageState> m_state;
     std::optional<Shown> m_shown;
     CaptionPictures m_pictures;
+    QRect m_onScreen; // where caption pixels painted so far may still show
     std::function<void(qint64)> m_recorder;
 };
 

@@ -71,11 +71,20 @@ CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
     };
     connect(state, &VideoEditorPageState::segmentsChanged, this, refresh);
     connect(state, &VideoEditorPageState::hiddenChanged, this, refresh);
-    connect(state, &VideoEditorPageState::styleChanged, this, [this] {
-        m_cards.clear(devicePixelRatioF()); // the font may have changed
+    // Cards show the caption font but not its size, colours or position, so a slider dragged
+    // through those leaves the strip as it is. An added font may take the name of the one
+    // shown, so it redraws the cards as well.
+    const auto redrawInFont = [this](bool evenTheSameFamily) {
+        if (!m_state || (!evenTheSameFamily && m_state->style().fontFamily == m_cards.fontFamily))
+            return;
+        m_cards.clear(devicePixelRatioF());
+        m_cards.fontFamily = m_state->style().fontFamily;
         m_cardsAhead.clear();
         update();
-    });
+    };
+    m_cards.fontFamily = state->style().fontFamily;
+    connect(state, &VideoEditorPageState::styleChanged, this, [redrawInFont] { redrawInFont(false); });
+    connect(state, &VideoEditorPageState::customFontsChanged, this, [redrawInFont] { redrawInFont(true); });
     onDisplayTime(state->displayPositionNotifier()->value());
 }
 

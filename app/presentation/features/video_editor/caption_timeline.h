@@ -98,6 +98,7 @@ private:
     {
         QCache<quint64, QPixmap> pictures{96};
         qreal dpr = 1.0;
+        QString fontFamily; // the only part of the caption style a card shows
         void clear(qreal ratio)
         {
             pictures.clear();

@@ -1,51 +1,29 @@
 #include "presentation/features/video_editor/video_editor_page_state.h"
 
-#include "core/constants/caption_languages.h"
-#include "core/errors/app_exception.h"
 #include "core/errors/error_code.h"
-#include "core/services/database_service.h"
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/style_preset_service.h"
 #include "core/services/video_local_storage.h"
-#include "core/utils/caption_layout.h"
-#include "core/utils/caption_segmentation.h"
-#include "core/utils/caption_srt_utils.h"
-#include "core/utils/clock.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
 #include "data/repositories/caption_repository_impl.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
-#include "store_model.h"
+#include "presentation/features/video_editor/state/saved_caption_merge.h"
 
-#include <QCoroFuture>
-#include <QCryptographicHash>
-#include <QtConcurrent>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace quillet {
 
 namespace {
 
-QString errorText(const std::exception &error)
-{
-    if (const auto *app = dynamic_cast<const AppException *>(&error))
-        return app->toString();
-    return QString::fromUtf8(error.what());
-}
-
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-bool hasItems(const std::optional<Json> &list)
-{
-    return list && !list->is_null() && !list->empty();
 }
 
 bool isPresentText(const std::optional<QString> &text)
@@ -53,58 +31,16 @@ bool isPresentText(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-QList<CaptionSegment> decodeSegments(const QString &text)
-{
-    const Json list = json::parse(text);
-    json::requireArray(list, "caption segments");
-    QList<CaptionSegment> segments;
-    segments.reserve(qsizetype(list.size()));
-    for (const Json &item : list)
-        segments.append(CaptionSegment::fromJson(item));
-    return segments;
-}
-
-QString encodeSegments(const QList<CaptionSegment> &segments)
-{
-    Json list = Json::array();
-    for (const CaptionSegment &segment : segments)
-        list.push_back(segment.toJson());
-    return json::dumpString(list);
-}
-
-// The words of captions as they stand; a caption without word times (a cleared one has none)
-// contributes its text spread over its span.
-QList<TimedCaptionWord> wordsOf(const QList<CaptionSegment> &segments)
-{
-    QList<TimedCaptionWord> words;
-    for (const CaptionSegment &segment : segments)
-        words += segment.words().isEmpty() ? segment.withEditedText(segment.text()).words() : segment.words();
-    return words;
-}
-
-// Whether a saved caption holds the same words as a fresh one: its edges lie nearer to the
-// fresh caption's first and last word than to their neighbours, so laying it over the fresh one
-// neither repeats a neighbour's word nor loses one of its own. words is the fresh captions'
-// words in order; [first, last] the fresh caption's range in it.
-bool holdsSameWords(const CaptionSegment &saved, const QList<TimedCaptionWord> &words, qsizetype first,
-                    qsizetype last)
-{
-    const auto nearest = [&](double edge, qsizetype at, double TimedCaptionWord::*field) {
-        const double distance = std::abs(edge - words.at(at).*field);
-        if (!(distance < 0.1))
-            return false;
-        for (qsizetype other : {at - 1, at + 1}) {
-            if (other >= 0 && other < words.size() && !(distance < std::abs(edge - words.at(other).*field)))
-                return false;
-        }
-        return true;
-    };
-    return nearest(saved.start(), first, &TimedCaptionWord::start) && nearest(saved.end(), last, &TimedCaptionWord::end);
-}
-
 void logLine(const QString &text)
 {
     Log::line(text);
+}
+
+VideoEditorServices withDefaultProjects(VideoEditorServices services)
+{
+    if (!services.projects)
+        services.projects = ProjectRepositoryImpl::shared();
+    return services;
 }
 
 } // namespace
@@ -112,18 +48,17 @@ void logLine(const QString &text)
 VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditorServices services, QObject *parent)
     : QObject(parent)
     , m_inputs(std::move(inputs))
-    , m_services(std::move(services))
+    , m_services(withDefaultProjects(std::move(services)))
     , m_playback({m_services.playerSettings, m_services.positionPollInterval, m_services.displayInterval,
                   m_services.autoScrollInterval})
+    , m_stored(m_services.projects)
 {
-    if (!m_services.database)
-        m_services.database = &DatabaseService::instance();
     m_captionRepository = m_services.captionRepository
         ? m_services.captionRepository
-        : std::make_shared<CaptionRepositoryImpl>(HttpClient::instance(), *m_services.database);
+        : std::make_shared<CaptionRepositoryImpl>(HttpClient::instance());
     m_videoRepository = m_services.videoRepository
         ? m_services.videoRepository
-        : std::make_shared<VideoRepositoryImpl>(HttpClient::instance(), *m_services.database);
+        : std::make_shared<VideoRepositoryImpl>(HttpClient::instance());
     m_stylePresetService = m_services.stylePresetService ? m_services.stylePresetService
                                                          : std::make_shared<StylePresetService>();
 
@@ -167,251 +102,133 @@ void VideoEditorPageState::start()
     initializeStylePresets();
 }
 
-DatabaseService &VideoEditorPageState::database() const
-{
-    return *m_services.database;
-}
-
 // ---------------------------------------------------------------------------------------------
 // State key and persistence
 
 QString VideoEditorPageState::videoIdentifier(const QString &text)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+    return StoredEditorState::videoIdentifier(text);
 }
 
 QString VideoEditorPageState::videoIdentifierForState() const
 {
-    if (isPresentText(m_inputs.trackingKey))
-        return *m_inputs.trackingKey;
-    if (isPresentText(m_inputs.videoUrl))
-        return videoIdentifier(*m_inputs.videoUrl);
-    return QString::fromLatin1(kUnknownVideoKey);
-}
-
-std::optional<VideoEditorStateModel> VideoEditorPageState::findStoredState(const QString &key) const
-{
-    return database()
-        .box<VideoEditorStateModel>()
-        .query(VideoEditorStateModel_::videoIdentifier.equals(key))
-        .findFirst();
+    return StoredEditorState::keyFor(m_inputs.trackingKey, m_inputs.videoUrl, QString::fromLatin1(kUnknownVideoKey));
 }
 
 void VideoEditorPageState::saveEditorState()
 {
     m_styleSaveTimer.stop(); // this save holds the latest style
     const QString key = videoIdentifierForState();
-    try {
-        // The stored captions are always the original language's: while the translation is
-        // shown, its original copy is written, so a reopened editor never mistakes a
-        // translation for edits of the original.
-        const QList<CaptionSegment> &segments = m_showingOriginal ? m_captionSegments : m_originalSegments;
-        Json hidden = Json::array();
-        for (int index : m_hiddenOrder)
-            hidden.push_back(index);
-        const QString hiddenJson = json::dumpString(hidden);
-        if (segments.constData() != m_encodedSegments.constData() || segments.size() != m_encodedSegments.size()) {
-            m_encodedSegmentsJson = encodeSegments(segments);
-            m_encodedSegments = segments;
-        }
-        QString segmentsJson = m_encodedSegmentsJson;
-
-        Box<VideoEditorStateModel> box = database().box<VideoEditorStateModel>();
-        const std::optional<VideoEditorStateModel> existing =
-            box.query(VideoEditorStateModel_::videoIdentifier.equals(key)).findFirst();
-        // No captions to hand (none yet, a failed fetch, a translation without its original)
-        // never wipes captions stored earlier: the user cannot delete captions.
-        if (segments.isEmpty() && existing) {
-            try {
-                if (!decodeSegments(existing->captionSegmentsJson).isEmpty())
-                    segmentsJson = existing->captionSegmentsJson;
-            } catch (const std::exception &) {
-                // an unreadable stored list is not worth keeping
-            }
-        }
-
-        const QDateTime now = Clock::now();
-        VideoEditorStateModel record(key, qint64(quint32(m_style.textColor)), qint64(quint32(m_style.backgroundColor)),
-                                     m_style.fontSize, m_style.fontFamily, m_style.verticalPosition,
-                                     m_wordsPerSegment, hiddenJson, segmentsJson,
-                                     existing ? existing->createdAt : now, now,
-                                     m_style.activeWordColor ? std::optional<qint64>(qint64(quint32(*m_style.activeWordColor)))
-                                                             : std::nullopt);
-        record.id = existing ? existing->id : 0;
-        box.put(record);
+    // The stored captions are always the original language's: while the translation is shown,
+    // its original copy is written, so a reopened editor never mistakes a translation for edits
+    // of the original.
+    const Result<void> saved = m_stored.save(key, {m_style, m_document.wordsPerSegment()},
+                                             m_document.hidden().order(), m_document.segmentsToStore());
+    if (saved.isError())
+        logLine(QStringLiteral("[VideoEditor._saveEditorState] Error saving editor state: ") + saved.failure().message());
+    else
         logLine(QStringLiteral("[VideoEditor._saveEditorState] Saved editor state for video: ") + key);
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._saveEditorState] Error saving editor state: ") + errorText(error));
-    }
 }
 
-bool VideoEditorPageState::restoreHidden(const QString &text, const QString &errorPrefix)
+void VideoEditorPageState::restoreHidden(const QString &text, const QString &errorPrefix)
 {
     try {
-        const Json list = json::parse(text);
-        json::requireArray(list, "hidden segment indices");
-        m_hiddenOrder.clear();
-        m_hidden.clear();
-        for (const Json &item : list) {
-            if (!item.is_number_integer())
-                throw JsonFormatError("hidden segment index is not an integer: " + item.dump());
-            const auto value = item.get<std::int64_t>();
-            if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-                throw JsonFormatError("hidden segment index out of range: " + item.dump());
-            const int index = int(value);
-            if (!m_hidden.contains(index)) {
-                m_hidden.insert(index);
-                m_hiddenOrder.append(index);
-            }
-        }
-        return true;
-    } catch (const std::exception &error) {
-        logLine(errorPrefix + errorText(error));
-        return false;
+        StoredEditorState::decodeHidden(text, m_document.hidden());
+    } catch (const std::exception &) {
+        logLine(errorPrefix + currentErrorText());
     }
 }
 
 void VideoEditorPageState::loadEditorState(bool decodeSegmentsOffThread)
 {
     const QString key = videoIdentifierForState();
-    try {
-        const std::optional<VideoEditorStateModel> stored = findStoredState(key);
-        if (!stored) {
-            logLine(QStringLiteral("[VideoEditor._loadEditorState] No saved state found for video: ") + key);
-            return;
-        }
-
-        m_style.textColor = QRgb(quint32(stored->textColor));
-        m_style.backgroundColor = QRgb(quint32(stored->backgroundColor));
-        m_style.activeWordColor = stored->activeWordColor ? std::optional<QRgb>(QRgb(quint32(*stored->activeWordColor)))
-                                                          : std::nullopt;
-        m_style.fontSize = std::isfinite(stored->fontSize) ? CaptionLayout::clampFontSize(stored->fontSize)
-                                                           : kDefaultFontSize;
-        const QString family = stored->fontFamily;
-        m_style.fontFamily = family.isEmpty() || family == QLatin1String("IRANSans") || family == QLatin1String("Estedad")
-            ? QString::fromLatin1(kDefaultFontFamily)
-            : family;
-        // The style controls work in 0..1; a record from elsewhere may hold anything.
-        m_style.verticalPosition = std::isfinite(stored->verticalPosition)
-            ? std::clamp(stored->verticalPosition, 0.0, 1.0)
-            : kDefaultVerticalPosition;
-        m_wordsPerSegment = stored->wordsPerSegment < 1
-            ? kDefaultWordsPerSegment
-            : int(std::min<qint64>(stored->wordsPerSegment, std::numeric_limits<int>::max()));
-        clearActiveMemo();
-        emit styleChanged();
-        emit wordsPerSegmentChanged(m_wordsPerSegment);
-
-        restoreHidden(stored->hiddenSegmentIndicesJson,
-                      QStringLiteral("[VideoEditor._loadEditorState] Error parsing hidden segment indices: "));
-        emit hiddenChanged();
-
-        if (decodeSegmentsOffThread) {
-            restoreSegmentsOffThread(stored->captionSegmentsJson);
-            return;
-        }
-        try {
-            restoreSegments(decodeSegments(stored->captionSegmentsJson), stored->captionSegmentsJson);
-        } catch (const std::exception &error) {
-            logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + errorText(error));
-        }
-        logLine(QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully"));
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._loadEditorState] Error loading editor state: ") + errorText(error));
+    const Result<std::optional<VideoEditorStateModel>> found = m_stored.find(key);
+    if (found.isError()) {
+        logLine(QStringLiteral("[VideoEditor._loadEditorState] Error loading editor state: ") + found.failure().message());
+        return;
     }
+    const std::optional<VideoEditorStateModel> &stored = found.data();
+    if (!stored) {
+        logLine(QStringLiteral("[VideoEditor._loadEditorState] No saved state found for video: ") + key);
+        return;
+    }
+
+    const StoredEditorState::Values values = StoredEditorState::fromRecord(
+        *stored, {kDefaultFontSize, QString::fromLatin1(kDefaultFontFamily), kDefaultVerticalPosition, kDefaultWordsPerSegment});
+    m_style = values.style;
+    m_document.setWordsPerSegment(values.wordsPerSegment);
+    clearActiveMemo();
+    emit styleChanged();
+    emit wordsPerSegmentChanged(m_document.wordsPerSegment());
+
+    restoreHidden(stored->hiddenSegmentIndicesJson,
+                  QStringLiteral("[VideoEditor._loadEditorState] Error parsing hidden segment indices: "));
+    emit hiddenChanged();
+
+    if (decodeSegmentsOffThread) {
+        restoreSegmentsOffThread(stored->captionSegmentsJson);
+        return;
+    }
+    try {
+        restoreSegments(StoredEditorState::decodeSegments(stored->captionSegmentsJson), stored->captionSegmentsJson);
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + currentErrorText());
+    }
+    logLine(QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully"));
 }
 
 void VideoEditorPageState::restoreSegments(QList<CaptionSegment> segments, const QString &storedJson)
 {
     const qsizetype count = segments.size();
     replaceSegments(std::move(segments));
-    m_encodedSegments = m_captionSegments; // the stored text already says this list
-    m_encodedSegmentsJson = storedJson;
+    m_stored.rememberEncoded(m_document.segments(), storedJson); // the stored text already says this list
     logLine(QStringLiteral("[VideoEditor._loadEditorState] Restored %1 caption segments").arg(count));
 }
 
 QCoro::Task<> VideoEditorPageState::restoreSegmentsOffThread(QString storedJson)
 {
-    // Thousands of captions take long enough to decode to stall the opening screen.
     QPointer<VideoEditorPageState> self(this);
-    const quint64 generation = m_segmentsGeneration;
-    struct Decoded
-    {
-        QList<CaptionSegment> segments;
-        std::optional<QString> error;
-    };
-    QFuture<Decoded> decoding = QtConcurrent::run([storedJson] {
-        try {
-            return Decoded{decodeSegments(storedJson), std::nullopt};
-        } catch (const std::exception &error) {
-            return Decoded{{}, errorText(error)};
-        }
-    });
-    Decoded decoded = co_await std::move(decoding);
+    const quint64 generation = m_document.generation();
+    QCoro::Task<StoredEditorState::DecodedSegments> decoding = StoredEditorState::decodeSegmentsOffThread(storedJson);
+    StoredEditorState::DecodedSegments decoded = co_await std::move(decoding);
     if (!self)
         co_return;
     if (decoded.error)
         logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + *decoded.error);
-    else if (m_segmentsGeneration == generation) // captions set meanwhile (a fetch) are newer
+    else if (m_document.generation() == generation) // captions set meanwhile (a fetch) are newer
         restoreSegments(std::move(decoded.segments), storedJson);
     logLine(QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully"));
 }
 
 void VideoEditorPageState::mergeSavedCaptionEdits()
 {
-    if (m_captionSegments.isEmpty() || !m_showingOriginal)
+    if (m_document.segments().isEmpty() || !m_document.showingOriginal())
         return;
-    std::optional<VideoEditorStateModel> stored;
-    try {
-        stored = findStoredState(videoIdentifierForState());
-    } catch (const std::exception &error) {
+    const Result<std::optional<VideoEditorStateModel>> found = m_stored.find(videoIdentifierForState());
+    if (found.isError()) {
         logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error loading saved state for merge: ")
-                + errorText(error));
+                + found.failure().message());
         return;
     }
+    const std::optional<VideoEditorStateModel> &stored = found.data();
     if (!stored)
         return;
 
-    bool replaced = false;
-    bool failed = false;
+    SavedCaptionMerge merge;
     try {
-        const QList<CaptionSegment> saved = decodeSegments(stored->captionSegmentsJson);
-        QList<TimedCaptionWord> freshWords;
-        QList<qsizetype> firstWord;
-        for (const CaptionSegment &fresh : std::as_const(m_captionSegments)) {
-            firstWord.append(freshWords.size());
-            freshWords += fresh.words();
-        }
-        const qsizetype common = std::min(saved.size(), m_captionSegments.size());
-        for (qsizetype i = 0; i < common; ++i) {
-            const CaptionSegment &fresh = m_captionSegments.at(i);
-            const CaptionSegment &kept = saved.at(i);
-            // A saved caption of another grouping (the words per segment changed since it was
-            // stored) would show some words twice or not at all: it keeps the fresh caption.
-            const qsizetype first = firstWord.at(i);
-            if (fresh.words().isEmpty() || !holdsSameWords(kept, freshWords, first, first + fresh.words().size() - 1))
-                continue;
-            if (fresh.text() == kept.text())
-                continue;
-            QList<TimedCaptionWord> words =
-                kept.words().isEmpty() ? fresh.withEditedText(kept.text()).words() : kept.words();
-            m_captionSegments[i] = CaptionSegment(kept.text(), fresh.start(), fresh.end(), std::move(words));
-            replaced = true;
-        }
-    } catch (const std::exception &error) {
-        failed = true;
-        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error merging caption segments: ") + errorText(error));
+        merge = SavedCaptionMerge::apply(m_document.segments(), StoredEditorState::decodeSegments(stored->captionSegmentsJson));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error merging caption segments: ") + currentErrorText());
+        return;
     }
-    if (!failed) {
-        restoreHidden(stored->hiddenSegmentIndicesJson,
-                      QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error parsing hidden segment indices: "));
-        clearActiveMemo();
-        emit hiddenChanged();
-    }
-    if (replaced) {
-        ++m_segmentsGeneration;
-        clearActiveMemo();
-        emit segmentsChanged();
+    if (merge.replaced)
+        m_document.replaceSegments(std::move(merge.segments)); // announced after the hidden set
+    restoreHidden(stored->hiddenSegmentIndicesJson,
+                  QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error parsing hidden segment indices: "));
+    clearActiveMemo();
+    emit hiddenChanged();
+    if (merge.replaced) {
+        announceSegments();
         logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Merged saved caption edits with fetched segments"));
     }
 }
@@ -472,8 +289,8 @@ QCoro::Task<> VideoEditorPageState::initializeStylePresets()
         m_stylePresets = std::move(presets);
         m_isLoadingStylePresets = false;
         logLine(QStringLiteral("[VideoEditor._initializeStylePresets] Loaded %1 style presets").arg(m_stylePresets.size()));
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._initializeStylePresets] Error loading style presets: ") + errorText(error));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._initializeStylePresets] Error loading style presets: ") + currentErrorText());
         if (self)
             m_isLoadingStylePresets = false;
     }
@@ -489,8 +306,12 @@ void VideoEditorPageState::clearActiveMemo()
 
 void VideoEditorPageState::replaceSegments(QList<CaptionSegment> segments)
 {
-    m_captionSegments = std::move(segments);
-    ++m_segmentsGeneration;
+    m_document.replaceSegments(std::move(segments));
+    announceSegments();
+}
+
+void VideoEditorPageState::announceSegments()
+{
     clearActiveMemo();
     emit segmentsChanged();
 }
@@ -515,7 +336,7 @@ std::optional<QString> VideoEditorPageState::effectiveTrackingKey() const
 QCoro::Task<> VideoEditorPageState::initializeCaptions()
 {
     if (!m_inputs.trackingKey) {
-        if (m_inputs.videoUrl && !m_inputs.videoUrl->startsWith(QLatin1String("http"))) {
+        if (m_inputs.videoUrl && !isNetworkAddress(*m_inputs.videoUrl)) {
             logLine(QStringLiteral("[VideoEditor._initializeCaptions] WARNING: trackingKey not provided and videoUrl is local file: ")
                     + *m_inputs.videoUrl);
             logLine(QStringLiteral("[VideoEditor._initializeCaptions] WARNING: captions cannot be fetched without a tracking key"));
@@ -550,20 +371,11 @@ QCoro::Task<> VideoEditorPageState::fetchCaptions(std::optional<QString> trackin
         m_serverTrackingKey = data.trackingKey.isEmpty() ? *key : data.trackingKey;
         logLine(QStringLiteral("[VideoEditor._fetchCaptions] Caption status: id=%1, status=%2, trackingKey=%3, "
                                "captionsSentenced=%4, generatedCaptionSentenced=%5, generatedCaption=%6, translatedCaption=%7")
-                    .arg(data.id, data.status, *m_serverTrackingKey, boolText(hasItems(data.captionsSentenced)),
-                         boolText(hasItems(data.generatedCaptionSentenced)), boolText(hasItems(data.generatedCaption)),
-                         boolText(hasItems(data.translatedCaption))));
+                    .arg(data.id, data.status, *m_serverTrackingKey, boolText(hasCaptionItems(data.captionsSentenced)),
+                         boolText(hasCaptionItems(data.generatedCaptionSentenced)),
+                         boolText(hasCaptionItems(data.generatedCaption)), boolText(hasCaptionItems(data.translatedCaption))));
 
-        if (hasItems(data.captionsSentenced)) {
-            m_sentencedCaptions = data.captionsSentenced;
-            m_wordCaptions.reset();
-        } else if (hasItems(data.generatedCaptionSentenced)) {
-            m_sentencedCaptions = data.generatedCaptionSentenced;
-            m_wordCaptions.reset();
-        } else if (hasItems(data.generatedCaption)) {
-            m_wordCaptions = data.generatedCaption;
-            m_sentencedCaptions.reset();
-        } else {
+        if (!m_document.takeSources(data)) {
             logLine(QStringLiteral("[VideoEditor._fetchCaptions] No captions available yet, status: ") + data.status);
             setLoadingCaptions(false);
             replaceSegments({});
@@ -574,12 +386,11 @@ QCoro::Task<> VideoEditorPageState::fetchCaptions(std::optional<QString> trackin
         if (!regroup(true))
             setLoadingCaptions(false); // a source without usable words keeps the segments as they are
         mergeSavedCaptionEdits();
-        if (m_showingOriginal)
-            m_originalSegments = m_captionSegments;
+        m_document.followOriginal();
         applyTranslationFromCaptionData(data);
         saveEditorState();
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Error fetching captions: ") + errorText(error));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Error fetching captions: ") + currentErrorText());
         if (self) {
             setLoadingCaptions(false);
             replaceSegments({});
@@ -590,38 +401,14 @@ QCoro::Task<> VideoEditorPageState::fetchCaptions(std::optional<QString> trackin
 
 QList<TimedCaptionWord> VideoEditorPageState::collectTimedWordsForActiveSource() const
 {
-    const std::optional<Json> &sentences =
-        !m_showingOriginal && hasItems(m_translatedCaptions) ? m_translatedCaptions : m_sentencedCaptions;
-    if (hasItems(sentences))
-        return CaptionSegmentation::wordsFromSentenced(*sentences);
-    if (m_showingOriginal && hasItems(m_wordCaptions))
-        return CaptionSegmentation::wordsFromWordCaptions(*m_wordCaptions);
-    return {};
-}
-
-QList<TimedCaptionWord> VideoEditorPageState::wordsAsEdited() const
-{
-    // The translation's source follows its edits; the original's edits live in its captions.
-    if (m_showingOriginal && !m_captionSegments.isEmpty())
-        return wordsOf(m_captionSegments);
-    return collectTimedWordsForActiveSource();
+    return m_document.sourceWords();
 }
 
 bool VideoEditorPageState::regroup(bool fromSource)
 {
-    const QList<TimedCaptionWord> words = fromSource ? collectTimedWordsForActiveSource() : wordsAsEdited();
-    if (words.isEmpty()) {
-        logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] No caption words available"));
+    if (!m_document.regroup(fromSource))
         return false;
-    }
-    const int perSegment = m_wordsPerSegment > 0 ? m_wordsPerSegment : kDefaultWordsPerSegment;
-    QList<CaptionSegment> segments = CaptionSegmentation::buildSegments(words, perSegment);
-    logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Created %1 segments from %2 words (%3 per segment, original=%4)")
-                .arg(segments.size())
-                .arg(words.size())
-                .arg(perSegment)
-                .arg(boolText(m_showingOriginal)));
-    replaceSegments(std::move(segments));
+    announceSegments();
     setLoadingCaptions(false);
     return true;
 }
@@ -629,38 +416,30 @@ bool VideoEditorPageState::regroup(bool fromSource)
 void VideoEditorPageState::applyWordsPerSegmentToCaptions()
 {
     try {
-        if (regroup(false) && m_showingOriginal)
-            m_originalSegments = m_captionSegments;
-    } catch (const std::exception &error) {
+        if (regroup(false))
+            m_document.followOriginal();
+    } catch (const std::exception &) {
         // A source the service sent in a shape we cannot read leaves the captions as they are.
         logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Error reading caption words: ")
-                + errorText(error));
+                + currentErrorText());
     }
 }
 
 void VideoEditorPageState::applyTranslationFromCaptionData(const CaptionRequestData &data)
 {
-    if (!hasItems(data.translatedCaption))
+    if (!m_document.takeTranslation(data))
         return;
-    m_translatedCaptions = data.translatedCaption;
-    m_translatedLanguage = data.translatedLanguage;
-    if (data.translatedLanguage)
-        m_translatedLanguageCode = CaptionLanguages::codeForName(*data.translatedLanguage);
     emit translationChanged();
-    if (!m_showingOriginal)
+    if (!m_document.showingOriginal())
         applyWordsPerSegmentToCaptions();
 }
 
 void VideoEditorPageState::updateCaptionSegment(int index, const QString &text)
 {
-    if (index < 0 || index >= m_captionSegments.size())
+    if (!m_document.editSegment(index, text))
         return;
-    m_captionSegments[index] = m_captionSegments.at(index).withEditedText(text);
-    ++m_segmentsGeneration;
-    clearActiveMemo();
-    emit segmentsChanged();
-    if (m_showingOriginal)
-        m_originalSegments = m_captionSegments;
+    announceSegments();
+    m_document.followOriginal();
     saveEditorState();
     syncCaptionEditsToServer();
 }
@@ -670,57 +449,15 @@ void VideoEditorPageState::syncCaptionEditsToServer()
     const std::optional<QString> key = effectiveTrackingKey();
     if (!key)
         return;
-    // The list sent and the local copy are the same snapshot, taken now: switching versions
-    // while a send waits cannot put one version's text into the other.
-    CaptionSend send{*key, m_showingOriginal, CaptionSrtUtils::segmentsToSentencedCaptions(m_captionSegments),
-                     m_translatedLanguage};
-    if (send.original) {
-        m_originalSegments = m_captionSegments;
-    } else {
-        m_translatedCaptions = send.sentences;
+    CaptionSend send = m_document.snapshotForSend(*key);
+    if (!send.original)
         emit translationChanged();
-    }
-    // One send at a time; a newer list of the same version replaces one still waiting, so an
-    // older list never reaches the service after a newer one.
-    auto waiting = std::find_if(m_sends->waiting.begin(), m_sends->waiting.end(), [&](const CaptionSend &queued) {
-        return queued.original == send.original && queued.trackingKey == send.trackingKey;
-    });
-    if (waiting != m_sends->waiting.end())
-        *waiting = std::move(send);
-    else
-        m_sends->waiting.push_back(std::move(send));
-    if (!m_sends->running)
-        runCaptionSends(m_sends, m_captionRepository);
-}
-
-QCoro::Task<> VideoEditorPageState::runCaptionSends(std::shared_ptr<SendQueue> queue,
-                                                    std::shared_ptr<CaptionRepository> repository)
-{
-    // Touches only the queue and the repository: a closed editor's last edits still arrive.
-    queue->running = true;
-    while (!queue->waiting.empty()) {
-        CaptionSend send = std::move(queue->waiting.front());
-        queue->waiting.pop_front();
-        CaptionStateChanges changes;
-        if (send.original) {
-            changes.correctedSentences = std::move(send.sentences);
-        } else {
-            changes.translatedCaption = std::move(send.sentences);
-            changes.translatedLanguage = send.translatedLanguage;
-        }
-        co_await repository->saveCaptionState(send.trackingKey, std::move(changes)); // the outcome is not shown
-    }
-    queue->running = false;
+    m_sends.push(std::move(send), m_captionRepository);
 }
 
 void VideoEditorPageState::toggleSegmentVisibility(int index)
 {
-    if (m_hidden.remove(index)) {
-        m_hiddenOrder.removeOne(index);
-    } else {
-        m_hidden.insert(index);
-        m_hiddenOrder.append(index);
-    }
+    m_document.hidden().toggle(index);
     clearActiveMemo();
     emit hiddenChanged();
     saveEditorState();
@@ -730,15 +467,9 @@ void VideoEditorPageState::updateWordsPerSegment(int wordsPerSegment)
 {
     if (wordsPerSegment <= 0)
         return;
-    m_wordsPerSegment = wordsPerSegment;
+    m_document.setWordsPerSegment(wordsPerSegment);
     emit wordsPerSegmentChanged(wordsPerSegment);
-    // The original kept aside while the translation shows is regrouped too: it is what the
-    // store holds next to this value.
-    if (!m_showingOriginal) {
-        const QList<TimedCaptionWord> original = wordsOf(m_originalSegments);
-        if (!original.isEmpty())
-            m_originalSegments = CaptionSegmentation::buildSegments(original, wordsPerSegment);
-    }
+    m_document.regroupKeptOriginal();
     applyWordsPerSegmentToCaptions();
     saveEditorState();
 }
@@ -748,18 +479,13 @@ void VideoEditorPageState::updateWordsPerSegment(int wordsPerSegment)
 
 void VideoEditorPageState::setTranslating(bool translating)
 {
-    if (m_isTranslating == translating)
-        return;
-    m_isTranslating = translating;
-    emit translationChanged();
+    if (m_document.setTranslating(translating))
+        emit translationChanged();
 }
 
 void VideoEditorPageState::applyTranslationResult(const TranslateSrtData &data, const QString &languageCode)
 {
-    m_translatedCaptions = data.translatedCaption;
-    m_translatedLanguage = data.translatedLanguage;
-    m_translatedLanguageCode = languageCode;
-    m_showingOriginal = false;
+    m_document.takeTranslation(data, languageCode);
     clearActiveMemo();
     emit translationChanged();
     applyWordsPerSegmentToCaptions();
@@ -768,9 +494,8 @@ void VideoEditorPageState::applyTranslationResult(const TranslateSrtData &data, 
 
 void VideoEditorPageState::switchToTranslatedCaptions()
 {
-    if (!hasItems(m_translatedCaptions))
+    if (!m_document.showTranslation())
         return;
-    m_showingOriginal = false;
     clearActiveMemo();
     emit translationChanged();
     applyWordsPerSegmentToCaptions();
@@ -779,24 +504,23 @@ void VideoEditorPageState::switchToTranslatedCaptions()
 
 void VideoEditorPageState::keepShownCaptionsAsOriginal()
 {
-    if (m_showingOriginal && m_originalSegments.isEmpty())
-        m_originalSegments = m_captionSegments;
+    m_document.keepShownCaptionsAsOriginal();
 }
 
 void VideoEditorPageState::switchToOriginalCaptions()
 {
-    m_showingOriginal = true;
+    m_document.showOriginal();
     clearActiveMemo();
     emit translationChanged();
-    if (m_originalSegments.isEmpty()) {
+    if (m_document.originalSegments().isEmpty()) {
         try {
             regroup(true);
-        } catch (const std::exception &error) {
+        } catch (const std::exception &) {
             logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Error reading caption words: ")
-                    + errorText(error));
+                    + currentErrorText());
         }
     } else {
-        replaceSegments(m_originalSegments);
+        replaceSegments(m_document.originalSegments());
     }
     saveEditorState();
 }
@@ -875,29 +599,11 @@ QCoro::Task<> VideoEditorPageState::initializeVideo()
 
 QCoro::Task<> VideoEditorPageState::updateStoredVideoPath(QString path)
 {
-    if (!isPresentText(m_inputs.trackingKey) || !database().isOpen())
+    if (!isPresentText(m_inputs.trackingKey) || !m_services.projects->isOpen())
         co_return;
-    const QString key = *m_inputs.trackingKey;
-    try {
-        Box<MediaModel> media = database().box<MediaModel>();
-        for (MediaModel record : media.query(MediaModel_::trackingKey.equals(key)).find()) {
-            if (record.filePath == path)
-                continue;
-            record.filePath = path;
-            record.updatedAt = Clock::now();
-            media.put(record);
-        }
-        Box<CaptionRequestModel> requests = database().box<CaptionRequestModel>();
-        for (CaptionRequestModel record : requests.query(CaptionRequestModel_::trackingKey.equals(key)).find()) {
-            if (record.localVideoFilePath == path)
-                continue;
-            record.localVideoFilePath = path;
-            record.localUpdatedAt = Clock::now();
-            requests.put(record);
-        }
-    } catch (const std::exception &) {
-        logLine(QStringLiteral("[VideoEditor] Failed to update stored video path: ") + currentErrorText());
-    }
+    const Result<void> updated = m_services.projects->updateVideoPath(*m_inputs.trackingKey, path);
+    if (updated.isError())
+        logLine(QStringLiteral("[VideoEditor] Failed to update stored video path: ") + updated.failure().message());
 }
 
 void VideoEditorPageState::pollPosition()
@@ -912,13 +618,13 @@ void VideoEditorPageState::copyDisplayPosition()
 
 std::optional<int> VideoEditorPageState::findActiveSegmentIndex(double t)
 {
-    return m_activeCaption.lookup(m_captionSegments, m_segmentsGeneration, m_hidden, t);
+    return m_activeCaption.lookup(m_document.segments(), m_document.generation(), m_document.hidden().set(), t);
 }
 
 const CaptionSegment *VideoEditorPageState::findActiveSegment(double t)
 {
     const std::optional<int> index = findActiveSegmentIndex(t);
-    return index ? &m_captionSegments.at(*index) : nullptr;
+    return index ? &captionSegments().at(*index) : nullptr;
 }
 
 void VideoEditorPageState::scrollToActiveSegment(double t)
@@ -936,7 +642,7 @@ double VideoEditorPageState::scrollTargetFor(int index, double viewportWidth)
 
 void VideoEditorPageState::scrollToSegmentIndex(int index)
 {
-    m_playback.scrollToCard(index, int(m_captionSegments.size()));
+    m_playback.scrollToCard(index, int(m_document.segments().size()));
 }
 
 QCoro::Task<> VideoEditorPageState::seekToTime(double t)

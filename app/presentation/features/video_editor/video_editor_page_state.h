@@ -11,6 +11,9 @@
 #include "presentation/features/video_editor/position_notifier.h"
 #include "presentation/features/video_editor/state/active_caption_lookup.h"
 #include "presentation/features/video_editor/state/editor_playback.h"
+#include "presentation/features/video_editor/state/caption_document.h"
+#include "presentation/features/video_editor/state/caption_send_queue.h"
+#include "presentation/features/video_editor/state/stored_editor_state.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -29,8 +32,8 @@
 
 namespace quillet {
 
-class DatabaseService;
 class OverlayDirectCompositor;
+class ProjectRepository;
 class StylePresetService;
 class VideoRepository;
 
@@ -44,13 +47,13 @@ struct VideoEditorInputs
 };
 
 // What the editor works with. Empty members are filled with the application's own services
-// (the shared HTTP client and the process-wide store); tests hand in their own.
+// (the shared HTTP client and the application's projects); tests hand in their own.
 struct VideoEditorServices
 {
     std::shared_ptr<CaptionRepository> captionRepository;
     std::shared_ptr<VideoRepository> videoRepository;
     std::shared_ptr<StylePresetService> stylePresetService;
-    DatabaseService *database = nullptr;
+    std::shared_ptr<ProjectRepository> projects;
     VideoPlayerSettings playerSettings;
     std::chrono::milliseconds positionPollInterval{8};
     std::chrono::milliseconds displayInterval{33};
@@ -102,7 +105,7 @@ public:
     static constexpr double kDefaultFontSize = 60.0;
     static constexpr char kDefaultFontFamily[] = "Kalameh";
     static constexpr double kDefaultVerticalPosition = 0.5;
-    static constexpr int kDefaultWordsPerSegment = 3;
+    static constexpr int kDefaultWordsPerSegment = CaptionDocument::kDefaultWordsPerSegment;
     static constexpr char kUnknownVideoKey[] = "unknown_video";
     // Timeline geometry the scroll rule depends on.
     static constexpr double kCardWidth = EditorPlayback::kCardWidth;
@@ -142,15 +145,15 @@ public:
     QCoro::Task<> initializeStylePresets();
 
     // ---- captions ----
-    const QList<CaptionSegment> &captionSegments() const { return m_captionSegments; }
+    const QList<CaptionSegment> &captionSegments() const { return m_document.segments(); }
     // Bumped whenever the segment list is replaced or one of its segments changes: a segment is
     // "the same" as an earlier one when both its index and this generation are equal.
-    quint64 segmentsGeneration() const { return m_segmentsGeneration; }
-    const QList<int> &hiddenSegmentIndices() const { return m_hiddenOrder; }
-    QSet<int> hiddenSegmentSet() const { return m_hidden; }
-    bool isHidden(int index) const { return m_hidden.contains(index); }
+    quint64 segmentsGeneration() const { return m_document.generation(); }
+    const QList<int> &hiddenSegmentIndices() const { return m_document.hidden().order(); }
+    QSet<int> hiddenSegmentSet() const { return m_document.hidden().set(); }
+    bool isHidden(int index) const { return m_document.hidden().contains(index); }
     bool isLoadingCaptions() const { return m_isLoadingCaptions; }
-    int wordsPerSegment() const { return m_wordsPerSegment; }
+    int wordsPerSegment() const { return m_document.wordsPerSegment(); }
     const std::optional<QString> &serverTrackingKey() const { return m_serverTrackingKey; }
     std::optional<QString> effectiveTrackingKey() const;
 
@@ -163,19 +166,16 @@ public:
     void syncCaptionEditsToServer();
     void toggleSegmentVisibility(int index);
     // True while no caption send runs or waits; the probe outlives the editor, as sends do.
-    std::function<bool()> captionSendsIdle() const
-    {
-        return [queue = m_sends] { return !queue->running && queue->waiting.empty(); };
-    }
+    std::function<bool()> captionSendsIdle() const { return m_sends.idleProbe(); }
     void updateWordsPerSegment(int wordsPerSegment);
 
     // ---- translation ----
-    bool showingOriginal() const { return m_showingOriginal; }
-    const std::optional<Json> &translatedCaptions() const { return m_translatedCaptions; }
-    const std::optional<QString> &translatedLanguage() const { return m_translatedLanguage; }
-    const std::optional<QString> &translatedLanguageCode() const { return m_translatedLanguageCode; }
-    const QList<CaptionSegment> &originalSegments() const { return m_originalSegments; }
-    bool isTranslating() const { return m_isTranslating; }
+    bool showingOriginal() const { return m_document.showingOriginal(); }
+    const std::optional<Json> &translatedCaptions() const { return m_document.translatedCaptions(); }
+    const std::optional<QString> &translatedLanguage() const { return m_document.translatedLanguage(); }
+    const std::optional<QString> &translatedLanguageCode() const { return m_document.translatedLanguageCode(); }
+    const QList<CaptionSegment> &originalSegments() const { return m_document.originalSegments(); }
+    bool isTranslating() const { return m_document.isTranslating(); }
     void setTranslating(bool translating);
     // A finished translation becomes the shown version (regrouped and saved).
     void applyTranslationResult(const TranslateSrtData &data, const QString &languageCode);
@@ -237,36 +237,18 @@ signals:
     void renderingChanged(bool rendering);
 
 private:
-    struct CaptionSend
-    {
-        QString trackingKey;
-        bool original = true;
-        Json sentences;
-        std::optional<QString> translatedLanguage;
-    };
-    struct SendQueue
-    {
-        std::deque<CaptionSend> waiting;
-        bool running = false;
-    };
-
     void clearActiveMemo();
     void replaceSegments(QList<CaptionSegment> segments);
+    void announceSegments(); // after the document's shown list changed
     void setLoadingCaptions(bool loading);
-    std::optional<VideoEditorStateModel> findStoredState(const QString &key) const;
-    // Decodes a stored hidden list into the set; false (and logged) on an error.
-    bool restoreHidden(const QString &json, const QString &errorPrefix);
+    // Reads a stored hidden list into the document; logged with errorPrefix on an error.
+    void restoreHidden(const QString &json, const QString &errorPrefix);
     void restoreSegments(QList<CaptionSegment> segments, const QString &storedJson);
     QCoro::Task<> restoreSegmentsOffThread(QString storedJson);
-    static QCoro::Task<> runCaptionSends(std::shared_ptr<SendQueue> queue,
-                                         std::shared_ptr<CaptionRepository> repository);
-    // Regroups the shown version, from its source or from its words as edited; false when it
-    // has no words. Throws JsonFormatError.
+    // Regroups the shown version (see CaptionDocument::regroup) and announces it.
     bool regroup(bool fromSource);
-    QList<TimedCaptionWord> wordsAsEdited() const;
     QCoro::Task<> updateStoredVideoPath(QString path);
     void scheduleStyleSave();
-    DatabaseService &database() const;
 
     VideoEditorInputs m_inputs;
     VideoEditorServices m_services;
@@ -279,22 +261,11 @@ private:
     std::optional<QString> m_localVideoPath;
 
     // captions
-    QList<CaptionSegment> m_captionSegments;
-    quint64 m_segmentsGeneration = 0;
-    QList<int> m_hiddenOrder;
-    QSet<int> m_hidden;
+    CaptionDocument m_document;
+    StoredEditorState m_stored;
     bool m_isLoadingCaptions = false;
-    int m_wordsPerSegment = kDefaultWordsPerSegment;
-    std::optional<Json> m_wordCaptions;
-    std::optional<Json> m_sentencedCaptions;
-    std::optional<Json> m_translatedCaptions;
-    QList<CaptionSegment> m_originalSegments;
-    std::optional<QString> m_translatedLanguage;
-    std::optional<QString> m_translatedLanguageCode;
-    bool m_showingOriginal = true;
-    bool m_isTranslating = false;
     std::optional<QString> m_serverTrackingKey;
-    std::shared_ptr<SendQueue> m_sends = std::make_shared<SendQueue>();
+    CaptionSendQueue m_sends;
 
     // style
     CaptionStyle m_style;
@@ -302,10 +273,6 @@ private:
     QList<StylePreset> m_stylePresets;
     bool m_isLoadingStylePresets = false;
     QTimer m_styleSaveTimer;
-    // The stored caption list as last encoded: a copy shares the list's data, so any change to
-    // the list gives it new data and the text is encoded again.
-    QList<CaptionSegment> m_encodedSegments;
-    QString m_encodedSegmentsJson = QStringLiteral("[]");
 
     ActiveCaptionLookup m_activeCaption;
 

@@ -2,13 +2,12 @@
 
 #include "core/errors/app_exception.h"
 #include "core/errors/error_code.h"
-#include "core/services/database_service.h"
 #include "core/services/http/secret_masking.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
-#include "store_model.h"
+#include "data/repositories/project_repository_impl.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,22 +37,15 @@ QString shown(const QString &address)
 
 std::optional<QString> RenderVideoSource::lookupStoredVideoPath(const QString &trackingKey)
 {
-    DatabaseService &database = DatabaseService::instance();
-    if (!database.isOpen() || trackingKey.isEmpty())
+    const std::shared_ptr<ProjectRepository> projects = ProjectRepositoryImpl::shared();
+    if (!projects->isOpen() || trackingKey.isEmpty())
         return std::nullopt;
-    try {
-        const std::optional<MediaModel> media =
-            database.box<MediaModel>().query(MediaModel_::trackingKey.equals(trackingKey)).findFirst();
-        if (media && media->filePath && !media->filePath->isEmpty())
-            return media->filePath;
-        const std::optional<CaptionRequestModel> request =
-            database.box<CaptionRequestModel>().query(CaptionRequestModel_::trackingKey.equals(trackingKey)).findFirst();
-        if (request && request->localVideoFilePath && !request->localVideoFilePath->isEmpty())
-            return request->localVideoFilePath;
-    } catch (const std::exception &) {
-        Log::line(QStringLiteral("[VideoRender] Failed to look up stored video path: ") + currentErrorText());
+    const Result<std::optional<QString>> stored = projects->storedVideoPath(trackingKey);
+    if (stored.isError()) {
+        Log::line(QStringLiteral("[VideoRender] Failed to look up stored video path: ") + stored.failure().message());
+        return std::nullopt;
     }
-    return std::nullopt;
+    return stored.data();
 }
 
 QCoro::Task<QStringList> RenderVideoSource::candidates(Known known)

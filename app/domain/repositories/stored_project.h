@@ -4,10 +4,7 @@
 
 #include <QString>
 
-#include <qcoro/qcorotask.h>
-
 #include <optional>
-#include <vector>
 
 namespace quillet {
 
@@ -22,11 +19,5 @@ struct StoredProject
     QString checkedPath;
     std::optional<qint64> checkedSize;
 };
-
-// Reads the video projects, newest first, and looks at their files, on a worker thread through a
-// read-only connection of its own (storeFile is the open store's ObjectStore::filePath): a list of
-// hundreds of records with their thumbnails would otherwise hold the window still. Throws what
-// the store or the disk throws.
-QCoro::Task<std::vector<StoredProject>> readStoredProjects(QString storeFile);
 
 } // namespace quillet

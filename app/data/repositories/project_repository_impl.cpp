@@ -1,0 +1,310 @@
+#include "data/repositories/project_repository_impl.h"
+
+#include "core/services/database_service.h"
+#include "core/services/video_local_storage.h"
+#include "core/utils/clock.h"
+#include "core/utils/file_paths.h"
+#include "core/utils/standard_directories.h"
+#include "store_model.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <stdexcept>
+#include <type_traits>
+
+namespace quillet {
+namespace {
+
+// The error being handled as a failure whose message is the error's text. Call inside a catch.
+Failure currentFailure()
+{
+    const ErrorCode cause = ErrorCode::fromCurrentException();
+    return Failure(cause.toString(), cause);
+}
+
+// Runs work, answering what it returns or the failure of what it throws.
+template <typename Work>
+auto attempt(Work &&work) -> Result<std::invoke_result_t<Work>>
+{
+    using Value = std::invoke_result_t<Work>;
+    try {
+        if constexpr (std::is_void_v<Value>) {
+            work();
+            return Success<void>{};
+        } else {
+            return Success<Value>{work()};
+        }
+    } catch (...) {
+        return currentFailure();
+    }
+}
+
+QString videosDirectory()
+{
+    return QDir::cleanPath(StandardDirectories::documents() + QStringLiteral("/videos"));
+}
+
+struct ReadOutcome
+{
+    std::vector<StoredProject> projects;
+    std::exception_ptr error;
+};
+
+ReadOutcome readOnWorker(const QString &storeFile)
+{
+    ReadOutcome outcome;
+    try {
+        const std::unique_ptr<ObjectStore> store = openStoreReader(storeFile);
+        std::vector<MediaModel> records = store->box<MediaModel>()
+                                              .query(MediaModel_::mediaType.equals(QString::fromLatin1(MediaModel::kVideoType)))
+                                              .orderDescending(MediaModel_::createdAt)
+                                              .find();
+        outcome.projects.reserve(records.size());
+        for (MediaModel &record : records) {
+            StoredProject project{std::move(record), std::nullopt, QString(), std::nullopt};
+            project.resolvedPath = VideoLocalStorage::resolvedPath(project.record.filePath, project.record.trackingKey);
+            project.checkedPath = project.resolvedPath ? *project.resolvedPath
+                                                       : withoutFileScheme(project.record.filePath.value_or(QString()));
+            if (!project.checkedPath.isEmpty()) {
+                const QFileInfo file(project.checkedPath);
+                if (file.isFile())
+                    project.checkedSize = file.size();
+            }
+            outcome.projects.push_back(std::move(project));
+        }
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
+class StoredCaptionsConnection : public CaptionPreviewReader::Connection
+{
+public:
+    explicit StoredCaptionsConnection(std::unique_ptr<ObjectStore> store) : m_store(std::move(store)) {}
+
+    std::optional<QString> sentencedCaptions(const QString &trackingKey) override
+    {
+        const std::optional<CaptionRequestModel> request =
+            m_store->box<CaptionRequestModel>().query(CaptionRequestModel_::trackingKey.equals(trackingKey)).findFirst();
+        if (!request)
+            return std::nullopt;
+        return request->generatedCaptionSentencedJson.value_or(QString());
+    }
+
+private:
+    std::unique_ptr<ObjectStore> m_store;
+};
+
+} // namespace
+
+ProjectRepositoryImpl::ProjectRepositoryImpl(DatabaseService &database) : m_database(database)
+{
+}
+
+std::shared_ptr<ProjectRepository> ProjectRepositoryImpl::shared()
+{
+    static const std::shared_ptr<ProjectRepository> repository =
+        std::make_shared<ProjectRepositoryImpl>(DatabaseService::instance());
+    return repository;
+}
+
+QCoro::Task<> ProjectRepositoryImpl::openApplicationStore()
+{
+    co_await DatabaseService::instance().initialize();
+}
+
+bool ProjectRepositoryImpl::isOpen() const
+{
+    return m_database.isOpen();
+}
+
+QCoro::Task<Result<std::vector<StoredProject>>> ProjectRepositoryImpl::readVideoProjects()
+{
+    QString storeFile;
+    try {
+        storeFile = m_database.store().filePath();
+    } catch (...) {
+        co_return currentFailure();
+    }
+    // Named: g++ 12 destroys a lambda's captures twice when the lambda is a temporary inside a
+    // co_await expression.
+    QFuture<ReadOutcome> reading = QtConcurrent::run(&readOnWorker, storeFile);
+    co_await reading;
+    ReadOutcome outcome = reading.takeResult();
+    if (outcome.error) {
+        try {
+            std::rethrow_exception(outcome.error);
+        } catch (...) {
+            co_return currentFailure();
+        }
+    }
+    co_return Success<std::vector<StoredProject>>{std::move(outcome.projects)};
+}
+
+Result<CaptionPreviewReader> ProjectRepositoryImpl::captionReader() const
+{
+    return attempt([&] {
+        const QString storeFile = m_database.store().filePath();
+        return CaptionPreviewReader([storeFile]() -> std::unique_ptr<CaptionPreviewReader::Connection> {
+            return std::make_unique<StoredCaptionsConnection>(openStoreReader(storeFile));
+        });
+    });
+}
+
+Result<std::optional<MediaModel>> ProjectRepositoryImpl::findProject(qint64 id)
+{
+    return attempt([&] { return m_database.box<MediaModel>().get(id); });
+}
+
+Result<qint64> ProjectRepositoryImpl::addProject(MediaModel project)
+{
+    return attempt([&] { return m_database.box<MediaModel>().put(project); });
+}
+
+Result<StoredProjectUpdate> ProjectRepositoryImpl::repairVideoPath(qint64 id, std::optional<QString> expectedPath,
+                                                                   QString newPath)
+{
+    return attempt([&] {
+        Box<MediaModel> projects = m_database.box<MediaModel>();
+        StoredProjectUpdate update{projects.get(id), false};
+        if (update.record && update.record->filePath == expectedPath) {
+            update.record->filePath = newPath;
+            update.record->updatedAt = Clock::now();
+            projects.put(*update.record);
+            update.written = true;
+        }
+        return update;
+    });
+}
+
+Result<StoredProjectUpdate> ProjectRepositoryImpl::storeThumbnail(qint64 id, QString thumbnailBase64)
+{
+    return attempt([&] {
+        Box<MediaModel> projects = m_database.box<MediaModel>();
+        StoredProjectUpdate update{projects.get(id), false};
+        if (update.record) {
+            update.record->thumbnailBase64 = thumbnailBase64;
+            update.record->updatedAt = Clock::now();
+            projects.put(*update.record);
+            update.written = true;
+        }
+        return update;
+    });
+}
+
+bool ProjectRepositoryImpl::isVideoFileUsedByAnotherProject(const QString &filePath, qint64 excludedId) const
+{
+    const std::vector<MediaModel> users = m_database.box<MediaModel>().query(MediaModel_::filePath.equals(filePath)).find();
+    return std::any_of(users.begin(), users.end(), [&](const MediaModel &media) {
+        return media.id != excludedId && media.mediaType == QString::fromLatin1(MediaModel::kVideoType);
+    });
+}
+
+// Projects store a path plainly, as a file address or uncleaned: each spelling counts.
+bool ProjectRepositoryImpl::isVideoFileShared(const QString &path, qint64 excludedId) const
+{
+    return isVideoFileUsedByAnotherProject(path, excludedId)
+           || isVideoFileUsedByAnotherProject(QStringLiteral("file://") + path, excludedId)
+           || (path != QDir::cleanPath(path) && isVideoFileUsedByAnotherProject(QDir::cleanPath(path), excludedId));
+}
+
+Result<ProjectDeletion> ProjectRepositoryImpl::deleteProject(qint64 id, QString filePath)
+{
+    try {
+        m_database.box<MediaModel>().remove(id);
+    } catch (...) {
+        return currentFailure();
+    }
+    ProjectDeletion deletion;
+    if (filePath.isEmpty())
+        return Success<ProjectDeletion>{deletion};
+    try {
+        const QString path = withoutFileScheme(filePath);
+        // Only the application's own copy goes, never a file the user picked elsewhere; a copy
+        // that another project still plays stays.
+        const bool ownCopy = QDir::cleanPath(path).startsWith(videosDirectory() + QLatin1Char('/'));
+        if (ownCopy && !isVideoFileShared(path, id) && QFileInfo(path).isFile()) {
+            if (!QFile::remove(path))
+                throw std::runtime_error(QStringLiteral("Cannot remove %1").arg(path).toStdString());
+            deletion.deletedFile = path;
+        }
+    } catch (...) {
+        deletion.fileError = ErrorCode::fromCurrentException().toString();
+    }
+    return Success<ProjectDeletion>{deletion};
+}
+
+Result<std::optional<VideoEditorStateModel>> ProjectRepositoryImpl::findEditorState(QString videoIdentifier)
+{
+    return attempt([&] {
+        return m_database.box<VideoEditorStateModel>()
+            .query(VideoEditorStateModel_::videoIdentifier.equals(videoIdentifier))
+            .findFirst();
+    });
+}
+
+Result<void> ProjectRepositoryImpl::saveEditorState(VideoEditorStateModel state, KeepFromStored keepFromStored)
+{
+    return attempt([&] {
+        Box<VideoEditorStateModel> states = m_database.box<VideoEditorStateModel>();
+        const std::optional<VideoEditorStateModel> stored =
+            states.query(VideoEditorStateModel_::videoIdentifier.equals(state.videoIdentifier)).findFirst();
+        state.id = stored ? stored->id : 0;
+        if (stored) {
+            state.createdAt = stored->createdAt;
+            if (keepFromStored)
+                keepFromStored(*stored, state);
+        }
+        states.put(state);
+    });
+}
+
+Result<void> ProjectRepositoryImpl::updateVideoPath(QString trackingKey, QString path)
+{
+    if (trackingKey.isEmpty())
+        return Success<void>{};
+    return attempt([&] {
+        Box<MediaModel> projects = m_database.box<MediaModel>();
+        for (MediaModel record : projects.query(MediaModel_::trackingKey.equals(trackingKey)).find()) {
+            if (record.filePath == path)
+                continue;
+            record.filePath = path;
+            record.updatedAt = Clock::now();
+            projects.put(record);
+        }
+        Box<CaptionRequestModel> requests = m_database.box<CaptionRequestModel>();
+        for (CaptionRequestModel record : requests.query(CaptionRequestModel_::trackingKey.equals(trackingKey)).find()) {
+            if (record.localVideoFilePath == path)
+                continue;
+            record.localVideoFilePath = path;
+            record.localUpdatedAt = Clock::now();
+            requests.put(record);
+        }
+    });
+}
+
+Result<std::optional<QString>> ProjectRepositoryImpl::storedVideoPath(QString trackingKey)
+{
+    if (trackingKey.isEmpty())
+        return Success<std::optional<QString>>{std::nullopt};
+    return attempt([&]() -> std::optional<QString> {
+        const std::optional<MediaModel> project =
+            m_database.box<MediaModel>().query(MediaModel_::trackingKey.equals(trackingKey)).findFirst();
+        if (project && project->filePath && !project->filePath->isEmpty())
+            return project->filePath;
+        const std::optional<CaptionRequestModel> request =
+            m_database.box<CaptionRequestModel>().query(CaptionRequestModel_::trackingKey.equals(trackingKey)).findFirst();
+        if (request && request->localVideoFilePath && !request->localVideoFilePath->isEmpty())
+            return request->localVideoFilePath;
+        return std::nullopt;
+    });
+}
+
+} // namespace quillet

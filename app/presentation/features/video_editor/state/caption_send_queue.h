@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/utils/json.h"
+#include "domain/repositories/caption_repository.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillet {
+
+// One version's caption list on its way to the service.
+struct CaptionSend
+{
+    QString trackingKey;
+    bool original = true;
+    Json sentences;
+    std::optional<QString> translatedLanguage;
+};
+
+// Sends caption lists to the service one at a time. A newer list of the same version replaces one
+// still waiting, so an older list never reaches the service after a newer one. The sends outlive
+// the queue's owner: a closed editor's last edits still arrive.
+class CaptionSendQueue
+{
+public:
+    void push(CaptionSend send, std::shared_ptr<CaptionRepository> repository);
+    // True while no send runs or waits; the probe outlives the queue, as sends do.
+    std::function<bool()> idleProbe() const;
+
+private:
+    struct Sends
+    {
+        std::deque<CaptionSend> waiting;
+        bool running = false;
+    };
+    static QCoro::Task<> run(std::shared_ptr<Sends> sends, std::shared_ptr<CaptionRepository> repository);
+
+    std::shared_ptr<Sends> m_sends = std::make_shared<Sends>();
+};
+
+} // namespace quillet
