@@ -184,11 +184,7 @@ void renderThroughFlow(const QString &clip, Round &round)
     runUntil([&] { return player->videoController() && !player->videoController()->frame().isNull(); }, 10'000);
     runUntil([] { return false; }, 500);
 
-    const VideoRenderFlow::Style style = [&] {
-        const OverlayDirectCompositor::Settings settings = compositorSettings(clip, QString());
-        return VideoRenderFlow::Style{settings.textColor,        settings.backgroundColor, settings.activeWordColor,
-                                      settings.verticalPosition, settings.fontSize,        settings.fontFamily};
-    }();
+    const VideoRenderFlow::Style style = compositorSettings(clip, QString()).captionStyle();
     VideoRenderFlow::Editor editor;
     editor.player = [&player] { return player.get(); };
     editor.videoSource = [&clip] { return RenderVideoSource::Known{clip, clip, std::nullopt, std::nullopt}; };

@@ -31,14 +31,12 @@ CaptionContent persianContent(std::optional<int> activeWord = std::nullopt)
 
 CaptionStyle style(QRgb background, double v = 0.5, QRgb text = kWhite)
 {
-    CaptionStyle s;
-    s.fontFamily = test::persianTestFamily();
-    s.fontSize = 48;
-    s.textColor = text;
-    s.backgroundColor = background;
-    s.activeWordColor = kRed;
-    s.verticalPosition = v;
-    return s;
+    return {.fontFamily = test::persianTestFamily(),
+            .fontSize = 48,
+            .textColor = text,
+            .backgroundColor = background,
+            .activeWordColor = kRed,
+            .verticalPosition = v};
 }
 
 QImage paintFrame(const CaptionPainter &painter, QSize size, const CaptionContent &content)

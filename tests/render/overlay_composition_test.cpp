@@ -176,8 +176,12 @@ TEST_F(OverlayCompositionTest, burnsHighlightedPersianCaptionsWhereThePainterPla
     EXPECT_LE(progress.last(), 1.0);
 
     // The caption in the output looks as the painter draws it, at the middle of three captions.
-    const CaptionPainter painter(CaptionStyle{s.fontFamily, s.fontSize, s.textColor, s.backgroundColor,
-                                              s.activeWordColor, s.verticalPosition},
+    const CaptionPainter painter(CaptionStyle{.fontFamily = s.fontFamily,
+                                              .fontSize = s.fontSize,
+                                              .textColor = s.textColor,
+                                              .backgroundColor = s.backgroundColor,
+                                              .activeWordColor = s.activeWordColor,
+                                              .verticalPosition = s.verticalPosition},
                                  CaptionWidthRule::WrapText);
     for (const int index : {0, 5, 10}) {
         const CaptionSegment &caption = segments.at(index);

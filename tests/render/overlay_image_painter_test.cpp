@@ -20,7 +20,12 @@ namespace {
 
 CaptionStyle persianStyle()
 {
-    return CaptionStyle{test::persianTestFamily(), 60.0, 0xFFFFFFFF, 0xCC101010, 0xFFFFD700, 0.8};
+    return CaptionStyle{.fontFamily = test::persianTestFamily(),
+                        .fontSize = 60.0,
+                        .textColor = 0xFFFFFFFF,
+                        .backgroundColor = 0xCC101010,
+                        .activeWordColor = 0xFFFFD700,
+                        .verticalPosition = 0.8};
 }
 
 bool fullyTransparent(const QImage &image)

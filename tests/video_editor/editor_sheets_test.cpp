@@ -190,7 +190,12 @@ TEST_F(EditorSheetsTest, StyleChangesReachTheOverlayTheStoreAndARenderAndSurvive
     clickPreset(12); // Gold
     clickFont(QStringLiteral("Vazirmatn"));
 
-    const CaptionStyle want{QStringLiteral("Vazirmatn"), 90.0, 0xFFFF5252, 0x992196F3, 0xFFFFD600, 0.4};
+    const CaptionStyle want{.fontFamily = QStringLiteral("Vazirmatn"),
+                            .fontSize = 90.0,
+                            .textColor = 0xFFFF5252,
+                            .backgroundColor = 0x992196F3,
+                            .activeWordColor = 0xFFFFD600,
+                            .verticalPosition = 0.4};
     const auto expectStyle = [](const CaptionStyle &got, const CaptionStyle &w, const char *where) {
         EXPECT_EQ(got.fontFamily, w.fontFamily) << where;
         EXPECT_DOUBLE_EQ(got.fontSize, w.fontSize) << where;
@@ -206,8 +211,12 @@ TEST_F(EditorSheetsTest, StyleChangesReachTheOverlayTheStoreAndARenderAndSurvive
     QApplication::processEvents();
     ASSERT_TRUE(m_page->preview()->overlay()->shownSegmentIndex().has_value());
     EXPECT_LT(meanDifference(expectedOverlay(want), overlayPicture()), 0.01);
-    EXPECT_GT(meanDifference(expectedOverlay(CaptionStyle{QStringLiteral("Kalameh"), 60, 0xFFFFFFFF, 0x99000000,
-                                                          std::nullopt, 0.5}),
+    EXPECT_GT(meanDifference(expectedOverlay(CaptionStyle{.fontFamily = QStringLiteral("Kalameh"),
+                                                          .fontSize = 60,
+                                                          .textColor = 0xFFFFFFFF,
+                                                          .backgroundColor = 0x99000000,
+                                                          .activeWordColor = std::nullopt,
+                                                          .verticalPosition = 0.5}),
                              overlayPicture()),
               0.05);
 

@@ -339,10 +339,7 @@ TEST_F(EditorTranslationRenderTest, saveRendersTheEditorsCaptionsThroughItsStage
     ASSERT_TRUE(saved);
     EXPECT_NEAR(formatDuration(*saved), 10.0, 0.1);
     EXPECT_TRUE(streamOf(*saved, "audio"));
-    const CaptionStyle &style = state->style();
-    const VideoRenderFlow::Style renderStyle{style.textColor, style.backgroundColor, style.activeWordColor,
-                                             style.verticalPosition, style.fontSize, style.fontFamily};
-    const double parity = captionParity(target, state->captionSegments().at(1), renderStyle, QSize(720, 1280), m_dir.path());
+    const double parity = captionParity(target, state->captionSegments().at(1), state->style(), QSize(720, 1280), m_dir.path());
     EXPECT_GE(parity, 0.0);
     EXPECT_LT(parity, 3.0);
     const QString session = render()->flow()->compositor()->settings().workDir;
@@ -379,10 +376,8 @@ TEST_F(EditorTranslationRenderTest, aRenderWhileTheTranslationShowsBurnsInTheTra
                           120000));
 
     const CaptionStyle &style = state->style();
-    const VideoRenderFlow::Style renderStyle{style.textColor, style.backgroundColor, style.activeWordColor,
-                                             style.verticalPosition, style.fontSize, style.fontFamily};
-    const double translated = captionParity(target, state->captionSegments().at(0), renderStyle, QSize(360, 640), m_dir.path());
-    const double untranslated = captionParity(target, original, renderStyle, QSize(360, 640), m_dir.path());
+    const double translated = captionParity(target, state->captionSegments().at(0), style, QSize(360, 640), m_dir.path());
+    const double untranslated = captionParity(target, original, style, QSize(360, 640), m_dir.path());
     EXPECT_GE(translated, 0.0);
     EXPECT_LT(translated, 3.0);
     EXPECT_GT(untranslated, 3 * translated + 3.0) << "the original's text is not in the video";

@@ -164,11 +164,12 @@ TEST_F(EditorViewsTest, SkeletonOpacityRunsAsAWave)
 
 TEST_F(EditorViewsTest, OverlayGeometryAtAPortraitPreview)
 {
-    CaptionStyle style;
-    style.fontFamily = QStringLiteral("Kalameh");
-    style.fontSize = 60;
-    style.backgroundColor = 0x99000000;
-    style.verticalPosition = 0.5;
+    CaptionStyle style{.fontFamily = QStringLiteral("Kalameh"),
+                       .fontSize = 60,
+                       .textColor = 0xFFFFFFFF,
+                       .backgroundColor = 0x99000000,
+                       .activeWordColor = std::nullopt,
+                       .verticalPosition = 0.5};
     const CaptionContent content{QStringLiteral("سلام دنیا، این یک زیرنویس بسیار بلند است که باید بپیچد و در جعبه بماند"), {}, std::nullopt};
     const std::optional<CaptionGeometry> g =
         CaptionPainter(style, CaptionWidthRule::LimitBox).geometry(QSizeF(337.5, 600), content);
@@ -248,11 +249,12 @@ TEST_F(EditorViewsTest, OverlayCopiesTheCaptionExactlyAsPainted)
 
 TEST_F(EditorViewsTest, CaptionPicturesMadeAheadAreTheOnesPaintingWouldMake)
 {
-    CaptionStyle style;
-    style.fontFamily = QStringLiteral("Kalameh");
-    style.fontSize = 60;
-    style.backgroundColor = 0x99000000;
-    style.activeWordColor = 0xFFFFD60A;
+    CaptionStyle style{.fontFamily = QStringLiteral("Kalameh"),
+                       .fontSize = 60,
+                       .textColor = 0xFFFFFFFF,
+                       .backgroundColor = 0x99000000,
+                       .activeWordColor = 0xFFFFD60A,
+                       .verticalPosition = 0.5};
     const QList<TimedCaptionWord> words{{QStringLiteral("یک"), 0, 0.5}, {QStringLiteral("دو"), 0.5, 1}};
     const CaptionContent first{QStringLiteral("یک دو"), words, 0};
     const CaptionContent second{QStringLiteral("یک دو"), words, 1};

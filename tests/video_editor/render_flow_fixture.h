@@ -32,12 +32,10 @@ inline QImage decodedFrame(const QString &video, int n, const QString &directory
 // The mean difference per colour channel between the painter's image of a caption and the
 // video's frame at the caption's middle, over the caption box's opaque pixels; -1 when the box
 // holds too few of them to judge.
-inline double captionParity(const QString &video, const CaptionSegment &caption, const VideoRenderFlow::Style &style,
+inline double captionParity(const QString &video, const CaptionSegment &caption, const CaptionStyle &style,
                             QSize frameSize, const QString &scratch)
 {
-    const CaptionPainter painter(CaptionStyle{style.fontFamily, style.fontSize, style.textColor, style.backgroundColor,
-                                              style.activeWordColor, style.verticalPosition},
-                                 CaptionWidthRule::WrapText);
+    const CaptionPainter painter(style, CaptionWidthRule::WrapText);
     const int frame = static_cast<int>(std::lround((caption.start() + caption.end()) / 2.0 * 30.0));
     const double t = frame / 30.0;
     const CaptionContent content{caption.text(), caption.words(), caption.activeWordIndexAt(t)};

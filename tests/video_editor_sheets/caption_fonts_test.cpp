@@ -32,8 +32,12 @@ TEST(CaptionFonts, EveryOfferedFontDrawsPersianWithAFaceOfItsOwn)
     QSet<QString> faces;
     for (const CaptionFontEntry &entry : offered) {
         SCOPED_TRACE(entry.name.toStdString());
-        CaptionStyle style;
-        style.fontFamily = entry.name;
+        const CaptionStyle style{.fontFamily = entry.name,
+                                 .fontSize = 48.0,
+                                 .textColor = 0xFFFFFFFF,
+                                 .backgroundColor = 0xFF000000,
+                                 .activeWordColor = std::nullopt,
+                                 .verticalPosition = 0.5};
         // The painter the preview and the renderers share: whatever face it lays out with is
         // what both of them draw.
         const CaptionPainter painter(style, CaptionWidthRule::WrapText);

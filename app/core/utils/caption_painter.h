@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/models/caption_style.h"
 #include "core/models/timed_caption_word.h"
 #include "core/utils/caption_paragraph.h"
 
 #include <QList>
 #include <QRectF>
-#include <QRgb>
 #include <QSizeF>
 #include <QString>
 
@@ -19,18 +19,6 @@ namespace quillet {
 enum class CaptionWidthRule {
     WrapText,  // the renderers: the text wraps at 85 %, the paddings come on top of it
     LimitBox,  // the preview: the whole box, paddings included, stays within 85 %
-};
-
-// The caption style as the editor holds it. Font size is in design units (1080 x 1920 canvas).
-struct CaptionStyle
-{
-    QString fontFamily;
-    double fontSize = 48.0;
-    QRgb textColor = 0xFFFFFFFF;
-    QRgb backgroundColor = 0xFF000000;
-    std::optional<QRgb> activeWordColor; // the text colour when absent
-    double verticalPosition = 0.5;       // 0 top, 1 bottom
-    friend bool operator==(const CaptionStyle &, const CaptionStyle &) = default;
 };
 
 // What one caption shows. Whether a word is highlighted is the caller's choice.

@@ -230,11 +230,8 @@ void Scenarios::saveAndRender(VideoEditorPage *editor)
 
     // The first caption as the painter draws it against the saved frame at its middle.
     VideoEditorPageState *state = editor->state();
-    const CaptionStyle &style = state->style();
-    const VideoRenderFlow::Style renderStyle{style.textColor, style.backgroundColor, style.activeWordColor,
-                                             style.verticalPosition, style.fontSize, style.fontFamily};
     const QSize frame = state->videoController()->size().toSize();
-    const double parity = captionParity(target, state->captionSegments().at(0), renderStyle, frame,
+    const double parity = captionParity(target, state->captionSegments().at(0), state->style(), frame,
                                         QFileInfo(target).absolutePath());
     d.fact(QStringLiteral("parity"), QString::number(parity));
     d.click(render->overlay()->closeButton());

@@ -3,6 +3,7 @@
 #include "core/errors/app_exception.h"
 #include "core/services/media/ffmpeg_session.h"
 #include "core/services/media/media_probe.h"
+#include "core/services/render/flat_caption_style.h"
 #include "core/services/render/frame_sequence_writer.h"
 #include "core/services/render/overlay_image_painter.h"
 #include "core/utils/bulk_work_pool.h"
@@ -120,6 +121,16 @@ struct OverlayDirectCompositor::PaintedImages
     QList<QByteArray> images; // by index in the plan's distinct images
     QByteArray empty;
 };
+
+CaptionStyle OverlayDirectCompositor::Settings::captionStyle() const
+{
+    return flat_caption_style::read(*this);
+}
+
+void OverlayDirectCompositor::Settings::setCaptionStyle(const CaptionStyle &style)
+{
+    flat_caption_style::write(*this, style);
+}
 
 OverlayDirectCompositor::OverlayDirectCompositor(Settings settings)
     : m_settings(std::move(settings)), m_cancelled(std::make_shared<std::atomic_bool>(false))
@@ -261,8 +272,7 @@ OverlayDirectCompositor::paintDistinctImages(const OverlayCaptionPlan &plan, con
     phaseTimer.start();
 
     const auto painter = std::make_shared<const OverlayImagePainter>(
-        CaptionStyle{m_settings.fontFamily, m_settings.fontSize, m_settings.textColor, m_settings.backgroundColor,
-                     m_settings.activeWordColor, m_settings.verticalPosition},
+        m_settings.captionStyle(),
         QSize(frameWidth(), frameHeight()), QString::fromLatin1(kEncodeFailure));
     const AbandonOnExit abandon{std::make_shared<std::atomic_bool>(false)};
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/caption_segment.h"
+#include "core/models/caption_style.h"
 #include "core/services/render/overlay_caption_plan.h"
 #include "core/utils/json.h"
 
@@ -41,6 +42,9 @@ public:
         double verticalPosition = 0.5;
         double fontSize = 48.0; // on the 1080 x 1920 design canvas
         QString fontFamily;
+
+        CaptionStyle captionStyle() const;
+        void setCaptionStyle(const CaptionStyle &style);
     };
 
     using Progress = std::function<void(double fraction)>;

@@ -4,6 +4,7 @@
 #include "core/services/media/ffmpeg_session.h"
 #include "core/services/media/media_probe.h"
 #include "core/services/render/file_links.h"
+#include "core/services/render/flat_caption_style.h"
 #include "core/services/render/overlay_caption_plan.h"
 #include "core/services/render/overlay_image_painter.h"
 #include "core/utils/bulk_work_pool.h"
@@ -115,6 +116,16 @@ struct OverlayFrameRenderer::Picture
     QString path;
 };
 
+CaptionStyle OverlayFrameRenderer::Settings::captionStyle() const
+{
+    return flat_caption_style::read(*this);
+}
+
+void OverlayFrameRenderer::Settings::setCaptionStyle(const CaptionStyle &style)
+{
+    flat_caption_style::write(*this, style);
+}
+
 OverlayFrameRenderer::OverlayFrameRenderer(Settings settings)
     : m_settings(std::move(settings)), m_cancelled(std::make_shared<std::atomic_bool>(false))
 {
@@ -124,8 +135,7 @@ QCoro::Task<QList<OverlayFrameRenderer::Picture>>
 OverlayFrameRenderer::paintPictures(const QList<CaptionSegmentData> &visible, const QString &outputDir)
 {
     const auto painter = std::make_shared<const OverlayImagePainter>(
-        CaptionStyle{m_settings.fontFamily, m_settings.fontSize, m_settings.textColor, m_settings.backgroundColor,
-                     std::nullopt, m_settings.verticalPosition},
+        m_settings.captionStyle(),
         QSize(m_settings.width, m_settings.height), QString::fromLatin1(kEncodeFailure));
 
     QList<CaptionSegmentData> sorted = visible;

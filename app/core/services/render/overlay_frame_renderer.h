@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/caption_style.h"
 #include "core/services/render/caption_segment_data.h"
 
 #include <QList>
@@ -37,6 +38,10 @@ public:
         double verticalPosition = 0.5;
         double fontSize = 48.0;
         QString fontFamily = QStringLiteral("Kalameh");
+
+        // Without an active word colour: no word is highlighted here.
+        CaptionStyle captionStyle() const;
+        void setCaptionStyle(const CaptionStyle &style);
     };
 
     static constexpr int kMaxFrameCount = 1000000;

@@ -139,11 +139,12 @@ QCoro::Task<> OverlayViewModel::startOfflineRender()
     settings.fps = 15;
     settings.width = 1080;
     settings.height = 1920;
-    settings.textColor = 0xFFFFFFFF;
-    settings.backgroundColor = 0x99000000;
-    settings.verticalPosition = 0.5;
-    settings.fontSize = 48;
-    settings.fontFamily = QStringLiteral("Kalameh");
+    settings.setCaptionStyle({.fontFamily = QStringLiteral("Kalameh"),
+                              .fontSize = 48,
+                              .textColor = 0xFFFFFFFF,
+                              .backgroundColor = 0x99000000,
+                              .activeWordColor = std::nullopt,
+                              .verticalPosition = 0.5});
     // Held by this run as well as by the view model, which may go first.
     const auto renderer = std::make_shared<OverlayFrameRenderer>(settings);
     const auto compositor = std::make_shared<OverlayFFmpegCompositor>(videoPath, framesDir, 15);

@@ -54,7 +54,13 @@ public:
 private:
     struct Canvas
     {
-        CaptionStyle style;
+        // Until the first setCanvas call: a style the editor never starts with.
+        CaptionStyle style{.fontFamily = QString(),
+                           .fontSize = 48.0,
+                           .textColor = 0xFFFFFFFF,
+                           .backgroundColor = 0xFF000000,
+                           .activeWordColor = std::nullopt,
+                           .verticalPosition = 0.5};
         QSize size;
         qreal devicePixelRatio = 1.0;
         quint64 generation = 0;

@@ -81,15 +81,7 @@ void EditorSheets::refreshStyle()
 {
     if (!m_state || !m_styleSheet)
         return;
-    const CaptionStyle &style = m_state->style();
-    FullStyleBottomSheet::Style shown;
-    shown.textColor = style.textColor;
-    shown.backgroundColor = style.backgroundColor;
-    shown.activeWordColor = style.activeWordColor;
-    shown.fontSize = style.fontSize;
-    shown.fontFamily = style.fontFamily;
-    shown.verticalPosition = style.verticalPosition;
-    m_styleSheet->setInputs(shown, m_state->customFonts());
+    m_styleSheet->setInputs(m_state->style(), m_state->customFonts());
 }
 
 void EditorSheets::refreshWordsPerSegment()

@@ -62,13 +62,6 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
     m_stylePresetService = m_services.stylePresetService ? m_services.stylePresetService
                                                          : std::make_shared<StylePresetService>();
 
-    m_style.textColor = kDefaultTextColor;
-    m_style.backgroundColor = kDefaultBackgroundColor;
-    m_style.activeWordColor = std::nullopt;
-    m_style.fontSize = kDefaultFontSize;
-    m_style.fontFamily = QString::fromLatin1(kDefaultFontFamily);
-    m_style.verticalPosition = kDefaultVerticalPosition;
-
     connect(&m_playback, &EditorPlayback::videoStateChanged, this, &VideoEditorPageState::videoStateChanged);
     connect(&m_playback, &EditorPlayback::playingChanged, this, &VideoEditorPageState::playingChanged);
     connect(&m_playback, &EditorPlayback::durationChanged, this, &VideoEditorPageState::durationChanged);

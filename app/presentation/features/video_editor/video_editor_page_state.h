@@ -25,7 +25,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,11 +99,11 @@ class VideoEditorPageState : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr QRgb kDefaultTextColor = 0xFFFFFFFF;
-    static constexpr QRgb kDefaultBackgroundColor = 0x99000000;
-    static constexpr double kDefaultFontSize = 60.0;
-    static constexpr char kDefaultFontFamily[] = "Kalameh";
-    static constexpr double kDefaultVerticalPosition = 0.5;
+    static constexpr QRgb kDefaultTextColor = CaptionStyle::kDefaultTextColor;
+    static constexpr QRgb kDefaultBackgroundColor = CaptionStyle::kDefaultBackgroundColor;
+    static constexpr double kDefaultFontSize = CaptionStyle::kDefaultFontSize;
+    static constexpr const auto &kDefaultFontFamily = CaptionStyle::kDefaultFontFamily;
+    static constexpr double kDefaultVerticalPosition = CaptionStyle::kDefaultVerticalPosition;
     static constexpr int kDefaultWordsPerSegment = CaptionDocument::kDefaultWordsPerSegment;
     static constexpr char kUnknownVideoKey[] = "unknown_video";
     // Timeline geometry the scroll rule depends on.

@@ -22,11 +22,7 @@ EditorRender::EditorRender(VideoEditorPage *page) : QObject(page), m_page(page)
     editor.captions = [state] {
         return VideoRenderFlow::Captions{state->captionSegments(), state->hiddenSegmentSet()};
     };
-    editor.style = [state] {
-        const CaptionStyle &style = state->style();
-        return VideoRenderFlow::Style{style.textColor, style.backgroundColor, style.activeWordColor,
-                                      style.verticalPosition, style.fontSize, style.fontFamily};
-    };
+    editor.style = [state] { return state->style(); };
     editor.texts = [page] { return std::cref(editorTexts(page)); };
     m_flow = new VideoRenderFlow(std::move(editor), state->videoRepository(), this);
     connect(m_flow, &VideoRenderFlow::stateChanged, this, &EditorRender::showState);

@@ -231,13 +231,7 @@ QCoro::Task<void> VideoRenderFlow::renderAndSaveVideo()
             if (height >= 1)
                 settings.videoHeight = height;
         }
-        const Style style = m_editor.style();
-        settings.textColor = style.textColor;
-        settings.backgroundColor = style.backgroundColor;
-        settings.activeWordColor = style.activeWordColor;
-        settings.verticalPosition = style.verticalPosition;
-        settings.fontSize = style.fontSize;
-        settings.fontFamily = style.fontFamily;
+        settings.setCaptionStyle(m_editor.style());
         const auto compositor = std::make_shared<OverlayDirectCompositor>(settings);
         changeState([this, compositor](RenderState &s) {
             m_compositor = compositor;

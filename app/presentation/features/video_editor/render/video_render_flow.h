@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/models/caption_segment.h"
+#include "core/models/caption_style.h"
 #include "presentation/features/video_editor/render/render_state.h"
 #include "presentation/features/video_editor/render/render_video_source.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QRgb>
 #include <QSet>
 #include <QTimer>
 
@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace quillet {
 
@@ -37,15 +36,7 @@ public:
         QList<CaptionSegment> segments; // the version shown
         QSet<int> hiddenIndices;
     };
-    struct Style
-    {
-        QRgb textColor = 0xFFFFFFFF;
-        QRgb backgroundColor = 0xFF000000;
-        std::optional<QRgb> activeWordColor;
-        double verticalPosition = 0.5;
-        double fontSize = 48.0;
-        QString fontFamily;
-    };
+    using Style = CaptionStyle;
     struct Editor
     {
         std::function<AppVideoController *()> player; // may answer nullptr

@@ -2,7 +2,7 @@
 
 #include "core/errors/result.h"
 #include "core/models/caption_segment.h"
-#include "core/utils/caption_painter.h"
+#include "core/models/caption_style.h"
 #include "data/models/video_editor_state_model.h"
 
 #include <QCoroTask>

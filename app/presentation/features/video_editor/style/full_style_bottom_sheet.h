@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/caption_style.h"
 #include "core/services/render/custom_caption_font.h"
 
 #include <QList>
@@ -32,17 +33,7 @@ public:
 
     enum ColorTab { TextColorTab = 0, ActiveWordTab = 1, BackgroundColorTab = 2 };
 
-    struct Style
-    {
-        QRgb textColor = 0xFFFFFFFF;
-        QRgb backgroundColor = 0x99000000;
-        std::optional<QRgb> activeWordColor;
-        double fontSize = 60.0;
-        QString fontFamily = QStringLiteral("Kalameh");
-        double verticalPosition = 0.5;
-
-        friend bool operator==(const Style &, const Style &) = default;
-    };
+    using Style = CaptionStyle;
 
     using StylingChanged = std::function<void(QRgb textColor, QRgb backgroundColor,
                                               std::optional<QRgb> activeWordColor, double fontSize,
