@@ -32,11 +32,6 @@ const Json &bodyJson(const HttpResponse &response)
     return *response.json;
 }
 
-QString errorText()
-{
-    return ErrorCode::fromCurrentException().toString();
-}
-
 // The service's own message for a failed call, else the fallback.
 QString detailOf(const HttpResponse &response, const QString &fallback)
 {
@@ -61,7 +56,7 @@ QString detailOf(const HttpResponse &response, const QString &fallback)
     } catch (const VideoException &) {
         throw;
     } catch (...) {
-        throw VideoException(failed + QStringLiteral(": ") + errorText());
+        throw VideoException(failed + QStringLiteral(": ") + currentErrorText());
     }
 }
 
@@ -80,7 +75,7 @@ QString detailOf(const HttpResponse &response, const QString &fallback)
     } catch (const VideoException &) {
         throw;
     } catch (...) {
-        throw AuthException(failed + QStringLiteral(": ") + errorText());
+        throw AuthException(failed + QStringLiteral(": ") + currentErrorText());
     }
 }
 

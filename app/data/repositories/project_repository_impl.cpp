@@ -84,6 +84,21 @@ ReadOutcome readOnWorker(const QString &storeFile)
     return outcome;
 }
 
+// Points the video path of every record matching the condition at path, stamping the change;
+// records already there are not written.
+template <typename Record>
+void pointAt(Box<Record> box, QueryCondition<Record> condition, std::optional<QString> Record::*videoPath,
+             QDateTime Record::*changedAt, const QString &path)
+{
+    for (Record record : box.query(std::move(condition)).find()) {
+        if (record.*videoPath == path)
+            continue;
+        record.*videoPath = path;
+        record.*changedAt = Clock::now();
+        box.put(record);
+    }
+}
+
 class StoredCaptionsConnection : public CaptionPreviewReader::Connection
 {
 public:
@@ -236,7 +251,7 @@ Result<ProjectDeletion> ProjectRepositoryImpl::deleteProject(qint64 id, QString 
             deletion.deletedFile = path;
         }
     } catch (...) {
-        deletion.fileError = ErrorCode::fromCurrentException().toString();
+        deletion.fileError = currentErrorText();
     }
     return Success<ProjectDeletion>{deletion};
 }
@@ -271,22 +286,10 @@ Result<void> ProjectRepositoryImpl::updateVideoPath(QString trackingKey, QString
     if (trackingKey.isEmpty())
         return Success<void>{};
     return attempt([&] {
-        Box<MediaModel> projects = m_database.box<MediaModel>();
-        for (MediaModel record : projects.query(MediaModel_::trackingKey.equals(trackingKey)).find()) {
-            if (record.filePath == path)
-                continue;
-            record.filePath = path;
-            record.updatedAt = Clock::now();
-            projects.put(record);
-        }
-        Box<CaptionRequestModel> requests = m_database.box<CaptionRequestModel>();
-        for (CaptionRequestModel record : requests.query(CaptionRequestModel_::trackingKey.equals(trackingKey)).find()) {
-            if (record.localVideoFilePath == path)
-                continue;
-            record.localVideoFilePath = path;
-            record.localUpdatedAt = Clock::now();
-            requests.put(record);
-        }
+        pointAt(m_database.box<MediaModel>(), MediaModel_::trackingKey.equals(trackingKey), &MediaModel::filePath,
+                &MediaModel::updatedAt, path);
+        pointAt(m_database.box<CaptionRequestModel>(), CaptionRequestModel_::trackingKey.equals(trackingKey),
+                &CaptionRequestModel::localVideoFilePath, &CaptionRequestModel::localUpdatedAt, path);
     });
 }
 

@@ -114,11 +114,6 @@ QString nonEmptyText(const Json &object, const char *key)
     return QString::fromStdString(found->get<std::string>());
 }
 
-QString errorText()
-{
-    return ErrorCode::fromCurrentException().toString();
-}
-
 // Copies source over target through a temporary file beside the target, so that the target is
 // either the old file or the whole copy. Runs off the UI thread.
 void copyReplacing(const QString &source, const QString &target)
@@ -196,7 +191,7 @@ QCoro::Task<std::optional<qint64>> VideoRepositoryImpl::probeDurationMs(QString 
             co_return std::nullopt;
         co_return durationMsFromSeconds(*seconds);
     } catch (...) {
-        Log::line(QStringLiteral("Warning: Failed to get audio duration: ") + errorText());
+        Log::line(QStringLiteral("Warning: Failed to get audio duration: ") + currentErrorText());
     }
     co_return std::nullopt;
 }
@@ -331,7 +326,7 @@ QCoro::Task<std::optional<Failure>> VideoRepositoryImpl::putToStorage(const Audi
     } catch (const TransportError &error) {
         transportError = error;
     } catch (...) {
-        const QString text = errorText();
+        const QString text = currentErrorText();
         Log::block(framed(QStringLiteral("║ S3 UPLOAD FAILED"),
                           {QStringLiteral("║ Error: ") + text, QStringLiteral("║ StackTrace: unavailable")}));
         co_return VideoFailure(kStorageUploadFailed, ErrorCode::fromCurrentException());
@@ -362,7 +357,7 @@ void VideoRepositoryImpl::saveAudioRecord(const AudioFile &audio, const QString 
         m_database.box<MediaModel>().put(record);
         Log::line(QStringLiteral("Saved audio metadata to local database: duration=%1ms").arg(*audio.durationMs));
     } catch (...) {
-        Log::line(QStringLiteral("Warning: Failed to save audio metadata to local database: ") + errorText());
+        Log::line(QStringLiteral("Warning: Failed to save audio metadata to local database: ") + currentErrorText());
     }
 }
 

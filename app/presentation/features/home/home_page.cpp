@@ -1,6 +1,6 @@
 #include "presentation/features/home/home_page.h"
 
-#include "core/errors/app_exception.h"
+#include "core/errors/error_code.h"
 #include "core/services/auth_token_manager.h"
 #include "core/services/media/video_thumbnail_generator.h"
 #include "core/utils/clock.h"
