@@ -10,13 +10,12 @@
 #include "domain/repositories/caption_repository.h"
 #include "presentation/features/video_editor/position_notifier.h"
 #include "presentation/features/video_editor/state/active_caption_lookup.h"
-#include "presentation/features/video_editor/state/editor_playback.h"
 #include "presentation/features/video_editor/state/caption_document.h"
 #include "presentation/features/video_editor/state/caption_send_queue.h"
+#include "presentation/features/video_editor/state/editor_playback.h"
 #include "presentation/features/video_editor/state/stored_editor_state.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
