@@ -170,7 +170,7 @@ int main(int argc, char **argv)
     {
         auto window = makeWindow();
         VideoProcessingServices services;
-        services.database = &store;
+        services.projects = std::make_shared<ProjectRepositoryImpl>(store);
         services.playerSettings.audioOutput = QStringLiteral("null");
         window->layout()->addWidget(new VideoProcessingPage(texts, root.filePath(QStringLiteral("picked.mp4")), services));
         window->show();

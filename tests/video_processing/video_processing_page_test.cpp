@@ -3,9 +3,11 @@
 #include "data/models/caption_request_model.h"
 #include "data/models/media_model.h"
 #include "data/repositories/caption_repository_impl.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_messages.h"
 #include "data/repositories/video_repository_impl.h"
 #include "l10n/app_localizations.h"
+#include "presentation/features/video_processing/caption_upload_job.h"
 #include "presentation/features/video_processing/network_reachability.h"
 #include "presentation/features/video_processing/video_processing_page.h"
 #include "store_model.h"
@@ -70,15 +72,15 @@ TEST(VideoProcessingRules, DatesTitlesDurationsAndFormats)
     EXPECT_EQ(VideoProcessingPage::defaultTitle(fa, QDate(2025, 3, 20)),
               fa.processingDefaultTitlePrefix() + QStringLiteral("1403/12/30"));
 
-    EXPECT_EQ(VideoProcessingPage::durationMs(12.3456), 12346);
-    EXPECT_EQ(VideoProcessingPage::durationMs(0.0005), 1); // half away from zero
+    EXPECT_EQ(CaptionUploadJob::durationMs(12.3456), 12346);
+    EXPECT_EQ(CaptionUploadJob::durationMs(0.0005), 1); // half away from zero
     for (const std::optional<double> none : {std::optional<double>(0.0), std::optional<double>(-1.0),
                                              std::optional<double>(NAN), std::optional<double>()})
-        EXPECT_FALSE(VideoProcessingPage::durationMs(none));
+        EXPECT_FALSE(CaptionUploadJob::durationMs(none));
 
-    EXPECT_EQ(VideoProcessingPage::formatOf(QStringLiteral("/v/Clip.MP4")), QStringLiteral("mp4"));
-    EXPECT_FALSE(VideoProcessingPage::formatOf(QStringLiteral("/home/a.b/clip"))); // the folder's dot is no extension
-    EXPECT_FALSE(VideoProcessingPage::formatOf(QStringLiteral("clip")));
+    EXPECT_EQ(CaptionUploadJob::formatOf(QStringLiteral("/v/Clip.MP4")), QStringLiteral("mp4"));
+    EXPECT_FALSE(CaptionUploadJob::formatOf(QStringLiteral("/home/a.b/clip"))); // the folder's dot is no extension
+    EXPECT_FALSE(CaptionUploadJob::formatOf(QStringLiteral("clip")));
 
     EXPECT_FALSE(NetworkReachability::isConnected({}));
     EXPECT_FALSE(NetworkReachability::isConnected({QStringLiteral("none")}));
@@ -136,7 +138,7 @@ protected:
         VideoProcessingServices services;
         services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, store);
         services.captionRepository = captions ? captions : std::make_shared<CaptionRepositoryImpl>(m_client, store);
-        services.database = &store;
+        services.projects = std::make_shared<ProjectRepositoryImpl>(store);
         services.reachability = m_reachability;
         services.playerSettings.audioOutput = QStringLiteral("null");
         services.editorFactory = [](const QString &videoUrl, const QString &trackingKey) {

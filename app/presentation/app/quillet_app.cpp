@@ -1,6 +1,6 @@
 #include "presentation/app/quillet_app.h"
 
-#include "core/errors/app_exception.h"
+#include "core/errors/error_code.h"
 #include "data/repositories/video_repository_impl.h"
 #include "core/utils/time_limit.h"
 #include "l10n/app_localizations.h"
@@ -29,19 +29,6 @@
 
 namespace quillet {
 namespace {
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppException &e) {
-        return e.toString();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 // A black page (every page of the frame is drawn over black).
 QWidget *blackPage(QWidget *content = nullptr)
@@ -102,7 +89,7 @@ QCoro::Task<> QuilletApp::initializeApp()
         }
         success = true;
     } catch (...) {
-        error = errorText(std::current_exception());
+        error = currentErrorText();
     }
 
     if (!self)

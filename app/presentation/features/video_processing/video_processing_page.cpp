@@ -1,18 +1,16 @@
 #include "presentation/features/video_processing/video_processing_page.h"
 
-#include "core/errors/app_exception.h"
-#include "core/services/database_service.h"
-#include "core/services/media/media_probe.h"
-#include "core/services/media/video_to_audio_converter.h"
+#include "core/errors/error_code.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
-#include "data/models/media_model.h"
 #include "data/repositories/caption_repository_impl.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/video_editor/video_editor_page.h"
+#include "presentation/features/video_processing/caption_upload_job.h"
 #include "presentation/features/video_processing/network_reachability.h"
 #include "presentation/shared/progress_ring.h"
 #include "presentation/shared/spinner_widget.h"
@@ -21,7 +19,6 @@
 
 #include <QCalendar>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -126,8 +123,8 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
         m_services.videoRepository = std::make_shared<VideoRepositoryImpl>();
     if (!m_services.captionRepository)
         m_services.captionRepository = std::make_shared<CaptionRepositoryImpl>();
-    if (!m_services.database)
-        m_services.database = &DatabaseService::instance();
+    if (!m_services.projects)
+        m_services.projects = ProjectRepositoryImpl::shared();
     if (!m_services.reachability)
         m_services.reachability = NetworkReachability::system();
     if (!m_services.editorFactory) {
@@ -316,8 +313,8 @@ VideoProcessingPage::~VideoProcessingPage()
 {
     // A running extraction ends with its cancellation; a running upload or caption request
     // finishes on its own and finds this screen gone.
-    if (m_audioConverter)
-        m_audioConverter->cancel();
+    if (m_uploadJob)
+        m_uploadJob->cancel();
     if (m_videoController)
         m_videoController->dispose();
 }
@@ -435,128 +432,39 @@ QCoro::Task<> VideoProcessingPage::onConfirmUploadPressed()
     m_errorMessage.reset();
     refresh();
 
-    const auto converter = std::make_shared<VideoToAudioConverter>();
-    m_audioConverter = converter;
-    const std::shared_ptr<VideoRepository> videos = m_services.videoRepository;
-    const std::shared_ptr<CaptionRepository> captions = m_services.captionRepository;
+    const auto job = std::make_shared<CaptionUploadJob>(m_services.videoRepository, m_services.captionRepository,
+                                                        m_services.projects);
+    m_uploadJob = job;
     const QString errorWord = m_texts.processingErrorWord();
-    // Named callables: g++ 12 destroys a lambda's captures twice when the lambda is a temporary
-    // inside a co_await expression.
-    const auto onExtraction = [self](double p) {
-        if (self)
-            self->setProgress(std::clamp(0.4 * p, 0.0, 0.9));
-    };
-    const auto onUpload = [self](double p) {
-        if (self)
-            self->setProgress(std::clamp(0.4 + 0.5 * p, 0.0, 0.9));
-    };
-    try {
-        const QString audioPath = co_await converter->convertToAudio(currentVideoPath(), onExtraction);
-        if (!self)
-            co_return;
-        setProgress(0.4);
-
-        const Result<QString> uploaded = co_await videos->uploadAudio(audioPath, onUpload, titleForUpload());
-        if (!self)
-            co_return;
-        if (uploaded.isError()) {
-            failWith(uploaded.failure().message());
-            co_return;
-        }
-        setProgress(0.9);
-
-        const Result<CaptionRequestData> requested = co_await captions->requestCaption(currentVideoPath(), uploaded.data());
-        if (!self)
-            co_return;
-        if (requested.isError()) {
-            failWith(requested.failure().message());
-            co_return;
-        }
-        const QString trackingKey = requested.data().trackingKey;
-        // From here on the service has the job: the records are stored even if the screen
-        // closes meanwhile, only the editor is not opened then.
-        const QString title = titleForUpload();
-        DatabaseService *database = m_services.database;
-        const auto editorFactory = m_services.editorFactory;
-        QString videoPath = currentVideoPath();
-
-        if (!trackingKey.isEmpty()) {
-            // A copy that fails must not lose the key: the project keeps the path in hand.
-            try {
-                if (const std::optional<QString> copy = co_await VideoLocalStorage::ensurePersisted(videoPath, trackingKey))
-                    videoPath = *copy;
-            } catch (...) {
-                Log::line(QStringLiteral("[VideoProcessing] Warning: Failed to keep the video under its tracking key: ")
-                          + currentErrorText());
-            }
-            if (self)
-                m_persistedVideoPath = videoPath;
-        }
-        if (self)
-            setProgress(1.0);
-
-        const Result<void> saved = co_await captions->saveCaptionRequest(requested.data());
-        if (saved.isError())
-            Log::line(QStringLiteral("[VideoProcessing] Warning: Failed to save caption request to local database: ")
-                      + saved.failure().message());
-        else
-            Log::line(QStringLiteral("[VideoProcessing] Caption request data saved to local database: trackingKey=")
-                      + trackingKey);
-
-        co_await storeProject(*database, videoPath, trackingKey, title);
-        if (QFile::exists(audioPath))
-            QFile::remove(audioPath);
-        if (!self)
-            co_return;
-
+    // The job reads and reports only while this screen exists: closing it cancels the job.
+    CaptionUploadJob::Source source{[self] { return self ? self->currentVideoPath() : QString(); },
+                                    [self] { return self ? self->titleForUpload() : QString(); }};
+    CaptionUploadJob::Listener listener{[self](double value) {
+                                            if (self)
+                                                self->setProgress(value);
+                                        },
+                                        [self](const QString &kept) {
+                                            if (self)
+                                                self->m_persistedVideoPath = kept;
+                                        }};
+    const CaptionUploadResult result = co_await job->run(std::move(source), std::move(listener));
+    if (!self)
+        co_return;
+    switch (result.outcome) {
+    case CaptionUploadResult::Outcome::Accepted:
         m_isProcessing = false;
         refresh();
         if (Navigator *navigator = Navigator::of(this))
-            navigator->replace(editorFactory(videoPath, trackingKey));
-    } catch (...) {
-        if (self)
-            failWith(errorWord + QStringLiteral(": ") + currentErrorText());
-    }
-}
-
-QCoro::Task<> VideoProcessingPage::storeProject(DatabaseService &database, QString videoPath, QString trackingKey,
-                                                QString title)
-{
-    if (!database.isOpen()) {
-        Log::line(QStringLiteral("[VideoProcessing] Database not initialized; skipping MediaModel save"));
-        co_return;
-    }
-    if (videoPath.isEmpty()) {
-        Log::line(QStringLiteral("[VideoProcessing] Empty video path; skipping save"));
-        co_return;
-    }
-    try {
-        const std::optional<QString> format = formatOf(videoPath);
-        std::optional<qint64> size;
-        std::optional<qint64> duration;
-        const QFileInfo file(videoPath);
-        if (file.isFile()) {
-            size = file.size();
-            try {
-                const std::optional<Json> information = co_await MediaProbe::probe(videoPath);
-                if (information)
-                    duration = durationMs(MediaProbe::formatDuration(*information));
-            } catch (...) {
-                duration.reset();
-            }
-        }
-        try {
-            MediaModel record(title, QString::fromLatin1(MediaModel::kVideoType), duration, videoPath, size, format);
-            record.trackingKey = trackingKey;
-            const qint64 id = database.box<MediaModel>().put(record);
-            Log::line(QStringLiteral("[VideoProcessing] MediaModel saved: id=%1, trackingKey=%2, filePath=%3")
-                          .arg(id)
-                          .arg(trackingKey, videoPath));
-        } catch (...) {
-            Log::line(QStringLiteral("[VideoProcessing] Failed to save MediaModel: ") + currentErrorText());
-        }
-    } catch (...) {
-        Log::line(QStringLiteral("Warning: Failed to save video metadata to local database: ") + currentErrorText());
+            navigator->replace(m_services.editorFactory(result.videoPath, result.trackingKey));
+        break;
+    case CaptionUploadResult::Outcome::Refused:
+        failWith(result.message);
+        break;
+    case CaptionUploadResult::Outcome::Failed:
+        failWith(errorWord + QStringLiteral(": ") + result.message);
+        break;
+    case CaptionUploadResult::Outcome::Cancelled:
+        break;
     }
 }
 
@@ -573,23 +481,6 @@ QString VideoProcessingPage::todayDateString(const QString &languageCode, QDate 
         .arg(parts.year)
         .arg(parts.month, 2, 10, QLatin1Char('0'))
         .arg(parts.day, 2, 10, QLatin1Char('0'));
-}
-
-std::optional<qint64> VideoProcessingPage::durationMs(std::optional<double> seconds)
-{
-    if (!seconds || !std::isfinite(*seconds) || !(*seconds > 0))
-        return std::nullopt;
-    return std::llround(*seconds * 1000.0);
-}
-
-std::optional<QString> VideoProcessingPage::formatOf(const QString &path)
-{
-    // From the file name only: a dot in a folder name is no extension.
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return std::nullopt;
-    return name.mid(dot + 1).toLower();
 }
 
 void VideoProcessingPage::refresh()

@@ -21,18 +21,18 @@ namespace quillet {
 
 class AppLocalizations;
 class CaptionRepository;
-class DatabaseService;
+class CaptionUploadJob;
 class NetworkReachability;
 class ProgressRing;
+class ProjectRepository;
 class VideoRepository;
-class VideoToAudioConverter;
 
 // What the processing screen works with. Empty members are the application's own services.
 struct VideoProcessingServices
 {
     std::shared_ptr<VideoRepository> videoRepository;
     std::shared_ptr<CaptionRepository> captionRepository;
-    DatabaseService *database = nullptr;
+    std::shared_ptr<ProjectRepository> projects;
     std::shared_ptr<NetworkReachability> reachability;
     VideoPlayerSettings playerSettings;
     // The screen that takes this one's place once the captions are requested.
@@ -70,10 +70,6 @@ public:
     static QString defaultTitle(const AppLocalizations &texts, QDate today);
     // yyyy/MM/dd, in the Solar Hijri calendar for "fa", Western digits, the year unpadded.
     static QString todayDateString(const QString &languageCode, QDate today);
-    // Seconds to whole milliseconds (half away from zero); none unless above 0.
-    static std::optional<qint64> durationMs(std::optional<double> seconds);
-    // The text after the file name's last ".", lower case; none without one.
-    static std::optional<QString> formatOf(const QString &path);
 
 signals:
     void stateChanged();
@@ -92,7 +88,6 @@ private:
     QString titleForUpload() const;
     void setProgress(double value);
     void failWith(const QString &message);
-    static QCoro::Task<> storeProject(DatabaseService &database, QString videoPath, QString trackingKey, QString title);
 
     const AppLocalizations &m_texts;
     QString m_videoPath;
@@ -105,7 +100,7 @@ private:
     std::optional<QString> m_errorMessage;
     std::unique_ptr<AppVideoController> m_videoController;
     std::optional<QString> m_persistedVideoPath;
-    std::shared_ptr<VideoToAudioConverter> m_audioConverter;
+    std::shared_ptr<CaptionUploadJob> m_uploadJob;
 
     QWidget *m_previewBox;
     QWidget *m_placeholder;
