@@ -130,6 +130,8 @@ TEST(ProjectFormatting, ThumbnailSourcesAreClassifiedByPrefixLengthAndAlphabet)
     const std::vector<std::pair<QString, Kind>> cases{
         {QStringLiteral("https://host/p.png"), Kind::Network},
         {QStringLiteral("http://host/p.png"), Kind::Network},
+        {QStringLiteral("HTTPS://Host/p.png"), Kind::Network}, // the scheme in any case
+        {QStringLiteral("http://"), Kind::File},                // no host: not an address
         {QStringLiteral("file://") + base64of101, Kind::File},
         {QStringLiteral("/home/u/thumb.jpg"), Kind::File},
         {base64of100, Kind::File}, // valid Base64 but short: a path

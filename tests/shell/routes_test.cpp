@@ -125,7 +125,10 @@ TEST_F(RoutesTest, PushReplaceRemoveAllAndPopKeepTheHistoryAndReportResults)
     EXPECT_EQ(navigator->routeNames(), QStringList({"/splash", "/login"}));
 
     awaitOtp();
+    QWidget *otpPage = navigator->currentPage();
     EXPECT_TRUE(navigator->pop(QStringLiteral("verified")));
+    // Until its deferred delete, a popped page no longer reaches the navigator.
+    EXPECT_EQ(Navigator::of(otpPage->findChild<QWidget *>()), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return otpResult.has_value(); }, 1000));
     EXPECT_EQ(otpResult->toString(), QStringLiteral("verified"));
     EXPECT_EQ(navigator->currentPage(), loginPage.data());

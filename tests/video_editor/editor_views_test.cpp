@@ -389,8 +389,9 @@ TEST_F(EditorViewsTest, OverlayRepaintsOnlyWhereTheCaptionWasAndIs)
         ASSERT_NE(after, before) << c.change;
         for (int y = 0; y < after.height(); ++y) {
             for (int x = 0; x < after.width(); ++x) {
-                if (after.pixel(x, y) != before.pixel(x, y))
+                if (after.pixel(x, y) != before.pixel(x, y)) {
                     ASSERT_TRUE(changed.contains(QPoint(x, y))) << c.change << " leaves " << x << "," << y << " stale";
+                }
             }
         }
         EXPECT_LT(changed.boundingRect().height(), overlay.height() / 2) << c.change;

@@ -1,5 +1,6 @@
 // Finding the video a render reads: the candidates' order, the cache and the download.
 #include "core/errors/app_exception.h"
+#include "core/services/video_local_storage.h"
 #include "core/utils/standard_directories.h"
 #include "fake_service/fake_caption_service.h"
 #include "presentation/features/video_editor/render/render_video_source.h"
@@ -99,7 +100,7 @@ TEST_F(RenderVideoSourceTest, candidatesComeInOrderWithoutRepeatsAndTheFirstLoca
     const Case cases[] = {
         {"file:// local path first, then the address and its cache file",
          {QStringLiteral("file://") + local, web, QStringLiteral("key-1"), std::nullopt},
-         {local, web, RenderVideoSource::cacheFileFor(web)}, local},
+         {local, web, VideoLocalStorage::cacheFileFor(web)}, local},
         {"a missing local path gives way to the player's file",
          {missing, missing, std::nullopt, other}, {missing, other}, other},
         {"the same path given twice is tried once",
@@ -136,7 +137,7 @@ TEST_F(RenderVideoSourceTest, aRemoteVideoIsDownloadedOnceIntoTheCache)
     QList<double> progress;
     const QString path = test::awaitTask(RenderVideoSource::resolve(known, [&](double p) { progress << p; }));
 
-    EXPECT_EQ(path, RenderVideoSource::cacheFileFor(web));
+    EXPECT_EQ(path, VideoLocalStorage::cacheFileFor(web));
     EXPECT_TRUE(path.startsWith(StandardDirectories::documents() + QStringLiteral("/video_cache/")));
     EXPECT_EQ(QFileInfo(path).size(), qint64(body.size()));
     ASSERT_FALSE(progress.isEmpty());
@@ -161,7 +162,7 @@ TEST_F(RenderVideoSourceTest, aRedirectToAnotherHostIsFollowedAndCachedUnderTheG
 
     const QString web = address("/videos/moved.mp4");
     const QString path = test::awaitTask(RenderVideoSource::getOrDownloadVideo(web, {}));
-    EXPECT_EQ(path, RenderVideoSource::cacheFileFor(web));
+    EXPECT_EQ(path, VideoLocalStorage::cacheFileFor(web));
     QFile cached(path);
     ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
     EXPECT_EQ(cached.readAll(), QByteArray::fromStdString(body)); // the video, not the redirect's page
@@ -186,7 +187,7 @@ TEST_F(RenderVideoSourceTest, aFailedDownloadLeavesNoCacheFile)
         SCOPED_TRACE(c.name);
         const QString error = failureOf(RenderVideoSource::getOrDownloadVideo(c.address, {}));
         EXPECT_TRUE(error.startsWith(QStringLiteral("Failed to download video: "))) << error.toStdString();
-        const QString cache = RenderVideoSource::cacheFileFor(c.address);
+        const QString cache = VideoLocalStorage::cacheFileFor(c.address);
         EXPECT_FALSE(QFileInfo::exists(cache));
         // Nothing half-written is left next to it either.
         EXPECT_TRUE(QDir(QFileInfo(cache).absolutePath()).entryList(QDir::Files).isEmpty());

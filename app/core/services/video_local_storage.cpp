@@ -2,6 +2,7 @@
 
 #include "core/errors/app_exception.h"
 #include "core/utils/file_paths.h"
+#include "core/utils/network_address.h"
 #include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
 
@@ -37,7 +38,7 @@ bool isFile(const QString &path)
 
 bool qualifiesAsLocalPath(const std::optional<QString> &path)
 {
-    return path && !path->isEmpty() && !path->startsWith(QLatin1String("http"));
+    return path && !path->isEmpty() && !isNetworkAddress(*path);
 }
 
 // Copies to a temporary name next to destination and renames it into place only when complete.

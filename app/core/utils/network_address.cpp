@@ -6,6 +6,9 @@ namespace quillet {
 
 bool isNetworkAddress(const QString &text)
 {
+    // Parsing reads the whole text: a long image text of a thumbnail is turned away unread.
+    if (!text.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
+        return false;
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))

@@ -5,6 +5,10 @@
 
 namespace quillet {
 
+namespace {
+constexpr char kLeftHistory[] = "navigatorLeftHistory";
+}
+
 // Reports once that a page left the history, with the result it was popped with.
 class Navigator::PageClosing : public QObject
 {
@@ -61,6 +65,7 @@ void Navigator::remove(Entry entry, const QVariant &result)
     if (entry.page) {
         m_stack->removeWidget(entry.page);
         entry.page->hide();
+        entry.page->setProperty(kLeftHistory, true);
         entry.page->deleteLater();
     }
     entry.closing->finish(result);
@@ -155,9 +160,12 @@ QStringList Navigator::routeNames() const
 
 Navigator *Navigator::of(const QWidget *widget)
 {
-    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+    // A page that left the history stays a child until its deferred delete; work that finishes
+    // in between must not navigate from it.
+    const QWidget *child = widget;
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; child = w, w = w->parentWidget()) {
         if (auto *navigator = qobject_cast<Navigator *>(w))
-            return navigator;
+            return child->property(kLeftHistory).toBool() ? nullptr : navigator;
     }
     return nullptr;
 }

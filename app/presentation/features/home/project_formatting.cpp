@@ -2,6 +2,7 @@
 
 #include "core/utils/file_paths.h"
 #include "core/utils/json.h"
+#include "core/utils/network_address.h"
 #include "l10n/app_localizations.h"
 
 #include <build_settings.h>
@@ -148,7 +149,7 @@ ProjectFormatting::ThumbnailKind ProjectFormatting::classifyThumbnail(const QStr
 {
     // Anchored at the very end: "$" alone would also accept a text ending in a line break.
     static const QRegularExpression base64Pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9+/=]+")));
-    if (source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://")))
+    if (isNetworkAddress(source))
         return ThumbnailKind::Network;
     if (source.startsWith(QLatin1String("file://")) || source.size() < 101 || !base64Pattern.match(source).hasMatch())
         return ThumbnailKind::File;

@@ -1,20 +1,17 @@
 #include "presentation/features/video_editor/video_editor_page_state.h"
 
-#include "core/errors/app_exception.h"
 #include "core/errors/error_code.h"
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/style_preset_service.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
-#include "core/utils/standard_directories.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "presentation/features/video_editor/state/saved_caption_merge.h"
 
 #include <QFileInfo>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +21,6 @@ namespace quillet {
 
 namespace {
 
-QString errorText(const std::exception &error)
-{
-    if (const auto *app = dynamic_cast<const AppException *>(&error))
-        return app->toString();
-    return QString::fromUtf8(error.what());
-}
-
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -39,11 +29,6 @@ QString boolText(bool value)
 bool isPresentText(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();
-}
-
-double seconds(std::chrono::milliseconds value)
-{
-    return double(value.count()) / 1000.0;
 }
 
 void logLine(const QString &text)
@@ -64,8 +49,8 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
     : QObject(parent)
     , m_inputs(std::move(inputs))
     , m_services(withDefaultProjects(std::move(services)))
-    , m_positionNotifier(new PositionNotifier(this))
-    , m_displayPositionNotifier(new PositionNotifier(this))
+    , m_playback({m_services.playerSettings, m_services.positionPollInterval, m_services.displayInterval,
+                  m_services.autoScrollInterval})
     , m_stored(m_services.projects)
 {
     m_captionRepository = m_services.captionRepository
@@ -77,12 +62,10 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
     m_stylePresetService = m_services.stylePresetService ? m_services.stylePresetService
                                                          : std::make_shared<StylePresetService>();
 
-    m_positionTimer.setTimerType(Qt::PreciseTimer);
-    m_positionTimer.setInterval(m_services.positionPollInterval);
-    m_displayTimer.setTimerType(Qt::PreciseTimer);
-    m_displayTimer.setInterval(m_services.displayInterval);
-    connect(&m_positionTimer, &QTimer::timeout, this, &VideoEditorPageState::pollPosition);
-    connect(&m_displayTimer, &QTimer::timeout, this, &VideoEditorPageState::copyDisplayPosition);
+    connect(&m_playback, &EditorPlayback::videoStateChanged, this, &VideoEditorPageState::videoStateChanged);
+    connect(&m_playback, &EditorPlayback::playingChanged, this, &VideoEditorPageState::playingChanged);
+    connect(&m_playback, &EditorPlayback::durationChanged, this, &VideoEditorPageState::durationChanged);
+    connect(&m_playback, &EditorPlayback::followDue, this, &VideoEditorPageState::scrollToActiveSegment);
     m_styleSaveTimer.setSingleShot(true);
     m_styleSaveTimer.setInterval(m_services.styleSaveDelay);
     connect(&m_styleSaveTimer, &QTimer::timeout, this, &VideoEditorPageState::saveEditorState);
@@ -311,8 +294,7 @@ QCoro::Task<> VideoEditorPageState::initializeStylePresets()
 
 void VideoEditorPageState::clearActiveMemo()
 {
-    m_cachedActiveIndex.reset();
-    m_cachedActiveSegmentTime = -1.0;
+    m_activeCaption.forget();
 }
 
 void VideoEditorPageState::replaceSegments(QList<CaptionSegment> segments)
@@ -583,8 +565,8 @@ QCoro::Task<> VideoEditorPageState::initializeVideo()
                     logLine(QStringLiteral("[VideoEditor._initializeVideo] Persisted video path: ") + path);
                 }
             }
-        } catch (const std::exception &error) {
-            logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR resolving local video: ") + errorText(error));
+        } catch (const std::exception &) {
+            logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR resolving local video: ") + currentErrorText());
             co_return;
         }
         const QFileInfo file(path);
@@ -593,8 +575,7 @@ QCoro::Task<> VideoEditorPageState::initializeVideo()
         else
             logLine(QStringLiteral("[VideoEditor._initializeVideo] WARNING: Local file does not exist!"));
     } else {
-        const QString cached =
-            StandardDirectories::documents() + QStringLiteral("/video_cache/") + videoIdentifier(path) + QStringLiteral(".mp4");
+        const QString cached = VideoLocalStorage::cacheFileFor(path);
         const QFileInfo file(cached);
         if (file.exists() && file.isFile()) {
             logLine(QStringLiteral("[VideoEditor._initializeVideo] Using cached video: %1 (%2 bytes)").arg(cached).arg(file.size()));
@@ -605,68 +586,8 @@ QCoro::Task<> VideoEditorPageState::initializeVideo()
     }
 
     const bool playAddress = address && isNetworkAddress(path);
-    try {
-        m_controller = playAddress ? AppVideoController::networkUrl(QUrl(path), m_services.playerSettings)
-                                   : AppVideoController::file(path, m_services.playerSettings);
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR creating controller: ") + errorText(error));
-        logLine(QStringLiteral("[VideoEditor._initializeVideo] Video path: ") + path);
-        co_return;
-    }
-    AppVideoController *controller = m_controller.get();
-    m_videoState = VideoState::Initializing;
-    emit videoStateChanged();
-
-    try {
-        co_await controller->initialize();
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR initializing video controller: ") + errorText(error));
-        logLine(QStringLiteral("[VideoEditor._initializeVideo] Video path that failed: ") + path);
-        logLine(QStringLiteral("[VideoEditor._initializeVideo] Is network URL: ") + boolText(playAddress));
-        if (self && m_controller.get() == controller) {
-            m_videoState = VideoState::Failed;
-            emit videoStateChanged();
-        }
-        co_return;
-    }
-    if (!self || m_controller.get() != controller) {
-        logLine(QStringLiteral("[VideoEditor._initializeVideo] Widget not mounted, aborting"));
-        co_return;
-    }
-    co_await onVideoInitialized(controller);
-}
-
-QCoro::Task<> VideoEditorPageState::onVideoInitialized(AppVideoController *controller)
-{
-    QPointer<VideoEditorPageState> self(this);
-    logLine(QStringLiteral("[VideoEditor._initializeVideo] Video initialized: duration=%1s, size=%2x%3, aspectRatio=%4, hasError=%5")
-                .arg(seconds(controller->duration()))
-                .arg(controller->size().width())
-                .arg(controller->size().height())
-                .arg(controller->aspectRatio())
-                .arg(boolText(controller->hasError())));
-    if (controller->hasError())
-        logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR: Video has error: ")
-                + controller->errorDescription().value_or(QString()));
-    m_videoState = controller->isInitialized() ? VideoState::Ready : VideoState::Failed;
-    emit videoStateChanged();
-    try {
-        co_await controller->setLooping();
-        if (!self || m_controller.get() != controller)
-            co_return;
-        co_await controller->setVolume(1.0);
-        if (!self || m_controller.get() != controller)
-            co_return;
-        logLine(QStringLiteral("[VideoEditor._initializeVideo] Video settings applied (looping: true, volume: 1.0)"));
-        m_videoDuration = seconds(controller->duration());
-        m_isPlaying = controller->isPlaying();
-        emit durationChanged(m_videoDuration);
-        emit playingChanged(m_isPlaying);
-        m_positionNotifier->setValue(seconds(controller->position()));
-        startVideoUpdates();
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR applying video settings: ") + errorText(error));
-    }
+    QCoro::Task<> opening = m_playback.open(path, playAddress);
+    co_await std::move(opening);
 }
 
 QCoro::Task<> VideoEditorPageState::updateStoredVideoPath(QString path)
@@ -678,125 +599,19 @@ QCoro::Task<> VideoEditorPageState::updateStoredVideoPath(QString path)
         logLine(QStringLiteral("[VideoEditor] Failed to update stored video path: ") + updated.failure().message());
 }
 
-void VideoEditorPageState::startVideoUpdates()
-{
-    if (!m_controller || !m_controller->isInitialized())
-        return;
-    if (!m_playerConnection)
-        m_playerConnection = connect(m_controller.get(), &AppVideoController::changed, this, &VideoEditorPageState::onVideoUpdate);
-    m_positionTimer.stop();
-    m_displayTimer.stop();
-    wakeSamplers();
-}
-
-void VideoEditorPageState::wakeSamplers()
-{
-    if (m_disposed || !m_controller || !m_controller->isInitialized())
-        return;
-    if (m_services.positionPollInterval.count() > 0 && !m_positionTimer.isActive())
-        m_positionTimer.start();
-    if (m_services.displayInterval.count() > 0 && !m_displayTimer.isActive())
-        m_displayTimer.start();
-}
-
-bool VideoEditorPageState::samplersMayRest() const
-{
-    if (!m_controller || !m_controller->isInitialized())
-        return true;
-    return m_pendingSeeks == 0 && !m_controller->isPlaying() && !m_isPlaying
-        && seconds(m_controller->position()) == m_positionNotifier->value()
-        && m_displayPositionNotifier->value() == m_positionNotifier->value();
-}
-
 void VideoEditorPageState::pollPosition()
 {
-    if (!m_controller || !m_controller->isInitialized()) {
-        m_positionTimer.stop();
-        return;
-    }
-    const double t = seconds(m_controller->position());
-    m_positionNotifier->setValue(t);
-    const bool playing = m_controller->isPlaying();
-    if (playing != m_isPlaying) {
-        m_isPlaying = playing;
-        emit playingChanged(playing);
-    }
-    if (playing && (!m_lastAutoScroll.isValid() || m_lastAutoScroll.elapsed() > m_services.autoScrollInterval.count())) {
-        m_lastAutoScroll.start();
-        scrollToActiveSegment(t);
-    }
+    m_playback.pollPosition();
 }
 
 void VideoEditorPageState::copyDisplayPosition()
 {
-    m_displayPositionNotifier->setValue(m_positionNotifier->value());
-    // Paused and shown where the player stands: nothing the timers drive can change until
-    // the player reports a move (onVideoUpdate) or a seek starts.
-    if (samplersMayRest()) {
-        m_positionTimer.stop();
-        m_displayTimer.stop();
-    }
-}
-
-void VideoEditorPageState::onVideoUpdate()
-{
-    if (!m_controller || !m_controller->isInitialized())
-        return;
-    const bool playing = m_controller->isPlaying();
-    if (playing != m_isPlaying) {
-        m_isPlaying = playing;
-        emit playingChanged(playing);
-    }
-    if (playing || seconds(m_controller->position()) != m_positionNotifier->value())
-        wakeSamplers();
+    m_playback.copyDisplayPosition();
 }
 
 std::optional<int> VideoEditorPageState::findActiveSegmentIndex(double t)
 {
-    if (m_cachedActiveIndex && std::abs(m_cachedActiveSegmentTime - t) < 0.05) {
-        const int index = *m_cachedActiveIndex;
-        if (m_cachedActiveGeneration == segmentsGeneration() && index < captionSegments().size()) {
-            const CaptionSegment &segment = captionSegments().at(index);
-            if (segment.start() <= t && t < segment.end() && !isHidden(index))
-                return index;
-        }
-        clearActiveMemo();
-    }
-
-    std::optional<int> found;
-    double best = 0.0;
-    for (int i = 0; i < captionSegments().size(); ++i) {
-        const CaptionSegment &segment = captionSegments().at(i);
-        if (segment.start() <= t && t < segment.end() && !isHidden(i)) {
-            const double distance = t - segment.start();
-            if (!found || distance < best) {
-                found = i;
-                best = distance;
-            }
-        }
-    }
-    if (!found) {
-        for (int i = 0; i < captionSegments().size(); ++i) {
-            const CaptionSegment &segment = captionSegments().at(i);
-            double distance;
-            if (segment.start() - 0.2 <= t && t < segment.start())
-                distance = segment.start() - t;
-            else if (segment.end() <= t && t <= segment.end() + 0.2)
-                distance = t - segment.end();
-            else
-                continue;
-            if (isHidden(i))
-                continue;
-            if (!found || distance < best) {
-                found = i;
-                best = distance;
-            }
-        }
-    }
-    m_cachedActiveIndex = found;
-    m_cachedActiveGeneration = segmentsGeneration();
-    m_cachedActiveSegmentTime = t;
-    return found;
+    return m_activeCaption.lookup(m_document.segments(), m_document.generation(), m_document.hidden().set(), t);
 }
 
 const CaptionSegment *VideoEditorPageState::findActiveSegment(double t)
@@ -807,7 +622,7 @@ const CaptionSegment *VideoEditorPageState::findActiveSegment(double t)
 
 void VideoEditorPageState::scrollToActiveSegment(double t)
 {
-    if (!m_scroller)
+    if (!m_playback.timelineScroller())
         return;
     if (const std::optional<int> index = findActiveSegmentIndex(t))
         scrollToSegmentIndex(*index);
@@ -815,84 +630,27 @@ void VideoEditorPageState::scrollToActiveSegment(double t)
 
 double VideoEditorPageState::scrollTargetFor(int index, double viewportWidth)
 {
-    return index * kCardPitch + kStripPadding - viewportWidth / 2.0 + kCardWidth / 2.0;
+    return EditorPlayback::scrollTargetFor(index, viewportWidth);
 }
 
 void VideoEditorPageState::scrollToSegmentIndex(int index)
 {
-    if (!m_scroller || index < 0 || index >= captionSegments().size())
-        return;
-    const double target = scrollTargetFor(index, m_scroller->viewportWidth());
-    if (std::abs(m_scroller->scrollOffset() - target) > 10.0)
-        m_scroller->animateScrollTo(std::clamp(target, 0.0, std::max(0.0, m_scroller->maxScrollExtent())));
+    m_playback.scrollToCard(index, int(m_document.segments().size()));
 }
 
 QCoro::Task<> VideoEditorPageState::seekToTime(double t)
 {
-    QPointer<VideoEditorPageState> self(this);
-    AppVideoController *controller = m_controller.get();
-    if (!controller || !controller->isInitialized())
-        co_return;
-    // The samplers stay awake until the seek has finished, whichever way it ends.
-    struct PendingSeek
-    {
-        QPointer<VideoEditorPageState> state;
-        explicit PendingSeek(VideoEditorPageState *s) : state(s)
-        {
-            ++state->m_pendingSeeks;
-            state->wakeSamplers();
-        }
-        ~PendingSeek()
-        {
-            if (state)
-                --state->m_pendingSeeks;
-        }
-    } pending(this);
-    try {
-        const bool wasPlaying = controller->isPlaying();
-        // Rounded, not truncated: 1.005 s must land inside a caption that starts at 1.005 s.
-        const std::chrono::milliseconds target(std::llround(t * 1000.0));
-        co_await controller->seekTo(target);
-        if (!self || m_controller.get() != controller)
-            co_return;
-        m_positionNotifier->setValue(t);
-        if (wasPlaying && !controller->isPlaying()) {
-            co_await controller->setVolume(1.0);
-            if (!self || m_controller.get() != controller)
-                co_return;
-            co_await controller->play();
-        }
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("Error seeking: ") + errorText(error));
-    }
+    return m_playback.seekTo(t);
 }
 
 QCoro::Task<> VideoEditorPageState::togglePlayPause()
 {
-    QPointer<VideoEditorPageState> self(this);
-    AppVideoController *controller = m_controller.get();
-    if (!controller || !controller->isInitialized())
-        co_return;
-    try {
-        if (controller->isPlaying())
-            co_await controller->pause();
-        else
-            co_await controller->play();
-        if (!self || m_controller.get() != controller)
-            co_return;
-        if (controller->isPlaying() != m_isPlaying) {
-            m_isPlaying = controller->isPlaying();
-            emit playingChanged(m_isPlaying);
-        }
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("Error toggling play/pause: ") + errorText(error));
-    }
+    return m_playback.togglePlayPause();
 }
 
 QString VideoEditorPageState::formatTime(double secondsValue)
 {
-    const qint64 whole = std::isfinite(secondsValue) && secondsValue > 0 ? qint64(std::trunc(secondsValue)) : 0;
-    return QStringLiteral("%1:%2").arg(whole / 60, 2, 10, QLatin1Char('0')).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    return EditorPlayback::formatTime(secondsValue);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -919,14 +677,7 @@ void VideoEditorPageState::dispose()
     if (m_styleSaveTimer.isActive())
         saveEditorState();
     m_disposed = true;
-    m_positionTimer.stop();
-    m_displayTimer.stop();
-    if (m_controller) {
-        disconnect(m_playerConnection);
-        m_controller->dispose();
-        m_controller.reset();
-    }
-    m_scroller = nullptr;
+    m_playback.dispose();
     // Only a render still running is the editor's own FFmpeg work; a finished one leaves other
     // screens' FFmpeg work alone.
     if (m_compositor && m_isRendering)

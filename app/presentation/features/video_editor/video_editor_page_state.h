@@ -9,12 +9,13 @@
 #include "data/models/video_editor_state_model.h"
 #include "domain/repositories/caption_repository.h"
 #include "presentation/features/video_editor/position_notifier.h"
+#include "presentation/features/video_editor/state/active_caption_lookup.h"
 #include "presentation/features/video_editor/state/caption_document.h"
 #include "presentation/features/video_editor/state/caption_send_queue.h"
+#include "presentation/features/video_editor/state/editor_playback.h"
 #include "presentation/features/video_editor/state/stored_editor_state.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -62,18 +63,6 @@ struct VideoEditorServices
     bool startWork = true;
 };
 
-// The horizontal scroll of the timeline strip, as the editor's scroll rules see it. Offsets
-// count from the strip's start (its right edge: cards run right to left).
-class TimelineScroller
-{
-public:
-    virtual ~TimelineScroller() = default;
-    virtual double scrollOffset() const = 0;
-    virtual double maxScrollExtent() const = 0;
-    virtual double viewportWidth() const = 0;
-    virtual void animateScrollTo(double offset) = 0; // 300 ms, easing out
-};
-
 // The caption editor's state and logic, apart from any widget.
 //
 // The editor screen (VideoEditorPage) and every piece plugged into it read and change the
@@ -117,11 +106,11 @@ public:
     static constexpr int kDefaultWordsPerSegment = CaptionDocument::kDefaultWordsPerSegment;
     static constexpr char kUnknownVideoKey[] = "unknown_video";
     // Timeline geometry the scroll rule depends on.
-    static constexpr double kCardWidth = 180.0;
-    static constexpr double kCardPitch = 192.0;
-    static constexpr double kStripPadding = 16.0;
+    static constexpr double kCardWidth = EditorPlayback::kCardWidth;
+    static constexpr double kCardPitch = EditorPlayback::kCardPitch;
+    static constexpr double kStripPadding = EditorPlayback::kStripPadding;
 
-    enum class VideoState { None, Initializing, Ready, Failed };
+    using VideoState = EditorPlayback::VideoState;
 
     VideoEditorPageState(VideoEditorInputs inputs, VideoEditorServices services, QObject *parent = nullptr);
     ~VideoEditorPageState() override;
@@ -196,25 +185,25 @@ public:
 
     // ---- playback ----
     QCoro::Task<> initializeVideo();
-    VideoState videoState() const { return m_videoState; }
-    AppVideoController *videoController() const { return m_controller.get(); }
+    VideoState videoState() const { return m_playback.videoState(); }
+    AppVideoController *videoController() const { return m_playback.controller(); }
     const std::optional<QString> &localVideoPath() const { return m_localVideoPath; }
-    double videoDuration() const { return m_videoDuration; }
-    bool isPlaying() const { return m_isPlaying; }
-    PositionNotifier *positionNotifier() const { return m_positionNotifier; }
-    PositionNotifier *displayPositionNotifier() const { return m_displayPositionNotifier; }
+    double videoDuration() const { return m_playback.duration(); }
+    bool isPlaying() const { return m_playback.isPlaying(); }
+    PositionNotifier *positionNotifier() const { return m_playback.positionNotifier(); }
+    PositionNotifier *displayPositionNotifier() const { return m_playback.displayPositionNotifier(); }
     // One tick of each timer (the timers call these).
     void pollPosition();
     void copyDisplayPosition();
     // The two position timers rest while the player is paused with no seek pending and wake on
     // any position change the player reports.
-    bool areSamplersRunning() const { return m_positionTimer.isActive() || m_displayTimer.isActive(); }
+    bool areSamplersRunning() const { return m_playback.areSamplersRunning(); }
 
     // The caption shown at t: its index, or none. Hidden captions are never active.
     std::optional<int> findActiveSegmentIndex(double t);
     const CaptionSegment *findActiveSegment(double t);
 
-    void setTimelineScroller(TimelineScroller *scroller) { m_scroller = scroller; }
+    void setTimelineScroller(TimelineScroller *scroller) { m_playback.setTimelineScroller(scroller); }
     void scrollToActiveSegment(double t);
     void scrollToSegmentIndex(int index);
     static double scrollTargetFor(int index, double viewportWidth);
@@ -257,11 +246,6 @@ private:
     // Regroups the shown version (see CaptionDocument::regroup) and announces it.
     bool regroup(bool fromSource);
     QCoro::Task<> updateStoredVideoPath(QString path);
-    QCoro::Task<> onVideoInitialized(AppVideoController *controller);
-    void startVideoUpdates();
-    void onVideoUpdate();
-    void wakeSamplers();
-    bool samplersMayRest() const;
     void scheduleStyleSave();
 
     VideoEditorInputs m_inputs;
@@ -271,19 +255,8 @@ private:
     std::shared_ptr<StylePresetService> m_stylePresetService;
 
     // playback
-    std::unique_ptr<AppVideoController> m_controller;
-    VideoState m_videoState = VideoState::None;
+    EditorPlayback m_playback;
     std::optional<QString> m_localVideoPath;
-    PositionNotifier *m_positionNotifier;
-    PositionNotifier *m_displayPositionNotifier;
-    double m_videoDuration = 0.0;
-    bool m_isPlaying = false;
-    QMetaObject::Connection m_playerConnection;
-    QTimer m_positionTimer;
-    QTimer m_displayTimer;
-    int m_pendingSeeks = 0;
-    QElapsedTimer m_lastAutoScroll; // invalid until the first automatic scroll
-    TimelineScroller *m_scroller = nullptr;
 
     // captions
     CaptionDocument m_document;
@@ -299,10 +272,7 @@ private:
     bool m_isLoadingStylePresets = false;
     QTimer m_styleSaveTimer;
 
-    // active-caption memo
-    std::optional<int> m_cachedActiveIndex;
-    quint64 m_cachedActiveGeneration = 0;
-    double m_cachedActiveSegmentTime = -1.0;
+    ActiveCaptionLookup m_activeCaption;
 
     // render
     std::shared_ptr<OverlayDirectCompositor> m_compositor;

@@ -6,6 +6,7 @@
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/video_view.h"
 #include "core/utils/log.h"
+#include "core/utils/network_address.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -277,7 +278,7 @@ void VideoPreview::showThumbnailOr(PlayerContent fallback)
     }
     if (const std::optional<QImage> image = thumbnailImage())
         static_cast<CoverImage *>(m_imageLabel)->setImage(*image);
-    else if (!m_thumbnail->startsWith(QLatin1String("http://")) && !m_thumbnail->startsWith(QLatin1String("https://")))
+    else if (!isNetworkAddress(*m_thumbnail))
         static_cast<CoverImage *>(m_imageLabel)->setCameraIcon();
     setPlayerContent(PlayerContent::Thumbnail);
 }
@@ -285,7 +286,7 @@ void VideoPreview::showThumbnailOr(PlayerContent fallback)
 std::optional<QImage> VideoPreview::thumbnailImage()
 {
     const QString &text = *m_thumbnail;
-    if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"))) {
+    if (isNetworkAddress(text)) {
         if (m_networkThumbnail)
             return m_networkThumbnail;
         if (!m_networkRequested) {

@@ -1,15 +1,14 @@
 #include "presentation/features/video_editor/render/render_video_source.h"
 
 #include "core/errors/app_exception.h"
-#include "core/services/database_service.h"
+#include "core/errors/error_code.h"
 #include "core/services/http/secret_masking.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
-#include "core/utils/standard_directories.h"
-#include "store_model.h"
+#include "core/utils/network_address.h"
+#include "data/repositories/project_repository_impl.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -23,11 +22,6 @@
 namespace quillet {
 namespace {
 
-bool isAddress(const QString &text)
-{
-    return text.startsWith(QLatin1String("http"));
-}
-
 bool isFile(const QString &path)
 {
     return QFileInfo(path).isFile();
@@ -36,42 +30,22 @@ bool isFile(const QString &path)
 // An address as the log shows it: no query, no user info.
 QString shown(const QString &address)
 {
-    return isAddress(address) ? secrets::addressWithoutSecrets(QUrl(address)) : address;
-}
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *app = dynamic_cast<const AppException *>(&error))
-        return app->toString();
-    return QString::fromUtf8(error.what());
+    return isNetworkAddress(address) ? secrets::addressWithoutSecrets(QUrl(address)) : address;
 }
 
 } // namespace
 
-QString RenderVideoSource::cacheFileFor(const QString &address)
-{
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Md5).toHex());
-    return StandardDirectories::documents() + QStringLiteral("/video_cache/") + digest + QStringLiteral(".mp4");
-}
-
 std::optional<QString> RenderVideoSource::lookupStoredVideoPath(const QString &trackingKey)
 {
-    DatabaseService &database = DatabaseService::instance();
-    if (!database.isOpen() || trackingKey.isEmpty())
+    const std::shared_ptr<ProjectRepository> projects = ProjectRepositoryImpl::shared();
+    if (!projects->isOpen() || trackingKey.isEmpty())
         return std::nullopt;
-    try {
-        const std::optional<MediaModel> media =
-            database.box<MediaModel>().query(MediaModel_::trackingKey.equals(trackingKey)).findFirst();
-        if (media && media->filePath && !media->filePath->isEmpty())
-            return media->filePath;
-        const std::optional<CaptionRequestModel> request =
-            database.box<CaptionRequestModel>().query(CaptionRequestModel_::trackingKey.equals(trackingKey)).findFirst();
-        if (request && request->localVideoFilePath && !request->localVideoFilePath->isEmpty())
-            return request->localVideoFilePath;
-    } catch (const std::exception &error) {
-        Log::line(QStringLiteral("[VideoRender] Failed to look up stored video path: ") + errorText(error));
+    const Result<std::optional<QString>> stored = projects->storedVideoPath(trackingKey);
+    if (stored.isError()) {
+        Log::line(QStringLiteral("[VideoRender] Failed to look up stored video path: ") + stored.failure().message());
+        return std::nullopt;
     }
-    return std::nullopt;
+    return stored.data();
 }
 
 QCoro::Task<QStringList> RenderVideoSource::candidates(Known known)
@@ -94,8 +68,8 @@ QCoro::Task<QStringList> RenderVideoSource::candidates(Known known)
         add(copy);
         add(lookupStoredVideoPath(*known.trackingKey));
     }
-    if (known.videoUrl && isAddress(*known.videoUrl))
-        add(cacheFileFor(*known.videoUrl));
+    if (known.videoUrl && isNetworkAddress(*known.videoUrl))
+        add(VideoLocalStorage::cacheFileFor(*known.videoUrl));
     co_return collected;
 }
 
@@ -103,13 +77,13 @@ QCoro::Task<QString> RenderVideoSource::resolve(Known known, DownloadProgress on
 {
     const QStringList collected = co_await candidates(known);
     for (const QString &candidate : collected) {
-        if (!isAddress(candidate) && isFile(candidate)) {
+        if (!isNetworkAddress(candidate) && isFile(candidate)) {
             Log::line(QStringLiteral("[VideoRender] Using local video path: ") + candidate);
             co_return candidate;
         }
     }
     for (const QString &candidate : collected) {
-        if (isAddress(candidate)) {
+        if (isNetworkAddress(candidate)) {
             const QString path = co_await getOrDownloadVideo(candidate, onProgress);
             co_return path;
         }
@@ -126,16 +100,16 @@ QCoro::Task<QString> RenderVideoSource::getOrDownloadVideo(std::optional<QString
     if (!argument)
         throw VideoException(QStringLiteral("Video URL is null"));
     const QString value = *argument;
-    if (isAddress(value)) {
-        const QString target = cacheFileFor(value);
+    if (isNetworkAddress(value)) {
+        const QString target = VideoLocalStorage::cacheFileFor(value);
         if (isFile(target))
             co_return target;
         try {
             if (!QDir().mkpath(QFileInfo(target).absolutePath()))
                 throw FileException(QStringLiteral("Cannot create ") + QFileInfo(target).absolutePath());
             co_await download(value, target, onProgress, receiveTimeout);
-        } catch (const std::exception &error) {
-            throw VideoException(QStringLiteral("Failed to download video: ") + errorText(error));
+        } catch (const std::exception &) {
+            throw VideoException(QStringLiteral("Failed to download video: ") + currentErrorText());
         }
         co_return target;
     }

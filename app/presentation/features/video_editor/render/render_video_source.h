@@ -42,9 +42,6 @@ public:
     // The stored project's or caption request's video path for a tracking key; never throws.
     static std::optional<QString> lookupStoredVideoPath(const QString &trackingKey);
 
-    // The cache file of a remote video: "video_cache/<md5 of the address>.mp4" in the documents.
-    static QString cacheFileFor(const QString &address);
-
 private:
     static QCoro::Task<void> download(QString address, QString target, DownloadProgress onProgress,
                                       std::chrono::milliseconds receiveTimeout);

@@ -1,11 +1,12 @@
 #include "presentation/features/video_editor/render/video_render_flow.h"
 
-#include "core/errors/app_exception.h"
+#include "core/errors/error_code.h"
 #include "core/services/media_permission_service.h"
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/video/app_video_controller.h"
 #include "core/utils/bulk_work_pool.h"
 #include "core/utils/log.h"
+#include "core/utils/network_address.h"
 #include "core/utils/render_logger.h"
 #include "data/repositories/video_messages.h"
 #include "domain/repositories/video_repository.h"
@@ -26,13 +27,6 @@ namespace {
 void renderLog(const QString &message)
 {
     RenderLogger::log(QString::fromLatin1(VideoRenderFlow::kLogTag), message);
-}
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *app = dynamic_cast<const AppException *>(&error))
-        return app->toString();
-    return QString::fromUtf8(error.what());
 }
 
 // What the log can tell of where an error came from: its type (no stack is kept at run time).
@@ -170,8 +164,8 @@ QCoro::Task<void> VideoRenderFlow::renderAndSaveVideo()
     try {
         // 1. The video, downloaded first when it is remote.
         const RenderVideoSource::Known known = m_editor.videoSource();
-        const bool remote = (known.videoUrl && known.videoUrl->startsWith(QLatin1String("http")))
-                         || (known.controllerPath && known.controllerPath->startsWith(QLatin1String("http")));
+        const bool remote = (known.videoUrl && isNetworkAddress(*known.videoUrl))
+                         || (known.controllerPath && isNetworkAddress(*known.controllerPath));
         changeState([remote](RenderState &s) { s.isDownloadingVideo = remote; });
         QString inputPath;
         try {
@@ -180,11 +174,11 @@ QCoro::Task<void> VideoRenderFlow::renderAndSaveVideo()
                     self->changeState([fraction](RenderState &s) { s.downloadProgress = fraction; });
             };
             inputPath = co_await RenderVideoSource::resolve(known, onDownload);
-        } catch (const std::exception &error) {
-            renderLog(QStringLiteral("ERROR downloading video: ") + errorText(error));
+        } catch (const std::exception &) {
+            renderLog(QStringLiteral("ERROR downloading video: ") + currentErrorText());
             if (shown()) {
                 endRender();
-                emit self->notice(texts.downloadErrorPrefix() + QStringLiteral(": ") + errorText(error));
+                emit self->notice(texts.downloadErrorPrefix() + QStringLiteral(": ") + currentErrorText());
             }
             finish();
             co_return;
@@ -263,7 +257,7 @@ QCoro::Task<void> VideoRenderFlow::renderAndSaveVideo()
         try {
             co_await compositor->compose(captions.segments, captions.hiddenIndices, onProgress, durationOf());
         } catch (const std::exception &error) {
-            renderLog(QStringLiteral("ERROR during composition: ") + errorText(error));
+            renderLog(QStringLiteral("ERROR during composition: ") + currentErrorText());
             renderLog(QStringLiteral("Stack trace: ") + errorTrace(error));
             if (self)
                 self->m_progressUpdateTimer.stop();
@@ -313,9 +307,9 @@ QCoro::Task<void> VideoRenderFlow::renderAndSaveVideo()
         finish();
         co_return;
     } catch (const std::exception &error) {
-        renderLog(QStringLiteral("EXCEPTION in render process: ") + errorText(error));
+        renderLog(QStringLiteral("EXCEPTION in render process: ") + currentErrorText());
         renderLog(QStringLiteral("Stack trace: ") + errorTrace(error));
-        const QString message = texts.renderErrorPrefix() + QStringLiteral(": ") + errorText(error);
+        const QString message = texts.renderErrorPrefix() + QStringLiteral(": ") + currentErrorText();
         if (shown()) {
             self->changeState([&message](RenderState &s) {
                 s.isRendering = true;
