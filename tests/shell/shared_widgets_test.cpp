@@ -131,8 +131,9 @@ TEST(CloseButton, EachLookKeepsItsWidthAndFillCentresItsCrossAndClosesItsSheetFr
 
         EXPECT_EQ(close->width(), width ? width : close->sizeHint().width());
         EXPECT_LT(close->width(), 48); // never the window's padded button
-        if (height)
+        if (height) {
             EXPECT_EQ(close->height(), height);
+        }
         const QImage picture =
             window.widget.grab(QRect(close->mapTo(&window.widget, QPoint(0, 0)), close->size())).toImage();
         const int sheetRed = qRed(AppTheme::kDialogBackground);
