@@ -1,5 +1,7 @@
 #include "presentation/shared/sheet_parts.h"
 
+#include "presentation/shared/close_button.h"
+#include "presentation/shared/modal_sheet.h"
 #include "presentation/theme/app_theme.h"
 
 #include <QFrame>
@@ -12,6 +14,16 @@ QFrame *hairLine(QWidget *parent)
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Divider)));
     return line;
+}
+
+CloseButton *sheetCloseButton(QWidget *content, const QString &objectName)
+{
+    auto *close = new CloseButton(CloseButton::Look::Disc, objectName, content);
+    QObject::connect(close, &QPushButton::clicked, content, [content] {
+        if (ModalSheet *sheet = ModalSheet::of(content))
+            sheet->close();
+    });
+    return close;
 }
 
 QWidget *grabHandle(QWidget *parent)

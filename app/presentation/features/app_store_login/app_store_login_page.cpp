@@ -259,9 +259,12 @@ QWidget *AppStoreLoginPage::buildModeToggle()
     return m_toggle;
 }
 
-QPushButton *AppStoreLoginPage::footerLink(const QString &text)
+QPushButton *AppStoreLoginPage::footerLink(const QString &text, const QString &objectName, void (AppStoreLoginPage::*show)())
 {
-    return SignInStyle::linkButton(text, 11, QColor(255, 255, 255, 140));
+    QPushButton *link = SignInStyle::linkButton(text, 11, QColor(255, 255, 255, 140));
+    link->setObjectName(objectName);
+    connect(link, &QPushButton::clicked, this, show);
+    return link;
 }
 
 QWidget *AppStoreLoginPage::buildFooter()
@@ -281,12 +284,8 @@ QWidget *AppStoreLoginPage::buildFooter()
     };
     auto *consent = new QHBoxLayout;
     consent->setSpacing(0);
-    auto *terms = footerLink(m_texts.consentTermsLink());
-    terms->setObjectName(QStringLiteral("consentTermsLink"));
-    connect(terms, &QPushButton::clicked, this, [this] { showTermsSheet(); });
-    auto *privacy = footerLink(m_texts.consentPrivacyLink());
-    privacy->setObjectName(QStringLiteral("consentPrivacyLink"));
-    connect(privacy, &QPushButton::clicked, this, [this] { showPrivacySheet(); });
+    auto *terms = footerLink(m_texts.consentTermsLink(), QStringLiteral("consentTermsLink"), &AppStoreLoginPage::showTermsSheet);
+    auto *privacy = footerLink(m_texts.consentPrivacyLink(), QStringLiteral("consentPrivacyLink"), &AppStoreLoginPage::showPrivacySheet);
     // One sentence in pieces: a blank between words, and the full stop right after the last one.
     for (QPushButton *link : {terms, privacy})
         link->setStyleSheet(link->styleSheet() + QStringLiteral("QPushButton { padding-left: 0; padding-right: 0; }"));
@@ -310,12 +309,8 @@ QWidget *AppStoreLoginPage::buildFooter()
 
     auto *links = new QHBoxLayout;
     links->setSpacing(6);
-    auto *support = footerLink(m_texts.supportTitle());
-    support->setObjectName(QStringLiteral("supportLink"));
-    connect(support, &QPushButton::clicked, this, [this] { showSupportSheet(); });
-    auto *deletion = footerLink(m_texts.deleteAccountTitle());
-    deletion->setObjectName(QStringLiteral("deleteAccountLink"));
-    connect(deletion, &QPushButton::clicked, this, [this] { showDeleteAccountSheet(); });
+    auto *support = footerLink(m_texts.supportTitle(), QStringLiteral("supportLink"), &AppStoreLoginPage::showSupportSheet);
+    auto *deletion = footerLink(m_texts.deleteAccountTitle(), QStringLiteral("deleteAccountLink"), &AppStoreLoginPage::showDeleteAccountSheet);
     links->addStretch();
     links->addWidget(support);
     links->addWidget(plain(QStringLiteral("·")));

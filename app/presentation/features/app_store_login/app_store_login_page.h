@@ -68,7 +68,8 @@ private:
     QWidget *buildSubmitButton();
     QWidget *buildModeToggle();
     QWidget *buildFooter();
-    QPushButton *footerLink(const QString &text);
+    // A small grey link in the footer that opens one of the information sheets.
+    QPushButton *footerLink(const QString &text, const QString &objectName, void (AppStoreLoginPage::*show)());
     void showInfoSheet(const InfoSheet &sheet, const QString &actionLabel = {}, std::function<void()> action = {});
     void showTermsSheet();
     void showPrivacySheet();

@@ -39,17 +39,13 @@ CaptionEditBottomSheet::CaptionEditBottomSheet(const AppLocalizations &texts, co
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(AppTheme::font(AppTheme::TextRole::TitleLarge));
-    auto *close = new CloseButton(CloseButton::Look::Disc, QStringLiteral("captionEditClose"), this);
+    auto *close = sheetCloseButton(this, QStringLiteral("captionEditClose"));
     auto *balance = new QWidget(this);
     balance->setFixedSize(32, 32);
     titleRow->addWidget(balance);
     titleRow->addWidget(title, 1);
     titleRow->addWidget(close);
     layout->addLayout(titleRow);
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (ModalSheet *sheet = ModalSheet::of(this))
-            sheet->close();
-    });
 
     layout->addWidget(hairLine(this));
 

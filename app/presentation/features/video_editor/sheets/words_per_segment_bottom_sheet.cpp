@@ -108,14 +108,10 @@ WordsPerSegmentBottomSheet::WordsPerSegmentBottomSheet(const AppLocalizations &t
     title->setObjectName(QStringLiteral("wordsPerSegmentTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(AppTheme::font(AppTheme::TextRole::TitleLarge));
-    auto *close = new CloseButton(CloseButton::Look::Disc, QStringLiteral("wordsPerSegmentClose"), this);
+    auto *close = sheetCloseButton(this, QStringLiteral("wordsPerSegmentClose"));
     titleRow->addWidget(title, 1);
     titleRow->addWidget(close);
     layout->addLayout(titleRow);
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (ModalSheet *sheet = ModalSheet::of(this))
-            sheet->close();
-    });
 
     layout->addWidget(hairLine(this));
 
