@@ -76,7 +76,7 @@ TEST_F(AudioExtractionTest, ExtractsValidMp3FromEveryPlayableClip)
         const Conversion conversion = convert(converter, video);
         ASSERT_FALSE(conversion.error) << conversion.error->toString().toStdString();
 
-        EXPECT_TRUE(conversion.path.startsWith(StandardDirectories::temporary() + "/audio_"));
+        EXPECT_TRUE(conversion.path.startsWith(audioFolder() + "/audio_"));
         EXPECT_TRUE(conversion.path.endsWith(".mp3"));
         expectValidMp3(conversion.path);
         ASSERT_FALSE(conversion.progress.empty());
@@ -160,9 +160,10 @@ TEST_F(AudioExtractionTest, TheMp3IsCreatedForThisAccountOnlyUnderANameNobodyHel
     const qint64 now = 1718000000000;
     const ScopedClock clock([now] { return QDateTime::fromMSecsSinceEpoch(now); });
     const auto nameAt = [&](qint64 milliseconds) {
-        return StandardDirectories::temporary() + "/audio_" + QString::number(milliseconds) + ".mp3";
+        return audioFolder() + "/audio_" + QString::number(milliseconds) + ".mp3";
     };
-    // Names taken beforehand by someone else: a file, a link to another file, a dangling link.
+    // Names taken beforehand in the audio folder: a file, a link to another file, a dangling link.
+    ASSERT_EQ(::mkdir(QFile::encodeName(audioFolder()).constData(), 0700), 0);
     QFile taken(nameAt(now));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.write("theirs");
@@ -188,6 +189,88 @@ TEST_F(AudioExtractionTest, TheMp3IsCreatedForThisAccountOnlyUnderANameNobodyHel
     ASSERT_TRUE(victimFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(victimFile.readAll(), "victim");
     EXPECT_FALSE(QFileInfo::exists(clipDirectory() + "/nowhere.mp3"));
+}
+
+TEST_F(AudioExtractionTest, NothingPlantedInTheSharedTemporaryFolderBlocksOrRedirectsTheMp3)
+{
+    const QString video = makeClip({"source.mp4", 320, 240, 0.5, true, 0});
+    const qint64 now = 1718000000000;
+    const ScopedClock clock([now] { return QDateTime::fromMSecsSinceEpoch(now); });
+    const auto encoded = [](const QString &path) { return QFile::encodeName(path); };
+    const auto convertOk = [&] {
+        VideoToAudioConverter converter;
+        const Conversion conversion = convert(converter, video);
+        EXPECT_FALSE(conversion.error) << conversion.error->toString().toStdString();
+        return conversion.path;
+    };
+
+    // Every name the clock would give, and more, taken in the shared folder by another account.
+    for (qint64 milliseconds = now; milliseconds < now + 3000; ++milliseconds) {
+        ASSERT_TRUE(QFile::link(clipDirectory() + "/nowhere.mp3",
+                                StandardDirectories::temporary() + "/audio_" + QString::number(milliseconds) + ".mp3"));
+    }
+    EXPECT_EQ(convertOk(), audioFolder() + "/audio_" + QString::number(now) + ".mp3");
+
+    // Something already at the audio folder's name is never used: the MP3 goes into a fresh
+    // folder of this account's own beside it, and what was planted is left as it was.
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &folder, const QString &elsewhere)> plant;
+        bool needsRoot; // to give the folder to another account
+    } rows[] = {
+        {"a link to a folder open to all",
+         [&](const QString &folder, const QString &elsewhere) {
+             ASSERT_TRUE(QDir().mkpath(elsewhere));
+             ::chmod(encoded(elsewhere).constData(), 0777);
+             ASSERT_TRUE(QFile::link(elsewhere, folder));
+         },
+         false},
+        {"a folder open to all",
+         [&](const QString &folder, const QString &) {
+             ASSERT_EQ(::mkdir(encoded(folder).constData(), 0700), 0);
+             ::chmod(encoded(folder).constData(), 0777);
+         },
+         false},
+        {"a file",
+         [&](const QString &folder, const QString &) {
+             QFile file(folder);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         false},
+        {"another account's private folder",
+         [&](const QString &folder, const QString &) {
+             ASSERT_EQ(::mkdir(encoded(folder).constData(), 0700), 0);
+             ASSERT_EQ(::chown(encoded(folder).constData(), 65534, 65534), 0);
+         },
+         true},
+    };
+    int rowNumber = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.needsRoot && ::geteuid() != 0)
+            continue; // only the superuser can hand a folder to another account
+        StandardDirectories::setRoot(m_root.path() + "/row" + QString::number(++rowNumber));
+        ASSERT_TRUE(QDir().mkpath(StandardDirectories::temporary()));
+        const QString elsewhere = m_root.path() + "/elsewhere" + QString::number(rowNumber);
+        row.plant(audioFolder(), elsewhere);
+
+        const QString first = convertOk();
+        const QString used = QFileInfo(first).absolutePath();
+        EXPECT_TRUE(used.startsWith(audioFolder() + "-")) << used.toStdString();
+        struct stat status {};
+        ASSERT_EQ(::lstat(encoded(used).constData(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_uid, ::geteuid());
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        EXPECT_EQ(QFileInfo(first).fileName(), "audio_" + QString::number(now) + ".mp3");
+        // The fresh folder is kept for the next conversion.
+        EXPECT_EQ(QFileInfo(convertOk()).absolutePath(), used);
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        if (QFileInfo(audioFolder()).isDir() && !QFileInfo(audioFolder()).isSymLink()) {
+            EXPECT_TRUE(QDir(audioFolder()).isEmpty());
+        }
+    }
 }
 
 // The real runner, which calls back once an FFmpeg run's completion has been handled: the

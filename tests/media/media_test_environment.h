@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/standard_directories.h"
+#include "support/files_under.h"
 #include "support/media_clips.h"
 #include "support/registered_ffmpeg_runner.h"
 
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace quillet::test {
 
@@ -41,9 +44,13 @@ protected:
         return path;
     }
 
-    QStringList temporaryFiles() const
+    // Every file under the temporary folder, in its subfolders too.
+    QStringList temporaryFiles() const { return filesUnder(StandardDirectories::temporary()); }
+
+    // The folder of this account's own that the audio goes into while no one else holds its name.
+    static QString audioFolder()
     {
-        return QDir(StandardDirectories::temporary()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        return StandardDirectories::temporary() + QStringLiteral("/quillet-") + QString::number(::geteuid());
     }
 
     QTemporaryDir m_root;

@@ -8,6 +8,7 @@
 #include "data/repositories/video_repository_impl.h"
 #include "presentation/features/video_processing/caption_upload_job.h"
 #include "store_model.h"
+#include "support/files_under.h"
 #include "support/media_clips.h"
 
 #include <QDir>
@@ -116,10 +117,8 @@ protected:
         }
         return media;
     }
-    QStringList mp3sLeft() const
-    {
-        return QDir(StandardDirectories::temporary()).entryList({QStringLiteral("*.mp3")}, QDir::Files);
-    }
+    // The extracted audio lies in a folder of the program's own inside the temporary folder.
+    QStringList mp3sLeft() const { return filesUnder(StandardDirectories::temporary(), {QStringLiteral("*.mp3")}); }
     static std::vector<double> progressOf(const std::vector<Event> &events)
     {
         std::vector<double> values;

@@ -11,6 +11,7 @@
 #include "presentation/features/video_processing/network_reachability.h"
 #include "presentation/features/video_processing/video_processing_page.h"
 #include "store_model.h"
+#include "support/files_under.h"
 #include "support/media_clips.h"
 #include "support/page_host.h"
 #include "support/process_memory.h"
@@ -199,7 +200,8 @@ protected:
     }
 
     bool bannerShown() const { return m_page->findChild<QWidget *>(QStringLiteral("processingOfflineBanner"))->isVisible(); }
-    QStringList mp3sLeft() const { return QDir(StandardDirectories::temporary()).entryList({QStringLiteral("*.mp3")}, QDir::Files); }
+    // The extracted audio lies in a folder of the program's own inside the temporary folder.
+    QStringList mp3sLeft() const { return filesUnder(StandardDirectories::temporary(), {QStringLiteral("*.mp3")}); }
 
     std::unique_ptr<PageHost> m_host;
     std::shared_ptr<ScriptedReachability> m_reachability;

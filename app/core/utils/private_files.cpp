@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QStringList>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -28,6 +30,25 @@ void narrow(const QByteArray &path)
     struct stat status {};
     if (::stat(path.constData(), &status) == 0 && (status.st_mode & 077) != 0)
         ::chmod(path.constData(), status.st_mode & 0700);
+}
+
+// Opened without following a link and checked on what was opened, so the answer is about the
+// folder itself and not about whatever a link points to.
+bool isAccountFolder(const QByteArray &path)
+{
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status {};
+    const bool ours = ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()
+                      && (status.st_mode & 0777) == PrivateFiles::kFolderMode;
+    ::close(descriptor);
+    return ours;
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 } // namespace
@@ -79,7 +100,7 @@ bool PrivateFiles::createNewFile(const QString &path)
     if (descriptor < 0) {
         if (errno == EEXIST)
             return false;
-        throw FileException(QStringLiteral("Cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw FileException(QStringLiteral("Cannot create %1: %2").arg(path, systemError()));
     }
     ::close(descriptor);
     return true;
@@ -88,6 +109,26 @@ bool PrivateFiles::createNewFile(const QString &path)
 void PrivateFiles::restrictFile(const QString &path)
 {
     narrow(QFile::encodeName(path));
+}
+
+QString PrivateFiles::accountFolderIn(const QString &sharedParent, const QString &name)
+{
+    const QString preferred = sharedParent + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(::geteuid());
+    const QByteArray encoded = QFile::encodeName(preferred);
+    if ((::mkdir(encoded.constData(), kFolderMode) == 0 || errno == EEXIST) && isAccountFolder(encoded))
+        return preferred;
+
+    // Someone else's folder, a link, a file or a folder left open to others: none is used.
+    static QMutex freshMutex;
+    static QString fresh;
+    QMutexLocker lock(&freshMutex);
+    if (!fresh.isEmpty() && fresh.startsWith(preferred + QLatin1Char('-')) && isAccountFolder(QFile::encodeName(fresh)))
+        return fresh;
+    QByteArray pattern = encoded + "-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw FileException(QStringLiteral("Cannot make a private folder in %1: %2").arg(sharedParent, systemError()));
+    fresh = QFile::decodeName(pattern);
+    return fresh;
 }
 
 } // namespace quillet

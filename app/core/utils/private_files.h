@@ -27,6 +27,14 @@ public:
 
     // An existing file loses every right of other accounts; a missing file is fine.
     static void restrictFile(const QString &path);
+
+    // A folder of this account's own inside one that every account may write to (the temporary
+    // folder): sharedParent/name-<account id>, made when missing, and used only when it is a
+    // real folder (not a link) owned by this account with kFolderMode. When anything else holds
+    // that name, a fresh folder with an unpredictable name is made beside it and kept for the
+    // rest of the run, so that no other account can block, predict or redirect what goes in.
+    // Throws FileException when no such folder can be made.
+    static QString accountFolderIn(const QString &sharedParent, const QString &name);
 };
 
 } // namespace quillet

@@ -32,6 +32,7 @@ const QString kAudioInvalid = QStringLiteral("فایل صوتی معتبر نی�
 
 constexpr qint64 kMinimumAudioBytes = 1024;
 constexpr int kOutputNameAttempts = 1000;
+const QString kAudioFolderName = QStringLiteral("quillet");
 
 void removeQuietly(const QString &path)
 {
@@ -39,12 +40,13 @@ void removeQuietly(const QString &path)
         QFile::remove(path); // a file that cannot be removed is left; the failure that matters is reported
 }
 
-// The temporary folder is shared with every account: the MP3 is created here, readable by this
-// account only, before FFmpeg writes into it. A name that anything already has (a file or a
-// link someone put there) is passed over for the next millisecond's.
+// The temporary folder is shared with every account, which could take every name the clock
+// gives: the MP3 goes into a folder of this account's own inside it, and is created there,
+// readable by this account only, before FFmpeg writes into it. A name already taken (by another
+// conversion of ours) is passed over for the next millisecond's.
 QString createOutputFile()
 {
-    const QString folder = StandardDirectories::temporary();
+    const QString folder = PrivateFiles::accountFolderIn(StandardDirectories::temporary(), kAudioFolderName);
     const qint64 now = Clock::nowMsSinceEpoch();
     for (qint64 milliseconds = now; milliseconds < now + kOutputNameAttempts; ++milliseconds) {
         const QString path = folder + QStringLiteral("/audio_") + QString::number(milliseconds) + QStringLiteral(".mp3");

@@ -9,7 +9,8 @@
 
 namespace quillet {
 
-// Extracts a video's sound track into an MP3 file in the temporary directory, for upload.
+// Extracts a video's sound track into an MP3 file in a folder of this account's own inside the
+// temporary directory, for upload.
 // One object per upload. Failures are VideoExceptions with fixed texts.
 class VideoToAudioConverter
 {
