@@ -93,7 +93,8 @@ protected:
                                             return run.titlesRead.back();
                                         }};
         CaptionUploadJob::Listener listener{[&](double value) { told(progressEvent(value)); },
-                                            [&](const QString &kept) { told(keptEvent(kept)); }};
+                                            [&](const QString &kept) { told(keptEvent(kept)); },
+                                            {}}; // no screen to open after it
         run.result = awaitTask(job.run(std::move(source), std::move(listener)));
         return run;
     }

@@ -1,5 +1,6 @@
 #include "repositories/repository_fixture.h"
 
+#include "core/errors/app_exception.h"
 #include "data/models/caption_request_model.h"
 #include "data/models/media_model.h"
 #include "data/repositories/caption_repository_impl.h"
@@ -142,13 +143,7 @@ protected:
         services.projects = std::make_shared<ProjectRepositoryImpl>(store);
         services.reachability = m_reachability;
         services.playerSettings.audioOutput = QStringLiteral("null");
-        services.editorFactory = [](const QString &videoUrl, const QString &trackingKey) {
-            auto *editor = new QWidget;
-            editor->setObjectName(QStringLiteral("editorStandIn"));
-            editor->setProperty("videoUrl", videoUrl);
-            editor->setProperty("trackingKey", trackingKey);
-            return editor;
-        };
+        services.editorFactory = m_editorFactory;
         auto *page = new VideoProcessingPage(m_host->texts(), video, services);
         m_page = page;
         // The projects screen lies under it, as in the application.
@@ -203,6 +198,14 @@ protected:
     // The extracted audio lies in a folder of the program's own inside the temporary folder.
     QStringList mp3sLeft() const { return filesUnder(StandardDirectories::temporary(), {QStringLiteral("*.mp3")}); }
 
+    std::function<QWidget *(const QString &, const QString &)> m_editorFactory =
+        [](const QString &videoUrl, const QString &trackingKey) {
+            auto *editor = new QWidget;
+            editor->setObjectName(QStringLiteral("editorStandIn"));
+            editor->setProperty("videoUrl", videoUrl);
+            editor->setProperty("trackingKey", trackingKey);
+            return editor;
+        };
     std::unique_ptr<PageHost> m_host;
     std::shared_ptr<ScriptedReachability> m_reachability;
     QPointer<VideoProcessingPage> m_page;
@@ -500,6 +503,31 @@ TEST_F(VideoProcessingPageTest, TheSequencesEdgesAfterTheServiceAcceptedTheJob)
     ASSERT_EQ(videos.size(), 3u);
     EXPECT_EQ(videos.back().trackingKey, key);
     EXPECT_EQ(videos.back().filePath, clip);
+    EXPECT_TRUE(mp3sLeft().isEmpty());
+}
+
+TEST_F(VideoProcessingPageTest, AnEditorThatCannotBeOpenedAfterTheServiceAcceptedIsReportedOnTheScreen)
+{
+    m_editorFactory = [](const QString &, const QString &) -> QWidget * {
+        throw VideoException(QStringLiteral("Could not create the video output"));
+    };
+    open(makeClip({QStringLiteral("accepted.mp4"), 160, 120, 1.0, true, 0}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isProcessing(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_page->errorMessage().has_value(); }, 1000));
+
+    // The screen stays, usable, with the failure as the sequence reports any it did not expect.
+    const QString shown = QStringLiteral("Error: Could not create the video output");
+    EXPECT_EQ(m_page->errorMessage().value_or(QStringLiteral("(none)")).toStdString(), shown.toStdString());
+    const auto texts = m_page->findChild<QWidget *>(QStringLiteral("processingErrorBox"))->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](QLabel *label) {
+        return label->isVisible() && label->text() == shown;
+    }));
+    EXPECT_EQ(m_host->currentRoute(), QStringLiteral("/processing"));
+    EXPECT_TRUE(m_page->uploadButton()->isEnabled());
+    // What was done stays done: the project is stored and the extracted audio is gone.
+    EXPECT_EQ(storedVideos().size(), 1u);
     EXPECT_TRUE(mp3sLeft().isEmpty());
 }
 

@@ -106,6 +106,8 @@ QCoro::Task<CaptionUploadResult> CaptionUploadJob::runSteps(const Source &source
     co_await storeProject(videoPath, trackingKey, title);
     if (QFile::exists(audioPath))
         QFile::remove(audioPath);
+    if (!m_cancelled && m_listener.openNext)
+        m_listener.openNext(videoPath, trackingKey);
     co_return CaptionUploadResult{Outcome::Accepted, videoPath, trackingKey, {}};
 }
 

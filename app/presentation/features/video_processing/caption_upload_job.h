@@ -19,7 +19,8 @@ struct CaptionUploadResult
 {
     enum class Outcome
     {
-        Accepted,  // the service has the job; the project is stored (as far as the store allows)
+        Accepted,  // the service has the job; the project is stored (as far as the store allows) and
+                   // the next screen opened
         Refused,   // the upload or the request answered with a failure: message is its text
         Failed,    // something threw: message is its text
         Cancelled, // cancelled before the service accepted the job; nothing stored
@@ -48,6 +49,9 @@ public:
     {
         std::function<void(double)> progress;           // from 0 to 1
         std::function<void(const QString &)> videoKept; // the copy kept under the tracking key
+        // The last step, once the project is stored: opens what follows, with the video the
+        // project refers to and the tracking key. What it throws fails the job.
+        std::function<void(const QString &videoPath, const QString &trackingKey)> openNext;
     };
 
     // The audio extraction takes progress up to this share, the upload up to kUploadEnd; the

@@ -443,16 +443,21 @@ QCoro::Task<> VideoProcessingPage::onConfirmUploadPressed()
                                         [self](const QString &kept) {
                                             if (self)
                                                 self->m_persistedVideoPath = kept;
+                                        },
+                                        // Inside the job, so that a failure to open the editor is reported.
+                                        [self](const QString &videoPath, const QString &trackingKey) {
+                                            if (!self)
+                                                return;
+                                            self->m_isProcessing = false;
+                                            self->refresh();
+                                            if (Navigator *navigator = Navigator::of(self))
+                                                navigator->replace(self->m_services.editorFactory(videoPath, trackingKey));
                                         }};
     const CaptionUploadResult result = co_await job->run(std::move(source), std::move(listener));
     if (!self)
         co_return;
     switch (result.outcome) {
-    case CaptionUploadResult::Outcome::Accepted:
-        m_isProcessing = false;
-        refresh();
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->replace(m_services.editorFactory(result.videoPath, result.trackingKey));
+    case CaptionUploadResult::Outcome::Accepted: // the editor has taken this screen's place
         break;
     case CaptionUploadResult::Outcome::Refused:
         failWith(result.message);
