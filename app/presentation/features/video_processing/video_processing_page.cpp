@@ -14,17 +14,16 @@
 #include "presentation/features/video_processing/network_reachability.h"
 #include "presentation/shared/close_button.h"
 #include "presentation/shared/progress_ring.h"
+#include "presentation/shared/shared_movie_picture.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/video_view.h"
 #include "presentation/theme/app_theme.h"
 
 #include <QCalendar>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMovie>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -53,61 +52,6 @@ QLabel *textLabel(const QString &text, AppTheme::TextRole role, const QString &c
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
     return label;
 }
-
-// The upload picture. One animation serves the whole process and keeps its place between
-// screens; it runs only while a picture showing it is visible, so a finished or hidden
-// processing overlay leaves the program asleep.
-class UploadPicture : public QLabel
-{
-public:
-    UploadPicture()
-    {
-        setFixedSize(120, 120);
-        setMovie(sharedMovie());
-    }
-    ~UploadPicture() override { setShown(false); }
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        QLabel::showEvent(event);
-        setShown(true);
-    }
-    void hideEvent(QHideEvent *event) override
-    {
-        QLabel::hideEvent(event);
-        setShown(false);
-    }
-
-private:
-    static QMovie *sharedMovie()
-    {
-        static QPointer<QMovie> movie;
-        if (!movie) {
-            movie = new QMovie(QStringLiteral(":/assets/gifs/upload.gif"), {}, QCoreApplication::instance());
-            movie->setScaledSize(QSize(120, 120));
-        }
-        return movie;
-    }
-
-    void setShown(bool shown)
-    {
-        if (shown == m_shown)
-            return;
-        m_shown = shown;
-        static int shownPictures = 0;
-        shownPictures += shown ? 1 : -1;
-        QMovie *movie = sharedMovie();
-        if (shownPictures == 0)
-            movie->setPaused(true);
-        else if (movie->state() == QMovie::Paused)
-            movie->setPaused(false);
-        else if (movie->state() == QMovie::NotRunning)
-            movie->start();
-    }
-
-    bool m_shown = false;
-};
 
 void logPreview(const QString &text)
 {
@@ -261,7 +205,8 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     m_processingOverlay->setStyleSheet(QStringLiteral("#processingOverlay { background: rgba(0, 0, 0, 217); }"));
     auto *overlayItems = new QVBoxLayout(m_processingOverlay);
     overlayItems->addStretch();
-    auto *animation = new UploadPicture;
+    // One animation serves the whole process and keeps its place between screens.
+    auto *animation = new SharedMoviePicture(QStringLiteral(":/assets/gifs/upload.gif"), 120);
     animation->setObjectName(QStringLiteral("processingAnimation"));
     overlayItems->addWidget(animation, 0, Qt::AlignCenter);
     overlayItems->addSpacing(16);
