@@ -13,6 +13,7 @@
 #include "presentation/features/video_processing/caption_upload_job.h"
 #include "presentation/features/video_processing/network_reachability.h"
 #include "presentation/shared/close_button.h"
+#include "presentation/shared/keyboard_hold.h"
 #include "presentation/shared/progress_ring.h"
 #include "presentation/shared/shared_movie_picture.h"
 #include "presentation/shared/spinner_widget.h"
@@ -52,6 +53,17 @@ QLabel *textLabel(const QString &text, AppTheme::TextRole role, const QString &c
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
     return label;
 }
+
+// The layer over the screen while the upload runs. It holds the keyboard meanwhile, so that
+// nothing typed reaches the form beneath.
+class UploadOverlay : public QWidget
+{
+public:
+    explicit UploadOverlay(QWidget *parent) : QWidget(parent) {}
+
+private:
+    KeyboardHold m_keyboardHold{this};
+};
 
 void logPreview(const QString &text)
 {
@@ -199,7 +211,7 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     page->addWidget(scroll);
 
     // Over the column: the upload overlay, the offline banner and, on top, the close button.
-    m_processingOverlay = new QWidget(this);
+    m_processingOverlay = new UploadOverlay(this);
     m_processingOverlay->setObjectName(QStringLiteral("processingOverlay"));
     m_processingOverlay->setAttribute(Qt::WA_StyledBackground);
     m_processingOverlay->setStyleSheet(QStringLiteral("#processingOverlay { background: rgba(0, 0, 0, 217); }"));
@@ -435,6 +447,13 @@ void VideoProcessingPage::refresh()
     m_errorText->setText(m_errorMessage.value_or(QString()));
     m_upload->setEnabled(!m_isPreviewLoading && !m_isProcessing);
     m_processingOverlay->setVisible(m_isProcessing);
+    // The close button stays usable above the overlay; while the overlay holds the keyboard, the
+    // button belongs to it, so that the keyboard reaches it there too.
+    QWidget *closeHolder = m_isProcessing ? m_processingOverlay : this;
+    if (m_close->parentWidget() != closeHolder) {
+        m_close->setParent(closeHolder);
+        m_close->show();
+    }
     m_ring->setValue(m_progress);
     m_offlineBanner->setVisible(!m_isConnected);
     layOverlays();
