@@ -1,11 +1,13 @@
 // Main-thread wake-ups while nothing moves on screen, offscreen: the main screen (side bar
 // beside the projects page of a store of 40 projects, then the settings page), after a
-// processing screen was shown and closed. A wake-up is one return of the event dispatcher from
-// waiting (aboutToBlock), counted over a window of a few seconds once the screen has settled.
-// Baseline from the same run: a window holding one plain widget. Timer events are counted per
-// receiving class, to name what wakes the program.
+// processing screen was shown and closed, and again after a finished render (a short clip
+// rendered and saved under the rendering overlay, the overlay closed). A wake-up is one return
+// of the event dispatcher from waiting (aboutToBlock), counted over a window of a few seconds
+// once the screen has settled. Baseline from the same run: a window holding one plain widget.
+// Timer events are counted per receiving class, to name what wakes the program.
 //
 //   build/bin/bench_idle_wakeups_bench [seconds per window]
+#include "support/editor_render_rig.h"
 #include "support/sample_projects.h"
 
 #include "core/services/auth_token_manager.h"
@@ -41,6 +43,7 @@ using quillet::test::SampleProjects;
 namespace {
 
 constexpr int kProjects = 40;
+constexpr int kRenderedSeconds = 3; // two captions of the sample's 1.5 s each
 
 // Runs the event loop for ms, or until done() holds (looked at every 50 ms).
 void spinFor(int ms, const std::function<bool()> &done = [] { return false; })
@@ -139,13 +142,16 @@ void print(const char *what, const WakeCounter::Window &window, double baseline)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    quillet::bench::useOffscreenPlatform();
     QApplication app(argc, argv);
+    quillet::bench::prepareApplication(); // the renderer's fonts and tools
     const int seconds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 4;
     QTemporaryDir root;
     StandardDirectories::setRoot(root.path());
     AuthTokenManager::setServiceName(QStringLiteral("Quillet-bench-%1").arg(QCoreApplication::applicationPid()));
     Log::setSink([](const QByteArray &) {});
+    platform::PluginRegistry::instance().add<platform::FileDialogs>(
+        std::make_shared<quillet::bench::AnsweringDialogs>(root.filePath(QStringLiteral("saved.mp4"))));
 
     DatabaseService store;
     QCoro::waitFor(store.initialize());
@@ -204,6 +210,27 @@ int main(int argc, char **argv)
     spinFor(20000, [&] { return !projects->isLoading() && !projects->isReadingPreviews() && projects->profileRequestsRunning() == 0; });
     spinFor(1500);
     print("projects page again", counter.measure(seconds), baseline.perSecond);
+
+    // A render in the editor's way, to its end, and its overlay closed.
+    const QString clip = root.filePath(QStringLiteral("clip.mp4"));
+    if (!quillet::bench::generateClip(clip, kRenderedSeconds, QStringLiteral("360x640"))) {
+        std::fprintf(stderr, "ffmpeg could not generate the clip\n");
+        return 1;
+    }
+    {
+        quillet::bench::EditorRenderRig render(clip, quillet::bench::persianCaptions().mid(0, 2));
+        if (!render.render()) {
+            std::fprintf(stderr, "the render did not save the video\n");
+            return 1;
+        }
+        render.closeOverlay();
+    }
+    spinFor(1500);
+    print("projects page after a finished render", counter.measure(seconds), baseline.perSecond);
+
+    emit navigation->sidebar()->tabSelected(1);
+    spinFor(1500);
+    print("settings page after a finished render", counter.measure(seconds), baseline.perSecond);
 
     window.reset();
     StandardDirectories::setRoot({});

@@ -9,29 +9,21 @@
 // the time ratio (a)/(b), and, while compositing, the longest time between two paints of the
 // progress panel's moving parts and between two new values on its bar. Optional argument: the
 // number of rounds (default 1).
-#include "core/services/video/app_video_controller.h"
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
-#include "data/repositories/video_repository_impl.h"
-#include "l10n/app_localizations.h"
 #include "platform/file_dialogs.h"
 #include "platform/plugin_registry.h"
 #include "presentation/features/video_editor/render/animated_gif.h"
 #include "presentation/features/video_editor/render/render_progress_bar.h"
-#include "presentation/features/video_editor/render/rendering_overlay.h"
-#include "presentation/features/video_editor/render/video_render_flow.h"
-#include "presentation/shared/video_view.h"
-#include "support/render_bench_support.h"
+#include "support/editor_render_rig.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,21 +32,6 @@ using namespace quillet;
 using namespace quillet::bench;
 
 namespace {
-
-// The save dialog's answer, at once, as a person who has chosen a file.
-class AnsweringDialogs : public platform::FileDialogs
-{
-public:
-    explicit AnsweringDialogs(QString path) : m_path(std::move(path)) {}
-    void openFile(const QString &, const QStringList &, Answer answer) override { answer(std::nullopt); }
-    void saveFile(const QString &, const QString &, const QStringList &, Answer answer) override
-    {
-        QTimer::singleShot(0, [answer = std::move(answer), path = m_path] { answer(path); });
-    }
-
-private:
-    QString m_path;
-};
 
 // While compositing, times the progress bar's paints that show a value it had not shown before, and
 // every paint of the progress panel's moving parts (the bar or the animation).
@@ -117,13 +94,6 @@ struct Round
     bool saved = false;
 };
 
-void runUntil(const std::function<bool()> &done, int limitMs)
-{
-    const QDeadlineTimer deadline(limitMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // (b): compose alone.
 void composeAlone(const QString &clip, const QString &workDir, Round &round)
 {
@@ -156,46 +126,9 @@ void composeAlone(const QString &clip, const QString &workDir, Round &round)
 // (a): the editor's render flow under its overlay.
 void renderThroughFlow(const QString &clip, Round &round)
 {
-    QWidget window;
-    AppLocalizations::setFrameLanguage(&window, QStringLiteral("fa"));
-    window.resize(1280, 800);
-    auto *video = new VideoView(&window);
-    auto *column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(video);
-    window.show();
-
-    AppVideoController::Settings playerSettings;
-    playerSettings.audioOutput = QStringLiteral("null");
-    std::unique_ptr<AppVideoController> player = AppVideoController::file(clip, playerSettings);
-    bool opened = false;
-    auto open = [&]() -> QCoro::Task<> {
-        try {
-            co_await player->initialize();
-        } catch (const std::exception &error) {
-            std::fprintf(stderr, "the player could not open the clip: %s\n", error.what());
-        }
-        opened = true;
-    };
-    auto opening = open();
-    runUntil([&] { return opened; }, 30'000);
-    video->setPlayer(player.get());
-    // The editor shows its first frame long before Save is pressed.
-    runUntil([&] { return player->videoController() && !player->videoController()->frame().isNull(); }, 10'000);
-    runUntil([] { return false; }, 500);
-
-    const VideoRenderFlow::Style style = compositorSettings(clip, QString()).captionStyle();
-    VideoRenderFlow::Editor editor;
-    editor.player = [&player] { return player.get(); };
-    editor.videoSource = [&clip] { return RenderVideoSource::Known{clip, clip, std::nullopt, std::nullopt}; };
-    editor.captions = [] { return VideoRenderFlow::Captions{persianCaptions(), {}}; };
-    editor.style = [style] { return style; };
-    editor.texts = [] { return std::cref(lookupAppLocalizations(QStringLiteral("fa"))); };
-    VideoRenderFlow flow(editor, std::make_shared<VideoRepositoryImpl>());
-    auto *overlay = new RenderingOverlay(&window);
-    overlay->show();
-    PanelPaintWatch paints(overlay, flow);
-    QObject::connect(&flow, &VideoRenderFlow::stateChanged, overlay, [&] { overlay->setState(flow.state()); });
+    EditorRenderRig rig(clip);
+    const VideoRenderFlow &flow = rig.flow();
+    PanelPaintWatch paints(rig.overlay(), flow);
 
     QElapsedTimer timer;
     LoopWatch watch([&] {
@@ -206,12 +139,9 @@ void renderThroughFlow(const QString &clip, Round &round)
             .arg(QLatin1String(stage))
             .arg(s.pendingCompositeProgress, 0, 'f', 3);
     });
-    QEventLoop loop;
-    QObject::connect(&flow, &VideoRenderFlow::renderFinished, &loop, &QEventLoop::quit);
     timer.start();
     watch.start();
-    auto start = flow.startSaveAfterConfirmation();
-    loop.exec();
+    round.saved = rig.render();
     round.flowSeconds = timer.nsecsElapsed() / 1e9;
     round.flowGapMs = watch.longestGapMs();
     round.flowGapWhere = watch.longestGapWhere();
@@ -219,8 +149,6 @@ void renderThroughFlow(const QString &clip, Round &round)
     round.longestBetweenBarValuesMs = paints.longestBetweenBarValuesMs;
     round.betweenBarValuesWhere = paints.longestWhere;
     round.longestBetweenPanelPaintsMs = paints.longestBetweenPanelPaintsMs;
-    round.saved = flow.state().renderSuccessMessage.has_value();
-    player->dispose();
 }
 
 } // namespace

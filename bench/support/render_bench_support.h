@@ -42,17 +42,17 @@ inline void prepareApplication()
     host::registerPlugins(nullptr);
 }
 
-// A kClipSeconds 1080x1920 30 fps H.264 clip with a sine tone as AAC sound.
-inline bool generateClip(const QString &path)
+// A 30 fps H.264 clip (by default kClipSeconds at 1080x1920) with a sine tone as AAC sound.
+inline bool generateClip(const QString &path, int seconds = kClipSeconds, const QString &size = QStringLiteral("1080x1920"))
 {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(QStringLiteral("ffmpeg"),
                   {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
                    QStringLiteral("lavfi"), QStringLiteral("-i"),
-                   QStringLiteral("testsrc2=size=1080x1920:rate=30:duration=%1").arg(kClipSeconds),
+                   QStringLiteral("testsrc2=size=%1:rate=30:duration=%2").arg(size).arg(seconds),
                    QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                   QStringLiteral("sine=frequency=440:duration=%1").arg(kClipSeconds), QStringLiteral("-c:v"),
+                   QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:v"),
                    QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
                    QStringLiteral("aac"), QStringLiteral("-shortest"), path, QStringLiteral("-y")});

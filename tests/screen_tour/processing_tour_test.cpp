@@ -1,5 +1,8 @@
 #include "tour_frame.h"
 
+#include "core/services/http/http_client.h"
+#include "data/repositories/video_repository_impl.h"
+#include "fake_service/fake_caption_service.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/video_processing/network_reachability.h"
 #include "presentation/features/video_processing/video_processing_page.h"
@@ -18,6 +21,8 @@ using namespace quillet;
 using quillet::test::TourFrame;
 
 namespace {
+
+constexpr char kUploadPath[] = "/api/v2/video-caption/upload-audio";
 
 class FixedReachability : public NetworkReachability
 {
@@ -65,21 +70,35 @@ TEST(ScreenTour, VideoProcessingUploading)
     StandardDirectories::setRoot(root.filePath(QStringLiteral("app")));
     QDir().mkpath(StandardDirectories::temporary());
     test::RegisteredFfmpegRunner runner;
-    const QString clip = test::MediaClips(root.path()).make({QStringLiteral("long.mp4"), 640, 360, 60.0, true, 0});
+    const QString clip = test::MediaClips(root.path()).make({QStringLiteral("clip.mp4"), 640, 360, 5.0, true, 0});
     ASSERT_FALSE(clip.isEmpty());
     for (const QString &language : test::kTourLanguages) {
+        // The service holds the upload until it stops, so the overlay stays up for the picture.
+        test::FakeCaptionService service;
+        ASSERT_TRUE(service.start());
+        test::FakeReply held;
+        held.neverAnswer = true;
+        service.setReply("POST", kUploadPath, held);
+        qputenv("QUILLET_API_BASE_URL", QByteArray::fromStdString(service.baseUrl()));
+        HttpClient client;
+        client.initialize();
+
         TourFrame tour(language);
         VideoProcessingServices services;
+        services.videoRepository = std::make_shared<VideoRepositoryImpl>(client);
         services.reachability = std::make_shared<FixedReachability>(QStringList{QStringLiteral("wifi")});
         services.playerSettings.audioOutput = QStringLiteral("null");
         auto *page = new VideoProcessingPage(lookupAppLocalizations(language), clip, services);
         tour.show(page);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isPreviewLoading(); }, 15000));
-        // The extraction under way: the overlay with its ring part-way.
+        // The audio extracted and its upload under way: the overlay with its ring part-way.
         page->onConfirmUploadPressed();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page->progress() > 0.05 || !page->isProcessing(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service.count("POST", kUploadPath) == 1 || !page->isProcessing(); }, 30000));
         ASSERT_TRUE(page->isProcessing()) << page->errorMessage().value_or(QString()).toStdString();
         EXPECT_TRUE(tour.save(QStringLiteral("video-processing-uploading"), 100)) << language.toStdString();
+        // The upload ends with the service, before its screen and client go.
+        service.stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isProcessing(); }, 10000));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return runner->runningSessionCount() == 0; }, 30000));
     StandardDirectories::setRoot({});

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMovie>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPushButton>
@@ -201,4 +203,32 @@ TEST_F(RenderingOverlayTest, theLayerFadesInOver200MsWhateverTheStateDoesMeanwhi
     overlay->show();
     EXPECT_EQ(fade->state(), QAbstractAnimation::Stopped);
     EXPECT_EQ(overlay->backdropColour(), RenderingOverlay::kBackdropColour);
+}
+
+TEST_F(RenderingOverlayTest, theAnimationMovesOnlyWhileAnOverlayShowsIt)
+{
+    RenderingOverlay *overlay = overlayIn(QStringLiteral("en"));
+    const QPointer<QMovie> movie = overlay->animation()->movie();
+    ASSERT_TRUE(movie);
+    RenderState compositing = rendering();
+    compositing.isCompositing = true;
+    RenderState saved = rendering();
+    saved.renderSuccessMessage = QStringLiteral("Video saved successfully");
+    overlay->setState(compositing);
+    EXPECT_EQ(movie->state(), QMovie::Running);
+    overlay->setState(saved);
+    EXPECT_NE(movie->state(), QMovie::Running) << "the outcome panel shows no animation";
+    overlay->setState(compositing);
+    EXPECT_EQ(movie->state(), QMovie::Running);
+    // The render over and its overlay gone, nothing wakes the program for the animation.
+    delete overlay;
+    ASSERT_TRUE(movie);
+    EXPECT_NE(movie->state(), QMovie::Running);
+
+    // The next render shows the same animation moving on.
+    overlay = overlayIn(QStringLiteral("en"));
+    overlay->setState(compositing);
+    EXPECT_EQ(overlay->animation()->movie(), movie);
+    EXPECT_EQ(movie->state(), QMovie::Running);
+    delete overlay;
 }

@@ -15,6 +15,7 @@
 #include "support/files_under.h"
 #include "support/media_clips.h"
 #include "support/page_host.h"
+#include "support/layer_keyboard.h"
 #include "support/process_memory.h"
 #include "presentation/shared/video_view.h"
 
@@ -529,6 +530,39 @@ TEST_F(VideoProcessingPageTest, AnEditorThatCannotBeOpenedAfterTheServiceAccepte
     // What was done stays done: the project is stored and the extracted audio is gone.
     EXPECT_EQ(storedVideos().size(), 1u);
     EXPECT_TRUE(mp3sLeft().isEmpty());
+}
+
+TEST_F(VideoProcessingPageTest, TheUploadOverlayHoldsTheKeyboardAndItsCloseButtonStaysReachable)
+{
+    // The upload waits for an answer while the keys are pressed.
+    m_client.transport().setDefaultOptions({kShortLimits.connectTimeout, kShortLimits.sendTimeout, 60000ms});
+    FakeReply held;
+    held.neverAnswer = true;
+    m_service.setReply("POST", "/api/v2/video-caption/upload-audio", held);
+    open(makeClip({QStringLiteral("short.mp4"), 320, 240, 1.0, true, 0}), {QStringLiteral("wifi")}, QStringLiteral("fa"));
+    QWidget *window = m_host->frame();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    QLineEdit *title = m_page->titleField();
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral("Trip"));
+    QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
+    ASSERT_TRUE(m_page->isProcessing());
+
+    auto *overlay = m_page->findChild<QWidget *>(QStringLiteral("processingOverlay"));
+    expectLayerHoldsKeyboard(overlay, m_page, title);
+    QTest::keyClicks(window->focusWidget(), QStringLiteral("sea"));
+    QTest::keyClicks(title, QStringLiteral("sea"));
+    EXPECT_EQ(title->text(), QStringLiteral("Trip")) << "typing reached the title under the overlay";
+
+    // The close button above the overlay is reached by Tab and closes the screen from the keyboard.
+    for (int press = 0; press < 4 && window->focusWidget() != m_page->closeButton(); ++press)
+        pressInWindow(window, Qt::Key_Tab);
+    ASSERT_EQ(window->focusWidget(), m_page->closeButton());
+    pressInWindow(window, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, 5000));
+    EXPECT_EQ(m_host->currentRoute(), QStringLiteral("/projects"));
 }
 
 TEST_F(VideoProcessingPageTest, ClosingWhileThePreviewIsPreparedReleasesWhatItMade)

@@ -283,7 +283,7 @@ TEST_F(WholeApplication, RealWindowTourInBothLanguages)
     const QStringList states{"update", "welcome", "sign-in-terms", "code", "projects-empty", "processing-portrait",
                              "processing-upload", "editor-playing", "style-sheet", "color-picker", "words-per-segment",
                              "caption-edit", "translation-chooser", "save-confirmation", "rendering", "render-success",
-                             "projects-delete", "settings-help", "settings-logout"};
+                             "projects-after-render", "projects-delete", "settings-help", "settings-logout"};
     for (const QString language : {QStringLiteral("fa"), QStringLiteral("en")}) {
         SCOPED_TRACE(language.toStdString());
         QTemporaryDir home;
@@ -313,6 +313,8 @@ TEST_F(WholeApplication, RealWindowTourInBothLanguages)
         // The information sheets: the terms on the sign-in screen, and in English the privacy policy.
         for (const QString &state : language == QStringLiteral("en") ? states + QStringList{"info-sheet"} : states)
             EXPECT_TRUE(run.facts.contains(QStringLiteral("shot-") + state)) << "no picture of " << state.toStdString();
+        // After the render, the projects page at rest leaves the program asleep.
+        EXPECT_LE(run.facts.value(QStringLiteral("rest-wake-ups"), QStringLiteral("99")).toDouble(), 5.0);
         for (auto it = run.facts.cbegin(); it != run.facts.cend(); ++it) {
             if (it.key().startsWith(QStringLiteral("faint-")))
                 ADD_FAILURE() << "too faint to read on " << it.key().mid(6).toStdString() << "-" << language.toStdString()

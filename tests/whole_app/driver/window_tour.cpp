@@ -19,11 +19,16 @@
 #include "support/text_contrast.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace quillet::test {
 namespace {
@@ -215,10 +220,27 @@ private:
         d.waitUntil([&] { return !render->overlay(); }, QStringLiteral("the render overlay closed"));
     }
 
+    // The main thread's wake-ups per second over ms of the program's own kind of waiting, while
+    // nothing is touched.
+    static double wakeUpsPerSecond(int ms)
+    {
+        int wakeUps = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] { ++wakeUps; });
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(counting);
+        return std::max(0, wakeUps - 1) * 1000.0 / ms; // less the wake-up that ends the wait
+    }
+
     void projectsAndSettings(VideoEditorPage *editor)
     {
         d.click(editor->backButton());
         reachRoute(routes::kAiPortrait);
+        // After a render, at rest: nothing on the projects page moves, so the program sleeps.
+        shoot(QStringLiteral("projects-after-render"), 1500);
+        d.fact(QStringLiteral("rest-wake-ups"), QString::number(wakeUpsPerSecond(3000), 'f', 1));
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("deleteProjectButton")));
         d.waitFor<QWidget>(QStringLiteral("deleteMediaDialog"));
         shoot(QStringLiteral("projects-delete"));

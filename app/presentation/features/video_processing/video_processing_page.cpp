@@ -13,18 +13,18 @@
 #include "presentation/features/video_processing/caption_upload_job.h"
 #include "presentation/features/video_processing/network_reachability.h"
 #include "presentation/shared/close_button.h"
+#include "presentation/shared/keyboard_hold.h"
 #include "presentation/shared/progress_ring.h"
+#include "presentation/shared/shared_movie_picture.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/video_view.h"
 #include "presentation/theme/app_theme.h"
 
 #include <QCalendar>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMovie>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -54,59 +54,15 @@ QLabel *textLabel(const QString &text, AppTheme::TextRole role, const QString &c
     return label;
 }
 
-// The upload picture. One animation serves the whole process and keeps its place between
-// screens; it runs only while a picture showing it is visible, so a finished or hidden
-// processing overlay leaves the program asleep.
-class UploadPicture : public QLabel
+// The layer over the screen while the upload runs. It holds the keyboard meanwhile, so that
+// nothing typed reaches the form beneath.
+class UploadOverlay : public QWidget
 {
 public:
-    UploadPicture()
-    {
-        setFixedSize(120, 120);
-        setMovie(sharedMovie());
-    }
-    ~UploadPicture() override { setShown(false); }
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        QLabel::showEvent(event);
-        setShown(true);
-    }
-    void hideEvent(QHideEvent *event) override
-    {
-        QLabel::hideEvent(event);
-        setShown(false);
-    }
+    explicit UploadOverlay(QWidget *parent) : QWidget(parent) {}
 
 private:
-    static QMovie *sharedMovie()
-    {
-        static QPointer<QMovie> movie;
-        if (!movie) {
-            movie = new QMovie(QStringLiteral(":/assets/gifs/upload.gif"), {}, QCoreApplication::instance());
-            movie->setScaledSize(QSize(120, 120));
-        }
-        return movie;
-    }
-
-    void setShown(bool shown)
-    {
-        if (shown == m_shown)
-            return;
-        m_shown = shown;
-        static int shownPictures = 0;
-        shownPictures += shown ? 1 : -1;
-        QMovie *movie = sharedMovie();
-        if (shownPictures == 0)
-            movie->setPaused(true);
-        else if (movie->state() == QMovie::Paused)
-            movie->setPaused(false);
-        else if (movie->state() == QMovie::NotRunning)
-            movie->start();
-    }
-
-    bool m_shown = false;
+    KeyboardHold m_keyboardHold{this};
 };
 
 void logPreview(const QString &text)
@@ -255,13 +211,14 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     page->addWidget(scroll);
 
     // Over the column: the upload overlay, the offline banner and, on top, the close button.
-    m_processingOverlay = new QWidget(this);
+    m_processingOverlay = new UploadOverlay(this);
     m_processingOverlay->setObjectName(QStringLiteral("processingOverlay"));
     m_processingOverlay->setAttribute(Qt::WA_StyledBackground);
     m_processingOverlay->setStyleSheet(QStringLiteral("#processingOverlay { background: rgba(0, 0, 0, 217); }"));
     auto *overlayItems = new QVBoxLayout(m_processingOverlay);
     overlayItems->addStretch();
-    auto *animation = new UploadPicture;
+    // One animation serves the whole process and keeps its place between screens.
+    auto *animation = new SharedMoviePicture(QStringLiteral(":/assets/gifs/upload.gif"), 120);
     animation->setObjectName(QStringLiteral("processingAnimation"));
     overlayItems->addWidget(animation, 0, Qt::AlignCenter);
     overlayItems->addSpacing(16);
@@ -495,6 +452,13 @@ void VideoProcessingPage::refresh()
     m_errorText->setText(m_errorMessage.value_or(QString()));
     m_upload->setEnabled(!m_isPreviewLoading && !m_isProcessing);
     m_processingOverlay->setVisible(m_isProcessing);
+    // The close button stays usable above the overlay; while the overlay holds the keyboard, the
+    // button belongs to it, so that the keyboard reaches it there too.
+    QWidget *closeHolder = m_isProcessing ? m_processingOverlay : this;
+    if (m_close->parentWidget() != closeHolder) {
+        m_close->setParent(closeHolder);
+        m_close->show();
+    }
     m_ring->setValue(m_progress);
     m_offlineBanner->setVisible(!m_isConnected);
     layOverlays();

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QLabel>
-
-class QMovie;
+#include "presentation/shared/shared_movie_picture.h"
 
 namespace quillet {
 
 // The render animation, 120 x 120 with its aspect kept. Every view shows the one animation of
-// the process, so it never restarts when the overlay's content changes.
-class AnimatedGif : public QLabel
+// the process, so it never restarts when the overlay's content changes, and it rests while no
+// view of it is visible.
+class AnimatedGif : public SharedMoviePicture
 {
     Q_OBJECT
 public:
@@ -16,9 +15,6 @@ public:
 
     static constexpr int kSize = 120;
     static constexpr char kAsset[] = ":/assets/gifs/run.gif";
-
-    // The process-wide animation, created on first use.
-    static QMovie *sharedMovie();
 };
 
 } // namespace quillet
