@@ -1,10 +1,13 @@
+#include "presentation/features/home/project_card.h"
 #include "presentation/features/home/project_formatting.h"
 #include "presentation/features/home/three_dot_loader.h"
 #include "presentation/features/home/thumbnail_view.h"
 
 #include "core/utils/json.h"
 #include "l10n/app_localizations.h"
+#include "presentation/theme/app_theme.h"
 #include "support/sample_projects.h"
+#include "support/text_ends.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -275,4 +278,48 @@ TEST(ThumbnailView, APictureArrivingForAnEarlierSourceIsNotShown)
     view.setSource(QString(120, QLatin1Char('D')), std::nullopt);
     view.grab();
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.state() == ThumbnailView::State::Placeholder; }, 5000));
+}
+
+TEST(ProjectCard, ACutTitleOrPreviewEndsInTheEllipsisWhereItsOwnWordsRunTo)
+{
+    // Latin words on a Persian card still read left to right and end on the right; Persian
+    // words on an English card end on the left.
+    const QString latin = QStringLiteral("THESE CAPTIONS COME FROM THE SERVICE AND GO ON AND ON AND ON");
+    const QString persian = QStringLiteral("کالا طلا کالا طلا کالا طلا کالا طلا کالا طلا کالا طلا کالا طلا");
+    struct Case
+    {
+        Qt::LayoutDirection screen;
+        QString text;
+        test::TextEnd ellipsis;
+    };
+    for (const Case &c : {Case{Qt::RightToLeft, latin, test::TextEnd::Right},
+                          Case{Qt::LeftToRight, latin, test::TextEnd::Right},
+                          Case{Qt::RightToLeft, persian, test::TextEnd::Left},
+                          Case{Qt::LeftToRight, persian, test::TextEnd::Left}}) {
+        SCOPED_TRACE(c.text.left(4).toStdString() + (c.screen == Qt::RightToLeft ? " on a right-to-left card" : ""));
+        QWidget frame;
+        AppTheme::applyDark(&frame);
+        frame.setLayoutDirection(c.screen);
+        auto *card = new ProjectCard([&](const QString &) { return std::optional<QStringList>(QStringList{c.text}); },
+                                     std::make_shared<ThumbnailImages>(), &frame);
+        card->setGeometry(0, 0, 220, 240);
+        frame.show();
+        ProjectCardValues values;
+        values.title = c.text;
+        values.infoLine = QStringLiteral("1 MB");
+        card->setValues(values);
+
+        const QImage picture = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int textTop = card->thumbnail()->geometry().bottom() + 2;
+        // Clear of the outline and its rounded corners.
+        const QRect textArea(4, textTop, card->width() - 8, card->height() - textTop - 8);
+        const QList<QRect> lines = test::inkLines(picture, textArea);
+        ASSERT_EQ(lines.size(), 3) << "title, information and preview";
+        EXPECT_STREQ(test::toString(test::ellipsisEnd(picture, lines.first().adjusted(-1, -1, 1, 1))),
+                     test::toString(c.ellipsis))
+            << "title";
+        EXPECT_STREQ(test::toString(test::ellipsisEnd(picture, lines.last().adjusted(-1, -1, 1, 1))),
+                     test::toString(c.ellipsis))
+            << "preview";
+    }
 }

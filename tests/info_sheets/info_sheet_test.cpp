@@ -1,8 +1,10 @@
 #include "l10n/app_localizations.h"
 #include "presentation/features/info_sheets/info_bottom_sheet.h"
+#include "presentation/features/info_sheets/info_sheets.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
+#include "support/text_ends.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -132,4 +134,31 @@ TEST(InfoBottomSheet, TheActionButtonUsesTheUiFaceOutsideTheThemedFrame)
     auto *dialog = InfoSheetDialog::open(&window, kSections, QStringLiteral("Title"), QStringLiteral("Go"), [] {});
     EXPECT_EQ(dialog->actionButton()->font().family(), AppFonts::uiFont(14).family());
     dialog->close();
+}
+
+TEST(InfoBottomSheet, NoLetterOfTheTermsIsCutOffAtTheEdgeOfItsLabel)
+{
+    // A Persian final letter ending a line reaches past its advance, beyond the line's width.
+    for (const char *language : {"fa", "en"}) {
+        Frame frame(QString::fromLatin1(language));
+        const AppLocalizations &texts = *AppLocalizations::of(&frame.widget);
+        const InfoSheet terms = InfoSheets::termsOfUse(texts);
+        const QList<QPair<QString, QList<InfoBottomSheetSection>>> sheets{
+            {texts.loginTermsTitle(), InfoSheets::sections(texts.loginTermsSections())}, {terms.title, terms.sections}};
+        for (const auto &[title, sections] : sheets) {
+            auto *dialog = InfoSheetDialog::open(&frame.widget, sections, title);
+            QTest::qWait(20);
+            for (QLabel *label : dialog->findChildren<QLabel *>()) {
+                const QImage picture = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                // Ink in the outermost column was drawn up to the label's edge and cut there.
+                QRect ink;
+                for (const QRect &line : test::inkLines(picture, picture.rect()))
+                    ink |= line;
+                EXPECT_TRUE(ink.isEmpty() || (ink.left() > 0 && ink.right() < picture.width() - 1))
+                    << language << ": " << label->text().left(40).toStdString() << " ink " << ink.left() << ".."
+                    << ink.right() << " in a label " << picture.width() << " wide";
+            }
+            dialog->close();
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include "support/ink.h"
 #include "support/program_window.h"
 #include "support/text_contrast.h"
+#include "support/text_ends.h"
 
 #include <QMainWindow>
 
@@ -251,30 +252,11 @@ TEST_F(ProfilePageTest, ChevronsPointToTheEndEdgeAndDialogButtonsUseTheUiFace)
         auto *page = openSettings(language);
         const bool rightToLeft = language == QLatin1String("fa");
         // The tip of a chevron is its one ink point at mid height: on the left when it points left.
-        QLabel *chevron = nullptr;
-        for (QLabel *label : inPage<QPushButton>(page, "menuLogout")->findChildren<QLabel *>()) {
-            if (label->objectName() != QLatin1String("menuText"))
-                chevron = label;
-        }
+        auto *chevron = inPage<QPushButton>(page, "menuLogout")->findChild<QWidget *>(QStringLiteral("menuChevron"));
         ASSERT_NE(chevron, nullptr);
         QWidget *item = chevron->parentWidget();
         const QImage picture = item->grab(chevron->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect ink = inkBounds(chevron, item);
-        ASSERT_FALSE(ink.isEmpty());
-        const int background = qGray(picture.pixel(0, 0));
-        const auto inkRowsAt = [&](int x) {
-            QList<int> rows;
-            for (int y = ink.top(); y <= ink.bottom(); ++y) {
-                if (std::abs(qGray(picture.pixel(x, y)) - background) > 60)
-                    rows << y;
-            }
-            return rows;
-        };
-        const int middle = ink.center().y();
-        const QList<int> tipSide = inkRowsAt(rightToLeft ? ink.left() : ink.right());
-        ASSERT_FALSE(tipSide.isEmpty());
-        EXPECT_LE(std::abs(tipSide.first() - middle), 2) << "the chevron points the other way";
-        EXPECT_LE(std::abs(tipSide.last() - middle), 2) << "the chevron points the other way";
+        EXPECT_STREQ(toString(chevronTip(picture)), rightToLeft ? "left" : "right") << "the chevron points the other way";
 
         // Dialogs live outside the themed frame in the program: without its font the buttons keep theirs.
         const QFont themed = m_frame->font();

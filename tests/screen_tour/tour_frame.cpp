@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_theme.h"
+#include "support/stock_icons.h"
 #include "support/text_contrast.h"
 
 #include <QDir>
@@ -57,6 +58,10 @@ bool TourFrame::save(const QString &name, int settleMs) const
              return QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size());
          }))
         ADD_FAILURE() << name.toStdString() << "-" << m_language.toStdString() << ": " << faint.describe().toStdString();
+    // Pictures are drawn in the theme's own style, never taken from the desktop's stock.
+    for (const QString &widget : stockIconsIn(m_frame.get()))
+        ADD_FAILURE() << name.toStdString() << "-" << m_language.toStdString() << ": " << widget.toStdString()
+                      << " shows a stock desktop icon";
     QDir().mkpath(screensDir());
     return image.save(QDir(screensDir()).filePath(name + QLatin1Char('-') + m_language + QStringLiteral(".png")));
 }

@@ -12,6 +12,7 @@
 #include "presentation/theme/app_theme.h"
 #include "support/ink.h"
 #include "support/layer_keyboard.h"
+#include "support/text_ends.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -272,6 +273,33 @@ TEST(FootNotices, ANewNoticeReplacesTheShownOneAndEachGoesAwayOnItsOwn)
     QPointer<TransientMessage> toast = TransientMessage::show(&window.widget, QStringLiteral("Copied"), 30ms);
     EXPECT_EQ(toast->message(), QStringLiteral("Copied"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 1000));
+}
+
+TEST(ElidedLabel, TheLastLineEndsInTheEllipsisWhereTheTextsOwnWordsRunTo)
+{
+    using quillet::test::TextEnd;
+    const QString latin = QStringLiteral("COULD NOT OPEN THE STORE ").repeated(8);
+    const QString persian = QStringLiteral("کالا طلا ").repeated(16);
+    struct Case
+    {
+        Qt::LayoutDirection screen;
+        QString text;
+        TextEnd ellipsis;
+    };
+    for (const Case &c : {Case{Qt::RightToLeft, latin, TextEnd::Right}, Case{Qt::LeftToRight, persian, TextEnd::Left}}) {
+        QWidget frame;
+        AppTheme::applyDark(&frame);
+        frame.setLayoutDirection(c.screen);
+        auto *label = new ElidedLabel(c.text, 2, &frame);
+        label->setGeometry(0, 0, 240, label->heightForWidth(240));
+        frame.show();
+        const QImage picture = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QList<QRect> lines = quillet::test::inkLines(picture, picture.rect());
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_STREQ(toString(quillet::test::ellipsisEnd(picture, lines.last().adjusted(-1, -1, 1, 1))),
+                     toString(c.ellipsis))
+            << c.text.left(4).toStdString();
+    }
 }
 
 TEST(LanguageDirection, OnlyPersianIsRightToLeft)

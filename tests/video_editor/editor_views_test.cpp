@@ -5,6 +5,7 @@
 #include "presentation/features/video_editor/caption_pictures.h"
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/video_preview.h"
+#include "support/text_ends.h"
 
 #include <QBuffer>
 #include <QSlider>
@@ -99,6 +100,32 @@ TEST_F(EditorViewsTest, TimelineDrawsOnlyTheCardsInView)
     // Cards run right to left: the first card is at the right end.
     EXPECT_DOUBLE_EQ(timeline.pillRect(0).right(), 900 - 16);
     EXPECT_DOUBLE_EQ(timeline.pillRect(1).right(), 900 - 16 - 192);
+}
+
+TEST_F(EditorViewsTest, ACutCaptionCardEndsInTheEllipsisWhereItsOwnWordsRunTo)
+{
+    // The cards are laid out right to left, but Latin words still read left to right.
+    const QList<QPair<QString, TextEnd>> cases{
+        {QStringLiteral("THESE CAPTIONS COME FROM THE SERVICE AND GO ON"), TextEnd::Right},
+        {QStringLiteral("کالا طلا کالا طلا کالا طلا کالا طلا کالا طلا"), TextEnd::Left},
+        {QStringLiteral("42 THESE CAPTIONS COME FROM THE SERVICE AND GO ON"), TextEnd::Right},
+    };
+    Json list = Json::array();
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        list.push_back(CaptionSegment(cases[i].first, i * 2.0, i * 2.0 + 1.0,
+                                      {{cases[i].first, i * 2.0, i * 2.0 + 1.0}})
+                           .toJson());
+    storeState(QStringLiteral("k"), json::dumpString(list));
+    auto state = std::make_unique<VideoEditorPageState>(keyed(QStringLiteral("k")), services());
+    state->loadEditorState();
+    CaptionTimeline timeline(state.get());
+    timeline.resize(900, timeline.height());
+    timeline.show();
+    const QImage picture = timeline.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const QRect text = timeline.pillRect(int(i)).adjusted(12, 8, -12, -8).toAlignedRect();
+        EXPECT_STREQ(toString(ellipsisEnd(picture, text)), toString(cases[i].second)) << cases[i].first.toStdString();
+    }
 }
 
 TEST_F(EditorViewsTest, TapLatchHighlightsOnlyTheTappedCaptionOnceItIsActive)

@@ -283,7 +283,7 @@ TEST_F(WholeApplication, RealWindowTourInBothLanguages)
     const QStringList states{"update", "welcome", "sign-in-terms", "code", "projects-empty", "processing-portrait",
                              "processing-upload", "editor-playing", "style-sheet", "color-picker", "words-per-segment",
                              "caption-edit", "translation-chooser", "save-confirmation", "rendering", "render-success",
-                             "projects-after-render", "projects-delete", "settings-help", "settings-logout"};
+                             "projects-after-render", "projects-delete", "settings", "settings-help", "settings-logout"};
     for (const QString language : {QStringLiteral("fa"), QStringLiteral("en")}) {
         SCOPED_TRACE(language.toStdString());
         QTemporaryDir home;
@@ -319,6 +319,12 @@ TEST_F(WholeApplication, RealWindowTourInBothLanguages)
             if (it.key().startsWith(QStringLiteral("faint-")))
                 ADD_FAILURE() << "too faint to read on " << it.key().mid(6).toStdString() << "-" << language.toStdString()
                               << ": " << it.value().toStdString();
+            if (it.key().startsWith(QStringLiteral("stock-")))
+                ADD_FAILURE() << "stock desktop icons on " << it.key().mid(6).toStdString() << "-" << language.toStdString()
+                              << ": " << it.value().toStdString();
         }
+        // The settings menu's chevron points to the end edge of its row.
+        EXPECT_EQ(run.facts.value(QStringLiteral("chevron-tip")),
+                  language == QStringLiteral("fa") ? QStringLiteral("left") : QStringLiteral("right"));
     }
 }

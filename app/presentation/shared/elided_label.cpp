@@ -1,5 +1,7 @@
 #include "presentation/shared/elided_label.h"
 
+#include "presentation/shared/elided_text.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -18,11 +20,10 @@ QStringList ElidedLabel::linesFor(int width) const
     QStringList lines;
     if (m_text.isEmpty() || width <= 0)
         return lines;
-    const QFontMetrics metrics(font());
     QTextLayout layout(m_text, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(layoutDirection());
+    option.setTextDirection(textDirection());
     layout.setTextOption(option);
     layout.beginLayout();
     while (true) {
@@ -33,13 +34,18 @@ QStringList ElidedLabel::linesFor(int width) const
         if (lines.size() == m_maxLines - 1) {
             // The last allowed line takes the rest of the text, cut to fit.
             const QString rest = m_text.mid(line.textStart());
-            lines << metrics.elidedText(rest, Qt::ElideRight, width);
+            lines << ElidedText::cut(rest, QFontMetricsF(font()), width);
             break;
         }
         lines << m_text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
     return lines;
+}
+
+Qt::LayoutDirection ElidedLabel::textDirection() const
+{
+    return ElidedText::directionOf(m_text, layoutDirection());
 }
 
 QStringList ElidedLabel::visibleLines() const
@@ -69,9 +75,12 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     const int lineHeight = QFontMetrics(font()).lineSpacing();
+    QTextOption option(m_alignment | Qt::AlignVCenter);
+    option.setTextDirection(textDirection());
+    option.setWrapMode(QTextOption::NoWrap);
     int y = 0;
     for (const QString &line : visibleLines()) {
-        painter.drawText(QRect(0, y, width(), lineHeight), int(m_alignment | Qt::AlignVCenter), line);
+        painter.drawText(QRectF(0, y, width(), lineHeight), line, option);
         y += lineHeight;
     }
 }

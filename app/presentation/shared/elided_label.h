@@ -5,7 +5,7 @@
 namespace quillet {
 
 // Plain text wrapped onto at most maxLines lines; the last line ends with an ellipsis when the
-// text does not fit.
+// text does not fit. The lines read in the text's own direction.
 class ElidedLabel : public QWidget
 {
     Q_OBJECT
@@ -28,6 +28,7 @@ protected:
 
 private:
     QStringList linesFor(int width) const;
+    Qt::LayoutDirection textDirection() const;
 
     QString m_text;
     int m_maxLines;

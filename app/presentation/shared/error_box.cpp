@@ -1,14 +1,19 @@
 #include "presentation/shared/error_box.h"
 
+#include "presentation/shared/line_icons.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 namespace quillet {
+
+namespace {
+// The box's text colour, which its icons share.
+const QColor kErrorInk(0xFF, 0x8A, 0x80);
+} // namespace
 
 ErrorBox::ErrorBox(QWidget *parent)
     : QFrame(parent)
@@ -19,7 +24,7 @@ ErrorBox::ErrorBox(QWidget *parent)
     setStyleSheet(QStringLiteral("#errorBox { background: rgba(255,82,82,0.12); border: 1px solid rgba(255,82,82,0.6);"
                                  " border-radius: 10px; }"
                                  "#errorBox QLabel { color: #FF8A80; background: transparent; border: none; }"));
-    m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(20, 20));
+    m_icon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Error, 20, kErrorInk, devicePixelRatioF()));
     m_icon->setAlignment(Qt::AlignTop);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
@@ -48,7 +53,7 @@ QPushButton *ErrorBox::addRetryButton(std::function<void()> retry)
 {
     auto *button = new QPushButton;
     button->setObjectName(QStringLiteral("retryButton"));
-    button->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    button->setIcon(LineIcons::icon(LineIcons::Kind::Reload, 20, kErrorInk));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this, [retry = std::move(retry)] { retry(); });

@@ -73,6 +73,57 @@ void drawIcon(QPainter &p, LineIcons::Kind kind, const QColor &color)
             p.drawLine(QPointF(4, 4), QPointF(20, 20));
         break;
     }
+    case LineIcons::Kind::Info:
+    case LineIcons::Kind::Error: {
+        // A ring around an "i", or around an "!" for an error.
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        const bool info = kind == LineIcons::Kind::Info;
+        p.drawLine(QPointF(12, info ? 11 : 7.5), QPointF(12, info ? 16.5 : 13));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, info ? 7.5 : 16.5), 1.3, 1.3);
+        break;
+    }
+    case LineIcons::Kind::NoNetwork: {
+        // Two waves over a point, struck through.
+        p.drawArc(QRectF(2, 5, 20, 20), 45 * 16, 90 * 16);
+        p.drawArc(QRectF(6, 9, 12, 12), 45 * 16, 90 * 16);
+        p.drawLine(QPointF(4, 3), QPointF(20, 21));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 18.5), 1.6, 1.6);
+        break;
+    }
+    case LineIcons::Kind::Reload: {
+        // Most of a circle, its open end turning into an arrow head.
+        p.drawArc(QRectF(5, 5, 14, 14), 60 * 16, 290 * 16);
+        p.drawPolyline(QPolygonF({QPointF(13, 3.5), QPointF(16.5, 6), QPointF(13.5, 9)}));
+        break;
+    }
+    case LineIcons::Kind::Support: {
+        // A headset: the band, two ear pieces and the microphone's arm.
+        p.drawArc(QRectF(4, 4, 16, 16), 0, 180 * 16);
+        p.drawRoundedRect(QRectF(3, 12, 4, 6), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(17, 12, 4, 6), 1.5, 1.5);
+        QPainterPath arm;
+        arm.moveTo(19, 18);
+        arm.quadTo(19, 21, 14, 21);
+        p.drawPath(arm);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12.5, 21), 1.5, 1.5);
+        break;
+    }
+    case LineIcons::Kind::Chevron: {
+        p.drawPolyline(QPolygonF({QPointF(9, 5.5), QPointF(15.5, 12), QPointF(9, 18.5)}));
+        break;
+    }
+    case LineIcons::Kind::Send: {
+        // A paper plane flying to the right.
+        p.drawPolygon(QPolygonF({QPointF(3, 4.5), QPointF(21, 12), QPointF(3, 19.5), QPointF(6, 12)}));
+        p.drawLine(QPointF(6, 12), QPointF(13, 12));
+        break;
+    }
     }
 }
 
@@ -90,25 +141,33 @@ QPixmap LineIcons::pixmap(Kind kind, int size, const QColor &color, qreal device
     return pixmap;
 }
 
+QPixmap LineIcons::pixmap(Kind kind, Qt::LayoutDirection direction, int size, const QColor &color,
+                          qreal devicePixelRatio)
+{
+    QPixmap drawn = pixmap(kind, size, color, devicePixelRatio);
+    if (direction != Qt::RightToLeft)
+        return drawn;
+    QPixmap mirrored = drawn.transformed(QTransform().scale(-1, 1));
+    mirrored.setDevicePixelRatio(devicePixelRatio);
+    return mirrored;
+}
+
 QIcon LineIcons::icon(Kind kind, int size, const QColor &color)
 {
+    return icon(kind, Qt::LeftToRight, size, color);
+}
+
+QIcon LineIcons::icon(Kind kind, Qt::LayoutDirection direction, int size, const QColor &color)
+{
     QIcon icon;
-    icon.addPixmap(pixmap(kind, size, color, 1.0));
-    icon.addPixmap(pixmap(kind, size, color, 2.0));
+    for (const qreal ratio : {1.0, 2.0})
+        icon.addPixmap(pixmap(kind, direction, size, color, ratio));
     return icon;
 }
 
 QIcon LineIcons::backIcon(Qt::LayoutDirection direction, int size, const QColor &color)
 {
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap arrow = pixmap(Kind::Back, size, color, ratio);
-        if (direction == Qt::RightToLeft)
-            arrow = arrow.transformed(QTransform().scale(-1, 1));
-        arrow.setDevicePixelRatio(ratio);
-        icon.addPixmap(arrow);
-    }
-    return icon;
+    return icon(Kind::Back, direction, size, color);
 }
 
 } // namespace quillet

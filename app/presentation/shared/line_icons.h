@@ -11,10 +11,20 @@ namespace quillet {
 class LineIcons
 {
 public:
-    enum class Kind { Back, Download, Translate, Play, Pause, Camera, Pencil, Eye, EyeOff };
+    enum class Kind {
+        Back, Download, Translate, Play, Pause, Camera, Pencil, Eye, EyeOff,
+        Info, Error, NoNetwork, Reload, Support,
+        // These two point to the end of a line: rightwards as drawn, mirrored for right to left.
+        Chevron, Send,
+    };
 
     static QPixmap pixmap(Kind kind, int size, const QColor &color = Qt::white, qreal devicePixelRatio = 1.0);
+    // The icon as seen in a layout running in direction: mirrored from left to right when the
+    // layout runs right to left.
+    static QPixmap pixmap(Kind kind, Qt::LayoutDirection direction, int size, const QColor &color,
+                          qreal devicePixelRatio = 1.0);
     static QIcon icon(Kind kind, int size, const QColor &color = Qt::white);
+    static QIcon icon(Kind kind, Qt::LayoutDirection direction, int size, const QColor &color = Qt::white);
     // The back arrow pointing to where the previous screen lies: leftwards, or rightwards in a
     // right-to-left layout.
     static QIcon backIcon(Qt::LayoutDirection direction, int size, const QColor &color = Qt::white);

@@ -16,7 +16,9 @@
 #include "presentation/features/video_editor/position_notifier.h"
 #include "presentation/features/video_editor/video_editor_page_state.h"
 #include "presentation/features/video_processing/video_processing_page.h"
+#include "support/stock_icons.h"
 #include "support/text_contrast.h"
+#include "support/text_ends.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -87,6 +89,11 @@ private:
             described << text.describe();
         if (!described.isEmpty())
             d.fact(QStringLiteral("faint-") + state, described.join(QStringLiteral(" ; ")));
+        QStringList stock;
+        for (QWidget *window : windows)
+            stock << stockIconsIn(window);
+        if (!stock.isEmpty())
+            d.fact(QStringLiteral("stock-") + state, stock.join(QStringLiteral(" ; ")));
         // The window itself: the screen is larger than the window.
         const QRect window = d.root()->window()->frameGeometry();
         const QString path = QDir(m_screens).filePath(QStringLiteral("real-%1-%2.png").arg(state, m_language));
@@ -247,6 +254,16 @@ private:
         closeWith(QStringLiteral("deleteCancelButton"), QStringLiteral("deleteMediaDialog"));
 
         d.click(d.waitFor<QWidget>(QStringLiteral("sidebarSettingsItem")));
+        auto *chevron = d.waitFor<QWidget>(QStringLiteral("menuLogout"))->findChild<QWidget *>(QStringLiteral("menuChevron"));
+        shoot(QStringLiteral("settings"));
+        // Which way the menu's chevron points, as the X server shows it.
+        AppDriver::check(chevron, QStringLiteral("the menu's chevron"));
+        const QImage seen = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, chevron->mapToGlobal(QPoint(0, 0)).x(), chevron->mapToGlobal(QPoint(0, 0)).y(),
+                                             chevron->width(), chevron->height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        d.fact(QStringLiteral("chevron-tip"), QString::fromLatin1(toString(chevronTip(seen))));
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("helpButton")));
         d.waitFor<QWidget>(QStringLiteral("telegramHelpDialog"));
         shoot(QStringLiteral("settings-help"));

@@ -1,12 +1,13 @@
 #include "presentation/features/home/project_card.h"
 
 #include "presentation/features/home/three_dot_loader.h"
+#include "presentation/shared/elided_text.h"
+#include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextOption>
 #include <QAbstractButton>
 
 #include <algorithm>
@@ -243,24 +244,16 @@ void ProjectCard::render(QPainter &painter) const
     // paint would cost each scroll step a little for every card in view.
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // Lines read in the interface's direction, whatever script they start with.
-    // (In a right-to-left paragraph, AlignLeft is the start edge: the right.)
-    QTextOption option(Qt::AlignVCenter | Qt::AlignLeft);
-    option.setTextDirection(layoutDirection());
-    option.setWrapMode(QTextOption::NoWrap);
+    // Lines start at the interface's start edge and read in their own direction, so that a
+    // Latin title on a Persian card ends in its ellipsis on the right.
+    const Qt::Alignment startEdge = Qt::AlignVCenter | LanguageDirection::startEdge(layoutDirection());
     const int textWidth = width() - 2 * kPadding;
     int y = kPadding;
     const auto line = [&](const QString &text, const QFont &font, QColor colour) {
         painter.setFont(font);
         painter.setPen(colour);
         const QFontMetrics metrics(font);
-        // A line never shows more characters than it has pixels: the rest of a long caption
-        // preview is left unshaped (a pair of surrogates is never split).
-        qsizetype cut = std::min<qsizetype>(text.size(), std::max(1, textWidth));
-        if (cut < text.size() && text.at(cut - 1).isHighSurrogate())
-            --cut;
-        const QString elided = metrics.elidedText(text.left(cut), Qt::ElideRight, textWidth);
-        painter.drawText(QRectF(kPadding, y, textWidth, metrics.height()), elided, option);
+        ElidedText::draw(painter, QRectF(kPadding, y, textWidth, metrics.height()), text, startEdge, layoutDirection());
         y += metrics.height() + kLineGap;
     };
     line(m_values.title, titleFont(), Qt::white);

@@ -17,6 +17,19 @@
 
 namespace quillet {
 
+namespace {
+
+// Room at both sides for letters whose ink reaches past their advance, such as a Persian final
+// noon ending a line at the left edge, which the label would otherwise cut off.
+void keepInkInside(QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    const int overhang = std::max({0, -metrics.minLeftBearing(), -metrics.minRightBearing()});
+    label->setContentsMargins(overhang, 0, overhang, 0);
+}
+
+} // namespace
+
 InfoSheetDialog::InfoSheetDialog(QWidget *context, const QList<InfoBottomSheetSection> &sections,
                                  const QString &title, const QString &actionLabel, std::function<void()> onAction)
     : WindowOverlay(context)
@@ -40,6 +53,7 @@ InfoSheetDialog::InfoSheetDialog(QWidget *context, const QList<InfoBottomSheetSe
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setWordWrap(true);
     titleLabel->setFont(AppFonts::uiFont(18, QFont::Bold));
+    keepInkInside(titleLabel);
     m_close->setCursor(Qt::PointingHandCursor);
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
     header->addWidget(titleLabel, 1);
@@ -74,6 +88,8 @@ InfoSheetDialog::InfoSheetDialog(QWidget *context, const QList<InfoBottomSheetSe
         body->setText(sections[i].body);
         body->setWordWrap(true);
         body->setFont(AppFonts::uiFont(13));
+        keepInkInside(sectionTitle);
+        keepInkInside(body);
         m_sections->addWidget(sectionTitle);
         m_sections->addSpacing(6);
         m_sections->addWidget(body);

@@ -3,6 +3,7 @@
 #include "presentation/app/navigator.h"
 #include "presentation/features/overlay/overlay_texts.h"
 #include "presentation/features/overlay/overlay_view_model.h"
+#include "presentation/shared/line_icons.h"
 #include "presentation/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -11,7 +12,6 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace quillet {
@@ -151,7 +151,7 @@ OverlayPage::OverlayPage(OverlayViewModel *viewModel, QWidget *parent)
                                     .arg(AppTheme::css(AppTheme::Color::Error)));
     auto *errorLayout = new QHBoxLayout(m_errorPanel);
     auto *errorIcon = new QLabel;
-    errorIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(20, 20));
+    errorIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Error, 20, QColor(0xFF, 0x8A, 0x80), devicePixelRatioF()));
     m_errorText = plainLabel({}, AppTheme::TextRole::BodyMedium, QStringLiteral("color: #FF8A80;"),
                              QStringLiteral("overlayError"));
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -17,6 +17,7 @@
 #include "presentation/shared/error_box.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/language_direction.h"
+#include "presentation/shared/line_icons.h"
 #include "presentation/shared/literal_text.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/transient_message.h"
@@ -26,9 +27,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -49,6 +50,29 @@ QLabel *plainLabel(const QString &text, int pointSize, int weight, const QString
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
     return label;
 }
+
+// The chevron at the end of a menu row: drawn, not a glyph that a font or the bidirectional
+// algorithm may turn around, and pointing to the row's end edge in whichever direction it runs.
+class MenuChevron : public QWidget
+{
+public:
+    explicit MenuChevron(const QColor &color) : m_color(color)
+    {
+        setFixedSize(kSize, kSize);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).drawPixmap(0, 0, LineIcons::pixmap(LineIcons::Kind::Chevron, layoutDirection(), kSize, m_color,
+                                                          devicePixelRatioF()));
+    }
+
+private:
+    static constexpr int kSize = 16;
+    QColor m_color;
+};
 
 } // namespace
 
@@ -137,7 +161,7 @@ QWidget *ProfilePage::buildHelpButton()
     button->setObjectName(QStringLiteral("helpButton"));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    button->setIcon(LineIcons::icon(LineIcons::Kind::Support, 20, QColor(kTelegramBlue)));
     button->setFont(AppFonts::uiFont(14, QFont::DemiBold));
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1; padding: 6px 0; }")
                               .arg(QColor(kTelegramBlue).name()));
@@ -163,13 +187,8 @@ QPushButton *ProfilePage::buildMenuItem(const QString &objectName, const QString
     label->setObjectName(QStringLiteral("menuText"));
     label->setWordWrap(false);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The chevron points to the end edge. Set left to right, so that bidirectional mirroring
-    // does not turn the chosen glyph around.
-    auto *chevron = plainLabel(layoutDirection() == Qt::RightToLeft ? QStringLiteral("‹") : QStringLiteral("›"), 18,
-                               QFont::Bold, color.name());
+    auto *chevron = new MenuChevron(color);
     chevron->setObjectName(QStringLiteral("menuChevron"));
-    chevron->setLayoutDirection(Qt::LeftToRight);
-    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(label, 1);
     row->addWidget(chevron);
     return item;
@@ -315,7 +334,8 @@ void ProfilePage::showTelegramHelpDialog()
     boxLayout->addWidget(handle);
     layout->addWidget(box);
 
-    auto *open = new QPushButton(style()->standardIcon(QStyle::SP_ArrowForward), m_texts.openInTelegram());
+    auto *open = new QPushButton(LineIcons::icon(LineIcons::Kind::Send, layoutDirection(), 18),
+                                 m_texts.openInTelegram());
     open->setObjectName(QStringLiteral("openInTelegram"));
     open->setFont(AppFonts::uiFont(14, QFont::DemiBold));
     open->setCursor(Qt::PointingHandCursor);

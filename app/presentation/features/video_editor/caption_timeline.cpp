@@ -1,5 +1,6 @@
 #include "presentation/features/video_editor/caption_timeline.h"
 
+#include "presentation/shared/elided_text.h"
 #include "presentation/shared/line_icons.h"
 #include "presentation/theme/app_fonts.h"
 
@@ -7,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
-#include <QTextOption>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -371,14 +371,10 @@ QPixmap CaptionTimeline::cardPicture(int index, bool highlighted, bool hidden)
 
     const QFont font = AppFonts::font(m_state->style().fontFamily, 14, QFont::Black);
     painter.setFont(font);
-    QTextOption option(Qt::AlignCenter);
-    option.setTextDirection(Qt::RightToLeft);
-    option.setWrapMode(QTextOption::NoWrap);
-    const QRectF textRect = pill.adjusted(12, 8, -12, -8);
-    const QString text = QFontMetricsF(font).elidedText(m_state->captionSegments().at(index).text(), Qt::ElideRight,
-                                                        textRect.width());
     painter.setPen(highlighted ? Qt::black : Qt::white);
-    painter.drawText(textRect, text, option);
+    // Right to left unless the caption's own words read the other way.
+    ElidedText::draw(painter, pill.adjusted(12, 8, -12, -8), m_state->captionSegments().at(index).text(),
+                     Qt::AlignCenter, Qt::RightToLeft);
 
     if (highlighted || hidden) {
         const auto drawButton = [&](const QRectF &rect, LineIcons::Kind kind) {

@@ -14,6 +14,7 @@
 #include "presentation/features/video_processing/network_reachability.h"
 #include "presentation/shared/close_button.h"
 #include "presentation/shared/keyboard_hold.h"
+#include "presentation/shared/line_icons.h"
 #include "presentation/shared/progress_ring.h"
 #include "presentation/shared/shared_movie_picture.h"
 #include "presentation/shared/spinner_widget.h"
@@ -28,7 +29,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -139,7 +139,7 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
                                        "border: 1px solid rgba(33, 150, 243, 90); border-radius: 12px; }"));
     auto *infoLayout = new QHBoxLayout(info);
     auto *infoIcon = new QLabel;
-    infoIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(22, 22));
+    infoIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Info, 22, QColor(0x64, 0xB5, 0xF6), devicePixelRatioF()));
     auto *infoTexts = new QVBoxLayout;
     infoTexts->addWidget(textLabel(texts.processingKeepConnectionTitle(), AppTheme::TextRole::TitleSmall,
                                    QStringLiteral("white"), QStringLiteral("processingInfoTitle")));
@@ -158,7 +158,7 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
                                              "border: 1px solid rgba(255, 82, 82, 120); border-radius: 12px; }"));
     auto *errorLayout = new QHBoxLayout(m_errorBox);
     auto *errorIcon = new QLabel;
-    errorIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(22, 22));
+    errorIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Error, 22, QColor(0xFF, 0x8A, 0x80), devicePixelRatioF()));
     auto *errorTexts = new QVBoxLayout;
     m_errorText = textLabel({}, AppTheme::TextRole::BodyMedium, QStringLiteral("#FF8A80"),
                             QStringLiteral("processingErrorText"));
@@ -245,7 +245,7 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     m_offlineBanner->setStyleSheet(QStringLiteral("#processingOfflineBanner { background: #7F1D1D; border-radius: 12px; }"));
     auto *bannerLayout = new QHBoxLayout(m_offlineBanner);
     auto *bannerIcon = new QLabel;
-    bannerIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(22, 22));
+    bannerIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::NoNetwork, 22, Qt::white, devicePixelRatioF()));
     bannerLayout->addWidget(bannerIcon, 0, Qt::AlignTop);
     bannerLayout->addWidget(textLabel(texts.processingOfflineBanner(), AppTheme::TextRole::BodyMedium,
                                       QStringLiteral("white"), QStringLiteral("processingOfflineText")),
