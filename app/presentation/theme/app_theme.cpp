@@ -1,6 +1,7 @@
 #include "presentation/theme/app_theme.h"
 
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/keyboard_focus.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -119,6 +120,7 @@ void AppTheme::applyDark(QWidget *root)
     root->setPalette(theme.palette);
     root->setFont(font(TextRole::BodyLarge));
     root->setStyleSheet(theme.styleSheet);
+    KeyboardFocus::install();
 }
 
 void AppTheme::applyDarkToApplication()
@@ -127,6 +129,7 @@ void AppTheme::applyDarkToApplication()
     QApplication::setPalette(theme.palette);
     QApplication::setFont(font(TextRole::BodyLarge));
     qApp->setStyleSheet(theme.styleSheet);
+    KeyboardFocus::install();
 }
 
 QFont AppTheme::font(TextRole role)
