@@ -172,7 +172,7 @@ TEST(MainNavigation, SideBarSitsAtTheStartEdgeWithItsHairlineTowardsThePages)
 // The side bar by keyboard: Tab reaches its entries in order, Enter and Space choose one.
 TEST(MainNavigation, TheSideBarEntriesAreReachedByTabAndChosenByTheKeyboard)
 {
-    for (const QString language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+    for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
         SCOPED_TRACE(language.toStdString());
         QStringList calls;
         Opened opened = openNavigation(language, &calls);

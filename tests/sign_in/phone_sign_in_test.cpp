@@ -209,7 +209,7 @@ TEST_F(PhoneSignInTest, VpnHintVersionLineAndTermsDialogFollowTheLanguage)
 // The number is what a person types first: the field has the focus as the screen opens.
 TEST_F(PhoneSignInTest, TheNumberFieldHasTheFocusWhenTheScreenOpens)
 {
-    for (const QString language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+    for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
         SCOPED_TRACE(language.toStdString());
         open(language, routes::kLogin);
         auto *field = find<FormattedTextField>(QStringLiteral("mobileField"));

@@ -192,7 +192,7 @@ TEST_F(TranslationModalTest, theButtonSpeaksTheEditorsLanguageInTheProgramsOwnWi
 TEST_F(TranslationModalTest, everyLanguageOfTheRowIsReachedByTheWheelAndTheKeyboard)
 {
     AppTheme::applyDark(&m_editor); // the application's keyboard behaviour
-    for (const QString language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+    for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
         SCOPED_TRACE(language.toStdString());
         QPointer<TranslationModal> modal = open({}, false, language);
         QApplication::setActiveWindow(&m_editor);
