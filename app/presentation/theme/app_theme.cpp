@@ -49,6 +49,8 @@ QString styleSheet(const QString &buttonBackground, const QString &buttonForegro
                " background: %1; color: %2; border: none; }"
                "QPushButton:disabled { background: rgba(255,255,255,0.3); color: rgba(0,0,0,0.5); }"
                "QPushButton[flat=\"true\"] { background: transparent; color: %1; }"
+               // The keyboard focus shows as the theme's ring alone (KeyboardFocus), not the style's box.
+               "QPushButton, QToolButton { outline: none; }"
                "QFrame[card=\"true\"] { background: #212121; border-radius: 10px; }"
                "QFrame[dialog=\"true\"] { background: %3; border-radius: 12px; }"
                // Thin grey scroll bars without arrows, at home on the dark and the light scheme.
