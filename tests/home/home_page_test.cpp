@@ -7,7 +7,9 @@
 #include "support/sample_projects.h"
 #include "support/text_contrast.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -210,6 +212,36 @@ TEST_F(HomePageTest, OpeningShowsTheLoaderOnCardsSharingTheKeyAndOpensTheEditorO
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") > profileCalls; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isLoadingProfile(); }, 5000));
     EXPECT_TRUE(page->userProfile().has_value());
+}
+
+// A project is opened from the keyboard as from the mouse: Tab reaches its card, and Enter or
+// Space opens it.
+TEST_F(HomePageTest, TabReachesEachCardAndItsDeleteButtonAndEnterOpensTheProject)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        putProject(QStringLiteral("kept"), QStringLiteral("/videos/kept.mp4"), minutesAgo(1), QStringLiteral("tk-k"),
+                   QString(120, QLatin1Char('B')));
+        HomePage *page = openPage();
+        ASSERT_TRUE(waitForLoad());
+        QApplication::setActiveWindow(m_frame.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        ProjectCard *card = page->cards().at(0);
+        QList<QWidget *> reached;
+        for (int press = 0; press < 12 && !reached.contains(card->deleteButton()); ++press) {
+            QTest::keyClick(m_frame->focusWidget() ? m_frame->focusWidget() : m_frame.get(), Qt::Key_Tab);
+            reached << m_frame->focusWidget();
+        }
+        ASSERT_TRUE(reached.contains(card)) << "Tab never reaches the card";
+        EXPECT_LT(reached.indexOf(card), reached.indexOf(card->deleteButton())) << "the card before its button";
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, key);
+        EXPECT_TRUE(card->isOpening());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->depth() == 2; }, 5000));
+        EXPECT_EQ(editorOpenings.back().trackingKey, QStringLiteral("tk-k"));
+        m_navigator->pop();
+        closePage();
+    }
 }
 
 TEST_F(HomePageTest, DeleteRemovesOnlyTheRecordAndTheAppsOwnUnsharedCopy)

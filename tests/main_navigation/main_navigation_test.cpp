@@ -6,6 +6,7 @@
 #include "presentation/features/main_navigation/projects_page_interface.h"
 #include "presentation/features/main_navigation/sidebar_item.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -165,5 +166,36 @@ TEST(MainNavigation, SideBarSitsAtTheStartEdgeWithItsHairlineTowardsThePages)
         const int fromLeft = name.left();
         const int fromRight = sidebar->width() - 1 - name.right();
         EXPECT_LT(c.sidebarOnRight ? fromRight : fromLeft, 40) << name.left() << ".." << name.right();
+    }
+}
+
+// The side bar by keyboard: Tab reaches its entries in order, Enter and Space choose one.
+TEST(MainNavigation, TheSideBarEntriesAreReachedByTabAndChosenByTheKeyboard)
+{
+    for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        QStringList calls;
+        Opened opened = openNavigation(language, &calls);
+        QWidget *window = opened.host->frame();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        DesktopSidebar *sidebar = opened.navigation->sidebar();
+        QList<QWidget *> reached; // from the focus the window gave itself as it opened
+        if (window->focusWidget())
+            reached << window->focusWidget();
+        for (int press = 0; press < 6; ++press) {
+            QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Tab);
+            if (!reached.contains(window->focusWidget()))
+                reached << window->focusWidget();
+        }
+        ASSERT_GE(reached.size(), 2);
+        EXPECT_EQ(reached.mid(0, 2), (QList<QWidget *>{sidebar->item(0), sidebar->item(1)}));
+
+        sidebar->item(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(sidebar->item(1), Qt::Key_Return);
+        EXPECT_EQ(opened.navigation->currentIndex(), 1);
+        sidebar->item(0)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(sidebar->item(0), Qt::Key_Space);
+        EXPECT_EQ(opened.navigation->currentIndex(), 0);
     }
 }

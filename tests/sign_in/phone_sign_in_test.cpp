@@ -205,3 +205,16 @@ TEST_F(PhoneSignInTest, VpnHintVersionLineAndTermsDialogFollowTheLanguage)
         ASSERT_TRUE(waitFor([&] { return m_frame->findChild<InfoSheetDialog *>() == nullptr; }));
     }
 }
+
+// The number is what a person types first: the field has the focus as the screen opens.
+TEST_F(PhoneSignInTest, TheNumberFieldHasTheFocusWhenTheScreenOpens)
+{
+    for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        open(language, routes::kLogin);
+        auto *field = find<FormattedTextField>(QStringLiteral("mobileField"));
+        ASSERT_TRUE(waitFor([&] { return m_frame->focusWidget() == field; }));
+        type(m_frame->focusWidget(), QStringLiteral("0912"));
+        EXPECT_EQ(field->text(), QStringLiteral("0912"));
+    }
+}

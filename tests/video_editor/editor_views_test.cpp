@@ -7,10 +7,13 @@
 #include "presentation/features/video_editor/video_preview.h"
 #include "support/text_ends.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QSlider>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QTest>
 
@@ -179,6 +182,70 @@ TEST_F(EditorViewsTest, HidingTheActiveCaptionPassesTheHighlightToANeighbour)
     ASSERT_EQ(timeline.highlightedIndex(), 0);
     state->toggleSegmentVisibility(0);
     EXPECT_EQ(timeline.highlightedIndex(), 1);
+}
+
+// The strip by keyboard: one Tab stop that walks the highlighted card and its two buttons, the
+// arrow keys moving from card to card (the strip runs right to left), Space and Enter pressing.
+TEST_F(EditorViewsTest, TimelineCardsAndTheirButtonsAreReachedAndPressedByTheKeyboard)
+{
+    auto state = editorWith(12);
+    QWidget window;
+    auto *before = new QPushButton(QStringLiteral("before"), &window);
+    auto *timeline = new CaptionTimeline(state.get(), &window);
+    auto *after = new QPushButton(QStringLiteral("after"), &window);
+    auto *column = new QVBoxLayout(&window);
+    for (QWidget *widget : {static_cast<QWidget *>(before), static_cast<QWidget *>(timeline), static_cast<QWidget *>(after)})
+        column->addWidget(widget);
+    window.resize(600, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QList<int> edits;
+    QObject::connect(timeline, &CaptionTimeline::editRequested, [&](int index) { edits << index; });
+    at(*state, 2.5);
+    ASSERT_EQ(timeline->highlightedIndex(), 1);
+    using Part = CaptionTimeline::Part;
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window.focusWidget(), key, modifiers);
+    };
+
+    before->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(window.focusWidget(), timeline) << "Tab reaches the strip";
+    EXPECT_EQ(timeline->keyFocus(), (CaptionTimeline::KeyFocus{1, Part::Card})) << "at the caption being played";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(timeline->keyFocus(), (CaptionTimeline::KeyFocus{1, Part::Edit}));
+    press(Qt::Key_Return);
+    EXPECT_EQ(edits, QList<int>({1}));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(timeline->keyFocus(), (CaptionTimeline::KeyFocus{1, Part::Visibility}));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(state->isHidden(1));
+    EXPECT_EQ(timeline->keyFocus(), (CaptionTimeline::KeyFocus{1, Part::Visibility})) << "the show button stays";
+    press(Qt::Key_Enter);
+    EXPECT_FALSE(state->isHidden(1));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(window.focusWidget(), timeline->slider()) << "Tab leaves the cards for their slider after the buttons";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(window.focusWidget(), after);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(window.focusWidget(), timeline);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(timeline->keyFocus(), (CaptionTimeline::KeyFocus{1, Part::Card})) << "Shift+Tab walks back";
+
+    // The next card lies to the left; End reaches the last one and scrolls it into view.
+    press(Qt::Key_Left);
+    EXPECT_EQ(timeline->keyFocus(), (CaptionTimeline::KeyFocus{2, Part::Card}));
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_EQ(timeline->keyFocus(), (CaptionTimeline::KeyFocus{0, Part::Card}));
+    press(Qt::Key_End);
+    EXPECT_EQ(timeline->keyFocus(), (CaptionTimeline::KeyFocus{11, Part::Card}));
+    EXPECT_TRUE(QRectF(timeline->rect()).contains(timeline->pillRect(11)));
+    press(Qt::Key_Space);
+    EXPECT_EQ(timeline->pendingTapIndex(), 11) << "Space taps the card, as a click does";
 }
 
 TEST_F(EditorViewsTest, SkeletonOpacityRunsAsAWave)

@@ -1,14 +1,19 @@
 // The language chooser: its entries, its button and how it closes.
 #include "l10n/app_localizations.h"
 #include "presentation/features/video_editor/translation/translation_modal.h"
+#include "presentation/shared/scrolling_row.h"
+#include "presentation/theme/app_theme.h"
 #include "support/await_task.h"
 #include "support/program_window.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -179,4 +184,81 @@ TEST_F(TranslationModalTest, theButtonSpeaksTheEditorsLanguageInTheProgramsOwnWi
     QTest::mouseClick(modal->itemButtons().at(indexOf(modal, QStringLiteral("fr"), Type::NewTranslation)), Qt::LeftButton);
     EXPECT_EQ(modal->actionButton()->text(), QStringLiteral("Translate to French"));
     modal->close();
+}
+
+// Every language of the row within reach: the wheel scrolls it on to its end in whichever way it
+// turns, and the keyboard walks it with the arrow keys (mirrored right to left) and chooses with
+// Space or Enter, with the row as one Tab stop between the cross and the button.
+TEST_F(TranslationModalTest, everyLanguageOfTheRowIsReachedByTheWheelAndTheKeyboard)
+{
+    AppTheme::applyDark(&m_editor); // the application's keyboard behaviour
+    for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        QPointer<TranslationModal> modal = open({}, false, language);
+        QApplication::setActiveWindow(&m_editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_editor));
+        ScrollingRow *row = modal->languageRow();
+        QScrollBar *bar = row->horizontalScrollBar();
+        const QList<LanguageItemButton *> entries = modal->itemButtons();
+        const auto inView = [row](const QWidget *entry) {
+            return row->viewport()->rect().contains(QRect(entry->mapTo(row->viewport(), QPoint(0, 0)), entry->size()));
+        };
+        ASSERT_GT(bar->maximum(), 0) << "the row is wider than the window";
+        EXPECT_FALSE(inView(entries.last()));
+
+        struct Wheel
+        {
+            const char *name;
+            QPoint angle;
+            Qt::KeyboardModifiers modifiers;
+        };
+        const Wheel wheels[] = {
+            {"turned down", {0, -120}, Qt::NoModifier},
+            {"turned down with Shift", {0, -120}, Qt::ShiftModifier},
+            {"turned sideways", {-120, 0}, Qt::NoModifier},
+        };
+        for (const Wheel &wheel : wheels) {
+            SCOPED_TRACE(wheel.name);
+            bar->setValue(0);
+            const QPointF at = row->viewport()->rect().center();
+            for (int turn = 0; turn < 60 && bar->value() < bar->maximum(); ++turn) {
+                QWheelEvent event(at, row->viewport()->mapToGlobal(at), QPoint(), wheel.angle, Qt::NoButton,
+                                  wheel.modifiers, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(row->viewport(), &event);
+            }
+            EXPECT_EQ(bar->value(), bar->maximum());
+            EXPECT_TRUE(inView(entries.last()));
+        }
+
+        bar->setValue(0);
+        const auto press = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(m_editor.window()->focusWidget(), Qt::Key(key), modifiers);
+        };
+        const int onward = language == QStringLiteral("fa") ? Qt::Key_Left : Qt::Key_Right;
+        const int back = language == QStringLiteral("fa") ? Qt::Key_Right : Qt::Key_Left;
+        modal->closeButton()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), entries.at(0)) << "Tab enters the row at the chosen entry";
+        press(onward);
+        EXPECT_EQ(QApplication::focusWidget(), entries.at(1));
+        press(Qt::Key_Space);
+        EXPECT_TRUE(entries.at(1)->isSelected());
+        press(onward);
+        press(Qt::Key_Return);
+        EXPECT_TRUE(entries.at(2)->isSelected());
+        press(Qt::Key_End);
+        EXPECT_EQ(QApplication::focusWidget(), entries.last());
+        EXPECT_TRUE(inView(entries.last())) << "the focused entry is scrolled into view";
+        press(Qt::Key_Enter);
+        EXPECT_TRUE(entries.last()->isSelected());
+        EXPECT_EQ(modal->actionLabel(), modal->actionButton()->text());
+        press(back);
+        EXPECT_EQ(QApplication::focusWidget(), entries.at(entries.size() - 2));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), modal->actionButton()) << "the row is one stop";
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_TRUE(entries.contains(QApplication::focusWidget()));
+        modal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

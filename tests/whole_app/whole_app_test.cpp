@@ -282,8 +282,9 @@ TEST_F(WholeApplication, RealWindowTourInBothLanguages)
     ASSERT_TRUE(QDir().mkpath(screens));
     const QStringList states{"update", "welcome", "sign-in-terms", "code", "projects-empty", "processing-portrait",
                              "processing-upload", "editor-playing", "style-sheet", "color-picker", "words-per-segment",
-                             "caption-edit", "translation-chooser", "save-confirmation", "rendering", "render-success",
-                             "projects-after-render", "projects-delete", "settings", "settings-help", "settings-logout"};
+                             "caption-edit", "translation-chooser", "translation-row-end", "focus-rings-editor",
+                             "save-confirmation", "rendering", "render-success", "projects-after-render",
+                             "projects-delete", "settings", "settings-help", "settings-logout", "focus-rings"};
     for (const QString language : {QStringLiteral("fa"), QStringLiteral("en")}) {
         SCOPED_TRACE(language.toStdString());
         QTemporaryDir home;

@@ -1,6 +1,7 @@
 #include "presentation/theme/app_theme.h"
 
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/keyboard_focus.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -48,6 +49,8 @@ QString styleSheet(const QString &buttonBackground, const QString &buttonForegro
                " background: %1; color: %2; border: none; }"
                "QPushButton:disabled { background: rgba(255,255,255,0.3); color: rgba(0,0,0,0.5); }"
                "QPushButton[flat=\"true\"] { background: transparent; color: %1; }"
+               // The keyboard focus shows as the theme's ring alone (KeyboardFocus), not the style's box.
+               "QPushButton, QToolButton { outline: none; }"
                "QFrame[card=\"true\"] { background: #212121; border-radius: 10px; }"
                "QFrame[dialog=\"true\"] { background: %3; border-radius: 12px; }"
                // Thin grey scroll bars without arrows, at home on the dark and the light scheme.
@@ -119,6 +122,7 @@ void AppTheme::applyDark(QWidget *root)
     root->setPalette(theme.palette);
     root->setFont(font(TextRole::BodyLarge));
     root->setStyleSheet(theme.styleSheet);
+    KeyboardFocus::install();
 }
 
 void AppTheme::applyDarkToApplication()
@@ -127,6 +131,7 @@ void AppTheme::applyDarkToApplication()
     QApplication::setPalette(theme.palette);
     QApplication::setFont(font(TextRole::BodyLarge));
     qApp->setStyleSheet(theme.styleSheet);
+    KeyboardFocus::install();
 }
 
 QFont AppTheme::font(TextRole role)

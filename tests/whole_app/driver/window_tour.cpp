@@ -199,9 +199,29 @@ private:
         closeWith(QStringLiteral("captionEditClose"), QStringLiteral("captionEditSheet"));
 
         d.click(editor->translateButton());
-        d.waitFor<TranslationModal>({});
+        auto *chooser = d.waitFor<TranslationModal>({});
         shoot(QStringLiteral("translation-chooser"));
+        // By keyboard to the row's last language, which scrolls the row to its end.
+        focusByTab([&] { return chooser->itemButtons().contains(QApplication::focusWidget()); },
+                   QStringLiteral("the language row"));
+        d.press(Qt::Key_End);
+        d.waitUntil([&] { return QApplication::focusWidget() == chooser->itemButtons().last(); },
+                    QStringLiteral("the last language"));
+        shoot(QStringLiteral("translation-row-end"));
         closeWith(QStringLiteral("translationClose"), QStringLiteral("translationModal"));
+
+        // The caption strip by keyboard: the highlighted card's pencil wears the ring.
+        focusByTab([&] { return QApplication::focusWidget() == timeline; }, QStringLiteral("the caption strip"));
+        d.press(Qt::Key_Tab);
+        shoot(QStringLiteral("focus-rings-editor"));
+    }
+
+    // Presses Tab until reached holds.
+    void focusByTab(const std::function<bool()> &reached, const QString &what)
+    {
+        for (int press = 0; press < 40 && !reached(); ++press)
+            d.press(Qt::Key_Tab);
+        AppDriver::check(reached(), QStringLiteral("Tab never reaches ") + what);
     }
 
     void saveAndRender(VideoEditorPage *editor)
@@ -278,7 +298,13 @@ private:
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("menuLogout")));
         d.waitFor<QWidget>(QStringLiteral("logoutDialog"));
         shoot(QStringLiteral("settings-logout"));
-        closeWith(QStringLiteral("logoutCancel"), QStringLiteral("logoutDialog"));
+        // The keyboard's way out: Tab to "Cancel", whose ring shows, and Enter presses it.
+        focusByTab([] { return QApplication::focusWidget()
+                               && QApplication::focusWidget()->objectName() == QStringLiteral("logoutCancel"); },
+                   QStringLiteral("the cancel button"));
+        shoot(QStringLiteral("focus-rings"));
+        d.press(Qt::Key_Return);
+        d.waitUntil([&] { return !d.find<QWidget>(QStringLiteral("logoutDialog")); }, QStringLiteral("the dialog closed by Enter"));
     }
 
     AppDriver &d;

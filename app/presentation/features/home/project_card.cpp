@@ -5,6 +5,7 @@
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -120,6 +121,8 @@ ProjectCard::ProjectCard(PreviewSource preview, std::shared_ptr<ThumbnailImages>
 {
     setObjectName(QStringLiteral("projectCard"));
     setCursor(Qt::PointingHandCursor);
+    // Opened from the keyboard too; a click opens it without taking the keyboard's focus.
+    setFocusPolicy(Qt::TabFocus);
     m_thumbnail->setTopCornerRadius(kCornerRadius - kBorder);
     m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -293,6 +296,17 @@ void ProjectCard::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     if (click && !isOpening())
         emit tapped();
+}
+
+void ProjectCard::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (!event->isAutoRepeat() && !isOpening())
+            emit tapped();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace quillet

@@ -87,6 +87,11 @@ LoginPage::LoginPage(const QString &languageCode, QWidget *parent)
         self->m_versionLine->setText(self->m_texts.appVersionLine(version));
         self->m_versionLine->show();
     });
+    // What the user types first is the number, so it lands in the field.
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->m_field->setFocus();
+    });
     refresh();
 }
 

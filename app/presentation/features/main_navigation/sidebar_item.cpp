@@ -2,7 +2,6 @@
 
 #include "presentation/theme/app_fonts.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
@@ -35,13 +34,15 @@ QPixmap tintedIcon(const QString &asset, const QColor &color, qreal pixelRatio)
 } // namespace
 
 SidebarItem::SidebarItem(const QString &iconAsset, const QString &label, bool isRtl, QWidget *parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , m_iconAsset(QLatin1Char(':') + iconAsset)
     , m_label(label)
 {
     setLayoutDirection(isRtl ? Qt::RightToLeft : Qt::LeftToRight);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(label);
+    connect(this, &QAbstractButton::clicked, this, &SidebarItem::tapped);
     m_background.setDuration(200);
     connect(&m_background, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_backgroundOpacity = value.toReal();
@@ -108,19 +109,6 @@ void SidebarItem::paintEvent(QPaintEvent *)
     painter.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
                                    | Qt::TextSingleLine,
                      shown);
-}
-
-void SidebarItem::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-}
-
-void SidebarItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool clicked = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (clicked)
-        emit tapped();
 }
 
 } // namespace quillet

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QVariantAnimation>
-#include <QWidget>
 
 namespace quillet {
 
 // One row of the side bar: a tinted icon and a one-line label in a rounded row that shows
-// whether its page is selected. The whole row is clickable.
-class SidebarItem : public QWidget
+// whether its page is selected. The whole row is a button.
+class SidebarItem : public QAbstractButton
 {
     Q_OBJECT
 public:
@@ -27,8 +27,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QFont labelFont() const;
@@ -36,7 +34,6 @@ private:
     QString m_iconAsset;
     QString m_label;
     bool m_selected = false;
-    bool m_pressed = false;
     qreal m_backgroundOpacity = 0;
     QVariantAnimation m_background;
 };

@@ -3,8 +3,10 @@
 #include "presentation/shared/elided_text.h"
 #include "presentation/shared/line_icons.h"
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/keyboard_focus.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
@@ -31,6 +33,9 @@ CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
     setObjectName(QStringLiteral("captionTimeline"));
     setFixedHeight(kStripHeight + kSliderHeight);
     setMouseTracking(false);
+    // Reached by Tab only: a click on a card seeks without taking the keyboard from elsewhere.
+    setFocusPolicy(Qt::TabFocus);
+    KeyboardFocus::setDrawsOwnRing(this);
 
     m_slider->setObjectName(QStringLiteral("timelineSlider"));
     m_slider->setRange(0, 1000);
@@ -67,6 +72,7 @@ CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
         setOffset(m_offset); // the extent may have shrunk
         updateSlider();
         onDisplayTime(m_state->displayPositionNotifier()->value());
+        setKeyFocus(m_keyFocus); // the focused card or button may be gone
         update();
     };
     connect(state, &VideoEditorPageState::segmentsChanged, this, refresh);
@@ -196,6 +202,8 @@ void CaptionTimeline::onDisplayTime(double t)
         highlighted = active;
     if (highlighted != m_highlighted) {
         m_highlighted = highlighted;
+        if (!partsOf(m_keyFocus.card).contains(m_keyFocus.part))
+            m_keyFocus.part = Part::Card; // its buttons went with the highlight
         update();
     }
 }
@@ -289,6 +297,101 @@ void CaptionTimeline::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+QList<CaptionTimeline::Part> CaptionTimeline::partsOf(int index) const
+{
+    // The buttons are there, as for the mouse, on the highlighted card and on hidden ones.
+    const bool hidden = m_state && m_state->isHidden(index);
+    if (hidden)
+        return {Part::Card, Part::Visibility};
+    if (m_highlighted == index)
+        return {Part::Card, Part::Edit, Part::Visibility};
+    return {Part::Card};
+}
+
+QRectF CaptionTimeline::partRect(const KeyFocus &focus) const
+{
+    switch (focus.part) {
+    case Part::Card: return pillRect(focus.card);
+    case Part::Edit: return editButtonRect(focus.card);
+    case Part::Visibility: return visibilityButtonRect(focus.card);
+    }
+    return {};
+}
+
+void CaptionTimeline::setKeyFocus(KeyFocus focus)
+{
+    const int count = m_state ? int(m_state->captionSegments().size()) : 0;
+    focus.card = std::clamp(focus.card, 0, std::max(0, count - 1));
+    if (!partsOf(focus.card).contains(focus.part))
+        focus.part = Part::Card;
+    m_keyFocus = focus;
+    if (hasFocus() && count > 0) {
+        // The focused card into view, with the strip's padding beside it.
+        const QRectF pill = pillRect(focus.card);
+        if (pill.left() < kPadding)
+            jumpTo(m_offset + kPadding - pill.left());
+        else if (pill.right() > width() - kPadding)
+            jumpTo(m_offset - (pill.right() - (width() - kPadding)));
+    }
+    update();
+}
+
+void CaptionTimeline::focusInEvent(QFocusEvent *event)
+{
+    // Entering the strip lands on the caption being played, or on the first one in view.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        const int card = m_highlighted.value_or(visibleRange().first);
+        const QList<Part> parts = partsOf(card);
+        setKeyFocus({card, event->reason() == Qt::BacktabFocusReason ? parts.last() : Part::Card});
+    }
+    QWidget::focusInEvent(event);
+}
+
+bool CaptionTimeline::focusNextPrevChild(bool next)
+{
+    // Tab walks the focused card's buttons before it leaves the strip.
+    const QList<Part> parts = partsOf(m_keyFocus.card);
+    const qsizetype at = parts.indexOf(m_keyFocus.part) + (next ? 1 : -1);
+    if (hasFocus() && at >= 0 && at < parts.size()) {
+        setKeyFocus({m_keyFocus.card, parts.at(at)});
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void CaptionTimeline::keyPressEvent(QKeyEvent *event)
+{
+    const int count = m_state ? int(m_state->captionSegments().size()) : 0;
+    if (count == 0 || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int card = m_keyFocus.card;
+    switch (event->key()) {
+    // The cards run from right to left whatever the language: the next one lies to the left.
+    case Qt::Key_Left: setKeyFocus({card + 1, Part::Card}); break;
+    case Qt::Key_Right: setKeyFocus({card - 1, Part::Card}); break;
+    case Qt::Key_Home: setKeyFocus({0, Part::Card}); break;
+    case Qt::Key_End: setKeyFocus({count - 1, Part::Card}); break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->isAutoRepeat())
+            break;
+        switch (m_keyFocus.part) {
+        case Part::Card: tapCard(card); break;
+        case Part::Edit: emit editRequested(card); break;
+        case Part::Visibility:
+            m_state->toggleSegmentVisibility(card);
+            setKeyFocus(m_keyFocus);
+            break;
+        }
+        break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
 void CaptionTimeline::paintEvent(QPaintEvent *)
 {
     QElapsedTimer timer;
@@ -305,6 +408,10 @@ void CaptionTimeline::paintEvent(QPaintEvent *)
         painter.setOpacity(hidden ? 0.3 : 1.0);
         painter.drawPixmap(pillRect(i).topLeft(), cardPicture(i, m_highlighted == i, hidden));
         ++m_cardsPainted;
+    }
+    if (KeyboardFocus::isRingShownOn(this) && !m_state->captionSegments().isEmpty()) {
+        painter.setOpacity(1.0);
+        FocusRing::paint(painter, partRect(m_keyFocus));
     }
     if (m_recorder)
         m_recorder(timer.nsecsElapsed());

@@ -19,7 +19,8 @@ namespace quillet {
 // The strip of caption cards under the preview: one card per caption, running right to left,
 // the active one highlighted (white) with its edit and hide buttons, hidden ones dimmed with a
 // show button, and a slider under it when the cards do not fit. Only the cards in view are
-// drawn.
+// drawn. For the keyboard the strip is one Tab stop that walks through the focused card and its
+// buttons; the arrow keys move to the neighbouring card, Space and Enter press what has the focus.
 class CaptionTimeline : public QWidget, public TimelineScroller
 {
     Q_OBJECT
@@ -55,6 +56,16 @@ public:
     // What a press at this point would do (the press itself goes through mousePressEvent).
     void tapCard(int index);
 
+    // Where the keyboard is inside the strip: a card, or one of its buttons.
+    enum class Part { Card, Edit, Visibility };
+    struct KeyFocus
+    {
+        int card = 0;
+        Part part = Part::Card;
+        friend bool operator==(const KeyFocus &, const KeyFocus &) = default;
+    };
+    KeyFocus keyFocus() const { return m_keyFocus; }
+
     // Called with the nanoseconds each paint event took.
     void setPaintTimeRecorder(std::function<void(qint64)> recorder) { m_recorder = std::move(recorder); }
     int cardsPaintedLastTime() const { return m_cardsPainted; }
@@ -69,9 +80,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void onDisplayTime(double t);
+    // The parts of card index that can be pressed now, in Tab order.
+    QList<Part> partsOf(int index) const;
+    QRectF partRect(const KeyFocus &focus) const;
+    void setKeyFocus(KeyFocus focus);
     void setOffset(double offset);
     void updateSlider();
     double cardRight(int index) const; // x of the card's right edge
@@ -91,6 +109,7 @@ private:
     std::optional<int> m_lastActiveIndex;
     bool m_pendingClearScheduled = false;
     std::optional<int> m_highlighted;
+    KeyFocus m_keyFocus;
     int m_cardsPainted = 0;
     // Cards drawn earlier, by index and state. The strip repaints on every scroll step while
     // playing, and shaping each card's text again would cost far more than copying it.

@@ -3,19 +3,17 @@
 #include "presentation/features/video_editor/editor_texts.h"
 #include "presentation/shared/close_button.h"
 #include "presentation/shared/language_direction.h"
+#include "presentation/shared/scrolling_row.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/theme/app_theme.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quillet {
@@ -42,7 +40,7 @@ void paintGlobe(QPainter &painter, const QRectF &mark, const QColor &colour)
 // ---- the entries ----
 
 LanguageItemButton::LanguageItemButton(LanguageItem item, QString badge, QWidget *parent)
-    : QWidget(parent), m_item(std::move(item)), m_badge(std::move(badge))
+    : QAbstractButton(parent), m_item(std::move(item)), m_badge(std::move(badge))
 {
     setObjectName(QStringLiteral("languageItem_") + m_item.code);
     setCursor(Qt::PointingHandCursor);
@@ -61,12 +59,6 @@ void LanguageItemButton::setSelected(bool selected)
         return;
     m_selected = selected;
     update();
-}
-
-void LanguageItemButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
 }
 
 void LanguageItemButton::paintEvent(QPaintEvent *)
@@ -141,6 +133,7 @@ TranslationModal::TranslationModal(QWidget *host, QStringList existingTranslatio
     , m_isTranslating(isTranslating)
     , m_actions(std::move(actions))
     , m_close(new CloseButton(CloseButton::Look::Large, QStringLiteral("translationClose")))
+    , m_row(new ScrollingRow)
     , m_action(new QPushButton)
     , m_spinner(new SpinnerWidget(m_action, Qt::black, 22))
 {
@@ -181,27 +174,18 @@ TranslationModal::TranslationModal(QWidget *host, QStringList existingTranslatio
     }
     column->addSpacing(16);
 
-    auto *row = new QWidget;
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(4, 4, 4, 4);
-    rowLayout->setSpacing(8);
+    m_row->setObjectName(QStringLiteral("languageRow"));
+    m_row->setEntryMargins(4, 8);
     for (int i = 0; i < m_items.size(); ++i) {
         const LanguageItem &item = m_items.at(i);
         auto *button = new LanguageItemButton(item, item.type == LanguageItem::Type::Existing ? texts.translationGeneratedBadge() : QString());
         connect(button, &LanguageItemButton::clicked, this, [this, i] { selectItem(i); });
-        rowLayout->addWidget(button);
+        m_row->addEntry(button);
         m_itemButtons.append(button);
     }
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("languageRow"));
-    scroll->setWidget(row);
-    scroll->setWidgetResizable(false);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFixedHeight(row->sizeHint().height() + 14);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: black; }"));
-    column->addWidget(scroll);
+    m_row->setFixedHeight(m_row->widget()->sizeHint().height() + 14);
+    m_row->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: black; }"));
+    column->addWidget(m_row);
     column->addSpacing(16);
 
     m_action->setObjectName(QStringLiteral("translationAction"));
@@ -276,8 +260,11 @@ bool TranslationModal::isBusy() const
 
 void TranslationModal::refresh()
 {
-    for (LanguageItemButton *button : m_itemButtons)
+    for (LanguageItemButton *button : m_itemButtons) {
         button->setSelected(isSelected(button->item()));
+        if (button->isSelected())
+            m_row->setCurrentEntry(button); // where Tab enters the row
+    }
     const bool busy = isBusy();
     m_action->setText(busy ? QString() : actionLabel());
     m_action->setEnabled(!busy && (m_isOriginalSelected || m_selectedLanguageCode));

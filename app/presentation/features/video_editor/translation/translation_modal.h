@@ -3,6 +3,7 @@
 #include "core/constants/caption_languages.h"
 #include "presentation/shared/window_overlay.h"
 
+#include <QAbstractButton>
 #include <QCoroTask>
 
 #include <functional>
@@ -15,6 +16,7 @@ class QPushButton;
 namespace quillet {
 
 class LanguageItemButton;
+class ScrollingRow;
 class SpinnerWidget;
 
 // One entry of the language chooser.
@@ -61,6 +63,7 @@ public:
     QPushButton *actionButton() const { return m_action; }
     QPushButton *closeButton() const { return m_close; }
     QList<LanguageItemButton *> itemButtons() const { return m_itemButtons; }
+    ScrollingRow *languageRow() const { return m_row; }
 
 protected:
     void placePanel() override;
@@ -82,6 +85,7 @@ private:
     bool m_isSubmitting = false;
 
     QPushButton *m_close;
+    ScrollingRow *m_row;
     QList<LanguageItemButton *> m_itemButtons;
     QPushButton *m_action;
     SpinnerWidget *m_spinner;
@@ -89,7 +93,7 @@ private:
 
 // One entry's mark and name; custom-drawn so that the selected state, the globe and the badge
 // look alike in every language.
-class LanguageItemButton : public QWidget
+class LanguageItemButton : public QAbstractButton
 {
     Q_OBJECT
 public:
@@ -105,12 +109,8 @@ public:
     static constexpr int kMarkSize = 70;
     static constexpr int kWidth = 96;
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     LanguageItem m_item;

@@ -1,0 +1,203 @@
+#include "presentation/theme/keyboard_focus.h"
+
+#include "presentation/theme/app_theme.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace quillet {
+namespace {
+
+constexpr char kDrawsOwnRing[] = "quilletDrawsOwnFocusRing";
+
+KeyboardFocus *s_instance = nullptr;
+
+// A field being typed into shows its caret, which says where the keyboard is.
+bool isTextEntry(const QWidget *widget)
+{
+    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget))
+        return true;
+    if (const auto *edit = qobject_cast<const QTextEdit *>(widget))
+        return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
+        return !edit->isReadOnly();
+    return false;
+}
+
+bool wearsSharedRing(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && !widget->property(kDrawsOwnRing).toBool() && !isTextEntry(widget);
+}
+
+// Enter and Return press the button they reach, as Space does; installed on each button that
+// takes the focus.
+class EnterPressesButton : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || !button->isEnabled())
+            return false;
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+// ---- the ring ----
+
+FocusRing::FocusRing(QWidget *control) : QWidget(control)
+{
+    setObjectName(QStringLiteral("focusRing"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    moveTo(control);
+}
+
+void FocusRing::moveTo(QWidget *control)
+{
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    if (parentWidget() != control)
+        setParent(control);
+    control->installEventFilter(this);
+    setGeometry(control->rect());
+    raise();
+}
+
+bool FocusRing::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusRing::paint(QPainter &painter, const QRectF &rect)
+{
+    const QRectF ring = rect.adjusted(kWidth / 2, kWidth / 2, -kWidth / 2, -kWidth / 2);
+    const qreal radius = qFuzzyCompare(ring.width(), ring.height())
+                             ? ring.width() / 2
+                             : qMin<qreal>(AppTheme::kButtonRadius, qMin(ring.width(), ring.height()) / 2);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgba(AppTheme::rgba(AppTheme::Color::Accent)), kWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(ring, radius, radius);
+    painter.restore();
+}
+
+void FocusRing::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(rect()));
+}
+
+// ---- where it goes ----
+
+KeyboardFocus::KeyboardFocus() : m_enterPresses(new EnterPressesButton(this))
+{
+    qApp->installEventFilter(this);
+}
+
+void KeyboardFocus::install()
+{
+    if (!s_instance)
+        s_instance = new KeyboardFocus; // lives as long as the application, whose child it is
+    s_instance->setParent(qApp);
+}
+
+bool KeyboardFocus::isRingShownOn(const QWidget *widget)
+{
+    return s_instance && s_instance->m_keyboardInUse && widget->hasFocus();
+}
+
+void KeyboardFocus::setDrawsOwnRing(QWidget *widget)
+{
+    widget->setProperty(kDrawsOwnRing, true);
+}
+
+bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        setKeyboardInUse(true);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        setKeyboardInUse(false);
+        break;
+    case QEvent::FocusIn:
+        // A filter of the button's own, so that a layer holding the keyboard still sees the
+        // key first and keeps it from a button beneath.
+        if (qobject_cast<QAbstractButton *>(watched))
+            watched->installEventFilter(m_enterPresses);
+        placeRingLater();
+        break;
+    case QEvent::FocusOut:
+        placeRingLater();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void KeyboardFocus::setKeyboardInUse(bool inUse)
+{
+    if (inUse == m_keyboardInUse)
+        return;
+    m_keyboardInUse = inUse;
+    placeRingLater();
+}
+
+void KeyboardFocus::placeRingLater()
+{
+    // After the event: the control that loses the focus may be on its way out.
+    if (m_placing)
+        return;
+    m_placing = true;
+    QMetaObject::invokeMethod(this, &KeyboardFocus::placeRing, Qt::QueuedConnection);
+}
+
+void KeyboardFocus::placeRing()
+{
+    m_placing = false;
+    QWidget *focus = QApplication::focusWidget();
+    if (m_ownRingWidget && m_ownRingWidget != focus)
+        m_ownRingWidget->update();
+    m_ownRingWidget = focus && focus->property(kDrawsOwnRing).toBool() ? focus : nullptr;
+    if (m_ownRingWidget)
+        m_ownRingWidget->update();
+
+    if (!m_keyboardInUse || !focus || !wearsSharedRing(focus)) {
+        if (m_ring)
+            m_ring->hide();
+        return;
+    }
+    if (m_ring)
+        m_ring->moveTo(focus);
+    else
+        m_ring = new FocusRing(focus);
+    m_ring->show();
+}
+
+} // namespace quillet

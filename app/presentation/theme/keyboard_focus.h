@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class QPainter;
+
+namespace quillet {
+
+// The ring around the control that has the keyboard focus: a child laid over the whole control
+// that follows its size and lets the mouse through, so it looks the same on every button
+// whatever the button's own style sheet or painting.
+class FocusRing : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FocusRing(QWidget *control);
+
+    // Puts the ring on another control.
+    void moveTo(QWidget *control);
+
+    // The ring as the theme draws it, just inside rect; a square is ringed by a circle.
+    static void paint(QPainter &painter, const QRectF &rect);
+    static constexpr qreal kWidth = 2.0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// How the keyboard focus looks and acts across the application. While the keyboard is in use
+// (a key was pressed since the last mouse press) the focused control wears a FocusRing, so a
+// person moving with Tab sees where they are while a mouse user sees no rings; and Enter (or
+// Return) presses a focused button as Space does. The theme installs it once.
+class KeyboardFocus : public QObject
+{
+public:
+    static void install();
+
+    // Whether widget shows now that it has the keyboard focus.
+    static bool isRingShownOn(const QWidget *widget);
+    // For a widget that rings a part of itself (one card of a strip): the shared ring leaves it
+    // alone, and it paints FocusRing::paint itself while isRingShownOn; it is updated whenever
+    // that changes.
+    static void setDrawsOwnRing(QWidget *widget);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    KeyboardFocus();
+    void setKeyboardInUse(bool inUse);
+    void placeRingLater();
+    void placeRing();
+
+    bool m_keyboardInUse = false;
+    bool m_placing = false;
+    QPointer<FocusRing> m_ring;
+    QPointer<QWidget> m_ownRingWidget; // the focused widget that draws its own ring, to update
+    QObject *m_enterPresses;
+};
+
+} // namespace quillet

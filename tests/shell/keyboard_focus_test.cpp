@@ -1,0 +1,128 @@
+// The keyboard's focus across the application: a ring shows where it is while the keyboard is in
+// use, and Enter presses a focused button as Space does.
+#include "presentation/shared/close_button.h"
+#include "presentation/shared/in_window_dialog.h"
+#include "presentation/theme/app_theme.h"
+#include "presentation/theme/keyboard_focus.h"
+#include "support/layer_keyboard.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace quillet;
+using quillet::test::pressInWindow;
+
+namespace {
+
+// A themed window with a text field and one button of each kind the screens use.
+struct ButtonsWindow
+{
+    QWidget window;
+    QLineEdit *field = new QLineEdit;
+    QList<QAbstractButton *> buttons;
+
+    ButtonsWindow()
+    {
+        AppTheme::applyDark(&window);
+        auto *filled = new QPushButton(QStringLiteral("Continue"));
+        auto *flat = new QPushButton(QStringLiteral("Cancel"));
+        flat->setFlat(true);
+        auto *tool = new QToolButton;
+        tool->setText(QStringLiteral("Play"));
+        tool->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: white; }"));
+        buttons = {filled, flat, tool, new CloseButton(CloseButton::Look::Disc, QStringLiteral("close"))};
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(field);
+        for (QAbstractButton *button : buttons)
+            column->addWidget(button);
+        window.resize(400, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // Pixels of the ring's colour inside widget, as the window shows it.
+    int ringPixels(const QWidget *widget)
+    {
+        QCoreApplication::sendPostedEvents(); // the ring follows the focus once the event is done
+        const QImage image = window.grab(QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size())).toImage();
+        const QColor ring = QColor::fromRgba(AppTheme::rgba(AppTheme::Color::Accent));
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (qAbs(pixel.red() - ring.red()) + qAbs(pixel.green() - ring.green()) + qAbs(pixel.blue() - ring.blue()) < 24)
+                    ++count;
+            }
+        }
+        return count;
+    }
+};
+
+} // namespace
+
+TEST(KeyboardFocus, EnterReturnAndSpaceEachPressAFocusedButtonOnce)
+{
+    ButtonsWindow shown;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        for (QAbstractButton *button : shown.buttons) {
+            SCOPED_TRACE(QStringLiteral("%1 on %2").arg(QKeySequence(key).toString(), button->text()).toStdString());
+            QSignalSpy clicked(button, &QAbstractButton::clicked);
+            button->setFocus(Qt::TabFocusReason);
+            pressInWindow(&shown.window, key);
+            EXPECT_EQ(clicked.size(), 1);
+        }
+    }
+}
+
+TEST(KeyboardFocus, EnterOnAFocusedDialogButtonClosesWithThatButtonsResult)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ButtonsWindow shown;
+        QPointer<InWindowDialog> dialog = InWindowDialog::open(&shown.window, QStringLiteral("Delete"), QStringLiteral("Sure?"));
+        QPushButton *cancel = dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("cancel"), false);
+        dialog->addButton(QStringLiteral("Delete"), QStringLiteral("delete"));
+        QSignalSpy closed(dialog.data(), &WindowOverlay::closed);
+        cancel->setFocus(Qt::TabFocusReason);
+        pressInWindow(&shown.window, key);
+        ASSERT_EQ(closed.size(), 1);
+        EXPECT_EQ(closed.at(0).at(0).toString(), QStringLiteral("cancel"));
+    }
+}
+
+TEST(KeyboardFocus, TheFocusedButtonWearsARingWhileTheKeyboardIsInUse)
+{
+    ButtonsWindow shown;
+    shown.field->setFocus(Qt::TabFocusReason);
+    for (QAbstractButton *button : shown.buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        pressInWindow(&shown.window, Qt::Key_Tab);
+        ASSERT_EQ(shown.window.focusWidget(), button);
+        EXPECT_GT(shown.ringPixels(button), (button->width() + button->height()) / 2)
+            << "a ring all round the focused button";
+        for (QAbstractButton *other : shown.buttons) {
+            if (other != button) {
+                EXPECT_EQ(shown.ringPixels(other), 0) << "a ring on " << other->text().toStdString();
+            }
+        }
+    }
+    // A mouse user sees no ring, and a text field shows its caret instead.
+    QAbstractButton *first = shown.buttons.first();
+    QTest::mouseClick(first, Qt::LeftButton);
+    first->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(shown.ringPixels(first), 0);
+    QTest::keyClick(shown.field, Qt::Key_A);
+    shown.field->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(shown.ringPixels(shown.field), 0);
+    EXPECT_FALSE(KeyboardFocus::isRingShownOn(first));
+}
