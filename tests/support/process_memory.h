@@ -31,3 +31,28 @@ constexpr bool kMemoryIsMeasurable = true;
 #endif
 
 } // namespace quillet::test
+
+namespace quillet::test {
+
+// Peak resident memory of this process in kB since start or the last resetPeakResident(),
+// from /proc/self/status; -1 when unreadable.
+inline qint64 peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Lets the kernel start the peak anew from the present resident size; false when it cannot.
+inline bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+} // namespace quillet::test
