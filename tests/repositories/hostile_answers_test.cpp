@@ -5,7 +5,7 @@
 
 #include "data/datasources/v2_api_data_source.h"
 #include "data/repositories/video_repository_impl.h"
-#include "presentation/features/home/network_image_cache.h"
+#include "presentation/shared/network_image_cache.h"
 #include "presentation/features/video_editor/render/render_video_source.h"
 #include "support/hostile_server.h"
 #include "support/process_memory.h"
@@ -142,7 +142,7 @@ protected:
 TEST_F(HostileAnswersTest, EachClientEndsWithItsFailureInTimeWithTheLoopRunningAndMemoryFlat)
 {
     constexpr qint64 kMaxStallMs = 50;
-    constexpr qint64 kMaxGrowthMb = 64;
+    constexpr qint64 kMaxGrowthMb = 32;
     const QString tooLargeJson = QStringLiteral("The server's answer is larger than 6 MiB and was refused");
     const QString downloadFailed = QStringLiteral("Failed to download video: ");
     const struct

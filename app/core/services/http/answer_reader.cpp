@@ -86,6 +86,10 @@ void AnswerReader::readSlice(qint64 sliceBytes)
     if (m_refusal)
         return;
     const auto keep = [this](QByteArrayView decoded) {
+        // Room for the whole limit at once: pages are touched only as the body fills them,
+        // where growing by doubling would copy megabytes on this thread.
+        if (!m_consumer && m_body.capacity() == 0 && m_limit > 0)
+            m_body.reserve(m_limit);
         if (!m_consumer)
             m_body.append(decoded);
         else if (!m_consumer(decoded))
@@ -107,6 +111,7 @@ void AnswerReader::readSlice(qint64 sliceBytes)
         const qint64 read = m_reply->read(piece, sizeof piece);
         if (read <= 0)
             break;
+        m_bodyStarted = true;
         if (!decoder().add(QByteArrayView(piece, read), keep)) {
             refuse(decoder().refusal());
             return;
@@ -120,7 +125,7 @@ void AnswerReader::readSlice(qint64 sliceBytes)
 void AnswerReader::finish()
 {
     readAvailable();
-    if (!m_refusal && m_reply->error() == QNetworkReply::NoError && m_decoder && !m_decoder->isComplete())
+    if (!m_refusal && m_reply->error() == QNetworkReply::NoError && m_bodyStarted && !decoder().isComplete())
         m_refusal = AnswerDecoder::Refusal::Corrupt;
 }
 

@@ -70,6 +70,7 @@ private:
     QByteArray m_body;
     std::optional<AnswerDecoder::Refusal> m_refusal;
     bool m_continuationPending = false;
+    bool m_bodyStarted = false;
 };
 
 } // namespace quillet

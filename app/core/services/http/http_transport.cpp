@@ -4,9 +4,9 @@
 #include "core/services/http/reply_timeouts.h"
 
 #include <QCoroNetworkReply>
+#include <QIODevice>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
-#include <QIODevice>
 #include <QNetworkReply>
 
 namespace quillet {
@@ -158,7 +158,7 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         request.bodyDevice ? m_manager->sendCustomRequest(networkRequest, request.method, request.bodyDevice.get())
                            : m_manager->sendCustomRequest(networkRequest, request.method, request.body));
     RequestOptions limits = request.options;
-    limits.deadline = limits.deadlineFor(request.bodyDevice ? request.bodyDevice->size() : request.body.size());
+    limits.deadline = limits.deadlineFor(request.bodyDevice ? request.bodyDevice->bytesAvailable() : request.body.size());
     auto *timeouts = new ReplyTimeouts(reply.get(), limits, request.hasBody());
     auto *answer = new AnswerReader(reply.get(), request.options.answerLimitBytes);
     if (request.bodyDevice) // read until the reply is gone, which happens later than this frame

@@ -1,4 +1,4 @@
-#include "presentation/features/home/network_image_cache.h"
+#include "presentation/shared/network_image_cache.h"
 
 #include "core/services/http/answer_reader.h"
 #include "core/services/http/reply_timeouts.h"
