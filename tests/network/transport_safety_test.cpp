@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <zlib.h>
+
 #include <algorithm>
 
 namespace quillet::test {
@@ -111,14 +113,79 @@ TEST_F(AnswerLimitTest, EndlessOrHugeJsonAnswersEndAtTheDefaultLimitWithMemoryFl
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->kind(), TransportError::Kind::AnswerTooLarge);
         ASSERT_TRUE(failure->wrappedError());
-        EXPECT_EQ(failure->wrappedError()->message(),
-                  QStringLiteral("The server's answer is larger than 6 MiB and was refused"));
+        // The fake service compresses JSON, and a body repeating itself inflates like a bomb.
+        EXPECT_TRUE(failure->wrappedError()->message()
+                    == QStringLiteral("The server's answer is larger than 6 MiB and was refused")
+                    || failure->wrappedError()->message()
+                    == QStringLiteral("The server's answer expands more than 100 times when decompressed and was refused"))
+            << failure->wrappedError()->message().toStdString();
         const qint64 growthKb = std::max(peakKb, residentKb()) - baselineKb;
         std::cout << c.name << ": memory grew by " << growthKb / 1024.0 << " MB" << std::endl;
         if (kMemoryIsMeasurable) { // Qt hands the body on in batches of a few MiB
             EXPECT_LT(growthKb, 48 * 1024);
         }
     }
+}
+
+// bytes compressed with the gzip (windowBits 31) or the zlib (15) wrapper.
+std::string compressed(const std::string &bytes, int windowBits)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, bytes.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(out.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+TEST_F(AnswerLimitTest, CompressedAnswersAreDecodedByUsAndDamagedOnesRefused)
+{
+    std::string words = "{\"data\":[";
+    for (int i = 0; i < 20000; ++i)
+        words += "{\"text\":\"word" + std::to_string(i) + "\",\"start\":" + std::to_string(i) + "},";
+    words += "{}]}";
+    const std::string gzip = compressed(words, 31);
+    const struct
+    {
+        const char *name;
+        const char *encoding;
+        std::string body;
+        std::optional<QString> refusal;
+    } cases[]{
+        {"gzip", "gzip", gzip, std::nullopt},
+        {"deflate", "deflate", compressed(words, 15), std::nullopt},
+        {"cut short", "gzip", gzip.substr(0, gzip.size() / 2), QStringLiteral("The server's compressed answer is damaged")},
+        {"not compressed at all", "gzip", words, QStringLiteral("The server's compressed answer is damaged")},
+        {"an encoding not asked for", "br", words,
+         QStringLiteral("The server's answer is in an encoding that was not asked for")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A JSON type that the fake service does not compress once more itself.
+        FakeReply reply{200, c.body, "application/problem+json"};
+        reply.headers = {{"Content-Encoding", c.encoding}};
+        m_service.enqueue("GET", kLimited, reply);
+        HttpRequest request = m_client.transport().request("GET", url(kLimited));
+        request.options.receiveTimeout = kPatientReceive;
+        if (!c.refusal) {
+            const HttpResponse response = awaitTask(m_client.transport().send(std::move(request)));
+            EXPECT_EQ(response.rawBody.toStdString(), words);
+            ASSERT_TRUE(response.json);
+            EXPECT_EQ((*response.json)["data"].size(), 20001u);
+            continue;
+        }
+        const auto failure = failureOf<TransportError>(m_client.transport().send(std::move(request)));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind(), TransportError::Kind::Unknown);
+        EXPECT_EQ(failure->message(), c.refusal);
+    }
+    // Qt decodes only what it asked for itself: asking here is what leaves decoding to us.
+    EXPECT_EQ(m_service.requests().back().header("Accept-Encoding"), "gzip, deflate");
 }
 
 TEST(ServiceAddressTest, BeyondThisMachineOnlyHttpsIsAccepted)

@@ -15,9 +15,11 @@ class VideoRepositoryImpl : public VideoRepository
 {
 public:
     // The storage PUT's own limits: large files on slow connections need a long send; its
-    // answer is read only for its status.
+    // answer is read only for its status. The whole PUT has two minutes plus a second per
+    // 32 KiB of audio (a 256 kbit/s connection).
     static constexpr RequestOptions kStorageOptions{std::chrono::seconds(60), std::chrono::seconds(600),
-                                                    std::chrono::seconds(60), 64 << 10};
+                                                    std::chrono::seconds(60), 64 << 10,
+                                                    std::chrono::seconds(120), 32 << 10};
 
     // Over the application's store.
     explicit VideoRepositoryImpl(HttpClient &client = HttpClient::instance());

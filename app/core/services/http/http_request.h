@@ -23,7 +23,24 @@ struct RequestOptions
     std::chrono::milliseconds connectTimeout{30000}; // until the request starts going out
     std::chrono::milliseconds sendTimeout{30000};    // longest pause while the body goes out
     std::chrono::milliseconds receiveTimeout{30000}; // longest wait for the next answer bytes
-    qint64 answerLimitBytes = kJsonAnswerLimit;      // longest answer body taken in
+    qint64 answerLimitBytes = kJsonAnswerLimit;      // longest answer body taken in, decoded
+    // The whole exchange, whatever the limits above allow: a server that drips its answer a
+    // byte at a time would re-arm them forever.
+    std::chrono::milliseconds deadline{120000};
+    // A request body extends the deadline by a second per this many bytes: the slowest
+    // connection an upload is meant to get through. 0: the body's size does not count.
+    qint64 deadlineBytesPerSecond = 0;
+    // The receive limit starts again only once this many answer bytes have come since it last
+    // started, which puts a floor under the rate of a long download.
+    qint64 receiveProgressBytes = 1;
+
+    // The deadline for a request whose body has bodyBytes bytes.
+    std::chrono::milliseconds deadlineFor(qint64 bodyBytes) const
+    {
+        if (deadline.count() <= 0 || deadlineBytesPerSecond <= 0 || bodyBytes <= 0)
+            return deadline;
+        return deadline + std::chrono::milliseconds(bodyBytes * 1000 / deadlineBytesPerSecond);
+    }
 };
 
 struct HttpHeader

@@ -1,9 +1,10 @@
 #include "core/services/http/http_transport.h"
 
-#include "core/services/http/answer_size_limit.h"
+#include "core/services/http/answer_reader.h"
 #include "core/services/http/reply_timeouts.h"
 
 #include <QCoroNetworkReply>
+#include <QIODevice>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -43,19 +44,10 @@ TransportError::Kind kindOf(QNetworkReply::NetworkError error)
 }
 
 // Our own words, never Qt's errorString(): that one quotes the whole address with its query.
-QString messageFor(TransportError::Kind kind, QNetworkReply::NetworkError error, const RequestOptions &options)
+QString messageFor(QNetworkReply::NetworkError error)
 {
-    switch (kind) {
-    case TransportError::Kind::ConnectionTimeout:
-        return QStringLiteral("The connection took longer than %1 ms").arg(options.connectTimeout.count());
-    case TransportError::Kind::SendTimeout:
-        return QStringLiteral("Sending the request took longer than %1 ms").arg(options.sendTimeout.count());
-    case TransportError::Kind::ReceiveTimeout:
-        return QStringLiteral("The answer took longer than %1 ms").arg(options.receiveTimeout.count());
-    default:
-        return QStringLiteral("Network error: %1")
-            .arg(QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)));
-    }
+    return QStringLiteral("Network error: %1")
+        .arg(QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)));
 }
 
 bool isJsonContentType(const QByteArray &contentType)
@@ -63,7 +55,7 @@ bool isJsonContentType(const QByteArray &contentType)
     return contentType.toLower().contains("json");
 }
 
-HttpResponse readResponse(const HttpRequest &request, QNetworkReply &reply)
+HttpResponse readResponse(const HttpRequest &request, QNetworkReply &reply, QByteArray body)
 {
     HttpResponse response;
     response.request = request;
@@ -71,7 +63,7 @@ HttpResponse readResponse(const HttpRequest &request, QNetworkReply &reply)
     response.statusMessage = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     for (const auto &[name, value] : reply.rawHeaderPairs())
         response.headers.append({name, value});
-    response.rawBody = reply.readAll();
+    response.rawBody = std::move(body);
     if (response.hasBody() && isJsonContentType(reply.rawHeader("Content-Type"))) {
         try {
             response.json = json::parse(response.rawBody);
@@ -155,36 +147,37 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         networkRequest.setRawHeader(header.name, header.value);
     // HTTP/1.1 keeps the reason phrase that the answer log shows.
     networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // The answer limit counts the bytes as decompressed and stops a long body in time. Qt's own
-    // check of the compression ratio would stop a long plain body sent without a length midway,
-    // leaving the reply unfinished until the receive limit.
-    if (request.options.answerLimitBytes > 0)
-        networkRequest.setDecompressedSafetyCheckThreshold(-1);
+    // Named here so that Qt leaves compressed answers to the reader, which inflates within
+    // the answer limit.
+    if (!request.header("Accept-Encoding"))
+        networkRequest.setRawHeader("Accept-Encoding", AnswerReader::kAcceptEncoding);
     if (request.bodyDevice)
         networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
 
     std::unique_ptr<QNetworkReply, HttpTransport::DeleteLater> reply(
         request.bodyDevice ? m_manager->sendCustomRequest(networkRequest, request.method, request.bodyDevice.get())
                            : m_manager->sendCustomRequest(networkRequest, request.method, request.body));
-    auto *timeouts = new ReplyTimeouts(reply.get(), request.options, request.hasBody());
-    auto *sizeLimit = new AnswerSizeLimit(reply.get(), request.options.answerLimitBytes);
+    RequestOptions limits = request.options;
+    limits.deadline = limits.deadlineFor(request.bodyDevice ? request.bodyDevice->bytesAvailable() : request.body.size());
+    auto *timeouts = new ReplyTimeouts(reply.get(), limits, request.hasBody());
+    auto *answer = new AnswerReader(reply.get(), request.options.answerLimitBytes);
     if (request.bodyDevice) // read until the reply is gone, which happens later than this frame
         QObject::connect(reply.get(), &QObject::destroyed, [device = request.bodyDevice] {});
     if (request.onUploadProgress)
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), request.onUploadProgress);
     co_await reply.get();
+    answer->finish();
 
-    if (sizeLimit->exceeded()) {
-        throw TransportError(request, TransportError::Kind::AnswerTooLarge, std::nullopt,
-                             QStringLiteral("The server's answer is larger than %1 and was refused")
-                                 .arg(AnswerSizeLimit::sizeText(sizeLimit->limitBytes())));
+    if (answer->refused()) {
+        const auto kind = answer->tooLarge() ? TransportError::Kind::AnswerTooLarge : TransportError::Kind::Unknown;
+        throw TransportError(request, kind, std::nullopt, answer->refusalText());
     }
     if (const auto expired = timeouts->expired())
-        throw TransportError(request, *expired, std::nullopt, messageFor(*expired, reply->error(), request.options));
+        throw TransportError(request, *expired, std::nullopt, timeouts->expiryText());
 
     const QNetworkReply::NetworkError error = reply->error();
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        HttpResponse response = readResponse(request, *reply);
+        HttpResponse response = readResponse(request, *reply, answer->takeBody());
         if (!isSuccessStatus(response.statusCode)) {
             const QString message = QStringLiteral("The request returned an invalid status code of %1.")
                                         .arg(response.statusCode);
@@ -193,8 +186,7 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         if (error == QNetworkReply::NoError)
             co_return response;
     }
-    const TransportError::Kind kind = kindOf(error);
-    throw TransportError(request, kind, std::nullopt, messageFor(kind, error, request.options));
+    throw TransportError(request, kindOf(error), std::nullopt, messageFor(error));
 }
 
 } // namespace quillet

@@ -20,8 +20,9 @@ namespace quillet {
 // A request passes every onRequest hook and is sent; an answer of 200 to 299 passes every
 // onResponse hook; anything else becomes a TransportError that passes the onError hooks until
 // one of them answers. Redirects are followed only within the same origin; TLS errors are
-// never ignored. An answer body is taken in only up to the request's answer limit. A
-// transport without interceptors is a "plain" one.
+// never ignored. An answer body is taken in, decoded, only up to the request's answer limit,
+// and the whole exchange ends by the request's deadline. A transport without interceptors is a
+// "plain" one.
 class HttpTransport
 {
 public:

@@ -1,6 +1,6 @@
 #include "presentation/features/home/thumbnail_view.h"
 
-#include "presentation/features/home/network_image_cache.h"
+#include "presentation/shared/network_image_cache.h"
 
 #include <QFile>
 #include <QFileInfo>

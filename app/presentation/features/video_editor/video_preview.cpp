@@ -2,6 +2,7 @@
 
 #include "presentation/features/video_editor/caption_overlay.h"
 #include "presentation/shared/line_icons.h"
+#include "presentation/shared/network_image_cache.h"
 #include "presentation/features/video_editor/video_editor_page_state.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/video_view.h"
@@ -11,8 +12,6 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -291,18 +290,12 @@ std::optional<QImage> VideoPreview::thumbnailImage()
             return m_networkThumbnail;
         if (!m_networkRequested) {
             m_networkRequested = true;
-            m_network = new QNetworkAccessManager(this);
-            QNetworkReply *reply = m_network->get(QNetworkRequest(QUrl(text)));
-            QPointer<VideoPreview> self(this);
-            connect(reply, &QNetworkReply::finished, this, [self, reply] {
-                reply->deleteLater();
-                if (!self || reply->error() != QNetworkReply::NoError)
+            // Through the shared cache, whose answers are bounded in size and time.
+            NetworkImageCache::instance().fetch(text, this, [this](const QImage &image) {
+                if (image.isNull())
                     return;
-                QImage image;
-                if (image.loadFromData(reply->readAll())) {
-                    self->m_networkThumbnail = image;
-                    self->refreshPlayer();
-                }
+                m_networkThumbnail = image;
+                refreshPlayer();
             });
         }
         return std::nullopt;

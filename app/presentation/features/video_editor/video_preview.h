@@ -10,7 +10,6 @@
 
 class QLabel;
 class QPainter;
-class QNetworkAccessManager;
 class QStackedLayout;
 
 namespace quillet {
@@ -87,7 +86,6 @@ private:
     QHash<QString, QByteArray> m_thumbnailBytesCache;
     int m_thumbnailDecodes = 0;
     std::optional<QImage> m_networkThumbnail;
-    QNetworkAccessManager *m_network = nullptr;
     bool m_networkRequested = false;
     bool m_boxLaidOut = false;
     QMetaObject::Connection m_controllerConnection;

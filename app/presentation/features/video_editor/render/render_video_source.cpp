@@ -2,6 +2,8 @@
 
 #include "core/errors/app_exception.h"
 #include "core/errors/error_code.h"
+#include "core/services/http/answer_reader.h"
+#include "core/services/http/reply_timeouts.h"
 #include "core/services/http/secret_masking.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/file_paths.h"
@@ -95,7 +97,7 @@ QCoro::Task<QString> RenderVideoSource::resolve(Known known, DownloadProgress on
 }
 
 QCoro::Task<QString> RenderVideoSource::getOrDownloadVideo(std::optional<QString> argument, DownloadProgress onProgress,
-                                                           std::chrono::milliseconds receiveTimeout)
+                                                           DownloadLimits limits)
 {
     if (!argument)
         throw VideoException(QStringLiteral("Video URL is null"));
@@ -107,7 +109,7 @@ QCoro::Task<QString> RenderVideoSource::getOrDownloadVideo(std::optional<QString
         try {
             if (!QDir().mkpath(QFileInfo(target).absolutePath()))
                 throw FileException(QStringLiteral("Cannot create ") + QFileInfo(target).absolutePath());
-            co_await download(value, target, onProgress, receiveTimeout);
+            co_await download(value, target, onProgress, limits);
         } catch (const std::exception &) {
             throw VideoException(QStringLiteral("Failed to download video: ") + currentErrorText());
         }
@@ -125,58 +127,62 @@ QCoro::Task<QString> RenderVideoSource::getOrDownloadVideo(std::optional<QString
 }
 
 QCoro::Task<void> RenderVideoSource::download(QString address, QString target, DownloadProgress onProgress,
-                                              std::chrono::milliseconds receiveTimeout)
+                                              DownloadLimits limits)
 {
     // A plain client: the service's interceptors (tokens, logging) have no business here.
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(address)};
-    request.setTransferTimeout(static_cast<int>(receiveTimeout.count()));
     // Videos are often served from another host than the address given (storage, CDN), but a
     // redirect never takes an https download to plain http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setRawHeader("Accept-Encoding", AnswerReader::kAcceptEncoding);
     // The bytes go to a temporary file next to the cache file and become the cache file only once
     // the whole answer has arrived, so a broken download never passes for a cached video.
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         throw FileException(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    const RequestOptions options{limits.receiveTimeout, limits.receiveTimeout, limits.receiveTimeout,
+                                 limits.sizeLimit, std::chrono::milliseconds(0), 0, limits.receiveProgressBytes};
+    auto *timeouts = new ReplyTimeouts(reply.get(), options, false);
+    // Streamed to the file as it comes: nothing but Qt's small read-ahead is held in memory.
     QString writeError;
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&file, &writeError, r = reply.get()] {
-        const QByteArray chunk = r->readAll();
-        if (writeError.isEmpty() && file.write(chunk) != chunk.size())
-            writeError = file.errorString();
-    });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [onProgress](qint64 received, qint64 total) {
-        if (total > 0 && onProgress)
-            onProgress(static_cast<double>(received) / static_cast<double>(total));
-    });
-    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
-
-    const QByteArray rest = reply->readAll();
-    if (writeError.isEmpty() && !rest.isEmpty() && file.write(rest) != rest.size())
+    auto *answer = new AnswerReader(reply.get(), limits.sizeLimit, [&file, &writeError](QByteArrayView piece) {
+        if (file.write(piece.data(), piece.size()) == piece.size())
+            return true;
         writeError = file.errorString();
+        return false;
+    });
+    qint64 received = 0;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [onProgress, &received](qint64 bytes, qint64 total) {
+                         received = bytes;
+                         if (total > 0 && onProgress)
+                             onProgress(static_cast<double>(bytes) / static_cast<double>(total));
+                     });
+    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    answer->finish();
+
+    const auto fail = [&file](auto error) {
+        file.cancelWriting();
+        throw error;
+    };
+    if (!writeError.isEmpty())
+        fail(FileException(writeError));
+    if (const std::optional<QString> refusal = answer->refusalText())
+        fail(VideoException(*refusal));
+    if (timeouts->expired())
+        fail(VideoException(timeouts->expiryText()));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299) {
-        file.cancelWriting();
-        throw VideoException(QStringLiteral("HTTP status %1").arg(status));
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        file.cancelWriting();
-        throw VideoException(reply->errorString().replace(address, shown(address)));
-    }
+    if (status < 200 || status > 299)
+        fail(VideoException(QStringLiteral("HTTP status %1").arg(status)));
+    if (reply->error() != QNetworkReply::NoError)
+        fail(VideoException(reply->errorString().replace(address, shown(address))));
+    if (file.size() == 0)
+        fail(VideoException(QStringLiteral("Empty response")));
     const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (!writeError.isEmpty()) {
-        file.cancelWriting();
-        throw FileException(writeError);
-    }
-    if (file.size() == 0) {
-        file.cancelWriting();
-        throw VideoException(QStringLiteral("Empty response"));
-    }
-    if (declared > 0 && file.size() != declared) {
-        file.cancelWriting();
-        throw VideoException(QStringLiteral("Connection closed after %1 of %2 bytes").arg(file.size()).arg(declared));
-    }
+    if (declared > 0 && received != declared)
+        fail(VideoException(QStringLiteral("Connection closed after %1 of %2 bytes").arg(received).arg(declared)));
     if (!file.commit())
         throw FileException(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
 }

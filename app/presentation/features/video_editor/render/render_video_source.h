@@ -11,6 +11,16 @@
 
 namespace quillet {
 
+// A video download may be slow, never stalled nor endless: it fails when less than
+// receiveProgressBytes came within receiveTimeout, and when it grows past sizeLimit, far above
+// any real video, before the disk fills up.
+struct VideoDownloadLimits
+{
+    std::chrono::milliseconds receiveTimeout{600000};
+    qint64 receiveProgressBytes = 1 << 20;
+    qint64 sizeLimit = qint64(16) << 30;
+};
+
 // Finds the local file a render reads: the editor's copy, the stored project paths, or a remote
 // video downloaded once into the video cache.
 class RenderVideoSource
@@ -26,7 +36,7 @@ public:
     };
     using DownloadProgress = std::function<void(double fraction)>;
 
-    static constexpr std::chrono::seconds kReceiveTimeout{600};
+    using DownloadLimits = VideoDownloadLimits;
 
     // The candidates in the order they are tried (none empty, none twice, "file://" removed).
     static QCoro::Task<QStringList> candidates(Known known);
@@ -37,14 +47,14 @@ public:
     // A path as it is (a missing file throws FileException), or an http(s) address from the
     // cache, downloaded first when not there yet (VideoException on failure).
     static QCoro::Task<QString> getOrDownloadVideo(std::optional<QString> argument, DownloadProgress onProgress,
-                                                   std::chrono::milliseconds receiveTimeout = kReceiveTimeout);
+                                                   DownloadLimits limits = {});
 
     // The stored project's or caption request's video path for a tracking key; never throws.
     static std::optional<QString> lookupStoredVideoPath(const QString &trackingKey);
 
 private:
     static QCoro::Task<void> download(QString address, QString target, DownloadProgress onProgress,
-                                      std::chrono::milliseconds receiveTimeout);
+                                      DownloadLimits limits);
 };
 
 } // namespace quillet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/http/http_request.h"
+
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -25,6 +27,12 @@ public:
     // or decoded; receiver's destruction cancels the call.
     void fetch(const QString &url, QObject *receiver, std::function<void(const QImage &)> done);
 
+    // Pictures are small: an answer beyond the limit, or one still coming at the deadline, is a
+    // failed picture.
+    static constexpr RequestOptions kLimits{std::chrono::seconds(15), std::chrono::seconds(15),
+                                            std::chrono::seconds(15), 8 << 20, std::chrono::seconds(60)};
+    void setLimits(const RequestOptions &limits) { m_limits = limits; }
+
 private:
     explicit NetworkImageCache(QObject *parent);
     void finish(const QString &url, const QImage &image);
@@ -35,6 +43,7 @@ private:
         std::function<void(const QImage &)> done;
     };
     QNetworkAccessManager *m_network = nullptr;
+    RequestOptions m_limits = kLimits;
     QHash<QString, QImage> m_images;
     QHash<QString, bool> m_failed;
     QHash<QString, std::vector<Waiter>> m_waiting;

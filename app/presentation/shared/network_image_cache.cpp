@@ -1,5 +1,7 @@
-#include "presentation/features/home/network_image_cache.h"
+#include "presentation/shared/network_image_cache.h"
 
+#include "core/services/http/answer_reader.h"
+#include "core/services/http/reply_timeouts.h"
 #include "core/utils/standard_directories.h"
 
 #include <QCoreApplication>
@@ -44,13 +46,16 @@ void NetworkImageCache::fetch(const QString &url, QObject *receiver, std::functi
         return;
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    request.setTransferTimeout(15000);
+    request.setRawHeader("Accept-Encoding", AnswerReader::kAcceptEncoding);
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+    new ReplyTimeouts(reply, m_limits, false);
+    auto *answer = new AnswerReader(reply, m_limits.answerLimitBytes);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, answer, url] {
         reply->deleteLater();
+        answer->finish();
         QImage image;
-        if (reply->error() == QNetworkReply::NoError)
-            image.loadFromData(reply->readAll());
+        if (reply->error() == QNetworkReply::NoError && !answer->refused())
+            image.loadFromData(answer->takeBody());
         finish(url, image);
     });
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quillet::test {
+
+// A server of the tests' own on 127.0.0.1 that answers every request (after reading it whole,
+// body included) with one hostile answer, from threads of its own, until it is stopped.
+class HostileServer
+{
+public:
+    enum class Answer {
+        GzipBomb,       // a gzip body of about 2 MB, announced, that inflates to 2 GiB
+        EndlessGzip,    // a gzip body of zeros, without a length, that never ends
+        EndlessChunked, // a chunked JSON-like body that never ends, at up to 64 MiB/s
+        HugeLength,     // a terabyte announced, then bytes without end
+        Drip,           // a length announced, then one byte per drip interval
+    };
+    static constexpr Answer kAll[] = {Answer::GzipBomb, Answer::EndlessGzip, Answer::EndlessChunked,
+                                      Answer::HugeLength, Answer::Drip};
+    static const char *name(Answer answer);
+
+    explicit HostileServer(Answer answer, std::chrono::milliseconds dripInterval = std::chrono::milliseconds(200));
+    ~HostileServer();
+    HostileServer(const HostileServer &) = delete;
+    HostileServer &operator=(const HostileServer &) = delete;
+
+    bool start();
+    void stop();
+    std::string baseUrl() const; // "http://127.0.0.1:<port>"
+
+    // For each answer that the client broke off, how long it had been going on by then.
+    std::vector<std::chrono::milliseconds> brokenOffAfter() const;
+
+    // The gzip member of the bomb: gigabytes of zeros in about a thousandth of their size.
+    static std::string gzipOfZeros(std::uint64_t mebibytes);
+
+private:
+    void acceptLoop();
+    void serve(int socket);
+    void answer(int socket);
+    bool sendAll(int socket, const std::string &bytes);
+    bool sendChunk(int socket, const std::string &bytes);
+
+    Answer m_answer;
+    std::chrono::milliseconds m_dripInterval;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_acceptor;
+    mutable std::mutex m_mutex;
+    std::vector<std::thread> m_connections;
+    std::vector<std::chrono::milliseconds> m_brokenOffAfter;
+};
+
+} // namespace quillet::test
