@@ -239,7 +239,7 @@ TEST_F(EditorStateTest, UnreadableStoredListsKeepWhatWasRestoredBeforeThem)
     EXPECT_TRUE(output().contains("[VideoEditor._saveEditorState] Error saving editor state: Database not initialized."));
 }
 
-TEST_F(EditorStateTest, SavedEditsAreLaidOverFreshCaptionsByIndexAndStart)
+TEST_F(EditorStateTest, SavedEditsAreLaidOverFreshCaptionsWhateverTheirTimes)
 {
     // Fresh: four captions of one word each, 1 s apart (a pause splits them).
     Json fresh = Json::array();
@@ -250,8 +250,8 @@ TEST_F(EditorStateTest, SavedEditsAreLaidOverFreshCaptionsByIndexAndStart)
     answerStatus(QStringLiteral("k"), Json{{"generatedCaptionSentenced", fresh}});
 
     Json saved = Json::array({
-        CaptionSegment(QStringLiteral("near"), 0.05, 1.0).toJson(),                          // 0.05 away: merged, even spread
-        CaptionSegment(QStringLiteral("exactly"), 2.1, 3.0).toJson(),                       // 0.1 away: not merged
+        CaptionSegment(QStringLiteral("near"), 0.05, 1.0).toJson(),                          // stored without words
+        CaptionSegment(QStringLiteral("exactly"), 2.1, 3.0).toJson(),                       // 0.1 away from f1: still its edit
         CaptionSegment(QStringLiteral("own words"), 3.95, 5.0,
                        {{QStringLiteral("own"), 4.0, 4.4}, {QStringLiteral("words"), 4.4, 5.0}}).toJson(), // its words kept
     });
@@ -261,11 +261,10 @@ TEST_F(EditorStateTest, SavedEditsAreLaidOverFreshCaptionsByIndexAndStart)
     awaitTask(state->initializeCaptions()); // no load: the stored hidden set arrives by the merge
     const QList<CaptionSegment> &segments = state->captionSegments();
     ASSERT_EQ(segments.size(), 4);
-    EXPECT_EQ(texts(segments), QStringList({"near", "f1", "own words", "f3"})) << "only the common prefix merges";
-    EXPECT_EQ(segments[0].start(), 0.0);
-    EXPECT_EQ(segments[0].words().size(), 1);
-    EXPECT_EQ(segments[0].words()[0].end, 1.0);
-    EXPECT_EQ(segments[2].start(), 4.0) << "the fresh span stays";
+    EXPECT_EQ(texts(segments), QStringList({"near", "exactly", "own words", "f3"})) << "fresh words past the saved ones follow";
+    EXPECT_EQ(segments[0].start(), 0.05);
+    EXPECT_TRUE(segments[0].words().isEmpty()) << "kept as stored";
+    EXPECT_EQ(segments[2].start(), 3.95) << "the saved span stays";
     EXPECT_EQ(segments[2].words()[1].text, QStringLiteral("words"));
     EXPECT_EQ(state->hiddenSegmentIndices(), QList<int>({3, 0}));
     EXPECT_TRUE(output().contains("[VideoEditor._mergeSavedCaptionEdits] Merged saved caption edits with fetched segments"));
@@ -295,10 +294,10 @@ TEST_F(EditorStateTest, SavedCaptionsOfAnotherGroupingNeverRepeatOrLoseAWord)
     };
     const std::vector<Case> cases = {
         {"same grouping keeps the edits", edited(edited(grouped(2), 0, "x"), 2, "y z"), 2, {"x", "o3 o4", "y z"}},
-        {"saved by 3, opened by 2", grouped(3), 2, {"o1 o2", "o3 o4", "o5 o6"}},
-        {"edited by 3, opened by 2", edited(grouped(3), 0, "x y"), 2, {"o1 o2", "o3 o4", "o5 o6"}},
-        {"saved by 2, opened by 3", edited(grouped(2), 0, "x y"), 3, {"o1 o2 o3", "o4 o5 o6"}},
-        {"saved by 1, opened by 2", edited(grouped(1), 1, "x"), 2, {"o1 o2", "o3 o4", "o5 o6"}},
+        {"saved by 3, opened by 2", grouped(3), 2, {"o1 o2 o3", "o4 o5 o6"}},
+        {"edited by 3, opened by 2", edited(grouped(3), 0, "x y"), 2, {"x y", "o4 o5 o6"}},
+        {"saved by 2, opened by 3", edited(grouped(2), 0, "x y"), 3, {"x y", "o3 o4", "o5 o6"}},
+        {"saved by 1, opened by 2", edited(grouped(1), 1, "x"), 2, {"o1", "x", "o3", "o4", "o5", "o6"}},
     };
     int n = 0;
     for (const Case &c : cases) {

@@ -289,7 +289,7 @@ TEST_F(EditorTranslationRenderTest, captionsRestoredFromTheStoreStayTheOriginalA
     openEditor(QStringLiteral("k"));
     VideoEditorPageState *state = m_page->state();
     ASSERT_EQ(texts(state->captionSegments()), QStringList{QStringLiteral("stored words")});
-    ASSERT_TRUE(state->originalSegments().isEmpty());
+    ASSERT_EQ(texts(state->originalSegments()), QStringList{QStringLiteral("stored words")}) << "restored as the original";
 
     choose(QStringLiteral("es"), LanguageItem::Type::NewTranslation);
     ASSERT_TRUE(waitUntil([&] { return !translation()->modal(); }));

@@ -32,7 +32,7 @@ QStringList texts(const QList<CaptionSegment> &segments)
     return out;
 }
 
-TEST(SavedCaptionMerge, LaysSavedEditsOnlyOverCaptionsHoldingTheSameWords)
+TEST(SavedCaptionMerge, SavedCaptionsStandForTheFreshWordsBetweenTheWordsNobodyEdited)
 {
     struct Case
     {
@@ -43,52 +43,58 @@ TEST(SavedCaptionMerge, LaysSavedEditsOnlyOverCaptionsHoldingTheSameWords)
         bool replaced;
     };
     const QList<CaptionSegment> byTwo = grouped(2);
+    // Words that share a time and a word of no length, as the service sends them.
+    const QList<TimedCaptionWord> tied = {{QStringLiteral("a"), 0.0, 0.5}, {QStringLiteral("b"), 0.5, 1.0},
+                                          {QStringLiteral("c"), 1.0, 1.5}, {QStringLiteral("d"), 1.5, 1.5},
+                                          {QStringLiteral("e"), 1.5, 2.0}, {QStringLiteral("f"), 2.0, 2.0}};
+    const QList<CaptionSegment> tiedByThree = CaptionSegmentation::buildSegments(tied, 3);
+    // An edit spreads its words, and a pick then groups them at the spread times.
+    QList<TimedCaptionWord> editedThenPicked = edited(tiedByThree, 0, "x b c")[0].words();
+    editedThenPicked += tied.mid(3);
+    // The service took a sent list: each caption came back as one phrase spread over its span.
+    QList<TimedCaptionWord> received;
+    for (const CaptionSegment &caption : edited(byTwo, 1, "y"))
+        received += caption.withEditedText(caption.text()).words();
     const std::vector<Case> cases = {
         {"same grouping, edited", byTwo, edited(edited(byTwo, 0, "x"), 2, "y z"), {"x", "w3 w4", "y z"}, true},
         {"same grouping, unchanged", byTwo, byTwo, {"w1 w2", "w3 w4", "w5 w6"}, false},
-        {"saved by 3, fresh by 2", byTwo, edited(grouped(3), 0, "x y"), {"w1 w2", "w3 w4", "w5 w6"}, false},
-        {"saved by 2, fresh by 3", grouped(3), edited(byTwo, 0, "x y"), {"w1 w2 w3", "w4 w5 w6"}, false},
-        {"saved by 1, fresh by 2", byTwo, edited(grouped(1), 1, "x"), {"w1 w2", "w3 w4", "w5 w6"}, false},
-        {"saved shorter: its prefix merges", byTwo, edited(byTwo, 0, "x").mid(0, 1), {"x", "w3 w4", "w5 w6"}, true},
-        {"saved longer: the extra is dropped", byTwo.mid(0, 2), edited(byTwo, 1, "x"), {"w1 w2", "x"}, true},
-        // 0.04 s from w3's start, but 0.01 s from w4's: it would hold w4 and lose w3.
-        {"edge nearer a neighbour's word", byTwo, {byTwo[0], CaptionSegment(QStringLiteral("x"), 1.04, 1.5)},
-         {"w1 w2", "w3 w4", "w5 w6"}, false},
-        {"edge 0.05 s off, nearest its own word", byTwo, {CaptionSegment(QStringLiteral("x"), 0.05, 1.0)},
-         {"x", "w3 w4", "w5 w6"}, true},
-        {"edge 0.1 s off", byTwo, {CaptionSegment(QStringLiteral("x"), 0.1, 1.0)}, {"w1 w2", "w3 w4", "w5 w6"}, false},
+        {"saved by 3, fresh by 2", byTwo, edited(grouped(3), 0, "x y"), {"x y", "w4 w5 w6"}, true},
+        {"saved by 2, fresh by 3", grouped(3), edited(byTwo, 0, "x y"), {"x y", "w3 w4", "w5 w6"}, true},
+        {"saved by 1, fresh by 2", byTwo, edited(grouped(1), 1, "x"), {"w1", "x", "w3", "w4", "w5", "w6"}, true},
+        {"an emptied caption", byTwo, edited(byTwo, 1, ""), {"w1 w2", "", "w5 w6"}, true},
+        {"last word tied and of no length", tiedByThree, edited(tiedByThree, 1, "x y z"), {"a b c", "x y z"}, true},
+        {"edited, then picked", tiedByThree, CaptionSegmentation::buildSegments(editedThenPicked, 2),
+         {"x b", "c d", "e f"}, true},
+        {"the service took the edits", CaptionSegmentation::buildSegments(received, 2), edited(byTwo, 1, "y"),
+         {"w1 w2", "y", "w5 w6"}, true},
+        {"a word missing from the saved list joins it", byTwo, {CaptionSegment(QStringLiteral("w1 w3"), 0.0, 1.05,
+                                                                               {sixWords()[0], sixWords()[2]})},
+         {"w1 w2 w3", "w4 w5", "w6"}, true},
+        {"saved shorter: later words follow", byTwo, edited(byTwo, 0, "x").mid(0, 1), {"x", "w3 w4", "w5 w6"}, true},
+        {"saved longer: all of it stays", byTwo.mid(0, 2), edited(byTwo, 1, "x"), {"w1 w2", "x", "w5 w6"}, true},
         {"fresh caption without words", {CaptionSegment(QStringLiteral("f"), 0.0, 1.0)},
-         {CaptionSegment(QStringLiteral("x"), 0.0, 1.0)}, {"f"}, false},
+         {CaptionSegment(QStringLiteral("x"), 0.0, 1.0)}, {"x"}, true},
         {"nothing saved", byTwo, {}, {"w1 w2", "w3 w4", "w5 w6"}, false},
-        {"nothing fresh", {}, byTwo, {}, false},
     };
     for (const Case &c : cases) {
-        const SavedCaptionMerge merge = SavedCaptionMerge::apply(c.fresh, c.saved);
+        const SavedCaptionMerge merge = SavedCaptionMerge::apply(c.fresh, c.saved, 2);
         EXPECT_EQ(texts(merge.segments), c.expected) << c.name;
         EXPECT_EQ(merge.replaced, c.replaced) << c.name;
-        for (qsizetype i = 0; i < std::min(merge.segments.size(), c.fresh.size()); ++i) {
-            EXPECT_EQ(merge.segments[i].start(), c.fresh[i].start()) << c.name << " keeps the fresh span";
-            EXPECT_EQ(merge.segments[i].end(), c.fresh[i].end()) << c.name << " keeps the fresh span";
-        }
     }
 }
 
-TEST(SavedCaptionMerge, AMergedCaptionKeepsItsOwnWordsOrSpreadsItsTextOverTheFreshSpan)
+TEST(SavedCaptionMerge, ASavedCaptionStaysAsStoredWithItsOwnWordsOrNone)
 {
     const QList<CaptionSegment> fresh = grouped(2);
     const QList<TimedCaptionWord> own = {{QStringLiteral("own"), 0.0, 0.3}, {QStringLiteral("words"), 0.3, 1.0}};
-    const SavedCaptionMerge withWords =
-        SavedCaptionMerge::apply(fresh, {CaptionSegment(QStringLiteral("own words"), 0.0, 1.0, own)});
-    ASSERT_EQ(withWords.segments[0].words().size(), 2);
-    EXPECT_EQ(withWords.segments[0].words()[1].text, QStringLiteral("words"));
-    EXPECT_EQ(withWords.segments[0].words()[1].start, 0.3);
+    const CaptionSegment withWords(QStringLiteral("own words"), 0.0, 1.0, own);
+    EXPECT_EQ(SavedCaptionMerge::apply(fresh, {withWords}, 2).segments[0], withWords);
 
-    const SavedCaptionMerge spread = SavedCaptionMerge::apply(fresh, {CaptionSegment(QStringLiteral("a b c"), 0.0, 1.0)});
-    const QList<TimedCaptionWord> words = spread.segments[0].words();
-    ASSERT_EQ(words.size(), 3);
-    EXPECT_EQ(words.front().start, 0.0);
-    EXPECT_EQ(words.back().end, 1.0);
-    EXPECT_EQ(spread.segments[1].text(), QStringLiteral("w3 w4")) << "the other captions stay";
+    // Without words it stands for its text spread over its span: w1 and w2.
+    const CaptionSegment textOnly(QStringLiteral("a b c"), 0.0, 1.0);
+    const SavedCaptionMerge spread = SavedCaptionMerge::apply(fresh, {textOnly}, 2);
+    EXPECT_EQ(spread.segments[0], textOnly);
+    EXPECT_EQ(texts(spread.segments), QStringList({"a b c", "w3 w4", "w5 w6"}));
 }
 
 } // namespace

@@ -41,6 +41,11 @@ CaptionSegment CaptionSegment::withEditedText(const QString &newText) const
             TimedCaptionWord::spreadEvenly(pieces, m_start, m_end)};
 }
 
+QList<TimedCaptionWord> CaptionSegment::shownWords() const
+{
+    return m_words.isEmpty() ? withEditedText(m_text).words() : m_words;
+}
+
 std::optional<int> CaptionSegment::activeWordIndexAt(double t) const
 {
     if (m_words.isEmpty())

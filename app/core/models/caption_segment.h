@@ -33,6 +33,9 @@ public:
     // The segment with a new text whose words share the segment's span evenly. The old word
     // times are never consulted.
     CaptionSegment withEditedText(const QString &newText) const;
+    // The words as shown: the segment's own words, or its text spread over its span when it has
+    // none (a segment stored without words).
+    QList<TimedCaptionWord> shownWords() const;
 
     // The word spoken at time t: the word that contains t (the last word includes its end), else
     // the last word starting at or before t, else the first word. None without words.

@@ -4,6 +4,7 @@
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/style_preset_service.h"
 #include "core/services/video_local_storage.h"
+#include "core/utils/caption_segmentation.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
 #include "data/repositories/caption_repository_impl.h"
@@ -175,6 +176,7 @@ void VideoEditorPageState::restoreSegments(QList<CaptionSegment> segments, const
     const qsizetype count = segments.size();
     replaceSegments(std::move(segments));
     m_stored.rememberEncoded(m_document.segments(), storedJson); // the stored text already says this list
+    m_document.followOriginal(); // the store holds the original's captions
     logLine(QStringLiteral("[VideoEditor._loadEditorState] Restored %1 caption segments").arg(count));
 }
 
@@ -182,38 +184,71 @@ QCoro::Task<> VideoEditorPageState::restoreSegmentsOffThread(QString storedJson)
 {
     QPointer<VideoEditorPageState> self(this);
     const quint64 generation = m_document.generation();
+    const int storedWordsPerSegment = m_document.wordsPerSegment();
     QCoro::Task<StoredEditorState::DecodedSegments> decoding = StoredEditorState::decodeSegmentsOffThread(storedJson);
     StoredEditorState::DecodedSegments decoded = co_await std::move(decoding);
     if (!self)
         co_return;
-    if (decoded.error)
+    if (decoded.error) {
         logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + *decoded.error);
-    else if (m_document.generation() == generation) // captions set meanwhile (a fetch) are newer
+    } else if (m_document.generation() == generation) { // captions set meanwhile (a fetch) are newer
         restoreSegments(std::move(decoded.segments), storedJson);
+        // A words-per-segment pick made while the list decoded had nothing to regroup yet.
+        if (m_document.wordsPerSegment() != storedWordsPerSegment) {
+            regroupKeepingHiddenWords();
+            saveEditorState();
+        }
+    } else if (!m_document.showingOriginal() && m_document.originalSegments().isEmpty()) {
+        // The translation shows without its original: the stored list is that original.
+        m_document.keepOriginalAside(std::move(decoded.segments));
+        m_document.regroupKeptOriginal();
+    }
     logLine(QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully"));
+}
+
+std::optional<QList<CaptionSegment>> VideoEditorPageState::savedCaptions(const VideoEditorStateModel &stored)
+{
+    try {
+        return StoredEditorState::decodeSegments(stored.captionSegmentsJson);
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error merging caption segments: ") + currentErrorText());
+        return std::nullopt;
+    }
+}
+
+std::optional<VideoEditorStateModel> VideoEditorPageState::storedStateForMerge() const
+{
+    const Result<std::optional<VideoEditorStateModel>> found = m_stored.find(videoIdentifierForState());
+    if (!found.isError())
+        return found.data();
+    logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error loading saved state for merge: ")
+            + found.failure().message());
+    return std::nullopt;
+}
+
+void VideoEditorPageState::keepFetchedOriginalAside()
+{
+    const QList<CaptionSegment> fresh =
+        CaptionSegmentation::buildSegments(m_document.originalSourceWords(), m_document.wordsPerSegment());
+    if (fresh.isEmpty())
+        return;
+    const std::optional<VideoEditorStateModel> stored = storedStateForMerge();
+    const std::optional<QList<CaptionSegment>> saved = stored ? savedCaptions(*stored) : std::nullopt;
+    m_document.keepOriginalAside(saved ? SavedCaptionMerge::apply(fresh, *saved, m_document.wordsPerSegment()).segments
+                                       : fresh);
 }
 
 void VideoEditorPageState::mergeSavedCaptionEdits()
 {
     if (m_document.segments().isEmpty() || !m_document.showingOriginal())
         return;
-    const Result<std::optional<VideoEditorStateModel>> found = m_stored.find(videoIdentifierForState());
-    if (found.isError()) {
-        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error loading saved state for merge: ")
-                + found.failure().message());
-        return;
-    }
-    const std::optional<VideoEditorStateModel> &stored = found.data();
+    const std::optional<VideoEditorStateModel> stored = storedStateForMerge();
     if (!stored)
         return;
-
-    SavedCaptionMerge merge;
-    try {
-        merge = SavedCaptionMerge::apply(m_document.segments(), StoredEditorState::decodeSegments(stored->captionSegmentsJson));
-    } catch (const std::exception &) {
-        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error merging caption segments: ") + currentErrorText());
+    const std::optional<QList<CaptionSegment>> saved = savedCaptions(*stored);
+    if (!saved)
         return;
-    }
+    SavedCaptionMerge merge = SavedCaptionMerge::apply(m_document.segments(), *saved, m_document.wordsPerSegment());
     if (merge.replaced)
         m_document.replaceSegments(std::move(merge.segments)); // announced after the hidden set
     restoreHidden(stored->hiddenSegmentIndicesJson,
@@ -351,6 +386,7 @@ QCoro::Task<> VideoEditorPageState::fetchCaptions(std::optional<QString> trackin
     }
     setLoadingCaptions(true);
     const std::shared_ptr<CaptionRepository> repository = m_captionRepository;
+    const quint64 translationsChosenBefore = m_translationsChosen;
     try {
         const Result<CaptionRequestData> result = co_await repository->getCaptionStatusByTrackingKey(*key);
         if (!self)
@@ -376,11 +412,19 @@ QCoro::Task<> VideoEditorPageState::fetchCaptions(std::optional<QString> trackin
             co_return;
         }
 
-        if (!regroup(true))
-            setLoadingCaptions(false); // a source without usable words keeps the segments as they are
-        mergeSavedCaptionEdits();
-        m_document.followOriginal();
-        applyTranslationFromCaptionData(data);
+        if (m_document.showingOriginal()) {
+            if (!regroup(true))
+                setLoadingCaptions(false); // a source without usable words keeps the segments as they are
+            mergeSavedCaptionEdits();
+            m_document.followOriginal();
+        } else {
+            // The user's translation, made while the captions loaded, stays on screen.
+            keepFetchedOriginalAside();
+            setLoadingCaptions(false);
+        }
+        // A translation the user chose after the fetch began is newer than the service's.
+        if (m_translationsChosen == translationsChosenBefore)
+            applyTranslationFromCaptionData(data);
         saveEditorState();
     } catch (const std::exception &) {
         logLine(QStringLiteral("[VideoEditor._fetchCaptions] Error fetching captions: ") + currentErrorText());
@@ -463,8 +507,19 @@ void VideoEditorPageState::updateWordsPerSegment(int wordsPerSegment)
     m_document.setWordsPerSegment(wordsPerSegment);
     emit wordsPerSegmentChanged(wordsPerSegment);
     m_document.regroupKeptOriginal();
-    applyWordsPerSegmentToCaptions();
+    regroupKeepingHiddenWords();
     saveEditorState();
+}
+
+void VideoEditorPageState::regroupKeepingHiddenWords()
+{
+    const QList<CaptionSegment> before = m_document.segments();
+    applyWordsPerSegmentToCaptions();
+    // Hidden captions are stored by position: the positions follow the words the user hid.
+    if (m_document.hidden().regroup(before, m_document.segments())) {
+        clearActiveMemo();
+        emit hiddenChanged();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -478,6 +533,8 @@ void VideoEditorPageState::setTranslating(bool translating)
 
 void VideoEditorPageState::applyTranslationResult(const TranslateSrtData &data, const QString &languageCode)
 {
+    ++m_translationsChosen;
+    m_sends.dropWaitingTranslations();
     m_document.takeTranslation(data, languageCode);
     clearActiveMemo();
     emit translationChanged();
@@ -507,7 +564,9 @@ void VideoEditorPageState::switchToOriginalCaptions()
     emit translationChanged();
     if (m_document.originalSegments().isEmpty()) {
         try {
-            regroup(true);
+            // With no original to rebuild, the translation must not stay on screen as the original.
+            if (!regroup(true))
+                replaceSegments({});
         } catch (const std::exception &) {
             logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Error reading caption words: ")
                     + currentErrorText());

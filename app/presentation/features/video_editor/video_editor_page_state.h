@@ -243,6 +243,12 @@ private:
     void restoreHidden(const QString &json, const QString &errorPrefix);
     void restoreSegments(QList<CaptionSegment> segments, const QString &storedJson);
     QCoro::Task<> restoreSegmentsOffThread(QString storedJson);
+    std::optional<VideoEditorStateModel> storedStateForMerge() const; // none when absent or unreadable
+    static std::optional<QList<CaptionSegment>> savedCaptions(const VideoEditorStateModel &stored);
+    // While the translation shows, the fetched original with the saved edits waits aside.
+    void keepFetchedOriginalAside();
+    // Regroups the shown captions by the words per segment; hidden captions follow their words.
+    void regroupKeepingHiddenWords();
     // Regroups the shown version (see CaptionDocument::regroup) and announces it.
     bool regroup(bool fromSource);
     QCoro::Task<> updateStoredVideoPath(QString path);
@@ -264,6 +270,7 @@ private:
     bool m_isLoadingCaptions = false;
     std::optional<QString> m_serverTrackingKey;
     CaptionSendQueue m_sends;
+    quint64 m_translationsChosen = 0; // translations the user made: a fetch's older one never replaces them
 
     // style
     CaptionStyle m_style;

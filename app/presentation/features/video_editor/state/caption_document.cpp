@@ -17,8 +17,28 @@ QList<TimedCaptionWord> wordsOf(const QList<CaptionSegment> &segments)
 {
     QList<TimedCaptionWord> words;
     for (const CaptionSegment &segment : segments)
-        words += segment.words().isEmpty() ? segment.withEditedText(segment.text()).words() : segment.words();
+        words += segment.shownWords();
     return words;
+}
+
+// Captions as edited, grouped anew. A caption the user emptied stays where it was: it is what
+// tells a later opening that the service's words there were edited away.
+QList<CaptionSegment> regroupedAsEdited(const QList<CaptionSegment> &segments, int wordsPerSegment)
+{
+    QList<CaptionSegment> regrouped;
+    QList<TimedCaptionWord> run;
+    for (const CaptionSegment &segment : segments) {
+        const QList<TimedCaptionWord> words = segment.shownWords();
+        if (!words.isEmpty()) {
+            run += words;
+            continue;
+        }
+        regrouped += CaptionSegmentation::buildSegments(run, wordsPerSegment);
+        run.clear();
+        regrouped.append(segment);
+    }
+    regrouped += CaptionSegmentation::buildSegments(run, wordsPerSegment);
+    return regrouped;
 }
 
 } // namespace
@@ -52,6 +72,31 @@ void HiddenCaptions::toggle(int index)
     }
 }
 
+bool HiddenCaptions::regroup(const QList<CaptionSegment> &before, const QList<CaptionSegment> &after)
+{
+    QList<int> holder; // which caption of after holds each word
+    for (qsizetype caption = 0; caption < after.size(); ++caption)
+        holder.insert(holder.size(), after.at(caption).shownWords().size(), int(caption));
+    QList<qsizetype> firstWord; // each caption of before: its first word
+    qsizetype wordCount = 0;
+    for (const CaptionSegment &caption : before) {
+        firstWord.append(wordCount);
+        wordCount += caption.shownWords().size();
+    }
+    if (wordCount != holder.size())
+        return false;
+    firstWord.append(wordCount);
+    const QList<int> order = m_order;
+    clear();
+    for (int index : order) {
+        if (index < 0 || index >= before.size())
+            continue; // names no caption: nothing was hidden
+        for (qsizetype word = firstWord.at(index); word < firstWord.at(index + 1); ++word)
+            add(holder.at(word));
+    }
+    return true;
+}
+
 void CaptionDocument::replaceSegments(QList<CaptionSegment> segments)
 {
     m_segments = std::move(segments);
@@ -69,13 +114,16 @@ bool CaptionDocument::editSegment(int index, const QString &text)
 
 bool CaptionDocument::regroup(bool fromSource)
 {
-    const QList<TimedCaptionWord> words = fromSource ? sourceWords() : wordsAsEdited();
+    // The translation's source follows its edits; the original's edits live in its captions.
+    const bool fromEdits = !fromSource && m_showingOriginal && !m_segments.isEmpty();
+    const QList<TimedCaptionWord> words = fromEdits ? wordsOf(m_segments) : sourceWords();
     if (words.isEmpty()) {
         Log::line(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] No caption words available"));
         return false;
     }
     const int perSegment = m_wordsPerSegment > 0 ? m_wordsPerSegment : kDefaultWordsPerSegment;
-    QList<CaptionSegment> segments = CaptionSegmentation::buildSegments(words, perSegment);
+    QList<CaptionSegment> segments = fromEdits ? regroupedAsEdited(m_segments, perSegment)
+                                               : CaptionSegmentation::buildSegments(words, perSegment);
     Log::line(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Created %1 segments from %2 words (%3 per segment, original=%4)")
                   .arg(segments.size())
                   .arg(words.size())
@@ -89,9 +137,8 @@ void CaptionDocument::regroupKeptOriginal()
 {
     if (m_showingOriginal)
         return;
-    const QList<TimedCaptionWord> original = wordsOf(m_originalSegments);
-    if (!original.isEmpty())
-        m_originalSegments = CaptionSegmentation::buildSegments(original, m_wordsPerSegment);
+    if (!wordsOf(m_originalSegments).isEmpty())
+        m_originalSegments = regroupedAsEdited(m_originalSegments, m_wordsPerSegment);
 }
 
 bool CaptionDocument::takeSources(const CaptionRequestData &data)
@@ -122,12 +169,13 @@ QList<TimedCaptionWord> CaptionDocument::sourceWords() const
     return {};
 }
 
-QList<TimedCaptionWord> CaptionDocument::wordsAsEdited() const
+QList<TimedCaptionWord> CaptionDocument::originalSourceWords() const
 {
-    // The translation's source follows its edits; the original's edits live in its captions.
-    if (m_showingOriginal && !m_segments.isEmpty())
-        return wordsOf(m_segments);
-    return sourceWords();
+    if (hasCaptionItems(m_sentencedCaptions))
+        return CaptionSegmentation::wordsFromSentenced(*m_sentencedCaptions);
+    if (hasCaptionItems(m_wordCaptions))
+        return CaptionSegmentation::wordsFromWordCaptions(*m_wordCaptions);
+    return {};
 }
 
 void CaptionDocument::followOriginal()

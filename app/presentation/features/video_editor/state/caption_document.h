@@ -26,6 +26,9 @@ public:
     void clear();
     void add(int index); // a repeat is ignored
     void toggle(int index);
+    // Hides the captions of after that hold a word hidden in before; both group the same words.
+    // False (and unchanged) when they do not.
+    bool regroup(const QList<CaptionSegment> &before, const QList<CaptionSegment> &after);
 
 private:
     QList<int> m_order;
@@ -62,7 +65,7 @@ public:
     // Takes the service's caption lists, sentenced ones first; false when it sent none.
     bool takeSources(const CaptionRequestData &data);
     QList<TimedCaptionWord> sourceWords() const; // of the version shown
-    QList<TimedCaptionWord> wordsAsEdited() const;
+    QList<TimedCaptionWord> originalSourceWords() const;
 
     // ---- original and translation ----
     bool showingOriginal() const { return m_showingOriginal; }
@@ -74,6 +77,8 @@ public:
     }
     // While the original shows, its kept copy follows the shown captions.
     void followOriginal();
+    // The original kept aside while the translation shows.
+    void keepOriginalAside(QList<CaptionSegment> segments) { m_originalSegments = std::move(segments); }
     // The shown captions become the original copy when the original shows and none was kept.
     void keepShownCaptionsAsOriginal();
     const std::optional<Json> &translatedCaptions() const { return m_translatedCaptions; }

@@ -18,6 +18,11 @@ void CaptionSendQueue::push(CaptionSend send, std::shared_ptr<CaptionRepository>
         run(m_sends, std::move(repository));
 }
 
+void CaptionSendQueue::dropWaitingTranslations()
+{
+    std::erase_if(m_sends->waiting, [](const CaptionSend &queued) { return !queued.original; });
+}
+
 std::function<bool()> CaptionSendQueue::idleProbe() const
 {
     return [sends = m_sends] { return !sends->running && sends->waiting.empty(); };

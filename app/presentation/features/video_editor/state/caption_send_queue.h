@@ -29,6 +29,9 @@ class CaptionSendQueue
 {
 public:
     void push(CaptionSend send, std::shared_ptr<CaptionRepository> repository);
+    // A new translation replaces the service's: edits of the one before it, still waiting, would
+    // put the old language back.
+    void dropWaitingTranslations();
     // True while no send runs or waits; the probe outlives the queue, as sends do.
     std::function<bool()> idleProbe() const;
 

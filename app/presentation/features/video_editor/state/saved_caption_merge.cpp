@@ -1,60 +1,147 @@
 #include "presentation/features/video_editor/state/saved_caption_merge.h"
 
+#include "core/utils/caption_segmentation.h"
+
+#include <QHash>
+#include <QStringList>
+
 #include <algorithm>
-#include <cmath>
-#include <utility>
+#include <bit>
+#include <optional>
 
 namespace quillet {
 
 namespace {
 
-// Whether a saved caption holds the same words as a fresh one: its edges lie nearer to the
-// fresh caption's first and last word than to their neighbours, so laying it over the fresh one
-// neither repeats a neighbour's word nor loses one of its own. words is the fresh captions'
-// words in order; [first, last] the fresh caption's range in it.
-bool holdsSameWords(const CaptionSegment &saved, const QList<TimedCaptionWord> &words, qsizetype first,
-                    qsizetype last)
+// A word as the service timed it. Times compare by their bits, so that any stored value,
+// not-a-number included, finds itself and nothing else.
+struct WordKey
 {
-    const auto nearest = [&](double edge, qsizetype at, double TimedCaptionWord::*field) {
-        const double distance = std::abs(edge - words.at(at).*field);
-        if (!(distance < 0.1))
-            return false;
-        for (qsizetype other : {at - 1, at + 1}) {
-            if (other >= 0 && other < words.size() && !(distance < std::abs(edge - words.at(other).*field)))
-                return false;
+    QString text;
+    quint64 start = 0;
+    quint64 end = 0;
+
+    friend bool operator==(const WordKey &, const WordKey &) = default;
+};
+
+size_t qHash(const WordKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.start, key.end);
+}
+
+quint64 timeBits(double seconds)
+{
+    return seconds == 0.0 ? 0 : std::bit_cast<quint64>(seconds); // -0 is 0
+}
+
+WordKey keyOf(const TimedCaptionWord &word)
+{
+    return {word.text, timeBits(word.start), timeBits(word.end)};
+}
+
+// The fresh captions' words in order, found by key.
+class FreshWords
+{
+public:
+    explicit FreshWords(const QList<CaptionSegment> &captions)
+    {
+        for (const CaptionSegment &caption : captions) {
+            m_captionStarts.append(m_words.size());
+            m_words += caption.shownWords();
         }
-        return true;
-    };
-    return nearest(saved.start(), first, &TimedCaptionWord::start) && nearest(saved.end(), last, &TimedCaptionWord::end);
+        for (qsizetype at = 0; at < m_words.size(); ++at)
+            m_positions[keyOf(m_words.at(at))].append(at); // ascending
+    }
+
+    qsizetype size() const { return m_words.size(); }
+    const TimedCaptionWord &at(qsizetype index) const { return m_words.at(index); }
+    QList<TimedCaptionWord> mid(qsizetype from, qsizetype to) const { return m_words.mid(from, to - from); }
+
+    // The first position at or after from that holds word.
+    std::optional<qsizetype> find(const TimedCaptionWord &word, qsizetype from) const
+    {
+        const auto found = m_positions.constFind(keyOf(word));
+        if (found == m_positions.cend())
+            return std::nullopt;
+        const auto at = std::lower_bound(found->cbegin(), found->cend(), from);
+        return at == found->cend() ? std::nullopt : std::optional<qsizetype>(*at);
+    }
+
+    // The index of the fresh caption whose first word is at position, or none.
+    std::optional<qsizetype> captionStartingAt(qsizetype position) const
+    {
+        const auto at = std::lower_bound(m_captionStarts.cbegin(), m_captionStarts.cend(), position);
+        if (at == m_captionStarts.cend() || *at != position)
+            return std::nullopt;
+        return at - m_captionStarts.cbegin();
+    }
+
+private:
+    QList<TimedCaptionWord> m_words;
+    QList<qsizetype> m_captionStarts; // position of each fresh caption's first word
+    QHash<WordKey, QList<qsizetype>> m_positions;
+};
+
+// caption holding words: fresh words joined its own.
+CaptionSegment widened(const CaptionSegment &caption, const QList<TimedCaptionWord> &words)
+{
+    QStringList texts;
+    for (const TimedCaptionWord &word : words)
+        texts << word.text;
+    return {texts.join(QLatin1Char(' ')), std::min(caption.start(), words.front().start),
+            std::max(caption.end(), words.back().end), words};
+}
+
+// Whether a fresh word past the last tied one is still said by the saved list's last caption:
+// it starts before that caption ends, or is a word of no length at its very end.
+bool saidBy(const CaptionSegment &last, const TimedCaptionWord &word)
+{
+    return word.start < last.end() || (word.start == last.end() && word.end == word.start);
 }
 
 } // namespace
 
-SavedCaptionMerge SavedCaptionMerge::apply(const QList<CaptionSegment> &fresh, const QList<CaptionSegment> &saved)
+SavedCaptionMerge SavedCaptionMerge::apply(const QList<CaptionSegment> &fresh, const QList<CaptionSegment> &saved,
+                                           int wordsPerSegment)
 {
-    SavedCaptionMerge merge{fresh, false};
-    QList<TimedCaptionWord> freshWords;
-    QList<qsizetype> firstWord;
-    for (const CaptionSegment &segment : fresh) {
-        firstWord.append(freshWords.size());
-        freshWords += segment.words();
+    const FreshWords freshWords(fresh);
+    SavedCaptionMerge merge;
+    merge.segments.reserve(std::max(saved.size(), fresh.size()));
+    qsizetype next = 0;  // the first fresh word not yet tied or replaced
+    bool edited = false; // saved words since the last tied one stand for the fresh words before the next
+    for (const CaptionSegment &caption : saved) {
+        const QList<TimedCaptionWord> words = caption.shownWords();
+        if (words.isEmpty())
+            edited = true; // an emptied caption stands for the words it held
+        QList<TimedCaptionWord> laid;
+        bool joined = false;
+        for (const TimedCaptionWord &word : words) {
+            const std::optional<qsizetype> tied = freshWords.find(word, next);
+            if (!tied) {
+                edited = true;
+            } else {
+                if (!edited && *tied > next) {
+                    laid += freshWords.mid(next, *tied);
+                    joined = true;
+                }
+                next = *tied + 1;
+                edited = false;
+            }
+            laid.append(word);
+        }
+        merge.segments.append(joined ? widened(caption, laid) : caption);
     }
-    const qsizetype common = std::min(saved.size(), fresh.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const CaptionSegment &current = fresh.at(i);
-        const CaptionSegment &kept = saved.at(i);
-        // A saved caption of another grouping (the words per segment changed since it was
-        // stored) would show some words twice or not at all: it keeps the fresh caption.
-        const qsizetype first = firstWord.at(i);
-        if (current.words().isEmpty() || !holdsSameWords(kept, freshWords, first, first + current.words().size() - 1))
-            continue;
-        if (current.text() == kept.text())
-            continue;
-        QList<TimedCaptionWord> words =
-            kept.words().isEmpty() ? current.withEditedText(kept.text()).words() : kept.words();
-        merge.segments[i] = CaptionSegment(kept.text(), current.start(), current.end(), std::move(words));
-        merge.replaced = true;
+    if (edited) {
+        while (next < freshWords.size() && saidBy(saved.constLast(), freshWords.at(next)))
+            ++next;
     }
+    if (next < freshWords.size()) {
+        if (const std::optional<qsizetype> caption = freshWords.captionStartingAt(next))
+            merge.segments += fresh.mid(*caption);
+        else
+            merge.segments += CaptionSegmentation::buildSegments(freshWords.mid(next, freshWords.size()), wordsPerSegment);
+    }
+    merge.replaced = merge.segments != fresh;
     return merge;
 }
 

@@ -6,15 +6,22 @@
 
 namespace quillet {
 
-// Saved captions laid over freshly fetched ones: a saved caption replaces the fresh caption at its
-// index when it holds the same words and says something else; a saved caption of another
-// grouping never does, so no word is shown twice or lost.
+// Saved captions laid over freshly fetched ones. The saved list is the user's document and every
+// caption in it stays, at its position, with its text and span. A saved word that the fresh list
+// holds too (same text, same times) is a word nobody edited: such words tie the two lists
+// together. The fresh words between two tied words are the ones the saved words between them
+// stand for: where the user edited there (saved words the fresh list lacks, or an emptied
+// caption) the saved words replace them; where nothing was edited, they are words the saved list
+// lacks and join it. Times never tell what an edited caption stands for, since an edit spreads
+// its words over the caption's span.
 struct SavedCaptionMerge
 {
-    QList<CaptionSegment> segments; // the fresh list with the saved edits laid over it
-    bool replaced = false;          // whether any caption changed
+    QList<CaptionSegment> segments; // the saved captions, then fresh words past their end
+    bool replaced = false;          // whether it differs from the fresh captions
 
-    static SavedCaptionMerge apply(const QList<CaptionSegment> &fresh, const QList<CaptionSegment> &saved);
+    // fresh was grouped by wordsPerSegment, which groups fresh words past the saved list's end.
+    static SavedCaptionMerge apply(const QList<CaptionSegment> &fresh, const QList<CaptionSegment> &saved,
+                                   int wordsPerSegment);
 };
 
 } // namespace quillet

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "video_editor/editor_fixture.h"
+
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <mutex>
+
+namespace quillet::test {
+
+// The project's key at the service.
+inline constexpr char kKey[] = "trk-edits";
+
+// Keeps every worker of the shared pool busy while it lives, so that work handed to the pool
+// (the stored caption list's decoding) ends only after what the test does meanwhile.
+class HeldWorkers
+{
+public:
+    HeldWorkers() : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_count; ++i)
+            QThreadPool::globalInstance()->start([release = m_release] { release->acquire(); });
+    }
+    ~HeldWorkers() { m_release->release(m_count); }
+    HeldWorkers(const HeldWorkers &) = delete;
+    HeldWorkers &operator=(const HeldWorkers &) = delete;
+
+private:
+    int m_count;
+    std::shared_ptr<QSemaphore> m_release = std::make_shared<QSemaphore>();
+};
+
+// A project's captions at a service that keeps what the editor sends it (when it is reachable),
+// an editor opened on it as the screen opens one, and the captions as words.
+class CaptionEditsTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        m_service.setHandler("GET", std::string(kStatusPrefix) + kKey, [this](const RecordedRequest &) {
+            std::lock_guard lock(m_projectMutex);
+            Json data = m_project;
+            data["trackingKey"] = kKey;
+            data["id"] = "req-1";
+            data["status"] = "completed";
+            FakeReply reply = FakeReply::json(200, Json{{"success", true}, {"data", std::move(data)}});
+            reply.delay = m_statusDelay;
+            return reply;
+        });
+        m_service.setHandler("POST", kSaveStatePath, [this](const RecordedRequest &request) {
+            std::lock_guard lock(m_projectMutex);
+            const Json body = request.json();
+            m_sent.push_back(body);
+            if (!m_reachable)
+                return FakeReply::json(503, Json{{"message", "unavailable"}});
+            if (body.contains("correctedSentences"))
+                m_project["captionsSentenced"] = body["correctedSentences"];
+            if (body.contains("translatedCaption")) {
+                m_project["translatedCaption"] = body["translatedCaption"];
+                m_project["translatedLanguage"] = body["translatedLanguage"];
+            }
+            FakeReply reply = FakeReply::json(200, Json{{"success", true}, {"message", "Caption state saved"}});
+            reply.delay = std::exchange(m_nextSaveDelay, std::chrono::milliseconds(0));
+            return reply;
+        });
+    }
+
+    // What the service holds for the project (its status answer's data).
+    void setProject(Json data)
+    {
+        std::lock_guard lock(m_projectMutex);
+        m_project = std::move(data);
+    }
+    void setReachable(bool reachable)
+    {
+        std::lock_guard lock(m_projectMutex);
+        m_reachable = reachable;
+    }
+    void delayStatus(std::chrono::milliseconds delay)
+    {
+        std::lock_guard lock(m_projectMutex);
+        m_statusDelay = delay;
+    }
+    void delayNextSave(std::chrono::milliseconds delay)
+    {
+        std::lock_guard lock(m_projectMutex);
+        m_nextSaveDelay = delay;
+    }
+    std::vector<Json> sent()
+    {
+        std::lock_guard lock(m_projectMutex);
+        return m_sent;
+    }
+
+    static Json wordList(const QList<TimedCaptionWord> &words)
+    {
+        Json list = Json::array();
+        for (const TimedCaptionWord &word : words)
+            list.push_back(word.toJson());
+        return list;
+    }
+
+    std::unique_ptr<VideoEditorPageState> open()
+    {
+        return std::make_unique<VideoEditorPageState>(keyed(QString::fromLatin1(kKey)), services());
+    }
+    // Opens as the screen does: the stored state, then the fetch.
+    std::unique_ptr<VideoEditorPageState> reopen()
+    {
+        auto state = open();
+        state->loadEditorState();
+        awaitTask(state->initializeCaptions());
+        return state;
+    }
+    // Opens as the screen does, with the stored list decoded only after the fetch has ended.
+    std::unique_ptr<VideoEditorPageState> reopenFetchingFirst()
+    {
+        auto state = open();
+        const QString loaded = QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully");
+        const qsizetype before = output().count(loaded);
+        const bool stored = !storedStates(QString::fromLatin1(kKey)).empty();
+        {
+            HeldWorkers held;
+            state->loadEditorState(true);
+            awaitTask(state->initializeCaptions());
+        }
+        if (stored) {
+            EXPECT_TRUE(waitUntil([&] { return output().count(loaded) > before; }));
+        }
+        return state;
+    }
+    // Closes the editor once its sends are done.
+    void close(std::unique_ptr<VideoEditorPageState> &state)
+    {
+        ASSERT_TRUE(waitUntil(state->captionSendsIdle()));
+        state.reset();
+    }
+
+    void forgetStoredState()
+    {
+        for (const VideoEditorStateModel &record : storedStates(QString::fromLatin1(kKey)))
+            m_database.box<VideoEditorStateModel>().remove(record.id);
+    }
+
+    // The stored record's captions; none without a record.
+    QList<CaptionSegment> storedCaptions()
+    {
+        const std::vector<VideoEditorStateModel> records = storedStates(QString::fromLatin1(kKey));
+        return records.empty() ? QList<CaptionSegment>() : StoredEditorState::decodeSegments(records.front().captionSegmentsJson);
+    }
+    // The words of captions, in order.
+    static QStringList wordsIn(const QList<CaptionSegment> &captions)
+    {
+        QStringList out;
+        for (const CaptionSegment &caption : captions) {
+            for (const TimedCaptionWord &word : caption.shownWords())
+                out << word.text;
+        }
+        return out;
+    }
+
+private:
+    std::mutex m_projectMutex;
+    Json m_project = Json::object();
+    bool m_reachable = true;
+    std::chrono::milliseconds m_statusDelay{0};
+    std::chrono::milliseconds m_nextSaveDelay{0};
+    std::vector<Json> m_sent;
+};
+
+} // namespace quillet::test

@@ -1,0 +1,184 @@
+#include "caption_edits_fixture.h"
+
+namespace quillet::test {
+namespace {
+
+QList<TimedCaptionWord> timed(std::initializer_list<W> list)
+{
+    QList<TimedCaptionWord> out;
+    for (const W &w : list)
+        out.append({QString::fromUtf8(w.text), w.start, w.end});
+    return out;
+}
+
+Json sentenced(const QList<TimedCaptionWord> &words)
+{
+    Json sentence{{"start", words.front().start}, {"end", words.back().end}, {"words", Json::array()}};
+    for (const TimedCaptionWord &word : words)
+        sentence["words"].push_back(word.toJson());
+    return Json::array({sentence});
+}
+
+TranslateSrtData translation(const char *language, std::initializer_list<W> list)
+{
+    TranslateSrtData data;
+    data.trackingKey = QString::fromLatin1(kKey);
+    data.translatedLanguage = QString::fromUtf8(language);
+    data.translatedCaption = sentenced(timed(list));
+    return data;
+}
+
+TEST_F(CaptionEditsTest, AnEditTheServiceNeverGotSurvivesReopeningWhateverTheWordTimes)
+{
+    struct Case
+    {
+        const char *name;
+        QList<TimedCaptionWord> words;
+        int wordsPerSegment; // picked after the edit; 0: none
+        int edited;
+        const char *text;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        // d has no length and starts where e starts; f has no length and ends the list.
+        {"edges tied with a neighbour",
+         timed({{"a", 0, 0.5}, {"b", 0.5, 1}, {"c", 1, 1.5}, {"d", 1.5, 1.5}, {"e", 1.5, 2}, {"f", 2, 2}}), 0, 1,
+         "x y z", {"a b c", "x y z"}},
+        // The edit spreads x b c evenly over a..c, so the pick's edges sit at the spread times.
+        {"an edit, then a pick",
+         timed({{"a", 0, 0.3}, {"b", 0.3, 1.2}, {"c", 1.2, 1.5}, {"d", 1.5, 2}, {"e", 2, 2.5}, {"f", 2.5, 3}}), 2, 0,
+         "x b c", {"x b", "c d", "e f"}},
+        {"a caption emptied, then a pick",
+         timed({{"a", 0, 0.5}, {"b", 0.5, 1}, {"c", 1, 1.5}, {"d", 1.5, 2}, {"e", 2, 2.5}, {"f", 2.5, 3}}), 2, 0, "",
+         {"", "d e", "f"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetStoredState();
+        setProject(Json{{"generatedCaption", wordList(c.words)}});
+        setReachable(false);
+        auto editor = reopen();
+        editor->updateCaptionSegment(c.edited, QString::fromUtf8(c.text));
+        if (c.wordsPerSegment > 0)
+            editor->updateWordsPerSegment(c.wordsPerSegment);
+        EXPECT_EQ(texts(editor->captionSegments()), c.expected);
+        close(editor);
+
+        editor = reopen();
+        EXPECT_EQ(texts(editor->captionSegments()), c.expected) << "shown after reopening";
+        EXPECT_EQ(texts(storedCaptions()), c.expected) << "stored after the fetch's save";
+    }
+}
+
+TEST_F(CaptionEditsTest, TheStoredCaptionsStayTheOriginalWhenTheFetchEndsBeforeTheirDecoding)
+{
+    // The service's source has no usable words; it holds a translation.
+    setProject(Json{{"generatedCaptionSentenced", Json::array({Json{{"words", Json::array()}}})},
+                    {"translatedCaption", sentenced(timed({{"fr1", 0, 1}, {"fr2", 1, 2}}))},
+                    {"translatedLanguage", "French"}});
+    const QList<CaptionSegment> mine = {CaptionSegment(QStringLiteral("my first"), 0, 1),
+                                        CaptionSegment(QStringLiteral("my second"), 1, 2)};
+    Json list = Json::array();
+    for (const CaptionSegment &caption : mine)
+        list.push_back(caption.toJson());
+    storeState(QString::fromLatin1(kKey), json::dumpString(list));
+
+    auto editor = reopenFetchingFirst();
+    ASSERT_EQ(texts(editor->captionSegments()), QStringList({"my first", "my second"}));
+    editor->switchToTranslatedCaptions();
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"fr1 fr2"}));
+    editor->switchToOriginalCaptions();
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"my first", "my second"}));
+    close(editor);
+
+    editor = reopen();
+    EXPECT_EQ(texts(storedCaptions()), QStringList({"my first", "my second"}));
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"my first", "my second"}));
+}
+
+TEST_F(CaptionEditsTest, ATranslationMadeWhileCaptionsLoadOutlivesTheLateStatusAnswer)
+{
+    const QList<TimedCaptionWord> words = timed({{"o1", 0, 0.5}, {"o2", 0.5, 1}, {"o3", 1, 1.5}});
+    setProject(Json{{"captionsSentenced", sentenced(words)},
+                    {"translatedCaption", sentenced(timed({{"fr1", 0, 1}, {"fr2", 1, 1.5}}))},
+                    {"translatedLanguage", "French"}});
+    delayStatus(std::chrono::milliseconds(300));
+
+    auto editor = open();
+    QCoro::Task<> fetching = editor->initializeCaptions();
+    editor->applyTranslationResult(translation("Spanish", {{"es1", 0, 0.7}, {"es2", 0.7, 1.5}}), QStringLiteral("es"));
+    awaitTask(std::move(fetching));
+    EXPECT_EQ(editor->translatedLanguage(), std::optional<QString>(QStringLiteral("Spanish")));
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"es1 es2"}));
+    editor->switchToOriginalCaptions();
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"o1 o2 o3"})) << "the fetched original waited aside";
+    close(editor);
+
+    delayStatus({});
+    editor = reopen();
+    EXPECT_EQ(texts(storedCaptions()), QStringList({"o1 o2 o3"}));
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"o1 o2 o3"}));
+}
+
+TEST_F(CaptionEditsTest, AnOlderTranslationsEditWaitingToBeSentIsDroppedByANewTranslation)
+{
+    setProject(Json{{"captionsSentenced", sentenced(timed({{"o1", 0, 0.5}, {"o2", 0.5, 1}}))},
+                    {"translatedCaption", sentenced(timed({{"es1", 0, 0.5}, {"es2", 0.5, 1}}))},
+                    {"translatedLanguage", "Spanish"}});
+    auto editor = reopen();
+    editor->switchToTranslatedCaptions();
+    delayNextSave(std::chrono::milliseconds(300));
+    editor->updateCaptionSegment(0, QStringLiteral("es-edit"));   // sent now, answered late
+    editor->updateCaptionSegment(0, QStringLiteral("es-edit-2")); // waits behind it
+    editor->applyTranslationResult(translation("French", {{"fr1", 0, 1}}), QStringLiteral("fr"));
+    ASSERT_TRUE(waitUntil(editor->captionSendsIdle()));
+    int spanish = 0;
+    for (const Json &body : sent())
+        spanish += body.value("translatedLanguage", Json()) == "Spanish";
+    EXPECT_EQ(spanish, 1) << "only the send already running reached the service";
+}
+
+TEST_F(CaptionEditsTest, APickWhileTheStoredListDecodesRegroupsIt)
+{
+    const QList<TimedCaptionWord> words =
+        timed({{"a", 0, 0.5}, {"b", 0.5, 1}, {"c", 1, 1.5}, {"d", 1.5, 2}, {"e", 2, 2.5}, {"f", 2.5, 3}});
+    setProject(Json{{"generatedCaption", wordList(words)}});
+    setReachable(false);
+    auto editor = reopen();
+    editor->updateCaptionSegment(0, QStringLiteral("x y z"));
+    close(editor);
+
+    editor = open();
+    editor->loadEditorState(true);
+    editor->updateWordsPerSegment(2); // before the decoded list arrives
+    ASSERT_TRUE(waitUntil([&] { return !editor->captionSegments().isEmpty(); }));
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"x y", "z d", "e f"}));
+    awaitTask(editor->initializeCaptions());
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"x y", "z d", "e f"}));
+    close(editor);
+
+    editor = reopen();
+    EXPECT_EQ(editor->wordsPerSegment(), 2);
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"x y", "z d", "e f"}));
+}
+
+TEST_F(CaptionEditsTest, HiddenCaptionsKeepHidingTheirWordsAfterAPick)
+{
+    const QList<TimedCaptionWord> words = timed({{"a", 0, 0.5}, {"b", 0.5, 1}, {"c", 1, 1.5}, {"d", 1.5, 2},
+                                                 {"e", 2, 2.5}, {"f", 2.5, 3}, {"g", 3, 3.5}, {"h", 3.5, 4}, {"i", 4, 4.5}});
+    setProject(Json{{"generatedCaption", wordList(words)}});
+    auto editor = reopen();
+    editor->toggleSegmentVisibility(2); // g h i
+    editor->toggleSegmentVisibility(1); // d e f
+    editor->updateWordsPerSegment(2);
+    ASSERT_EQ(texts(editor->captionSegments()), QStringList({"a b", "c d", "e f", "g h", "i"}));
+    EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({3, 4, 1, 2}));
+    close(editor);
+
+    editor = reopen();
+    EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({3, 4, 1, 2}));
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"a b", "c d", "e f", "g h", "i"}));
+}
+
+} // namespace
+} // namespace quillet::test
