@@ -2,11 +2,10 @@
 #include "network/network_fixture.h"
 
 #include "core/services/http/service_address_policy.h"
+#include "support/deflated.h"
 #include "support/process_memory.h"
 
 #include <QTimer>
-
-#include <zlib.h>
 
 #include <algorithm>
 
@@ -127,29 +126,13 @@ TEST_F(AnswerLimitTest, EndlessOrHugeJsonAnswersEndAtTheDefaultLimitWithMemoryFl
     }
 }
 
-// bytes compressed with the gzip (windowBits 31) or the zlib (15) wrapper.
-std::string compressed(const std::string &bytes, int windowBits)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, bytes.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(out.size() - stream.avail_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 TEST_F(AnswerLimitTest, CompressedAnswersAreDecodedByUsAndDamagedOnesRefused)
 {
     std::string words = "{\"data\":[";
     for (int i = 0; i < 20000; ++i)
         words += "{\"text\":\"word" + std::to_string(i) + "\",\"start\":" + std::to_string(i) + "},";
     words += "{}]}";
-    const std::string gzip = compressed(words, 31);
+    const std::string gzip = deflated(words, 31);
     const struct
     {
         const char *name;
@@ -158,7 +141,7 @@ TEST_F(AnswerLimitTest, CompressedAnswersAreDecodedByUsAndDamagedOnesRefused)
         std::optional<QString> refusal;
     } cases[]{
         {"gzip", "gzip", gzip, std::nullopt},
-        {"deflate", "deflate", compressed(words, 15), std::nullopt},
+        {"deflate", "deflate", deflated(words, 15), std::nullopt},
         {"cut short", "gzip", gzip.substr(0, gzip.size() / 2), QStringLiteral("The server's compressed answer is damaged")},
         {"not compressed at all", "gzip", words, QStringLiteral("The server's compressed answer is damaged")},
         {"an encoding not asked for", "br", words,

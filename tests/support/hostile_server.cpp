@@ -1,5 +1,7 @@
 #include "support/hostile_server.h"
 
+#include "support/deflated.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -21,20 +23,7 @@ constexpr std::uint64_t kMiB = 1 << 20;
 // are a valid stream, since a fresh compressor refers to nothing before it.
 const std::string &deflatedMebibyteOfZeros()
 {
-    static const std::string block = [] {
-        z_stream stream{};
-        deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-        std::string zeros(kMiB, '\0');
-        std::string out(deflateBound(&stream, kMiB) + 64, '\0');
-        stream.next_in = reinterpret_cast<Bytef *>(zeros.data());
-        stream.avail_in = static_cast<uInt>(zeros.size());
-        stream.next_out = reinterpret_cast<Bytef *>(out.data());
-        stream.avail_out = static_cast<uInt>(out.size());
-        deflate(&stream, Z_FULL_FLUSH);
-        out.resize(out.size() - stream.avail_out);
-        deflateEnd(&stream);
-        return out;
-    }();
+    static const std::string block = deflated(std::string(kMiB, '\0'), -15, Z_FULL_FLUSH, 9);
     return block;
 }
 

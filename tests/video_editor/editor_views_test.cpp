@@ -52,6 +52,11 @@ protected:
                                            {QString::number(i), start + 0.5, start + 1.0}})
                                .toJson());
         }
+        return editorFromStored(key, list);
+    }
+    // An editor opened on the given stored caption list.
+    std::unique_ptr<VideoEditorPageState> editorFromStored(const QString &key, const Json &list)
+    {
         storeState(key, json::dumpString(list));
         auto state = std::make_unique<VideoEditorPageState>(keyed(key), services());
         state->loadEditorState();
@@ -118,9 +123,7 @@ TEST_F(EditorViewsTest, ACutCaptionCardEndsInTheEllipsisWhereItsOwnWordsRunTo)
         list.push_back(CaptionSegment(cases[i].first, i * 2.0, i * 2.0 + 1.0,
                                       {{cases[i].first, i * 2.0, i * 2.0 + 1.0}})
                            .toJson());
-    storeState(QStringLiteral("k"), json::dumpString(list));
-    auto state = std::make_unique<VideoEditorPageState>(keyed(QStringLiteral("k")), services());
-    state->loadEditorState();
+    auto state = editorFromStored(QStringLiteral("k"), list);
     CaptionTimeline timeline(state.get());
     timeline.resize(900, timeline.height());
     timeline.show();
@@ -172,9 +175,7 @@ TEST_F(EditorViewsTest, TapLatchHighlightsOnlyTheTappedCaptionOnceItIsActive)
 TEST_F(EditorViewsTest, HidingTheActiveCaptionPassesTheHighlightToANeighbour)
 {
     Json list = Json::array({CaptionSegment(QStringLiteral("a"), 0, 1).toJson(), CaptionSegment(QStringLiteral("b"), 1.1, 2).toJson()});
-    storeState(QStringLiteral("near"), json::dumpString(list));
-    auto state = std::make_unique<VideoEditorPageState>(keyed(QStringLiteral("near")), services());
-    state->loadEditorState();
+    auto state = editorFromStored(QStringLiteral("near"), list);
     CaptionTimeline timeline(state.get());
     timeline.resize(600, timeline.height());
     timeline.show();
