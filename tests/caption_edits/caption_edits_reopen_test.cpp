@@ -96,6 +96,30 @@ TEST_F(CaptionEditsTest, TheStoredCaptionsStayTheOriginalWhenTheFetchEndsBeforeT
     EXPECT_EQ(texts(editor->captionSegments()), QStringList({"my first", "my second"}));
 }
 
+TEST_F(CaptionEditsTest, BackToTheOriginalBeforeTheStoredListIsDecodedStoresNothingEmpty)
+{
+    setProject(Json{{"generatedCaptionSentenced", Json::array({Json{{"words", Json::array()}}})}});
+    Json list = Json::array({CaptionSegment(QStringLiteral("my first"), 0, 1).toJson(),
+                             CaptionSegment(QStringLiteral("my second"), 1, 2).toJson()});
+    storeState(QString::fromLatin1(kKey), json::dumpString(list));
+
+    auto editor = open();
+    {
+        HeldWorkers held; // the stored list is still decoding meanwhile
+        editor->loadEditorState(true);
+        editor->applyTranslationResult(translation("Spanish", {{"es1", 0, 1}}), QStringLiteral("es"));
+        editor->switchToOriginalCaptions();
+        EXPECT_EQ(texts(storedCaptions()), QStringList({"my first", "my second"}));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !editor->captionSegments().isEmpty(); }));
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"my first", "my second"}));
+    close(editor);
+
+    editor = reopen();
+    EXPECT_EQ(texts(storedCaptions()), QStringList({"my first", "my second"}));
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"my first", "my second"}));
+}
+
 TEST_F(CaptionEditsTest, ATranslationMadeWhileCaptionsLoadOutlivesTheLateStatusAnswer)
 {
     const QList<TimedCaptionWord> words = timed({{"o1", 0, 0.5}, {"o2", 0.5, 1}, {"o3", 1, 1.5}});

@@ -191,7 +191,8 @@ QCoro::Task<> VideoEditorPageState::restoreSegmentsOffThread(QString storedJson)
         co_return;
     if (decoded.error) {
         logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + *decoded.error);
-    } else if (m_document.generation() == generation) { // captions set meanwhile (a fetch) are newer
+    } else if (m_document.generation() == generation // captions set meanwhile (a fetch) are newer
+               || (m_document.showingOriginal() && m_document.segments().isEmpty())) { // unless there are none
         restoreSegments(std::move(decoded.segments), storedJson);
         // A words-per-segment pick made while the list decoded had nothing to regroup yet.
         if (m_document.wordsPerSegment() != storedWordsPerSegment) {
@@ -564,9 +565,12 @@ void VideoEditorPageState::switchToOriginalCaptions()
     emit translationChanged();
     if (m_document.originalSegments().isEmpty()) {
         try {
-            // With no original to rebuild, the translation must not stay on screen as the original.
-            if (!regroup(true))
+            // With no original to rebuild, the translation must not stay on screen as the original;
+            // nor is the empty list stored: the store still holds the original (it may be decoding).
+            if (!regroup(true)) {
                 replaceSegments({});
+                return;
+            }
         } catch (const std::exception &) {
             logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Error reading caption words: ")
                     + currentErrorText());
