@@ -14,7 +14,7 @@ AnswerReader::AnswerReader(QNetworkReply *reply, qint64 limitBytes, Consumer con
 {
     reply->setReadBufferSize(kReadAheadBytes);
     connect(reply, &QNetworkReply::metaDataChanged, this, &AnswerReader::checkAnnouncedLength);
-    connect(reply, &QNetworkReply::readyRead, this, [this] { readSlice(kSliceBytes); });
+    connect(reply, &QNetworkReply::readyRead, this, &AnswerReader::readThisTurn);
 }
 
 QString AnswerReader::sizeText(qint64 bytes)
@@ -75,16 +75,40 @@ void AnswerReader::checkAnnouncedLength()
         refuse(AnswerDecoder::Refusal::TooLarge);
 }
 
+// However many arrivals the event loop delivers in one pass, together they decode at most one
+// slice; what is left waits for the next pass, which the first arrival of this one has asked for.
+void AnswerReader::readThisTurn()
+{
+    if (!m_turnOpen) {
+        m_turnOpen = true;
+        m_decodedThisTurn = 0;
+        QTimer::singleShot(0, this, [this] {
+            m_turnOpen = false;
+            if (m_moreWaiting) {
+                m_moreWaiting = false;
+                readThisTurn();
+            }
+        });
+    }
+    const qint64 budget = kSliceBytes - m_decodedThisTurn;
+    if (budget <= 0) {
+        m_moreWaiting = true;
+        return;
+    }
+    const qint64 before = m_decoder ? m_decoder->decodedBytes() : 0;
+    m_moreWaiting = !readSlice(budget);
+    m_decodedThisTurn += decoder().decodedBytes() - before;
+}
+
 void AnswerReader::readAvailable()
 {
     readSlice(std::numeric_limits<qint64>::max());
 }
 
-void AnswerReader::readSlice(qint64 sliceBytes)
+bool AnswerReader::readSlice(qint64 sliceBytes)
 {
-    m_continuationPending = false;
     if (m_refusal)
-        return;
+        return true;
     const auto keep = [this](QByteArrayView decoded) {
         // Room for the whole limit at once: pages are touched only as the body fills them,
         // where growing by doubling would copy megabytes on this thread.
@@ -100,26 +124,22 @@ void AnswerReader::readSlice(qint64 sliceBytes)
     char piece[kReadPieceBytes];
     const qint64 decodedBefore = decoder().decodedBytes();
     while (m_reply->isOpen() && m_reply->bytesAvailable() > 0) {
-        if (decoder().decodedBytes() - decodedBefore >= sliceBytes) {
-            // The rest on a later turn of the event loop, so that the window keeps running.
-            if (!m_continuationPending) {
-                m_continuationPending = true;
-                QTimer::singleShot(0, this, [this] { readSlice(kSliceBytes); });
-            }
-            return;
-        }
+        if (decoder().decodedBytes() - decodedBefore >= sliceBytes)
+            return false; // the rest on a later pass of the event loop, so that the window keeps running
+
         const qint64 read = m_reply->read(piece, sizeof piece);
         if (read <= 0)
             break;
         m_bodyStarted = true;
         if (!decoder().add(QByteArrayView(piece, read), keep)) {
             refuse(decoder().refusal());
-            return;
+            return true;
         }
     }
     // Qt lets more of the answer in only once a read has found its buffer empty.
     if (m_reply->isOpen() && !m_reply->isFinished())
         m_reply->read(piece, 1);
+    return true;
 }
 
 void AnswerReader::finish()

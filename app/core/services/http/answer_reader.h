@@ -56,9 +56,10 @@ public:
 
 private:
     void checkAnnouncedLength();
+    void readThisTurn(); // within what this pass of the event loop may still decode
     void readAvailable(); // all there is
-    // At most about sliceBytes decoded in this turn of the event loop, the rest in later ones.
-    void readSlice(qint64 sliceBytes);
+    // Decodes about sliceBytes at most; false when more was waiting.
+    bool readSlice(qint64 sliceBytes);
     void refuse(AnswerDecoder::Refusal refusal);
     void abort();
     AnswerDecoder &decoder();
@@ -69,7 +70,9 @@ private:
     std::unique_ptr<AnswerDecoder> m_decoder; // made with the first body bytes, after redirects
     QByteArray m_body;
     std::optional<AnswerDecoder::Refusal> m_refusal;
-    bool m_continuationPending = false;
+    bool m_turnOpen = false; // a pass of the event loop is reading; its end is queued
+    bool m_moreWaiting = false; // the pass's budget ran out with the answer still waiting
+    qint64 m_decodedThisTurn = 0;
     bool m_bodyStarted = false;
 };
 
