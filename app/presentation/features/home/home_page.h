@@ -88,6 +88,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // VideoPickFlow's step on screen: the processing screen for a picked video, until it closes.
     QCoro::Task<> openProcessingPage(QString videoPath);
     QCoro::Task<> navigateToVideoEditor(QString filePath, QString openKey, QString thumbnail, QString title,
                                         QString trackingKey);

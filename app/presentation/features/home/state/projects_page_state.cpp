@@ -2,7 +2,7 @@
 
 #include "core/utils/log.h"
 #include "domain/repositories/project_repository.h"
-#include "presentation/features/home/caption_previews.h"
+#include "presentation/features/home/state/caption_previews.h"
 #include "presentation/features/home/state/project_path_repair.h"
 #include "presentation/features/home/state/project_thumbnail_job.h"
 #include "presentation/features/home/state/user_profile_fetch.h"
