@@ -9,7 +9,7 @@
 #include "core/services/video/app_video_controller.h"
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
-#include "data/models/video_editor_state_model.h"
+#include "domain/models/video_editor_state_model.h"
 #include "host/plugins/register_plugins.h"
 #include "presentation/features/video_editor/caption_overlay.h"
 #include "presentation/features/video_editor/caption_timeline.h"

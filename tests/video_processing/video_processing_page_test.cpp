@@ -2,11 +2,11 @@
 
 #include "core/errors/app_exception.h"
 #include "data/models/caption_request_model.h"
-#include "data/models/media_model.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_messages.h"
 #include "data/repositories/video_repository_impl.h"
+#include "domain/models/media_model.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/video_processing/caption_upload_job.h"
 #include "presentation/features/video_processing/network_reachability.h"

@@ -12,8 +12,8 @@
 #include "core/utils/log.h"
 #include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
-#include "data/models/media_model.h"
 #include "data/repositories/video_messages.h"
+#include "domain/models/media_model.h"
 
 #include <QCoroFuture>
 #include <QDir>
