@@ -1,6 +1,7 @@
 #include "repositories/repository_fixture.h"
 
 #include "core/errors/app_exception.h"
+#include "data/datasources/store_model.h"
 #include "data/models/caption_request_model.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"
@@ -11,7 +12,6 @@
 #include "presentation/features/video_processing/caption_upload_job.h"
 #include "presentation/features/video_processing/network_reachability.h"
 #include "presentation/features/video_processing/video_processing_page.h"
-#include "store_model.h"
 #include "support/files_under.h"
 #include "support/media_clips.h"
 #include "support/page_host.h"
