@@ -1,16 +1,22 @@
-# Fails when a source file under one of ROOTS has an include whose path matches FORBIDDEN from the
-# start of one of its segments: FORBIDDEN "presentation/" catches "presentation/x.h",
-# "app/presentation/x.h" and "../../presentation/x.h", not "representation/x.h".
+# Fails when a source file under one of ROOTS (folders, or single files) has an include whose path
+# matches FORBIDDEN from the start of one of its segments: FORBIDDEN "presentation/" catches
+# "presentation/x.h", "app/presentation/x.h" and "../../presentation/x.h", not "representation/x.h".
 set(offences "")
 foreach(root IN LISTS ROOTS)
-  file(GLOB_RECURSE sources "${root}/*.h" "${root}/*.cpp")
+  if(IS_DIRECTORY "${root}")
+    file(GLOB_RECURSE sources "${root}/*.h" "${root}/*.cpp")
+    set(base "${root}")
+  else()
+    file(GLOB sources "${root}")
+    get_filename_component(base "${root}" DIRECTORY)
+  endif()
   if(NOT sources)
     message(FATAL_ERROR "No sources under ${root}")
   endif()
   foreach(source IN LISTS sources)
     file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*/)?(${FORBIDDEN})")
     foreach(line IN LISTS lines)
-      file(RELATIVE_PATH name "${root}" "${source}")
+      file(RELATIVE_PATH name "${base}" "${source}")
       string(STRIP "${line}" line)
       string(APPEND offences "\n  ${name}: ${line}")
     endforeach()

@@ -13,6 +13,7 @@
 #include "store/box.h"                    // the store
 #include "../../app/data/datasources/store_model.h" // the store binding, by a relative path
 #include "data/datasources/database_service.h" // the database service
-#include "core/services/credential_store.h" // none: core lies under every layer
-#include "platform/preferences.h"         // none: the host's interfaces
+#include "core/services/credential_store.h" // core, under every layer of App
+#include "host/plugins/register_plugins.h" // the host
+#include "platform/preferences.h"         // none: the host's interfaces lie under every layer
 #include "representation/metadata/store.h" // none: a forbidden name starts a path segment
