@@ -1,9 +1,9 @@
 // Store throughput: puts, queries by tracking key and removes of 10,000 MediaModel records, and
 // the time DatabaseService.initialize takes on a store that already holds them. Each figure is
 // shown beside a baseline measured in the same run on the same disk.
-#include "core/services/database_service.h"
 #include "core/utils/standard_directories.h"
-#include "store_model.h"
+#include "data/datasources/database_service.h"
+#include "data/datasources/store_model.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

@@ -4,12 +4,13 @@
 // timeline's paint times and the longest event-loop gap.
 #include "support/editor_bench_support.h"
 
-#include "core/services/database_service.h"
 #include "core/services/video/mpv_library.h"
 #include "core/services/video/app_video_controller.h"
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
-#include "data/models/video_editor_state_model.h"
+#include "data/datasources/database_service.h"
+#include "data/datasources/store_model.h"
+#include "domain/models/video_editor_state_model.h"
 #include "host/plugins/register_plugins.h"
 #include "presentation/features/video_editor/caption_overlay.h"
 #include "presentation/features/video_editor/caption_timeline.h"
@@ -18,7 +19,6 @@
 #include "presentation/shared/video_view.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
-#include "store_model.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -3,20 +3,20 @@
 // What the caption editor benchmarks share: an open store, a generated clip, stored captions for
 // it, the editor page in a window, and watches on the event loop.
 #include "core/models/caption_segment.h"
-#include "core/services/database_service.h"
 #include "core/services/video/mpv_library.h"
 #include "core/utils/json.h"
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
-#include "data/models/video_editor_state_model.h"
+#include "data/datasources/database_service.h"
+#include "data/datasources/store_model.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
+#include "domain/models/video_editor_state_model.h"
 #include "host/plugins/register_plugins.h"
 #include "presentation/features/video_editor/video_editor_page.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
-#include "store_model.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
 // The store's record check and readers on arbitrary bytes: a record is either refused with a
 // DatabaseException or read whole, for every entity.
 #include "core/errors/app_exception.h"
+#include "data/datasources/store_model.h"
 #include "store/record_codec.h"
-#include "store_model.h"
 
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 #include "support/media_clips.h"
 
 #include "core/utils/clock.h"
+#include "data/datasources/store_model.h"
 #include "data/repositories/project_repository_impl.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/navigator.h"
@@ -16,7 +17,6 @@
 #include "presentation/features/profile/profile_page.h"
 #include "presentation/shared/snack_bar.h"
 #include "presentation/theme/app_theme.h"
-#include "store_model.h"
 
 #include <QPointer>
 #include <QStackedWidget>

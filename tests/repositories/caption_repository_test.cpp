@@ -1,8 +1,8 @@
 #include "repository_fixture.h"
 
+#include "data/datasources/store_model.h"
 #include "data/models/caption_request_model.h"
 #include "data/repositories/caption_repository_impl.h"
-#include "store_model.h"
 
 namespace quillet::test {
 namespace {

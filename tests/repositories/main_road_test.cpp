@@ -2,11 +2,11 @@
 
 #include "core/services/media/media_probe.h"
 #include "core/services/media/video_to_audio_converter.h"
+#include "data/datasources/store_model.h"
 #include "data/models/caption_request_model.h"
-#include "data/models/media_model.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
-#include "store_model.h"
+#include "domain/models/media_model.h"
 #include "support/media_clips.h"
 
 #include <QDir>

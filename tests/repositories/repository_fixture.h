@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/services/database_service.h"
 #include "core/utils/standard_directories.h"
+#include "data/datasources/database_service.h"
 #include "network/network_fixture.h"
 #include "support/registered_ffmpeg_runner.h"
 #include "support/scripted_file_dialogs.h"

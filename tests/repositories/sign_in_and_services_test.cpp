@@ -1,10 +1,10 @@
 #include "repository_fixture.h"
 
-#include "core/services/app_update_service.h"
-#include "core/services/style_preset_service.h"
 #include "core/utils/clock.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/user_repository.h"
+#include "data/services/app_update_service.h"
+#include "data/services/style_preset_service.h"
 
 namespace quillet::test {
 namespace {

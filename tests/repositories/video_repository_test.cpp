@@ -1,10 +1,10 @@
 #include "repository_fixture.h"
 
 #include "core/utils/clock.h"
-#include "data/models/media_model.h"
+#include "data/datasources/store_model.h"
 #include "data/repositories/video_messages.h"
 #include "data/repositories/video_repository_impl.h"
-#include "store_model.h"
+#include "domain/models/media_model.h"
 
 #include <QDir>
 #include <QFileInfo>

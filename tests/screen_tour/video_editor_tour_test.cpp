@@ -1,15 +1,15 @@
 #include "tour_frame.h"
 
-#include "core/services/database_service.h"
 #include "core/services/http/http_client.h"
 #include "core/utils/standard_directories.h"
+#include "data/datasources/database_service.h"
+#include "data/datasources/store_model.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "fake_service/fake_caption_service.h"
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/video_editor_page.h"
-#include "store_model.h"
 #include "support/await_task.h"
 #include "support/media_clips.h"
 

@@ -1,7 +1,7 @@
 #include "scripted_startup.h"
 
-#include "core/services/database_service.h"
 #include "core/utils/standard_directories.h"
+#include "data/datasources/database_service.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/init_error_widget.h"
 #include "presentation/app/navigator.h"

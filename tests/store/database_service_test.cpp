@@ -1,7 +1,7 @@
 #include "core/errors/app_exception.h"
-#include "core/services/database_service.h"
+#include "data/datasources/database_service.h"
+#include "data/datasources/store_model.h"
 #include "store/store_fixture.h"
-#include "store_model.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

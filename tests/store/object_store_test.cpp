@@ -1,6 +1,6 @@
 #include "core/errors/app_exception.h"
-#include "core/services/database_service.h"
-#include "store_model.h"
+#include "data/datasources/database_service.h"
+#include "data/datasources/store_model.h"
 
 #include <QTemporaryDir>
 

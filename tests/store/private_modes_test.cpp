@@ -1,11 +1,11 @@
 // The store, the video copies and the render folders are for this account alone, whatever the
 // umask and whatever an earlier version left behind.
-#include "core/services/database_service.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/standard_directories.h"
+#include "data/datasources/database_service.h"
+#include "data/datasources/store_model.h"
 #include "data/repositories/video_repository_impl.h"
 #include "store/store_fixture.h"
-#include "store_model.h"
 #include "support/await_task.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "core/services/database_service.h"
 #include "core/utils/clock.h"
+#include "data/datasources/database_service.h"
+#include "data/datasources/store_model.h"
 #include "store/record_codec.h"
-#include "store_model.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 // Writes numbered MediaModel records into the store in a directory, printing each id once its
 // put has returned (committed), until the given count is reached or the process is killed.
-#include "core/services/database_service.h"
-#include "store_model.h"
+#include "data/datasources/database_service.h"
+#include "data/datasources/store_model.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/services/database_service.h"
 #include "core/utils/json.h"
-#include "store_model.h"
+#include "data/datasources/database_service.h"
+#include "data/datasources/store_model.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,12 +2,12 @@
 
 #include "repositories/repository_fixture.h"
 
-#include "core/services/style_preset_service.h"
+#include "data/datasources/store_model.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
+#include "data/services/style_preset_service.h"
 #include "presentation/features/video_editor/video_editor_page_state.h"
-#include "store_model.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

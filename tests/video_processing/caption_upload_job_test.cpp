@@ -1,13 +1,13 @@
 #include "repositories/repository_fixture.h"
 
+#include "data/datasources/store_model.h"
 #include "data/models/caption_request_model.h"
-#include "data/models/media_model.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_messages.h"
 #include "data/repositories/video_repository_impl.h"
+#include "domain/models/media_model.h"
 #include "presentation/features/video_processing/caption_upload_job.h"
-#include "store_model.h"
 #include "support/files_under.h"
 #include "support/media_clips.h"
 

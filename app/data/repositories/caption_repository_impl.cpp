@@ -1,10 +1,10 @@
 #include "data/repositories/caption_repository_impl.h"
 
-#include "core/services/database_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "data/datasources/database_service.h"
+#include "data/datasources/store_model.h"
 #include "data/models/caption_request_model.h"
-#include "store_model.h"
 
 namespace quillet {
 

@@ -1,11 +1,11 @@
 #include "data/repositories/project_repository_impl.h"
 
-#include "core/services/database_service.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/clock.h"
 #include "core/utils/file_paths.h"
 #include "core/utils/standard_directories.h"
-#include "store_model.h"
+#include "data/datasources/database_service.h"
+#include "data/datasources/store_model.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,6 @@
 
 #include "build_settings.h"
 #include "core/constants/api_constants.h"
-#include "core/services/database_service.h"
 #include "core/services/file_dialog_answer.h"
 #include "core/services/http/logging_interceptor.h"
 #include "core/services/http/service_address_policy.h"
@@ -12,8 +11,9 @@
 #include "core/utils/log.h"
 #include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
-#include "data/models/media_model.h"
+#include "data/datasources/database_service.h"
 #include "data/repositories/video_messages.h"
+#include "domain/models/media_model.h"
 
 #include <QCoroFuture>
 #include <QDir>

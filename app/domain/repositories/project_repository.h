@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/errors/result.h"
-#include "data/models/media_model.h"
-#include "data/models/video_editor_state_model.h"
+#include "domain/models/media_model.h"
+#include "domain/models/video_editor_state_model.h"
 #include "domain/repositories/caption_preview_reader.h"
 #include "domain/repositories/stored_project.h"
 

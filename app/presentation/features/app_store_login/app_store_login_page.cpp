@@ -1,7 +1,7 @@
 #include "presentation/features/app_store_login/app_store_login_page.h"
 
 #include "core/errors/app_exception.h"
-#include "core/services/app_store_auth_service.h"
+#include "data/services/app_store_auth_service.h"
 #include "l10n/app_localizations.h"
 #include "platform/plugin_registry.h"
 #include "platform/url_opener.h"

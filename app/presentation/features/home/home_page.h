@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/media_model.h"
 #include "data/models/user_profile.h"
+#include "domain/models/media_model.h"
 #include "presentation/features/home/home_routes.h"
 #include "presentation/features/main_navigation/projects_page_interface.h"
 

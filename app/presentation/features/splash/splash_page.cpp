@@ -2,11 +2,11 @@
 
 #include "core/errors/app_exception.h"
 #include "core/services/app_store_region_service.h"
-#include "core/services/app_update_service.h"
 #include "core/services/auth_token_manager.h"
 #include "core/services/http/http_client.h"
 #include "core/utils/time_limit.h"
 #include "data/repositories/user_repository.h"
+#include "data/services/app_update_service.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/app_routes.h"
 #include "presentation/app/navigator.h"

@@ -2,7 +2,6 @@
 
 #include "core/errors/error_code.h"
 #include "core/services/render/overlay_direct_compositor.h"
-#include "core/services/style_preset_service.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/caption_segmentation.h"
 #include "core/utils/log.h"
@@ -10,6 +9,7 @@
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
+#include "data/services/style_preset_service.h"
 #include "presentation/features/video_editor/state/saved_caption_merge.h"
 
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "core/utils/caption_painter.h"
 #include "core/utils/json.h"
 #include "data/models/style_preset.h"
-#include "data/models/video_editor_state_model.h"
+#include "domain/models/video_editor_state_model.h"
 #include "domain/repositories/caption_repository.h"
 #include "presentation/features/video_editor/position_notifier.h"
 #include "presentation/features/video_editor/state/active_caption_lookup.h"

@@ -5,7 +5,7 @@
 #include "core/services/media/video_to_audio_converter.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/log.h"
-#include "data/models/media_model.h"
+#include "domain/models/media_model.h"
 #include "domain/repositories/caption_repository.h"
 #include "domain/repositories/project_repository.h"
 #include "domain/repositories/video_repository.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/errors/result.h"
-#include "data/models/media_model.h"
+#include "domain/models/media_model.h"
 #include "domain/repositories/stored_project.h"
 
 #include <QSet>

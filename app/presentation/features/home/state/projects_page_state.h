@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/media_model.h"
+#include "domain/models/media_model.h"
 
 #include <QObject>
 

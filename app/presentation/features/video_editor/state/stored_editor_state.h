@@ -3,7 +3,7 @@
 #include "core/errors/result.h"
 #include "core/models/caption_segment.h"
 #include "core/models/caption_style.h"
-#include "data/models/video_editor_state_model.h"
+#include "domain/models/video_editor_state_model.h"
 
 #include <QCoroTask>
 #include <QList>

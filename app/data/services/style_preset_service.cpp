@@ -1,4 +1,4 @@
-#include "core/services/style_preset_service.h"
+#include "data/services/style_preset_service.h"
 
 #include "core/utils/clock.h"
 #include "platform/plugin_registry.h"

@@ -1,4 +1,4 @@
-#include "core/services/app_store_auth_service.h"
+#include "data/services/app_store_auth_service.h"
 
 namespace quillet {
 

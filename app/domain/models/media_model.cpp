@@ -1,4 +1,4 @@
-#include "data/models/media_model.h"
+#include "domain/models/media_model.h"
 
 #include "core/utils/clock.h"
 

@@ -1,4 +1,4 @@
-#include "store_model.h"
+#include "data/datasources/store_model.h"
 
 namespace quillet {
 namespace {

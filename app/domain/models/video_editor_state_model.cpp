@@ -1,4 +1,4 @@
-#include "data/models/video_editor_state_model.h"
+#include "domain/models/video_editor_state_model.h"
 
 #include "core/utils/clock.h"
 

@@ -2,9 +2,9 @@
 
 #include "data/models/caption_request_model.h"
 #include "data/models/file_model.h"
-#include "data/models/media_model.h"
 #include "data/models/user_model.h"
-#include "data/models/video_editor_state_model.h"
+#include "domain/models/media_model.h"
+#include "domain/models/video_editor_state_model.h"
 #include "store/box.h"
 #include "store/store_model_definition.h"
 

@@ -1,9 +1,9 @@
-#include "core/services/database_service.h"
+#include "data/datasources/database_service.h"
 
 #include "core/errors/app_exception.h"
 #include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
-#include "store_model.h"
+#include "data/datasources/store_model.h"
 
 #include <QDir>
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,4 +1,4 @@
-#include "core/services/app_update_service.h"
+#include "data/services/app_update_service.h"
 
 #include "build_settings.h"
 #include "data/repositories/auth_repository.h"
