@@ -3,6 +3,7 @@
 #include "core/services/database_service.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/standard_directories.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "store/store_fixture.h"
 #include "store_model.h"
@@ -87,7 +88,7 @@ TEST_F(PrivateModesTest, StoreFilesVideoCopiesAndTheirFoldersAreForThisAccountOn
         writeFile(source, 0644);
         const std::optional<QString> copy = QCoro::waitFor(VideoLocalStorage::ensurePersisted(source, QStringLiteral("key")));
         ASSERT_TRUE(copy);
-        VideoRepositoryImpl repository;
+        VideoRepositoryImpl repository(HttpClient::instance(), std::make_shared<ProjectRepositoryImpl>(service));
         const Result<QString> session = test::awaitTask(repository.createSessionDirectory());
         ASSERT_TRUE(session.isSuccess());
 

@@ -73,9 +73,9 @@ protected:
     Run upload(DatabaseService &store, QStringList titles = {QStringLiteral("Road trip")},
                std::function<void(CaptionUploadJob &, const Event &)> react = {})
     {
-        CaptionUploadJob job(std::make_shared<VideoRepositoryImpl>(m_client, store),
-                             std::make_shared<CaptionRepositoryImpl>(m_client, store),
-                             std::make_shared<ProjectRepositoryImpl>(store));
+        const auto projects = std::make_shared<ProjectRepositoryImpl>(store);
+        CaptionUploadJob job(std::make_shared<VideoRepositoryImpl>(m_client, projects),
+                             std::make_shared<CaptionRepositoryImpl>(m_client, projects), projects);
         Run run;
         const auto told = [&](const Event &event) {
             run.events.push_back(event);

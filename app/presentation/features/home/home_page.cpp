@@ -7,10 +7,11 @@
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
 #include "core/utils/standard_directories.h"
-#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/user_repository.h"
-#include "data/repositories/video_repository_impl.h"
+#include "domain/repositories/project_repository.h"
+#include "domain/repositories/video_repository.h"
 #include "l10n/app_localizations.h"
+#include "presentation/app/application_repositories.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/home/caption_previews.h"
 #include "presentation/features/home/project_card.h"
@@ -50,7 +51,11 @@ constexpr std::chrono::milliseconds kDeleteMessageDuration{2000};
 HomePageServices withDefaults(HomePageServices services)
 {
     if (!services.projects)
-        services.projects = ProjectRepositoryImpl::shared();
+        services.projects = ApplicationRepositories::projects();
+    if (!services.videoRepository)
+        services.videoRepository = ApplicationRepositories::videos();
+    if (!services.userRepository)
+        services.userRepository = ApplicationRepositories::users();
     return services;
 }
 
@@ -196,9 +201,6 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
                 card->refreshPreview();
         }
     });
-    HttpClient &client = m_services.client ? *m_services.client : HttpClient::instance();
-    m_videoRepository = std::make_shared<VideoRepositoryImpl>(client);
-    m_userRepository = std::make_shared<UserRepository>(client);
     m_tokenManager = std::make_shared<AuthTokenManager>();
     if (!m_services.processingPage)
         m_services.processingPage = makeVideoProcessingPage;
@@ -580,7 +582,7 @@ QCoro::Task<> HomePage::fetchUserProfile(bool force)
     QPointer<HomePage> self(this);
     // Held by the task, so a page closed mid-request leaves them alive until it ends.
     const auto tokens = m_tokenManager;
-    const auto users = m_userRepository;
+    const auto users = m_services.userRepository;
     m_isLoadingProfile = true;
     ++m_profileRequestsRunning;
     try {
@@ -631,7 +633,7 @@ void HomePage::onCreateCaptionPressed()
 QCoro::Task<> HomePage::pickVideoFromDevice()
 {
     QPointer<HomePage> self(this);
-    const auto videos = m_videoRepository;
+    const auto videos = m_services.videoRepository;
     m_isPickingVideo = true;
     updateCreateButtons();
     try {

@@ -28,20 +28,21 @@ namespace quillet {
 
 class AuthTokenManager;
 class CaptionPreviews;
-class HttpClient;
 class ProjectCard;
 class ProjectGrid;
 class ProjectRepository;
 struct ProjectCardValues;
 class ThumbnailImages;
 class UserRepository;
-class VideoRepositoryImpl;
+class VideoRepository;
 
-// What the projects screen works with; tests put in their own store, client and pages.
+// What the projects screen works with. Empty members are the application's own; tests put in
+// their own store, service and pages.
 struct HomePageServices
 {
-    std::shared_ptr<ProjectRepository> projects; // the application's projects when null
-    HttpClient *client = nullptr;                // the shared client when null
+    std::shared_ptr<ProjectRepository> projects;
+    std::shared_ptr<VideoRepository> videoRepository; // picks the video of a new project
+    std::shared_ptr<UserRepository> userRepository;   // the profile beside the projects
     std::function<QWidget *(const AppLocalizations &texts, const QString &videoPath)> processingPage =
         makeVideoProcessingPage;
     std::function<QWidget *(const VideoEditorArguments &arguments)> editorPage = makeVideoEditorPage;
@@ -126,8 +127,6 @@ private:
     std::optional<UserProfile> m_userProfile;
     bool m_isLoadingProfile = false;
     int m_profileRequestsRunning = 0;
-    std::shared_ptr<VideoRepositoryImpl> m_videoRepository;
-    std::shared_ptr<UserRepository> m_userRepository;
     std::shared_ptr<AuthTokenManager> m_tokenManager;
 
     QStackedWidget *m_body = nullptr;
