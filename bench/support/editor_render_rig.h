@@ -89,7 +89,8 @@ public:
         editor.captions = [this] { return VideoRenderFlow::Captions{m_captions, {}}; };
         editor.style = [style] { return style; };
         editor.texts = [] { return std::cref(lookupAppLocalizations(QStringLiteral("fa"))); };
-        m_flow = std::make_unique<VideoRenderFlow>(editor, ApplicationRepositories::videos());
+        m_flow = std::make_unique<VideoRenderFlow>(editor, ApplicationRepositories::videos(),
+                                                   ApplicationRepositories::projects());
         m_overlay = new RenderingOverlay(&m_window);
         m_overlay->show();
         QObject::connect(m_flow.get(), &VideoRenderFlow::stateChanged, m_overlay,

@@ -93,7 +93,7 @@ protected:
         editor.captions = [this] { return VideoRenderFlow::Captions{m_segments, m_hidden}; };
         editor.style = [this] { return m_style; };
         editor.texts = [] { return std::cref(lookupAppLocalizations(QStringLiteral("en"))); };
-        m_flow = std::make_unique<VideoRenderFlow>(editor, m_repository);
+        m_flow = std::make_unique<VideoRenderFlow>(editor, m_repository, ApplicationRepositories::projects());
         QObject::connect(m_flow.get(), &VideoRenderFlow::stateChanged, [this] {
             const RenderingOverlay::Panel panel = RenderingOverlay::panelFor(m_flow->state());
             if (m_flow->state().isRendering && (m_panels.isEmpty() || m_panels.last() != panel))
