@@ -2,7 +2,7 @@
 
 #include "core/services/media/media_probe.h"
 #include "core/services/media/video_to_audio_converter.h"
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
 #include "data/models/media_model.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"

@@ -1,7 +1,7 @@
 #include "core/services/database_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/standard_directories.h"
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
 #include "data/repositories/project_repository_impl.h"
 #include "store/store_fixture.h"
 #include "store_model.h"

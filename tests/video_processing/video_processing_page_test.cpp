@@ -1,7 +1,7 @@
 #include "repositories/repository_fixture.h"
 
 #include "core/errors/app_exception.h"
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
 #include "data/models/media_model.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"

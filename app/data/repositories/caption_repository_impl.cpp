@@ -1,7 +1,7 @@
 #include "data/repositories/caption_repository_impl.h"
 
 #include "core/utils/log.h"
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
 #include "domain/repositories/project_repository.h"
 
 namespace quillet {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/errors/result.h"
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
 #include "data/models/media_model.h"
 #include "data/models/video_editor_state_model.h"
 #include "domain/repositories/caption_preview_reader.h"
