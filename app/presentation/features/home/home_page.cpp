@@ -1,29 +1,28 @@
 #include "presentation/features/home/home_page.h"
 
-#include "core/errors/error_code.h"
 #include "core/services/auth_token_manager.h"
-#include "core/services/media/video_thumbnail_generator.h"
 #include "core/utils/clock.h"
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
-#include "core/utils/standard_directories.h"
 #include "data/repositories/user_repository.h"
 #include "domain/repositories/project_repository.h"
 #include "domain/repositories/video_repository.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/application_repositories.h"
 #include "presentation/app/navigator.h"
-#include "presentation/features/home/caption_previews.h"
 #include "presentation/features/home/project_card.h"
 #include "presentation/features/home/project_formatting.h"
 #include "presentation/features/home/project_grid.h"
+#include "presentation/features/home/state/caption_previews.h"
+#include "presentation/features/home/state/projects_page_state.h"
+#include "presentation/features/home/state/user_profile_fetch.h"
+#include "presentation/features/home/state/video_pick_flow.h"
 #include "presentation/features/home/thumbnail_view.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/snack_bar.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/theme/app_theme.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -192,16 +191,27 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
     : QWidget(parent)
     , m_services(withDefaults(std::move(services)))
     , m_thumbnailImages(std::make_shared<ThumbnailImages>())
-    , m_captionPreviews(new CaptionPreviews(m_services.projects, this))
 {
     setObjectName(QStringLiteral("homePage"));
-    connect(m_captionPreviews, &CaptionPreviews::changed, this, [this](const QString &trackingKey) {
+    auto tokenManager = std::make_shared<AuthTokenManager>();
+    m_state = new ProjectsPageState(m_services.projects, std::move(tokenManager), m_services.userRepository, this);
+    m_videoPick = new VideoPickFlow(m_services.videoRepository,
+                                    [this](QString path) { return openProcessingPage(std::move(path)); }, this);
+    connect(&m_state->previews(), &CaptionPreviews::changed, this, [this](const QString &trackingKey) {
         for (ProjectCard *card : cards()) {
             if (card->values().trackingKey == trackingKey)
                 card->refreshPreview();
         }
     });
-    m_tokenManager = std::make_shared<AuthTokenManager>();
+    connect(m_state, &ProjectsPageState::loadStarted, this, &HomePage::showBody);
+    connect(m_state, &ProjectsPageState::loaded, this, &HomePage::showLoadedProjects);
+    connect(m_state, &ProjectsPageState::projectChanged, this, [this](int index) { m_grid->rebind(index); });
+    connect(m_state, &ProjectsPageState::thumbnailStored, this, &HomePage::thumbnailStored);
+    connect(&m_state->profile(), &UserProfileFetch::finished, this, &HomePage::profileFetchFinished);
+    connect(m_videoPick, &VideoPickFlow::pickingChanged, this, &HomePage::updateCreateButtons);
+    connect(m_videoPick, &VideoPickFlow::processingClosed, m_state, &ProjectsPageState::load);
+    connect(m_videoPick, &VideoPickFlow::failed, this,
+            [this] { SnackBar::show(this, textsFor(this).videoSelectionFailed()); });
     if (!m_services.processingPage)
         m_services.processingPage = makeVideoProcessingPage;
     if (!m_services.editorPage)
@@ -244,20 +254,42 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
 
     // "Resumed": the application becomes active again.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive) {
-            loadProjects();
-            fetchUserProfile();
-        }
+        if (state == Qt::ApplicationActive)
+            refreshProjects();
     });
-    loadProjects();
-    fetchUserProfile();
+    refreshProjects();
 }
 
 HomePage::~HomePage() = default;
 
-ProjectRepository &HomePage::repository() const
+const std::vector<MediaModel> &HomePage::projects() const
 {
-    return *m_services.projects;
+    return m_state->projects();
+}
+
+bool HomePage::isLoading() const
+{
+    return m_state->isLoading();
+}
+
+bool HomePage::isPickingVideo() const
+{
+    return m_videoPick->isPicking();
+}
+
+const std::optional<UserProfile> &HomePage::userProfile() const
+{
+    return m_state->profile().profile();
+}
+
+bool HomePage::isLoadingProfile() const
+{
+    return m_state->profile().isLoading();
+}
+
+int HomePage::profileRequestsRunning() const
+{
+    return m_state->profile().requestsRunning();
 }
 
 void HomePage::buildToolbar(QWidget *toolbar)
@@ -274,7 +306,7 @@ void HomePage::buildToolbar(QWidget *toolbar)
     row->addWidget(title);
     row->addStretch();
     auto *create = new CreateButton(false);
-    connect(create, &QPushButton::clicked, this, &HomePage::onCreateCaptionPressed);
+    connect(create, &QPushButton::clicked, m_videoPick, &VideoPickFlow::start);
     row->addWidget(create);
     m_createButtons << create;
 }
@@ -288,7 +320,7 @@ QWidget *HomePage::buildEmptyState()
     auto *column = new QVBoxLayout;
     column->setSpacing(16);
     auto *create = new CreateButton(true);
-    connect(create, &QPushButton::clicked, this, &HomePage::onCreateCaptionPressed);
+    connect(create, &QPushButton::clicked, m_videoPick, &VideoPickFlow::start);
     m_createButtons << create;
     column->addWidget(create, 0, Qt::AlignHCenter);
     column->addSpacing(16);
@@ -329,11 +361,11 @@ void HomePage::showEvent(QShowEvent *event)
         ->setText(texts.projectsEmptyLine1() + QLatin1Char('\n') + texts.projectsEmptyLine2());
     updateCreateButtons();
     if (!m_didInitDependencies) {
-        if (!m_userProfile && !m_isLoadingProfile)
-            fetchUserProfile();
+        if (!userProfile() && !isLoadingProfile())
+            m_state->profile().fetch();
         m_didInitDependencies = true;
         // Cards bound before the page had its frame carry the frame's texts now.
-        m_grid->setCount(int(m_projects.size()));
+        m_grid->setCount(int(projects().size()));
     }
 }
 
@@ -342,178 +374,35 @@ void HomePage::updateCreateButtons()
     const AppLocalizations &texts = textsFor(this);
     for (CreateButton *button : std::as_const(m_createButtons)) {
         button->setTexts(texts.projectsCreateSubtitle(), texts.projectsPreparing());
-        button->setBusy(m_isPickingVideo);
+        button->setBusy(isPickingVideo());
     }
 }
 
 void HomePage::showBody()
 {
-    if (m_isLoading)
+    if (isLoading())
         m_body->setCurrentWidget(m_loadingView);
-    else if (!m_projects.empty())
+    else if (!projects().empty())
         m_body->setCurrentWidget(m_gridArea);
     else
         m_body->setCurrentWidget(m_emptyView);
 }
 
-// ---- Loading ----
-
-QCoro::Task<> HomePage::loadProjects()
+void HomePage::showLoadedProjects()
 {
-    QPointer<HomePage> self(this);
-    const std::shared_ptr<ProjectRepository> projects = m_services.projects;
-    m_isLoading = true;
-    showBody();
-    // Read and checked on a worker; only the repairs are written here, through the store's one
-    // writing connection.
-    const Result<std::vector<StoredProject>> read = co_await projects->readVideoProjects();
-    std::optional<QString> error;
-    std::vector<MediaModel> records;
-    if (read.isError()) {
-        error = read.failure().message();
-    } else {
-        if (!self)
-            co_return;
-        QSet<qint64> gone;
-        const Result<std::vector<MediaModel>> checked = checkLoadedProjects(read.data(), gone);
-        if (checked.isError()) {
-            error = checked.failure().message();
-        } else {
-            records = checked.data();
-            error = co_await regenerateMissingThumbnails(records, gone);
-            if (!self)
-                co_return;
-            std::erase_if(records, [&](const MediaModel &record) { return gone.contains(record.id); });
-        }
-    }
-    if (error) {
-        Log::line(QStringLiteral("Error loading projects: ") + *error);
-        if (!self)
-            co_return;
-        m_projects.clear();
-    } else {
-        // Previews follow captions edited since the last load.
-        m_captionPreviews->markOutdated();
-        m_projects = std::move(records);
-    }
-    m_isLoading = false;
-    m_grid->setCount(int(m_projects.size()));
+    m_grid->setCount(int(projects().size()));
     showBody();
     emit projectsLoaded();
 }
 
-Result<std::vector<MediaModel>> HomePage::checkLoadedProjects(const std::vector<StoredProject> &found, QSet<qint64> &gone)
-{
-    ProjectRepository &projects = repository();
-    QStringList lines{QStringLiteral("[HomePage._loadProjects] Loaded %1 video medias from database").arg(found.size())};
-    std::vector<MediaModel> records;
-    records.reserve(found.size());
-    for (const StoredProject &project : found) {
-        MediaModel record = project.record;
-        if (project.resolvedPath && *project.resolvedPath != record.filePath) {
-            // Written onto the record as stored now: the editor may have changed it, or the
-            // user removed it, while this load was reading.
-            const Result<StoredProjectUpdate> repair = projects.repairVideoPath(record.id, record.filePath, *project.resolvedPath);
-            if (repair.isError())
-                return repair.failure();
-            if (!repair.data().record) {
-                gone.insert(record.id);
-                continue;
-            }
-            if (repair.data().written)
-                lines << QStringLiteral("[HomePage._loadProjects] Repaired media %1 path -> %2").arg(record.id).arg(*project.resolvedPath);
-            record = *repair.data().record;
-        }
-        if (!record.filePath || record.filePath->isEmpty()) {
-            lines << QStringLiteral("[HomePage._loadProjects] Warning: media %1 has no file path").arg(record.id);
-            records.push_back(std::move(record));
-            continue;
-        }
-        // The worker looked at the file, unless a newer path was stored meanwhile.
-        const QString path = withoutFileScheme(*record.filePath);
-        std::optional<qint64> size = project.checkedSize;
-        if (path != project.checkedPath) {
-            const QFileInfo file(path);
-            size = file.isFile() ? std::optional<qint64>(file.size()) : std::nullopt;
-        }
-        if (size)
-            lines << QStringLiteral("[HomePage._loadProjects] Media %1 file exists (%2 bytes): %3")
-                         .arg(record.id).arg(*size).arg(*record.filePath);
-        else
-            lines << QStringLiteral("[HomePage._loadProjects] Media %1 file does not exist: %2")
-                         .arg(record.id).arg(*record.filePath);
-        records.push_back(std::move(record));
-    }
-    Log::block(lines);
-    return Success<std::vector<MediaModel>>{std::move(records)};
-}
-
-QCoro::Task<std::optional<QString>> HomePage::regenerateMissingThumbnails(std::vector<MediaModel> &records, QSet<qint64> &gone)
-{
-    QPointer<HomePage> self(this);
-    const std::shared_ptr<ProjectRepository> projects = m_services.projects;
-    for (MediaModel &record : records) {
-        if (gone.contains(record.id) || (record.thumbnailBase64 && !record.thumbnailBase64->isEmpty()))
-            continue;
-        QString failure;
-        try {
-            if (!record.filePath || record.filePath->isEmpty()) {
-                Log::line(QStringLiteral("[HomePage] Skipping thumbnail for media %1: no file path").arg(record.id));
-                continue;
-            }
-            const QString path = withoutFileScheme(*record.filePath);
-            if (!QFileInfo(path).isFile()) {
-                Log::line(QStringLiteral("[HomePage] Skipping thumbnail for media %1: file not found: %2").arg(record.id).arg(path));
-                continue;
-            }
-            const QString thumbnail = co_await VideoThumbnailGenerator::generateThumbnail(path);
-            if (!self)
-                co_return std::nullopt;
-            // The record may have been removed or changed while ffmpeg ran: only the thumbnail
-            // is written, and only onto a record that still exists.
-            const Result<StoredProjectUpdate> stored = projects->storeThumbnail(record.id, thumbnail);
-            if (stored.isError()) {
-                failure = stored.failure().message();
-            } else if (!stored.data().record) {
-                gone.insert(record.id);
-                Log::line(QStringLiteral("[HomePage] Media %1 was removed while its thumbnail was made").arg(record.id));
-                continue;
-            } else {
-                record = *stored.data().record;
-                Log::line(QStringLiteral("[HomePage] Generated thumbnail for media %1 (%2 characters)").arg(record.id).arg(thumbnail.size()));
-                const auto shown = std::find_if(m_projects.begin(), m_projects.end(),
-                                                [&](const MediaModel &project) { return project.id == record.id; });
-                if (shown != m_projects.end()) {
-                    *shown = record;
-                    m_grid->rebind(int(shown - m_projects.begin()));
-                }
-                emit thumbnailStored(record.id);
-                continue;
-            }
-        } catch (...) {
-            failure = currentErrorText();
-        }
-        Log::line(QStringLiteral("[HomePage] Failed to generate thumbnail for media %1: %2").arg(record.id).arg(failure));
-        // An overlapping load (the window became active again) may have stored one meanwhile.
-        if (!self)
-            co_return std::nullopt;
-        const Result<std::optional<MediaModel>> current = projects->findProject(record.id);
-        if (current.isError())
-            co_return current.failure().message();
-        if (current.data() && current.data()->thumbnailBase64 && !current.data()->thumbnailBase64->isEmpty())
-            record = *current.data();
-    }
-    co_return std::nullopt;
-}
-
 std::optional<QStringList> HomePage::getCaptionPreview(const QString &trackingKey)
 {
-    return m_captionPreviews->preview(trackingKey);
+    return m_state->previews().preview(trackingKey);
 }
 
 bool HomePage::isReadingPreviews() const
 {
-    return m_captionPreviews->isReading();
+    return m_state->previews().isReading();
 }
 
 // ---- Grid ----
@@ -563,7 +452,7 @@ ProjectCard *HomePage::makeCard(QWidget *parent)
 
 void HomePage::bindCard(ProjectCard *card, int index)
 {
-    card->setValues(cardValues(m_projects.at(size_t(index))));
+    card->setValues(cardValues(projects().at(size_t(index))));
     card->setOpening(m_openingProjects.contains(card->values().openKey));
 }
 
@@ -573,96 +462,28 @@ void HomePage::updateOpeningCards()
         card->setOpening(m_openingProjects.contains(card->values().openKey));
 }
 
-// ---- Profile ----
-
-QCoro::Task<> HomePage::fetchUserProfile(bool force)
-{
-    if (m_isLoadingProfile && !force)
-        co_return;
-    QPointer<HomePage> self(this);
-    // Held by the task, so a page closed mid-request leaves them alive until it ends.
-    const auto tokens = m_tokenManager;
-    const auto users = m_services.userRepository;
-    m_isLoadingProfile = true;
-    ++m_profileRequestsRunning;
-    try {
-        const bool signedIn = co_await tokens->isAuthenticated();
-        if (!self)
-            co_return;
-        if (!signedIn) {
-            m_userProfile.reset();
-            m_isLoadingProfile = false;
-            --m_profileRequestsRunning;
-            emit profileFetchFinished();
-            co_return;
-        }
-        UserProfile profile = co_await users->getUserProfile();
-        if (!self)
-            co_return;
-        m_userProfile = std::move(profile);
-        m_isLoadingProfile = false;
-    } catch (...) {
-        Log::line(QStringLiteral("Error fetching user profile: ") + currentErrorText());
-        if (!self)
-            co_return;
-        m_isLoadingProfile = false;
-    }
-    --m_profileRequestsRunning;
-    emit profileFetchFinished();
-}
+// ---- Refresh ----
 
 void HomePage::refreshProjects()
 {
-    loadProjects();
-    fetchUserProfile();
+    m_state->load();
+    m_state->profile().fetch();
 }
 
 void HomePage::refreshProfile()
 {
-    fetchUserProfile(true);
+    m_state->profile().fetch(true);
 }
 
 // ---- Create ----
 
-void HomePage::onCreateCaptionPressed()
+QCoro::Task<> HomePage::openProcessingPage(QString videoPath)
 {
-    if (!m_isPickingVideo)
-        pickVideoFromDevice();
-}
-
-QCoro::Task<> HomePage::pickVideoFromDevice()
-{
-    QPointer<HomePage> self(this);
-    const auto videos = m_services.videoRepository;
-    m_isPickingVideo = true;
-    updateCreateButtons();
-    try {
-        const Result<QString> picked = co_await videos->pickVideo();
-        if (!self)
-            co_return;
-        if (!picked.isSuccess()) {
-            m_isPickingVideo = false;
-            updateCreateButtons();
-            co_return;
-        }
-        Navigator *navigator = Navigator::of(this);
-        if (!navigator)
-            throw std::runtime_error("The projects screen is not inside a navigator");
-        QWidget *processing = m_services.processingPage(textsFor(this), picked.data());
-        co_await navigator->push(processing);
-        if (!self)
-            co_return;
-        m_isPickingVideo = false;
-        updateCreateButtons();
-        loadProjects();
-    } catch (...) {
-        Log::line(QStringLiteral("[HomePage._pickVideoFromDevice] Error: ") + currentErrorText());
-        if (!self)
-            co_return;
-        m_isPickingVideo = false;
-        updateCreateButtons();
-        SnackBar::show(this, textsFor(this).videoSelectionFailed());
-    }
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        throw std::runtime_error("The projects screen is not inside a navigator");
+    QWidget *processing = m_services.processingPage(textsFor(this), videoPath);
+    co_await navigator->push(processing);
 }
 
 // ---- Open ----
@@ -701,8 +522,8 @@ QCoro::Task<> HomePage::navigateToVideoEditor(QString filePath, QString openKey,
     co_await navigator->push(editor);
     if (!self)
         co_return;
-    loadProjects();
-    fetchUserProfile(true);
+    m_state->load();
+    m_state->profile().fetch(true);
 }
 
 // ---- Delete ----
@@ -734,23 +555,9 @@ QCoro::Task<> HomePage::onDeletePressed(qint64 id, QString filePath)
     const bool confirmed = co_await showDeleteConfirmationDialog();
     if (!self || !confirmed)
         co_return;
-    co_await deleteMedia(id, filePath);
-}
-
-QCoro::Task<> HomePage::deleteMedia(qint64 id, QString filePath)
-{
-    const Result<ProjectDeletion> deleted = repository().deleteProject(id, filePath);
-    if (deleted.isError()) {
-        Log::line(QStringLiteral("Error deleting media: ") + deleted.failure().message());
-        SnackBar::show(this, textsFor(this).errorDeletingMedia(), kDeleteMessageDuration);
-        co_return;
-    }
-    if (deleted.data().deletedFile)
-        Log::line(QStringLiteral("Deleted local video file: ") + *deleted.data().deletedFile);
-    if (deleted.data().fileError)
-        Log::line(QStringLiteral("Error deleting local video file: ") + *deleted.data().fileError);
-    loadProjects();
-    SnackBar::show(this, textsFor(this).mediaDeletedSuccessfully(), kDeleteMessageDuration);
+    const bool deleted = m_state->deleteProject(id, filePath);
+    const AppLocalizations &texts = textsFor(this);
+    SnackBar::show(this, deleted ? texts.mediaDeletedSuccessfully() : texts.errorDeletingMedia(), kDeleteMessageDuration);
 }
 
 } // namespace quillet

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/errors/result.h"
 #include "data/models/media_model.h"
-#include "domain/repositories/stored_project.h"
 #include "data/models/user_profile.h"
 #include "presentation/features/home/home_routes.h"
 #include "presentation/features/main_navigation/projects_page_interface.h"
@@ -26,14 +24,14 @@ class QStackedWidget;
 
 namespace quillet {
 
-class AuthTokenManager;
-class CaptionPreviews;
 class ProjectCard;
 class ProjectGrid;
 class ProjectRepository;
 struct ProjectCardValues;
+class ProjectsPageState;
 class ThumbnailImages;
 class UserRepository;
+class VideoPickFlow;
 class VideoRepository;
 
 // What the projects screen works with. Empty members are the application's own; tests put in
@@ -50,8 +48,9 @@ struct HomePageServices
 };
 
 // The projects screen: the user's video projects from the local store, newest first, as a grid
-// of cards, with the actions to create, open and delete projects. Loading repairs stored video
-// paths that no longer exist and makes missing thumbnails.
+// of cards, with the actions to create, open and delete projects. What it shows and the work
+// behind it (loading, thumbnails, the profile, deleting) is ProjectsPageState's; picking a
+// video for a new project is VideoPickFlow's.
 class HomePage : public QWidget, public ProjectsPageInterface
 {
     Q_OBJECT
@@ -64,14 +63,14 @@ public:
     // Fetches the profile again even while a fetch runs.
     void refreshProfile() override;
 
-    const std::vector<MediaModel> &projects() const { return m_projects; }
-    bool isLoading() const { return m_isLoading; }
-    bool isPickingVideo() const { return m_isPickingVideo; }
+    const std::vector<MediaModel> &projects() const;
+    bool isLoading() const;
+    bool isPickingVideo() const;
     const QSet<QString> &openingProjects() const { return m_openingProjects; }
-    const std::optional<UserProfile> &userProfile() const { return m_userProfile; }
-    bool isLoadingProfile() const { return m_isLoadingProfile; }
+    const std::optional<UserProfile> &userProfile() const;
+    bool isLoadingProfile() const;
     // Profile requests still on their way, forced ones included.
-    int profileRequestsRunning() const { return m_profileRequestsRunning; }
+    int profileRequestsRunning() const;
     // The cards the grid holds now (the rows in view and next to it), in the projects' order.
     QList<ProjectCard *> cards() const;
     QScrollArea *gridArea() const { return m_gridArea; }
@@ -92,42 +91,29 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QCoro::Task<> loadProjects();
-    // The loaded records after their path repairs, logging what each file looks like.
-    Result<std::vector<MediaModel>> checkLoadedProjects(const std::vector<StoredProject> &found, QSet<qint64> &gone);
-    // Answers the error that ends the load, if any.
-    QCoro::Task<std::optional<QString>> regenerateMissingThumbnails(std::vector<MediaModel> &records, QSet<qint64> &gone);
-    QCoro::Task<> fetchUserProfile(bool force = false);
-    void onCreateCaptionPressed();
-    QCoro::Task<> pickVideoFromDevice();
+    // VideoPickFlow's step on screen: the processing screen for a picked video, until it closes.
+    QCoro::Task<> openProcessingPage(QString videoPath);
     QCoro::Task<> navigateToVideoEditor(QString filePath, QString openKey, QString thumbnail, QString title,
                                         QString trackingKey);
     QCoro::Task<bool> showDeleteConfirmationDialog();
     QCoro::Task<> onDeletePressed(qint64 id, QString filePath);
-    QCoro::Task<> deleteMedia(qint64 id, QString filePath);
 
     void buildToolbar(QWidget *toolbar);
     QWidget *buildEmptyState();
     void showBody();
+    void showLoadedProjects();
     ProjectCard *makeCard(QWidget *parent);
     void bindCard(ProjectCard *card, int index);
     ProjectCardValues cardValues(const MediaModel &project) const;
     void updateCreateButtons();
     void updateOpeningCards();
-    ProjectRepository &repository() const;
 
     HomePageServices m_services;
-    std::vector<MediaModel> m_projects;
-    bool m_isLoading = false;
-    bool m_isPickingVideo = false;
+    ProjectsPageState *m_state = nullptr;
+    VideoPickFlow *m_videoPick = nullptr;
     QSet<QString> m_openingProjects;
     std::shared_ptr<ThumbnailImages> m_thumbnailImages;
-    CaptionPreviews *m_captionPreviews;
     bool m_didInitDependencies = false;
-    std::optional<UserProfile> m_userProfile;
-    bool m_isLoadingProfile = false;
-    int m_profileRequestsRunning = 0;
-    std::shared_ptr<AuthTokenManager> m_tokenManager;
 
     QStackedWidget *m_body = nullptr;
     QWidget *m_loadingView = nullptr;

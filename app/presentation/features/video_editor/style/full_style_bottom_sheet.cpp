@@ -6,10 +6,15 @@
 #include "presentation/features/video_editor/style/aspect_grid.h"
 #include "presentation/features/video_editor/style/caption_color_presets.h"
 #include "presentation/features/video_editor/style/caption_font_catalogue.h"
+#include "presentation/features/video_editor/style/color_card.h"
 #include "presentation/features/video_editor/style/color_picker_sheet.h"
 #include "presentation/features/video_editor/style/color_swatch.h"
+#include "presentation/features/video_editor/style/font_tile.h"
 #include "presentation/features/video_editor/style/hex_color.h"
+#include "presentation/features/video_editor/style/no_background_option.h"
+#include "presentation/features/video_editor/style/preset_cell.h"
 #include "presentation/features/video_editor/style/style_icons.h"
+#include "presentation/features/video_editor/style/tab_button.h"
 #include "presentation/shared/sheet_parts.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_fonts.h"
@@ -19,8 +24,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -40,240 +43,6 @@ constexpr int kSizeSliderScale = 100;
 constexpr int kPositionSliderScale = 1000;
 constexpr double kSizeStep = 4.0;
 constexpr double kPositionStep = 0.05;
-
-QColor accent(int alpha = 255)
-{
-    QColor color = QColor::fromRgba(AppTheme::rgba(AppTheme::Color::Accent));
-    color.setAlpha(alpha);
-    return color;
-}
-
-// A button that is marked when selected; tests and screen readers see the mark as a property.
-class SelectableButton : public QAbstractButton
-{
-public:
-    explicit SelectableButton(QWidget *parent = nullptr)
-        : QAbstractButton(parent)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setProperty("selected", false);
-        // Buttons holding wrapped labels grow in height as the panel narrows.
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    bool isSelected() const { return m_selected; }
-    void setSelected(bool selected)
-    {
-        if (m_selected == selected)
-            return;
-        m_selected = selected;
-        setProperty("selected", selected);
-        update();
-    }
-
-private:
-    bool m_selected = false;
-};
-
-void paintCheck(QPainter &painter, QPointF centre, double radius)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(accent());
-    painter.drawEllipse(centre, radius, radius);
-    painter.setPen(QPen(Qt::white, std::max(1.5, radius / 4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(QPolygonF({centre + QPointF(-radius * 0.45, 0), centre + QPointF(-radius * 0.1, radius * 0.35),
-                                    centre + QPointF(radius * 0.45, -radius * 0.35)}));
-    painter.restore();
-}
-
-class TabButton : public SelectableButton
-{
-public:
-    TabButton(const QString &text, QWidget *parent)
-        : SelectableButton(parent)
-    {
-        setText(text);
-        setFont(AppFonts::uiFont(11, QFont::DemiBold));
-        setMinimumHeight(64);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isSelected() ? accent() : QColor(255, 255, 255, 18));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
-        painter.setPen(isSelected() ? Qt::white : QColor(255, 255, 255, 180));
-        painter.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
-    }
-};
-
-class ColorCard : public SelectableButton
-{
-public:
-    explicit ColorCard(QWidget *parent)
-        : SelectableButton(parent)
-    {
-        setMinimumHeight(72);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
-        painter.setBrush(QColor(255, 255, 255, 12));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    }
-};
-
-class NoBackgroundOption : public SelectableButton
-{
-public:
-    explicit NoBackgroundOption(QWidget *parent)
-        : SelectableButton(parent)
-    {
-        setMinimumHeight(64);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(isSelected() ? accent() : QColor(255, 255, 255, 30), isSelected() ? 2 : 1));
-        painter.setBrush(isSelected() ? accent(40) : QColor(255, 255, 255, 12));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
-        if (isSelected()) {
-            const bool rtl = layoutDirection() == Qt::RightToLeft;
-            paintCheck(painter, QPointF(rtl ? 20 : width() - 20, height() / 2.0), 9);
-        }
-    }
-};
-
-class PresetCell : public SelectableButton
-{
-public:
-    PresetCell(QRgb color, const QString &name, bool labelled, QWidget *parent)
-        : SelectableButton(parent)
-        , m_color(color)
-        , m_labelled(labelled)
-    {
-        setToolTip(name);
-        setAccessibleName(name);
-        setText(name);
-        setFont(AppFonts::uiFont(9, QFont::DemiBold));
-    }
-    QRgb color() const { return m_color; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF area = QRectF(rect()).adjusted(2, 2, -2, -2);
-        ColorSwatch::paintSwatch(painter, area, m_color, 12);
-        if (isSelected()) {
-            painter.setPen(QPen(accent(), 2.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 13, 13);
-        }
-        if (m_labelled) {
-            // The name over the swatch, smaller until its longest word fits.
-            const QRectF textArea = area.adjusted(3, 3, -3, -3);
-            QFont small = font();
-            for (int pixels = 10; pixels > 6; --pixels) {
-                small.setPixelSize(pixels);
-                const QFontMetricsF metrics(small);
-                const QStringList words = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-                if (std::all_of(words.cbegin(), words.cend(),
-                                [&](const QString &w) { return metrics.horizontalAdvance(w) <= textArea.width(); }))
-                    break;
-            }
-            painter.setFont(small);
-            painter.setPen(Qt::white);
-            painter.drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap, text());
-            if (isSelected())
-                paintCheck(painter, QPointF(area.right() - 8, area.top() + 8), 6);
-        } else if (isSelected()) {
-            paintCheck(painter, area.center(), std::min(area.width(), area.height()) * 0.22);
-        }
-    }
-
-private:
-    QRgb m_color;
-    bool m_labelled;
-};
-
-bool holdsArabicScript(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
-}
-
-class FontTile : public SelectableButton
-{
-public:
-    FontTile(const CaptionFontEntry &entry, const QString &newBadge, QWidget *parent)
-        : SelectableButton(parent)
-        , m_entry(entry)
-        , m_badge(entry.isNew ? newBadge : QString())
-    {
-        setObjectName(QStringLiteral("fontTile"));
-        setProperty("family", entry.name);
-        setProperty("rightToLeft", textDirection() == Qt::RightToLeft);
-        setText(entry.displayName);
-        setAccessibleName(entry.displayName);
-        setFont(AppFonts::font(entry.name, 17));
-    }
-    const CaptionFontEntry &entry() const { return m_entry; }
-    Qt::LayoutDirection textDirection() const
-    {
-        return holdsArabicScript(m_entry.displayName) ? Qt::RightToLeft : Qt::LeftToRight;
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(isSelected() ? accent() : QColor(255, 255, 255, 30), isSelected() ? 2 : 1));
-        painter.setBrush(isSelected() ? accent(46) : QColor(255, 255, 255, 14));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
-
-        const QRect textArea = rect().adjusted(8, 4, -8, -4);
-        painter.setFont(font());
-        painter.setPen(Qt::white);
-        painter.setLayoutDirection(textDirection());
-        const QString shown = painter.fontMetrics().elidedText(m_entry.displayName, Qt::ElideRight, textArea.width());
-        painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, shown);
-
-        if (!m_badge.isEmpty()) {
-            painter.setLayoutDirection(Qt::LeftToRight);
-            QFont badgeFont = AppFonts::uiFont(9, QFont::Bold);
-            painter.setFont(badgeFont);
-            const int badgeWidth = painter.fontMetrics().horizontalAdvance(m_badge) + 10;
-            const bool rtl = layoutDirection() == Qt::RightToLeft;
-            const QRectF badge(rtl ? 4 : width() - badgeWidth - 4, 4, badgeWidth, 15);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgba(0xFFFF4081));
-            painter.drawRoundedRect(badge, 7, 7);
-            painter.setPen(Qt::white);
-            painter.drawText(badge, Qt::AlignCenter, m_badge);
-        }
-    }
-
-private:
-    CaptionFontEntry m_entry;
-    QString m_badge;
-};
 
 QToolButton *stepButton(const QString &text, const QString &name, QWidget *parent)
 {

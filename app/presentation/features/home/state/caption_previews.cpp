@@ -1,4 +1,4 @@
-#include "presentation/features/home/caption_previews.h"
+#include "presentation/features/home/state/caption_previews.h"
 
 #include "core/errors/error_code.h"
 #include "core/utils/json.h"

@@ -1,0 +1,26 @@
+#include "presentation/features/video_editor/style/no_background_option.h"
+
+#include <QPainter>
+
+namespace quillet {
+
+NoBackgroundOption::NoBackgroundOption(QWidget *parent)
+    : SelectableButton(parent)
+{
+    setMinimumHeight(64);
+}
+
+void NoBackgroundOption::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(isSelected() ? accent() : QColor(255, 255, 255, 30), isSelected() ? 2 : 1));
+    painter.setBrush(isSelected() ? accent(40) : QColor(255, 255, 255, 12));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+    if (isSelected()) {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        paintCheck(painter, QPointF(rtl ? 20 : width() - 20, height() / 2.0), 9);
+    }
+}
+
+} // namespace quillet

@@ -1,0 +1,57 @@
+#include "presentation/features/video_editor/style/preset_cell.h"
+
+#include "presentation/features/video_editor/style/color_swatch.h"
+#include "presentation/theme/app_fonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace quillet {
+
+PresetCell::PresetCell(QRgb color, const QString &name, bool labelled, QWidget *parent)
+    : SelectableButton(parent)
+    , m_color(color)
+    , m_labelled(labelled)
+{
+    setToolTip(name);
+    setAccessibleName(name);
+    setText(name);
+    setFont(AppFonts::uiFont(9, QFont::DemiBold));
+}
+
+void PresetCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(2, 2, -2, -2);
+    ColorSwatch::paintSwatch(painter, area, m_color, 12);
+    if (isSelected()) {
+        painter.setPen(QPen(accent(), 2.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 13, 13);
+    }
+    if (m_labelled) {
+        // The name over the swatch, smaller until its longest word fits.
+        const QRectF textArea = area.adjusted(3, 3, -3, -3);
+        QFont small = font();
+        for (int pixels = 10; pixels > 6; --pixels) {
+            small.setPixelSize(pixels);
+            const QFontMetricsF metrics(small);
+            const QStringList words = text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (std::all_of(words.cbegin(), words.cend(),
+                            [&](const QString &w) { return metrics.horizontalAdvance(w) <= textArea.width(); }))
+                break;
+        }
+        painter.setFont(small);
+        painter.setPen(Qt::white);
+        painter.drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap, text());
+        if (isSelected())
+            paintCheck(painter, QPointF(area.right() - 8, area.top() + 8), 6);
+    } else if (isSelected()) {
+        paintCheck(painter, area.center(), std::min(area.width(), area.height()) * 0.22);
+    }
+}
+
+} // namespace quillet
