@@ -149,11 +149,11 @@ struct BenchWorkspace
 // application's store, built here over this one.
 inline VideoEditorServices servicesOver(DatabaseService &database, VideoEditorServices services = {})
 {
-    if (!services.captionRepository)
-        services.captionRepository = std::make_shared<CaptionRepositoryImpl>(HttpClient::instance(), database);
-    if (!services.videoRepository)
-        services.videoRepository = std::make_shared<VideoRepositoryImpl>(HttpClient::instance(), database);
     services.projects = std::make_shared<ProjectRepositoryImpl>(database);
+    if (!services.captionRepository)
+        services.captionRepository = std::make_shared<CaptionRepositoryImpl>(HttpClient::instance(), services.projects);
+    if (!services.videoRepository)
+        services.videoRepository = std::make_shared<VideoRepositoryImpl>(HttpClient::instance(), services.projects);
     return services;
 }
 

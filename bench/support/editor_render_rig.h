@@ -6,7 +6,7 @@
 #include "render_bench_support.h"
 
 #include "core/services/video/app_video_controller.h"
-#include "data/repositories/video_repository_impl.h"
+#include "presentation/app/application_repositories.h"
 #include "l10n/app_localizations.h"
 #include "platform/file_dialogs.h"
 #include "platform/plugin_registry.h"
@@ -89,7 +89,8 @@ public:
         editor.captions = [this] { return VideoRenderFlow::Captions{m_captions, {}}; };
         editor.style = [style] { return style; };
         editor.texts = [] { return std::cref(lookupAppLocalizations(QStringLiteral("fa"))); };
-        m_flow = std::make_unique<VideoRenderFlow>(editor, std::make_shared<VideoRepositoryImpl>());
+        m_flow = std::make_unique<VideoRenderFlow>(editor, ApplicationRepositories::videos(),
+                                                   ApplicationRepositories::projects());
         m_overlay = new RenderingOverlay(&m_window);
         m_overlay->show();
         QObject::connect(m_flow.get(), &VideoRenderFlow::stateChanged, m_overlay,

@@ -6,6 +6,8 @@
 #include "core/utils/clock.h"
 #include "data/datasources/store_model.h"
 #include "data/repositories/project_repository_impl.h"
+#include "data/repositories/user_repository.h"
+#include "data/repositories/video_repository_impl.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/home/home_page.h"
@@ -75,12 +77,13 @@ protected:
         return page;
     }
 
-    // This test's store and client; the processing and editor pages are plain pages.
+    // This test's store and service; the processing and editor pages are plain pages.
     HomePageServices pageServices(DatabaseService *database = nullptr)
     {
         HomePageServices services;
         services.projects = std::make_shared<ProjectRepositoryImpl>(database ? *database : m_database);
-        services.client = &m_client;
+        services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, services.projects);
+        services.userRepository = std::make_shared<UserRepository>(m_client);
         services.processingPage = [this](const AppLocalizations &, const QString &path) {
             processingPaths << path;
             return new QWidget;

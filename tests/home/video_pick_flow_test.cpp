@@ -1,5 +1,6 @@
 #include "repositories/repository_fixture.h"
 
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "presentation/features/home/state/video_pick_flow.h"
 
@@ -37,7 +38,8 @@ TEST_F(VideoPickFlowTest, EachEndOfAPickIsReportedOnceAndLetsTheNextPickStart)
         SCOPED_TRACE(c.name);
         QStringList opened;
         const bool openingFails = c.openingFails;
-        VideoPickFlow flow(std::make_shared<VideoRepositoryImpl>(m_client, m_database),
+        const auto projects = std::make_shared<ProjectRepositoryImpl>(m_database);
+        VideoPickFlow flow(std::make_shared<VideoRepositoryImpl>(m_client, projects),
                            [&opened, openingFails](QString path) -> QCoro::Task<> {
                                opened << path;
                                if (openingFails)

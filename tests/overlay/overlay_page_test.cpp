@@ -1,6 +1,6 @@
 #include "core/services/media/media_probe.h"
 #include "core/utils/standard_directories.h"
-#include "data/repositories/video_repository_impl.h"
+#include "presentation/app/application_repositories.h"
 #include "presentation/features/overlay/overlay_page.h"
 #include "presentation/features/overlay/overlay_texts.h"
 #include "presentation/features/overlay/overlay_view_model.h"
@@ -43,7 +43,7 @@ protected:
         AppVideoController::Settings player;
         player.audioOutput = QStringLiteral("null");
         player.openTimeout = 10s;
-        m_viewModel = new OverlayViewModel(std::make_shared<VideoRepositoryImpl>(), player);
+        m_viewModel = new OverlayViewModel(ApplicationRepositories::videos(), player);
         m_page = new OverlayPage(m_viewModel);
         m_host.open(m_page, QStringLiteral("/overlay"));
     }

@@ -1,5 +1,6 @@
 #include "sign_in/sign_in_fixture.h"
 
+#include "data/repositories/user_repository.h"
 #include "presentation/features/main_navigation/desktop_sidebar.h"
 #include "presentation/features/profile/profile_app_version_label.h"
 #include "presentation/features/profile/profile_page.h"
@@ -333,4 +334,23 @@ TEST_F(ProfilePageTest, TheLogoutDialogReadsClearlyInTheProgramsOwnWindow)
                   QFontInfo(AppTheme::font(AppTheme::TextRole::BodyLarge)).family().toStdString());
         QTest::mouseClick(cancel, Qt::LeftButton);
     }
+}
+
+TEST_F(ProfilePageTest, TheProfileIsFetchedThroughTheUserRepositoryThePageIsHanded)
+{
+    // The service never answers: the page's own repository over this test's client, whose
+    // limits are short, gives up long before the shared client's would.
+    signIn();
+    FakeReply silent;
+    silent.neverAnswer = true;
+    m_service.setReply("GET", kMe, silent);
+    open(QStringLiteral("en"), routes::kWelcome);
+    ProfilePageServices services;
+    services.userRepository = std::make_shared<UserRepository>(m_client);
+    auto *page = new ProfilePage(QStringLiteral("en"), services);
+    navigator->push(page);
+    ASSERT_TRUE(waitFor([&] { return !page->isLoading(); }, 8000));
+    EXPECT_FALSE(error(page).isEmpty());
+    EXPECT_FALSE(page->profile().has_value());
+    EXPECT_EQ(m_service.count("GET", kMe), 1);
 }

@@ -1,8 +1,9 @@
 #include "repository_fixture.h"
 
 #include "data/datasources/store_model.h"
-#include "data/models/caption_request_model.h"
 #include "data/repositories/caption_repository_impl.h"
+#include "data/repositories/project_repository_impl.h"
+#include "domain/models/caption_request_model.h"
 
 namespace quillet::test {
 namespace {
@@ -28,7 +29,7 @@ protected:
                            FakeReply::json(200, Json{{"success", true}, {"data", std::move(data)}}));
     }
 
-    CaptionRepositoryImpl m_repository{m_client, m_database};
+    CaptionRepositoryImpl m_repository{m_client, std::make_shared<ProjectRepositoryImpl>(m_database)};
 };
 
 TEST_F(CaptionRepositoryTest, SavingMatchesByTrackingKeyThenByRequestId)
@@ -122,7 +123,7 @@ TEST_F(CaptionRepositoryTest, StatusWithoutIdNeverTouchesAnotherProject)
 TEST_F(CaptionRepositoryTest, ClosedStoreStillGivesTheServiceData)
 {
     DatabaseService closed;
-    CaptionRepositoryImpl repository(m_client, closed);
+    CaptionRepositoryImpl repository(m_client, std::make_shared<ProjectRepositoryImpl>(closed));
     answerStatus("k", Json{{"id", "r"}, {"status", "completed"}, {"trackingKey", "k"}});
     const auto status = awaitTask(repository.getCaptionStatusByTrackingKey(QStringLiteral("k")));
     ASSERT_TRUE(status.isSuccess());

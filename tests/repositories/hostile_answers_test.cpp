@@ -4,6 +4,7 @@
 #include "repositories/repository_fixture.h"
 
 #include "data/datasources/v2_api_data_source.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "presentation/shared/network_image_cache.h"
 #include "presentation/features/video_editor/render/render_video_source.h"
@@ -114,7 +115,7 @@ protected:
             Json data = {{"presignedUrl", base.toStdString() + "/storage/audio.mp3?sig=1"}, {"key", "audio-key"}};
             m_service.enqueue("POST", "/api/v2/video-caption/upload-audio",
                               FakeReply::json(200, {{"success", true}, {"data", data}}));
-            VideoRepositoryImpl videos(m_client, m_database, kStorageLimits);
+            VideoRepositoryImpl videos(m_client, std::make_shared<ProjectRepositoryImpl>(m_database), kStorageLimits);
             const QString audio = writeFile(QStringLiteral("audio.mp3"), QByteArray(100000, 'a'));
             const Result<QString> result = awaitTask(videos.uploadAudio(audio, {}, QStringLiteral("title")));
             return result.isError() ? result.failure().message() : QString();

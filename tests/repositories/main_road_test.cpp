@@ -3,8 +3,10 @@
 #include "core/services/media/media_probe.h"
 #include "core/services/media/video_to_audio_converter.h"
 #include "data/datasources/store_model.h"
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
+#include "domain/models/media_model.h"
 #include "data/repositories/caption_repository_impl.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "domain/models/media_model.h"
 #include "support/media_clips.h"
@@ -29,8 +31,9 @@ TEST_F(MainRoadTest, PickUploadCaptionAndTranslate)
     clipSpec.seconds = 4.0;
     const QString video = clips.make(clipSpec);
     ASSERT_FALSE(video.isEmpty()) << clips.lastError().toStdString();
-    VideoRepositoryImpl videos(m_client, m_database);
-    CaptionRepositoryImpl captions(m_client, m_database);
+    const auto projects = std::make_shared<ProjectRepositoryImpl>(m_database);
+    VideoRepositoryImpl videos(m_client, projects);
+    CaptionRepositoryImpl captions(m_client, projects);
 
     m_dialogs->answerWith(video);
     const Result<QString> picked = awaitTask(videos.pickVideo());

@@ -2,7 +2,7 @@
 #include "core/utils/standard_directories.h"
 #include "data/datasources/database_service.h"
 #include "data/datasources/store_model.h"
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
 #include "data/repositories/project_repository_impl.h"
 #include "store/store_fixture.h"
 

@@ -1,5 +1,6 @@
 #include "repository_fixture.h"
 
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "support/process_memory.h"
 
@@ -23,7 +24,7 @@ TEST_F(UploadMemoryTest, FiftyMegabytesStreamFromDiskWithOrderedProgress)
         ASSERT_TRUE(file.resize(kSize)); // sparse: nothing of it is ever in this process's memory
     }
     Log::setSink([](const QByteArray &) {}); // keep this test's memory to the upload itself
-    VideoRepositoryImpl repository(m_client, m_database);
+    VideoRepositoryImpl repository(m_client, std::make_shared<ProjectRepositoryImpl>(m_database));
 
     // Sampled on the event loop while the PUT runs: the peak is seen, not guessed.
     const qint64 baselineKb = residentKb();

@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "data/datasources/store_model.h"
 #include "data/repositories/video_messages.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "domain/models/media_model.h"
 
@@ -40,7 +41,7 @@ protected:
             path, [progress](double fraction) { if (progress) progress->push_back(fraction); }, QStringLiteral("My clip")));
     }
 
-    VideoRepositoryImpl m_repository{m_client, m_database};
+    VideoRepositoryImpl m_repository{m_client, std::make_shared<ProjectRepositoryImpl>(m_database)};
 };
 
 TEST_F(VideoRepositoryTest, UploadStreamsTheFileToTheAddressAndReturnsTheKey)
@@ -177,7 +178,7 @@ TEST_F(VideoRepositoryTest, StorageThatStallsHalfWayEndsInTheTimeOut)
 {
     const RequestOptions shortLimits{std::chrono::milliseconds(2000), std::chrono::milliseconds(300),
                                      std::chrono::milliseconds(300)};
-    VideoRepositoryImpl repository(m_client, m_database, shortLimits);
+    VideoRepositoryImpl repository(m_client, std::make_shared<ProjectRepositoryImpl>(m_database), shortLimits);
     m_service.setStorageUpload(FakeCaptionService::StorageUpload::StallHalfWay);
     const QString path = writeFile(QStringLiteral("a.mp3"), QByteArray(4 << 20, 'a'));
 

@@ -1,6 +1,6 @@
 #include "tour_frame.h"
 
-#include "data/repositories/video_repository_impl.h"
+#include "presentation/app/application_repositories.h"
 #include "platform/plugin_registry.h"
 #include "presentation/features/overlay/overlay_page.h"
 #include "presentation/features/overlay/overlay_view_model.h"
@@ -28,7 +28,7 @@ TEST(ScreenTour, OverlayTest)
 
     for (const QString &language : test::kTourLanguages) {
         TourFrame tour(language);
-        auto *model = new OverlayViewModel(std::make_shared<VideoRepositoryImpl>(), player);
+        auto *model = new OverlayViewModel(ApplicationRepositories::videos(), player);
         tour.show(new OverlayPage(model));
         EXPECT_TRUE(tour.save(QStringLiteral("overlay"))) << language.toStdString();
 

@@ -1,6 +1,7 @@
 #include "tour_frame.h"
 
 #include "core/services/http/http_client.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "fake_service/fake_caption_service.h"
 #include "l10n/app_localizations.h"
@@ -85,7 +86,7 @@ TEST(ScreenTour, VideoProcessingUploading)
 
         TourFrame tour(language);
         VideoProcessingServices services;
-        services.videoRepository = std::make_shared<VideoRepositoryImpl>(client);
+        services.videoRepository = std::make_shared<VideoRepositoryImpl>(client, ProjectRepositoryImpl::shared());
         services.reachability = std::make_shared<FixedReachability>(QStringList{QStringLiteral("wifi")});
         services.playerSettings.audioOutput = QStringLiteral("null");
         auto *page = new VideoProcessingPage(lookupAppLocalizations(language), clip, services);

@@ -46,9 +46,9 @@ protected:
     VideoEditorServices services()
     {
         VideoEditorServices services;
-        services.captionRepository = std::make_shared<CaptionRepositoryImpl>(m_client, m_database);
-        services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, m_database);
         services.projects = std::make_shared<ProjectRepositoryImpl>(m_database);
+        services.captionRepository = std::make_shared<CaptionRepositoryImpl>(m_client, services.projects);
+        services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, services.projects);
         services.stylePresetService = nullptr;
         services.playerSettings.audioOutput = QStringLiteral("null");
         services.displayInterval = std::chrono::milliseconds(0); // the tour sets the shown time itself

@@ -3,6 +3,8 @@
 #include "network/network_fixture.h"
 #include "support/page_host.h"
 
+#include "data/services/app_update_service.h"
+#include "data/repositories/user_repository.h"
 #include "l10n/app_localizations.h"
 #include "platform/url_opener.h"
 #include "presentation/features/splash/app_update_modal.h"
@@ -106,7 +108,10 @@ protected:
     {
         m_host = std::make_unique<PageHost>(language);
         m_host->open(new QWidget, QStringLiteral("/start"));
-        auto *splash = new SplashPage(m_host->texts(), timing, m_client);
+        SplashServices services;
+        services.userRepository = std::make_shared<UserRepository>(m_client);
+        services.updates = std::make_shared<AppUpdateService>(m_client);
+        auto *splash = new SplashPage(m_host->texts(), timing, services);
         m_host->navigator()->push(splash, QStringLiteral("/splash"));
         return splash;
     }

@@ -4,6 +4,7 @@
 #include "core/utils/standard_directories.h"
 #include "data/datasources/database_service.h"
 #include "data/datasources/store_model.h"
+#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "store/store_fixture.h"
 #include "support/await_task.h"
@@ -87,7 +88,7 @@ TEST_F(PrivateModesTest, StoreFilesVideoCopiesAndTheirFoldersAreForThisAccountOn
         writeFile(source, 0644);
         const std::optional<QString> copy = QCoro::waitFor(VideoLocalStorage::ensurePersisted(source, QStringLiteral("key")));
         ASSERT_TRUE(copy);
-        VideoRepositoryImpl repository;
+        VideoRepositoryImpl repository(HttpClient::instance(), std::make_shared<ProjectRepositoryImpl>(service));
         const Result<QString> session = test::awaitTask(repository.createSessionDirectory());
         ASSERT_TRUE(session.isSuccess());
 

@@ -43,10 +43,10 @@ protected:
     VideoEditorServices services()
     {
         VideoEditorServices services;
-        services.captionRepository = std::make_shared<CaptionRepositoryImpl>(m_client, m_database);
-        services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, m_database);
-        services.stylePresetService = std::make_shared<StylePresetService>(m_client);
         services.projects = std::make_shared<ProjectRepositoryImpl>(m_database);
+        services.captionRepository = std::make_shared<CaptionRepositoryImpl>(m_client, services.projects);
+        services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, services.projects);
+        services.stylePresetService = std::make_shared<StylePresetService>(m_client);
         services.playerSettings.audioOutput = QStringLiteral("null");
         services.startWork = false;
         // Style changes stored at once, so that a step can read the store right after one;

@@ -2,7 +2,7 @@
 
 #include "core/services/video/mpv_library.h"
 #include "core/services/video_local_storage.h"
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
 #include "domain/models/media_model.h"
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/video_preview.h"

@@ -1,7 +1,9 @@
 // Finding the video a render reads: the candidates' order, the cache and the download.
 #include "core/errors/app_exception.h"
+#include "data/datasources/database_service.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/standard_directories.h"
+#include "data/repositories/project_repository_impl.h"
 #include "fake_service/fake_caption_service.h"
 #include "presentation/features/video_editor/render/render_video_source.h"
 #include "render/render_fixture.h"
@@ -27,6 +29,7 @@ protected:
     {
         ASSERT_TRUE(m_service.start());
         StandardDirectories::setRoot(m_dir.filePath(QStringLiteral("root")));
+        test::awaitTask(m_store.initialize());
     }
     void TearDown() override
     {
@@ -57,6 +60,8 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    DatabaseService m_store;
+    std::shared_ptr<ProjectRepository> m_projects = std::make_shared<ProjectRepositoryImpl>(m_store);
     test::FakeCaptionService m_service;
     test::CapturedLog m_log;
 };
@@ -90,6 +95,9 @@ TEST_F(RenderVideoSourceTest, candidatesComeInOrderWithoutRepeatsAndTheFirstLoca
     const QString other = file(QStringLiteral("other.mp4"));
     const QString web = address("/videos/clip.mp4?signature=secret");
     const QString missing = m_dir.filePath(QStringLiteral("missing.mp4"));
+    MediaModel project(QStringLiteral("Stored"), QStringLiteral("video"), 1000, other, 5, QStringLiteral("mp4"));
+    project.trackingKey = QStringLiteral("key-2");
+    ASSERT_TRUE(m_projects->addProject(project).isSuccess());
     struct Case
     {
         const char *name;
@@ -105,11 +113,13 @@ TEST_F(RenderVideoSourceTest, candidatesComeInOrderWithoutRepeatsAndTheFirstLoca
          {missing, missing, std::nullopt, other}, {missing, other}, other},
         {"the same path given twice is tried once",
          {local, QStringLiteral("file://") + local, QString(), local}, {local}, local},
+        {"the project stored with the key, in the projects handed in",
+         {missing, missing, QStringLiteral("key-2"), std::nullopt}, {missing, other}, other},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::awaitTask(RenderVideoSource::candidates(c.known)), c.candidates);
-        EXPECT_EQ(test::awaitTask(RenderVideoSource::resolve(c.known, {})), c.resolved);
+        EXPECT_EQ(test::awaitTask(RenderVideoSource::candidates(c.known, m_projects)), c.candidates);
+        EXPECT_EQ(test::awaitTask(RenderVideoSource::resolve(c.known, m_projects, {})), c.resolved);
     }
     EXPECT_EQ(m_service.count("GET", "/videos/clip.mp4"), 0);
     EXPECT_TRUE(m_log.contains(QStringLiteral("[VideoRender] Using local video path: ") + local));
@@ -117,7 +127,7 @@ TEST_F(RenderVideoSourceTest, candidatesComeInOrderWithoutRepeatsAndTheFirstLoca
     // Nothing local and nothing to download: every candidate is named.
     EXPECT_EQ(failureOf(RenderVideoSource::resolve({missing, QStringLiteral("file://") + missing + QStringLiteral("2"),
                                                      std::nullopt, std::nullopt},
-                                                    {})),
+                                                    m_projects, {})),
               QStringLiteral("Local video file does not exist. Tried: ") + missing + QStringLiteral(", ") + missing +
                   QStringLiteral("2"));
     // A path that is not an address is checked as it is.
@@ -135,7 +145,7 @@ TEST_F(RenderVideoSourceTest, aRemoteVideoIsDownloadedOnceIntoTheCache)
     const QString web = address("/videos/clip.mp4");
     const RenderVideoSource::Known known{m_dir.filePath(QStringLiteral("gone.mp4")), web, std::nullopt, std::nullopt};
     QList<double> progress;
-    const QString path = test::awaitTask(RenderVideoSource::resolve(known, [&](double p) { progress << p; }));
+    const QString path = test::awaitTask(RenderVideoSource::resolve(known, m_projects, [&](double p) { progress << p; }));
 
     EXPECT_EQ(path, VideoLocalStorage::cacheFileFor(web));
     EXPECT_TRUE(path.startsWith(StandardDirectories::documents() + QStringLiteral("/video_cache/")));
@@ -145,7 +155,7 @@ TEST_F(RenderVideoSourceTest, aRemoteVideoIsDownloadedOnceIntoTheCache)
     EXPECT_EQ(m_service.count("GET", "/videos/clip.mp4"), 1);
 
     // A cache hit: no second request.
-    EXPECT_EQ(test::awaitTask(RenderVideoSource::resolve(known, {})), path);
+    EXPECT_EQ(test::awaitTask(RenderVideoSource::resolve(known, m_projects, {})), path);
     EXPECT_EQ(test::awaitTask(RenderVideoSource::getOrDownloadVideo(web, {})), path);
     EXPECT_EQ(m_service.count("GET", "/videos/clip.mp4"), 1);
 }

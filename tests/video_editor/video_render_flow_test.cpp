@@ -3,7 +3,7 @@
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/video/app_video_controller.h"
 #include "core/utils/standard_directories.h"
-#include "data/repositories/video_repository_impl.h"
+#include "presentation/app/application_repositories.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/video_editor/render/rendering_overlay.h"
 #include "repositories/repository_fixture.h"
@@ -93,7 +93,7 @@ protected:
         editor.captions = [this] { return VideoRenderFlow::Captions{m_segments, m_hidden}; };
         editor.style = [this] { return m_style; };
         editor.texts = [] { return std::cref(lookupAppLocalizations(QStringLiteral("en"))); };
-        m_flow = std::make_unique<VideoRenderFlow>(editor, m_repository);
+        m_flow = std::make_unique<VideoRenderFlow>(editor, m_repository, ApplicationRepositories::projects());
         QObject::connect(m_flow.get(), &VideoRenderFlow::stateChanged, [this] {
             const RenderingOverlay::Panel panel = RenderingOverlay::panelFor(m_flow->state());
             if (m_flow->state().isRendering && (m_panels.isEmpty() || m_panels.last() != panel))
@@ -116,7 +116,7 @@ protected:
     test::CapturedLog m_log;
     test::RegisteredFfmpegRunner m_runner;
     std::shared_ptr<test::ScriptedFileDialogs> m_dialogs;
-    std::shared_ptr<VideoRepositoryImpl> m_repository = std::make_shared<VideoRepositoryImpl>();
+    std::shared_ptr<VideoRepository> m_repository = ApplicationRepositories::videos();
     std::unique_ptr<AppVideoController> m_player;
     std::unique_ptr<VideoRenderFlow> m_flow;
     QString m_video;

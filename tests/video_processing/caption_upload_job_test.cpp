@@ -1,7 +1,8 @@
 #include "repositories/repository_fixture.h"
 
 #include "data/datasources/store_model.h"
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
+#include "domain/models/media_model.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_messages.h"
@@ -73,9 +74,9 @@ protected:
     Run upload(DatabaseService &store, QStringList titles = {QStringLiteral("Road trip")},
                std::function<void(CaptionUploadJob &, const Event &)> react = {})
     {
-        CaptionUploadJob job(std::make_shared<VideoRepositoryImpl>(m_client, store),
-                             std::make_shared<CaptionRepositoryImpl>(m_client, store),
-                             std::make_shared<ProjectRepositoryImpl>(store));
+        const auto projects = std::make_shared<ProjectRepositoryImpl>(store);
+        CaptionUploadJob job(std::make_shared<VideoRepositoryImpl>(m_client, projects),
+                             std::make_shared<CaptionRepositoryImpl>(m_client, projects), projects);
         Run run;
         const auto told = [&](const Event &event) {
             run.events.push_back(event);

@@ -2,7 +2,8 @@
 
 #include "core/errors/app_exception.h"
 #include "data/datasources/store_model.h"
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
+#include "domain/models/media_model.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_messages.h"
@@ -96,7 +97,7 @@ class ClosingAfterTheRequest : public CaptionRepositoryImpl
 {
 public:
     ClosingAfterTheRequest(HttpClient &client, DatabaseService &database, std::function<void()> close)
-        : CaptionRepositoryImpl(client, database), m_close(std::move(close))
+        : CaptionRepositoryImpl(client, std::make_shared<ProjectRepositoryImpl>(database)), m_close(std::move(close))
     {
     }
 
@@ -139,9 +140,9 @@ protected:
         m_host = std::make_unique<PageHost>(language);
         m_reachability = std::make_shared<ScriptedReachability>(network);
         VideoProcessingServices services;
-        services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, store);
-        services.captionRepository = captions ? captions : std::make_shared<CaptionRepositoryImpl>(m_client, store);
         services.projects = std::make_shared<ProjectRepositoryImpl>(store);
+        services.videoRepository = std::make_shared<VideoRepositoryImpl>(m_client, services.projects);
+        services.captionRepository = captions ? captions : std::make_shared<CaptionRepositoryImpl>(m_client, services.projects);
         services.reachability = m_reachability;
         services.playerSettings.audioOutput = QStringLiteral("null");
         services.editorFactory = m_editorFactory;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
 #include "data/models/file_model.h"
 #include "data/models/user_model.h"
 #include "domain/models/media_model.h"

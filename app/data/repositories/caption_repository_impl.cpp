@@ -1,10 +1,8 @@
 #include "data/repositories/caption_repository_impl.h"
 
-#include "core/utils/clock.h"
 #include "core/utils/log.h"
-#include "data/datasources/database_service.h"
-#include "data/datasources/store_model.h"
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
+#include "domain/repositories/project_repository.h"
 
 namespace quillet {
 
@@ -26,9 +24,9 @@ CaptionFailure serviceFailure(const QString &operation)
 }
 
 // Local operations wrap every error, AppExceptions included, without a code.
-CaptionFailure localFailure(const QString &operation)
+CaptionFailure localFailure(const QString &operation, const Failure &cause)
 {
-    return CaptionFailure(QStringLiteral("Failed to ") + operation + QStringLiteral(": ") + currentErrorText());
+    return CaptionFailure(QStringLiteral("Failed to ") + operation + QStringLiteral(": ") + cause.message());
 }
 
 QString flag(bool value)
@@ -44,13 +42,6 @@ QString textOrNull(const std::optional<QString> &text)
 bool hasItems(const std::optional<Json> &list)
 {
     return list && !list->empty();
-}
-
-std::optional<QString> jsonText(const std::optional<Json> &list)
-{
-    if (!list)
-        return std::nullopt;
-    return json::dumpString(*list);
 }
 
 // A stored caption list: a JSON list of JSON objects, or absent.
@@ -126,29 +117,9 @@ CaptionRequestData fromStatus(const CaptionStatusResponse &status)
 
 } // namespace
 
-CaptionRepositoryImpl::CaptionRepositoryImpl(HttpClient &client) : CaptionRepositoryImpl(client, DatabaseService::instance())
+CaptionRepositoryImpl::CaptionRepositoryImpl(HttpClient &client, std::shared_ptr<ProjectRepository> projects)
+    : m_dataSource(client), m_projects(std::move(projects))
 {
-}
-
-CaptionRepositoryImpl::CaptionRepositoryImpl(HttpClient &client, DatabaseService &database)
-    : m_dataSource(client), m_database(database)
-{
-}
-
-// An empty key or id never matches: records made without one must not be taken for another
-// project's.
-std::optional<CaptionRequestModel> CaptionRepositoryImpl::findByTrackingKey(const QString &trackingKey) const
-{
-    if (trackingKey.isEmpty())
-        return std::nullopt;
-    return m_database.box<CaptionRequestModel>().query(CaptionRequestModel_::trackingKey.equals(trackingKey)).findFirst();
-}
-
-std::optional<CaptionRequestModel> CaptionRepositoryImpl::findByRequestId(const QString &requestId) const
-{
-    if (requestId.isEmpty())
-        return std::nullopt;
-    return m_database.box<CaptionRequestModel>().query(CaptionRequestModel_::requestId.equals(requestId)).findFirst();
 }
 
 QCoro::Task<Result<CaptionRequestData>> CaptionRepositoryImpl::requestCaption(QString localVideoFilePath, QString mediaKey)
@@ -176,31 +147,13 @@ QCoro::Task<Result<void>> CaptionRepositoryImpl::saveCaptionRequest(CaptionReque
     const QString prefix = QStringLiteral("[CaptionRepository.saveCaptionRequest] ");
     Log::line(prefix + QStringLiteral("Saving caption request: id=") + data.id + QStringLiteral(", trackingKey=")
               + data.trackingKey);
-    try {
-        std::optional<CaptionRequestModel> found = findByTrackingKey(data.trackingKey);
-        if (!found)
-            found = findByRequestId(data.id);
-        CaptionRequestModel record = found ? std::move(*found) : CaptionRequestModel(data.id, data.status);
-        record.requestId = data.id;
-        record.trackingKey = data.trackingKey;
-        record.status = data.status;
-        record.localVideoFilePath = data.localVideoFilePath;
-        record.mediaKey = data.mediaKey;
-        record.provider = data.provider;
-        record.error = data.error;
-        record.createdAt = data.createdAt;
-        record.updatedAt = data.updatedAt;
-        record.generatedCaptionJson = jsonText(data.generatedCaption);
-        record.generatedCaptionSentencedJson = jsonText(data.generatedCaptionSentenced);
-        record.touch();
-        m_database.box<CaptionRequestModel>().put(record);
-        Log::line(prefix + QStringLiteral("Caption request saved successfully"));
-        co_return Success<void>{};
-    } catch (...) {
-        const CaptionFailure failure = localFailure(QStringLiteral("save caption request"));
-        Log::line(prefix + QStringLiteral("Error saving caption request: ") + currentErrorText());
-        co_return Error{failure};
+    const Result<void> saved = m_projects->saveCaptionRequest(std::move(data));
+    if (saved.isError()) {
+        Log::line(prefix + QStringLiteral("Error saving caption request: ") + saved.failure().message());
+        co_return localFailure(QStringLiteral("save caption request"), saved.failure());
     }
+    Log::line(prefix + QStringLiteral("Caption request saved successfully"));
+    co_return Success<void>{};
 }
 
 QCoro::Task<Result<void>> CaptionRepositoryImpl::updateCaptionRequestStatus(QString requestId, QString status,
@@ -221,39 +174,25 @@ QCoro::Task<Result<void>> CaptionRepositoryImpl::updateCaptionRequestStatus(QStr
     if (hasItems(generatedCaptionSentenced))
         Log::line(prefix + QStringLiteral("generatedCaptionSentenced data (first 2 sentences): ")
                   + json::dumpString(firstItems(*generatedCaptionSentenced, 2)));
-    try {
-        Box<CaptionRequestModel> box = m_database.box<CaptionRequestModel>();
-        std::optional<CaptionRequestModel> found = findByRequestId(requestId);
-        if (!found) {
-            Log::line(prefix + QStringLiteral("Caption request not found: ") + requestId
-                      + QStringLiteral(", creating new record"));
-            CaptionRequestModel record(requestId, status);
-            record.error = error;
-            record.generatedCaptionJson = jsonText(generatedCaption);
-            record.generatedCaptionSentencedJson = jsonText(generatedCaptionSentenced);
-            const QDateTime now = Clock::now();
-            record.updatedAt = now;
-            record.localCreatedAt = now;
-            record.localUpdatedAt = now;
-            box.put(record);
-            Log::line(prefix + QStringLiteral("Created new caption request record for id: ") + requestId);
-            co_return Success<void>{};
-        }
-        CaptionRequestModel &record = *found;
-        record.status = status;
-        record.error = error;
-        record.generatedCaptionJson = jsonText(generatedCaption);
-        record.generatedCaptionSentencedJson = jsonText(generatedCaptionSentenced);
-        record.updatedAt = Clock::now();
-        record.touch();
-        box.put(record);
+    const auto failed = [&](const Failure &cause) -> Result<void> {
+        Log::line(prefix + QStringLiteral("Error persisting data: ") + cause.message());
+        return localFailure(QStringLiteral("update caption request"), cause);
+    };
+    const Result<bool> stored = m_projects->isCaptionRequestStored(requestId);
+    if (stored.isError())
+        co_return failed(stored.failure());
+    if (!stored.data())
+        Log::line(prefix + QStringLiteral("Caption request not found: ") + requestId + QStringLiteral(", creating new record"));
+    const Result<void> written = m_projects->storeCaptionStatus(requestId, status, std::move(error),
+                                                                std::move(generatedCaption),
+                                                                std::move(generatedCaptionSentenced));
+    if (written.isError())
+        co_return failed(written.failure());
+    if (!stored.data())
+        Log::line(prefix + QStringLiteral("Created new caption request record for id: ") + requestId);
+    else
         Log::line(prefix + QStringLiteral("Data persistence completed for id: ") + requestId);
-        co_return Success<void>{};
-    } catch (...) {
-        const CaptionFailure failure = localFailure(QStringLiteral("update caption request"));
-        Log::line(prefix + QStringLiteral("Error persisting data: ") + currentErrorText());
-        co_return Error{failure};
-    }
+    co_return Success<void>{};
 }
 
 QCoro::Task<Result<std::optional<CaptionRequestData>>>
@@ -261,9 +200,16 @@ CaptionRepositoryImpl::getCaptionRequestByTrackingKey(QString trackingKey)
 {
     const QString prefix = QStringLiteral("[CaptionRepository.getCaptionRequestByTrackingKey] ");
     Log::line(prefix + QStringLiteral("Attempting to fetch local caption model for trackingKey: ") + trackingKey);
+    const auto failed = [&](const QString &text) -> Result<std::optional<CaptionRequestData>> {
+        Log::line(prefix + QStringLiteral("Error fetching local caption model for trackingKey ") + trackingKey
+                  + QStringLiteral(": ") + text);
+        return CaptionFailure(QStringLiteral("Failed to get caption request: ") + text);
+    };
+    const Result<std::optional<CaptionRequestModel>> found = m_projects->findCaptionRequest(trackingKey);
+    if (found.isError())
+        co_return failed(found.failure().message());
+    const std::optional<CaptionRequestModel> &record = found.data();
     try {
-        m_database.store(); // a closed store fails here, whatever the key
-        const std::optional<CaptionRequestModel> record = findByTrackingKey(trackingKey);
         if (!record) {
             Log::line(prefix + QStringLiteral("No local caption model found for trackingKey: ") + trackingKey);
             co_return Success<std::optional<CaptionRequestData>>{std::nullopt};
@@ -274,10 +220,7 @@ CaptionRepositoryImpl::getCaptionRequestByTrackingKey(QString trackingKey)
                   + flag(record->generatedCaptionSentencedJson.has_value()));
         co_return Success<std::optional<CaptionRequestData>>{fromRecord(*record)};
     } catch (...) {
-        const CaptionFailure failure = localFailure(QStringLiteral("get caption request"));
-        Log::line(prefix + QStringLiteral("Error fetching local caption model for trackingKey ") + trackingKey
-                  + QStringLiteral(": ") + currentErrorText());
-        co_return Error{failure};
+        co_return failed(currentErrorText()); // a damaged stored list
     }
 }
 

@@ -3,19 +3,18 @@
 #include "data/datasources/v2_api_data_source.h"
 #include "domain/repositories/caption_repository.h"
 
+#include <memory>
+
 namespace quillet {
 
-class DatabaseService;
-struct CaptionRequestModel;
+class ProjectRepository;
 
-// The caption repository over the service's data source and the local store. The store is
-// reached afresh at every use, so a repository made before the store opens works once it does.
+// The caption repository over the service's data source; the requests stored with the projects
+// are read and written through the project repository.
 class CaptionRepositoryImpl : public CaptionRepository
 {
 public:
-    // Over the application's store.
-    explicit CaptionRepositoryImpl(HttpClient &client = HttpClient::instance());
-    CaptionRepositoryImpl(HttpClient &client, DatabaseService &database);
+    CaptionRepositoryImpl(HttpClient &client, std::shared_ptr<ProjectRepository> projects);
 
     QCoro::Task<Result<CaptionRequestData>> requestCaption(QString localVideoFilePath, QString mediaKey) override;
     QCoro::Task<Result<void>> saveCaptionRequest(CaptionRequestData data) override;
@@ -33,11 +32,8 @@ public:
     static constexpr char kProvider[] = "arvan";
 
 private:
-    std::optional<CaptionRequestModel> findByTrackingKey(const QString &trackingKey) const;
-    std::optional<CaptionRequestModel> findByRequestId(const QString &requestId) const;
-
     V2ApiDataSource m_dataSource;
-    DatabaseService &m_database;
+    std::shared_ptr<ProjectRepository> m_projects;
 };
 
 } // namespace quillet

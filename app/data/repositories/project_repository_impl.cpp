@@ -99,6 +99,29 @@ void pointAt(Box<Record> box, QueryCondition<Record> condition, std::optional<QS
     }
 }
 
+// An empty key or id never matches: records made without one must not be taken for another
+// project's.
+std::optional<CaptionRequestModel> findByTrackingKey(Box<CaptionRequestModel> &requests, const QString &trackingKey)
+{
+    if (trackingKey.isEmpty())
+        return std::nullopt;
+    return requests.query(CaptionRequestModel_::trackingKey.equals(trackingKey)).findFirst();
+}
+
+std::optional<CaptionRequestModel> findByRequestId(Box<CaptionRequestModel> &requests, const QString &requestId)
+{
+    if (requestId.isEmpty())
+        return std::nullopt;
+    return requests.query(CaptionRequestModel_::requestId.equals(requestId)).findFirst();
+}
+
+std::optional<QString> jsonText(const std::optional<Json> &list)
+{
+    if (!list)
+        return std::nullopt;
+    return json::dumpString(*list);
+}
+
 class StoredCaptionsConnection : public CaptionPreviewReader::Connection
 {
 public:
@@ -214,6 +237,11 @@ Result<StoredProjectUpdate> ProjectRepositoryImpl::storeThumbnail(qint64 id, QSt
     });
 }
 
+Result<qint64> ProjectRepositoryImpl::addUploadedAudio(MediaModel audio)
+{
+    return attempt([&] { return m_database.box<MediaModel>().put(audio); });
+}
+
 bool ProjectRepositoryImpl::isVideoFileUsedByAnotherProject(const QString &filePath, qint64 excludedId) const
 {
     const std::vector<MediaModel> users = m_database.box<MediaModel>().query(MediaModel_::filePath.equals(filePath)).find();
@@ -278,6 +306,76 @@ Result<void> ProjectRepositoryImpl::saveEditorState(VideoEditorStateModel state,
                 keepFromStored(*stored, state);
         }
         states.put(state);
+    });
+}
+
+Result<std::optional<CaptionRequestModel>> ProjectRepositoryImpl::findCaptionRequest(QString trackingKey)
+{
+    return attempt([&] {
+        Box<CaptionRequestModel> requests = m_database.box<CaptionRequestModel>();
+        return findByTrackingKey(requests, trackingKey);
+    });
+}
+
+Result<bool> ProjectRepositoryImpl::isCaptionRequestStored(QString requestId)
+{
+    return attempt([&] {
+        Box<CaptionRequestModel> requests = m_database.box<CaptionRequestModel>();
+        return findByRequestId(requests, requestId).has_value();
+    });
+}
+
+Result<void> ProjectRepositoryImpl::saveCaptionRequest(CaptionRequestData data)
+{
+    return attempt([&] {
+        Box<CaptionRequestModel> requests = m_database.box<CaptionRequestModel>();
+        std::optional<CaptionRequestModel> found = findByTrackingKey(requests, data.trackingKey);
+        if (!found)
+            found = findByRequestId(requests, data.id);
+        CaptionRequestModel record = found ? std::move(*found) : CaptionRequestModel(data.id, data.status);
+        record.requestId = data.id;
+        record.trackingKey = data.trackingKey;
+        record.status = data.status;
+        record.localVideoFilePath = data.localVideoFilePath;
+        record.mediaKey = data.mediaKey;
+        record.provider = data.provider;
+        record.error = data.error;
+        record.createdAt = data.createdAt;
+        record.updatedAt = data.updatedAt;
+        record.generatedCaptionJson = jsonText(data.generatedCaption);
+        record.generatedCaptionSentencedJson = jsonText(data.generatedCaptionSentenced);
+        record.touch();
+        requests.put(record);
+    });
+}
+
+Result<void> ProjectRepositoryImpl::storeCaptionStatus(QString requestId, QString status, std::optional<QString> error,
+                                                       std::optional<Json> generatedCaption,
+                                                       std::optional<Json> generatedCaptionSentenced)
+{
+    return attempt([&] {
+        Box<CaptionRequestModel> requests = m_database.box<CaptionRequestModel>();
+        std::optional<CaptionRequestModel> found = findByRequestId(requests, requestId);
+        if (!found) {
+            CaptionRequestModel record(requestId, status);
+            record.error = error;
+            record.generatedCaptionJson = jsonText(generatedCaption);
+            record.generatedCaptionSentencedJson = jsonText(generatedCaptionSentenced);
+            const QDateTime now = Clock::now();
+            record.updatedAt = now;
+            record.localCreatedAt = now;
+            record.localUpdatedAt = now;
+            requests.put(record);
+            return;
+        }
+        CaptionRequestModel &record = *found;
+        record.status = status;
+        record.error = error;
+        record.generatedCaptionJson = jsonText(generatedCaption);
+        record.generatedCaptionSentencedJson = jsonText(generatedCaptionSentenced);
+        record.updatedAt = Clock::now();
+        record.touch();
+        requests.put(record);
     });
 }
 

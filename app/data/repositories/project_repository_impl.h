@@ -32,10 +32,18 @@ public:
     Result<qint64> addProject(MediaModel project) override;
     Result<StoredProjectUpdate> repairVideoPath(qint64 id, std::optional<QString> expectedPath, QString newPath) override;
     Result<StoredProjectUpdate> storeThumbnail(qint64 id, QString thumbnailBase64) override;
+    Result<qint64> addUploadedAudio(MediaModel audio) override;
     Result<ProjectDeletion> deleteProject(qint64 id, QString filePath) override;
 
     Result<std::optional<VideoEditorStateModel>> findEditorState(QString videoIdentifier) override;
     Result<void> saveEditorState(VideoEditorStateModel state, KeepFromStored keepFromStored = {}) override;
+
+    Result<std::optional<CaptionRequestModel>> findCaptionRequest(QString trackingKey) override;
+    Result<bool> isCaptionRequestStored(QString requestId) override;
+    Result<void> saveCaptionRequest(CaptionRequestData data) override;
+    Result<void> storeCaptionStatus(QString requestId, QString status, std::optional<QString> error,
+                                    std::optional<Json> generatedCaption,
+                                    std::optional<Json> generatedCaptionSentenced) override;
 
     Result<void> updateVideoPath(QString trackingKey, QString path) override;
     Result<std::optional<QString>> storedVideoPath(QString trackingKey) override;

@@ -14,6 +14,7 @@
 #include "data/datasources/database_service.h"
 #include "data/repositories/video_messages.h"
 #include "domain/models/media_model.h"
+#include "domain/repositories/project_repository.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -143,12 +144,9 @@ bool isSameFile(const QString &a, const QString &b)
 
 } // namespace
 
-VideoRepositoryImpl::VideoRepositoryImpl(HttpClient &client) : VideoRepositoryImpl(client, DatabaseService::instance())
-{
-}
-
-VideoRepositoryImpl::VideoRepositoryImpl(HttpClient &client, DatabaseService &database, RequestOptions storageOptions)
-    : m_client(client), m_database(database), m_storageOptions(storageOptions)
+VideoRepositoryImpl::VideoRepositoryImpl(HttpClient &client, std::shared_ptr<ProjectRepository> projects,
+                                         RequestOptions storageOptions)
+    : m_client(client), m_projects(std::move(projects)), m_storageOptions(storageOptions)
 {
 }
 
@@ -350,15 +348,15 @@ QCoro::Task<std::optional<Failure>> VideoRepositoryImpl::putToStorage(const Audi
 
 void VideoRepositoryImpl::saveAudioRecord(const AudioFile &audio, const QString &title)
 {
-    try {
-        const QDateTime now = Clock::now();
-        MediaModel record(title, QString::fromLatin1(MediaModel::kAudioType), audio.durationMs, audio.path, audio.size,
-                          audio.extension, now, now);
-        m_database.box<MediaModel>().put(record);
-        Log::line(QStringLiteral("Saved audio metadata to local database: duration=%1ms").arg(*audio.durationMs));
-    } catch (...) {
-        Log::line(QStringLiteral("Warning: Failed to save audio metadata to local database: ") + currentErrorText());
+    const QDateTime now = Clock::now();
+    MediaModel record(title, QString::fromLatin1(MediaModel::kAudioType), audio.durationMs, audio.path, audio.size,
+                      audio.extension, now, now);
+    const Result<qint64> saved = m_projects->addUploadedAudio(std::move(record));
+    if (saved.isError()) {
+        Log::line(QStringLiteral("Warning: Failed to save audio metadata to local database: ") + saved.failure().message());
+        return;
     }
+    Log::line(QStringLiteral("Saved audio metadata to local database: duration=%1ms").arg(*audio.durationMs));
 }
 
 QCoro::Task<Result<bool>> VideoRepositoryImpl::saveVideoToGallery(QString videoPath)

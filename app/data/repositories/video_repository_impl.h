@@ -3,11 +3,12 @@
 #include "core/services/http/http_client.h"
 #include "domain/repositories/video_repository.h"
 
+#include <memory>
 #include <optional>
 
 namespace quillet {
 
-class DatabaseService;
+class ProjectRepository;
 
 // Picks videos, uploads extracted audio to the storage address the service hands out, saves
 // rendered videos where the user chooses and makes render directories.
@@ -21,9 +22,9 @@ public:
                                                     std::chrono::seconds(60), 64 << 10,
                                                     std::chrono::seconds(120), 32 << 10};
 
-    // Over the application's store.
-    explicit VideoRepositoryImpl(HttpClient &client = HttpClient::instance());
-    VideoRepositoryImpl(HttpClient &client, DatabaseService &database, RequestOptions storageOptions = kStorageOptions);
+    // projects keeps the record of each uploaded audio file.
+    VideoRepositoryImpl(HttpClient &client, std::shared_ptr<ProjectRepository> projects,
+                        RequestOptions storageOptions = kStorageOptions);
 
     QCoro::Task<Result<QString>> pickVideo() override;
     QCoro::Task<Result<QString>> uploadAudio(QString audioPath, ProgressCallback onProgress, QString title) override;
@@ -49,7 +50,7 @@ private:
     void saveAudioRecord(const AudioFile &audio, const QString &title);
 
     HttpClient &m_client;
-    DatabaseService &m_database;
+    std::shared_ptr<ProjectRepository> m_projects;
     RequestOptions m_storageOptions;
 };
 

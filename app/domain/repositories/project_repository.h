@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/errors/result.h"
+#include "domain/models/caption_request_model.h"
 #include "domain/models/media_model.h"
 #include "domain/models/video_editor_state_model.h"
 #include "domain/repositories/caption_preview_reader.h"
+#include "domain/repositories/caption_request_data.h"
 #include "domain/repositories/stored_project.h"
 
 #include <QCoroTask>
@@ -29,8 +31,9 @@ struct ProjectDeletion
     std::optional<QString> fileError;   // why the own copy could not be removed
 };
 
-// The projects the user keeps on this computer: the video projects, the caption requests
-// stored with them and the editor state of each video. Every write that follows a read made
+// The projects the user keeps on this computer: the video projects (and the records of uploaded
+// audio beside them), the caption requests stored with them and the editor state of each video.
+// It is the only reader and writer of these records. Every write that follows a read made
 // earlier (on a worker, or before an await) reads the record again and writes onto it, so that
 // a change made meanwhile is neither lost nor brought back. Every operation answers with a
 // Result and never throws; a failure's message is the text of the error that caused it.
@@ -58,6 +61,8 @@ public:
                                                         QString newPath) = 0;
     // Writes the thumbnail (and the time of the change) onto the project as stored now.
     virtual Result<StoredProjectUpdate> storeThumbnail(qint64 id, QString thumbnailBase64) = 0;
+    // Stores the record of an audio file uploaded for captioning; answers its id.
+    virtual Result<qint64> addUploadedAudio(MediaModel audio) = 0;
     // Removes the project, then its video when it is the application's own copy that no other
     // project plays; a file the user picked elsewhere is never touched. A failure means the
     // record stays.
@@ -68,6 +73,20 @@ public:
     // Saves the state under its video identifier. A state stored before keeps its id and
     // creation time, and hands keepFromStored what it should keep.
     virtual Result<void> saveEditorState(VideoEditorStateModel state, KeepFromStored keepFromStored = {}) = 0;
+
+    // The caption request stored with the key (none for an empty key). A closed store fails
+    // whatever the key.
+    virtual Result<std::optional<CaptionRequestModel>> findCaptionRequest(QString trackingKey) = 0;
+    // Whether a caption request with the id is stored (never for an empty id). A closed store
+    // fails whatever the id.
+    virtual Result<bool> isCaptionRequestStored(QString requestId) = 0;
+    // Writes the request onto the one stored with its key, else with its id, else as a new record.
+    virtual Result<void> saveCaptionRequest(CaptionRequestData data) = 0;
+    // Writes the service's status and captions onto the request stored with the id, or stores a
+    // new request with them when there is none.
+    virtual Result<void> storeCaptionStatus(QString requestId, QString status, std::optional<QString> error,
+                                            std::optional<Json> generatedCaption,
+                                            std::optional<Json> generatedCaptionSentenced) = 0;
 
     // Points every project and caption request of the key at path (none for an empty key).
     virtual Result<void> updateVideoPath(QString trackingKey, QString path) = 0;

@@ -1,11 +1,11 @@
 #include "presentation/app/quillet_app.h"
 
 #include "core/errors/error_code.h"
-#include "data/repositories/video_repository_impl.h"
 #include "core/utils/time_limit.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_delegate.h"
 #include "presentation/app/app_routes.h"
+#include "presentation/app/application_repositories.h"
 #include "presentation/app/init_error_widget.h"
 #include "presentation/app/navigator.h"
 #include "presentation/app/placeholder_page.h"
@@ -201,7 +201,7 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
     } else if (name == routes::kAiPortrait) {
         page = new MainNavigation(texts);
     } else if (name == routes::kOverlay) {
-        page = new OverlayPage(new OverlayViewModel(std::make_shared<VideoRepositoryImpl>()));
+        page = new OverlayPage(new OverlayViewModel(ApplicationRepositories::videos()));
     } else {
         page = buildHome(); // the current home: the error view after a failed start-up
     }

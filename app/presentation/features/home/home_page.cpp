@@ -4,10 +4,11 @@
 #include "core/utils/clock.h"
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
-#include "data/repositories/project_repository_impl.h"
 #include "data/repositories/user_repository.h"
-#include "data/repositories/video_repository_impl.h"
+#include "domain/repositories/project_repository.h"
+#include "domain/repositories/video_repository.h"
 #include "l10n/app_localizations.h"
+#include "presentation/app/application_repositories.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/home/project_card.h"
 #include "presentation/features/home/project_formatting.h"
@@ -49,7 +50,11 @@ constexpr std::chrono::milliseconds kDeleteMessageDuration{2000};
 HomePageServices withDefaults(HomePageServices services)
 {
     if (!services.projects)
-        services.projects = ProjectRepositoryImpl::shared();
+        services.projects = ApplicationRepositories::projects();
+    if (!services.videoRepository)
+        services.videoRepository = ApplicationRepositories::videos();
+    if (!services.userRepository)
+        services.userRepository = ApplicationRepositories::users();
     return services;
 }
 
@@ -188,12 +193,9 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
     , m_thumbnailImages(std::make_shared<ThumbnailImages>())
 {
     setObjectName(QStringLiteral("homePage"));
-    HttpClient &client = m_services.client ? *m_services.client : HttpClient::instance();
-    auto videoRepository = std::make_shared<VideoRepositoryImpl>(client);
-    auto userRepository = std::make_shared<UserRepository>(client);
     auto tokenManager = std::make_shared<AuthTokenManager>();
-    m_state = new ProjectsPageState(m_services.projects, std::move(tokenManager), std::move(userRepository), this);
-    m_videoPick = new VideoPickFlow(std::move(videoRepository),
+    m_state = new ProjectsPageState(m_services.projects, std::move(tokenManager), m_services.userRepository, this);
+    m_videoPick = new VideoPickFlow(m_services.videoRepository,
                                     [this](QString path) { return openProcessingPage(std::move(path)); }, this);
     connect(&m_state->previews(), &CaptionPreviews::changed, this, [this](const QString &trackingKey) {
         for (ProjectCard *card : cards()) {

@@ -24,20 +24,23 @@ class QStackedWidget;
 
 namespace quillet {
 
-class HttpClient;
 class ProjectCard;
 class ProjectGrid;
 class ProjectRepository;
 struct ProjectCardValues;
 class ProjectsPageState;
 class ThumbnailImages;
+class UserRepository;
 class VideoPickFlow;
+class VideoRepository;
 
-// What the projects screen works with; tests put in their own store, client and pages.
+// What the projects screen works with. Empty members are the application's own; tests put in
+// their own store, service and pages.
 struct HomePageServices
 {
-    std::shared_ptr<ProjectRepository> projects; // the application's projects when null
-    HttpClient *client = nullptr;                // the shared client when null
+    std::shared_ptr<ProjectRepository> projects;
+    std::shared_ptr<VideoRepository> videoRepository; // picks the video of a new project
+    std::shared_ptr<UserRepository> userRepository;   // the profile beside the projects
     std::function<QWidget *(const AppLocalizations &texts, const QString &videoPath)> processingPage =
         makeVideoProcessingPage;
     std::function<QWidget *(const VideoEditorArguments &arguments)> editorPage = makeVideoEditorPage;

@@ -4,6 +4,7 @@
 #include "data/repositories/auth_repository.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/app_routes.h"
+#include "presentation/app/application_repositories.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/info_sheets/info_bottom_sheet.h"
 #include "presentation/features/info_sheets/info_sheets.h"
@@ -37,11 +38,11 @@ QString withoutBlanksAndHyphens(QString text)
 
 } // namespace
 
-LoginPage::LoginPage(const QString &languageCode, QWidget *parent)
+LoginPage::LoginPage(const QString &languageCode, SignInServices services, QWidget *parent)
     : QWidget(parent)
     , m_texts(lookupAppLocalizations(languageCode))
     , m_english(languageCode == QLatin1String("en"))
-    , m_repository(std::make_shared<AuthRepository>())
+    , m_repository(services.authRepository ? std::move(services.authRepository) : ApplicationRepositories::signIn())
     , m_content(new CenteredColumn(440))
 {
     setObjectName(QStringLiteral("loginPage"));

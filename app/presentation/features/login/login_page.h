@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/features/login/sign_in_services.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -24,7 +26,7 @@ class LoginPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LoginPage(const QString &languageCode, QWidget *parent = nullptr);
+    explicit LoginPage(const QString &languageCode, SignInServices services = {}, QWidget *parent = nullptr);
     ~LoginPage() override;
 
     static bool isValidIranianPhoneNumber(const QString &text);

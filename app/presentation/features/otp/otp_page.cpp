@@ -4,6 +4,7 @@
 #include "data/repositories/auth_repository.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/app_routes.h"
+#include "presentation/app/application_repositories.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/login/persian_to_english_number_formatter.h"
 #include "presentation/features/login/sign_in_style.h"
@@ -39,11 +40,11 @@ QString asciiDigits(const QString &text)
 
 } // namespace
 
-OtpPage::OtpPage(const QString &languageCode, const QString &phoneNumber, QWidget *parent)
+OtpPage::OtpPage(const QString &languageCode, const QString &phoneNumber, SignInServices services, QWidget *parent)
     : QWidget(parent)
     , m_texts(lookupAppLocalizations(languageCode))
     , m_phoneNumber(phoneNumber)
-    , m_repository(std::make_shared<AuthRepository>())
+    , m_repository(services.authRepository ? std::move(services.authRepository) : ApplicationRepositories::signIn())
 {
     setObjectName(QStringLiteral("otpPage"));
     const Qt::LayoutDirection direction = LanguageDirection::of(languageCode);

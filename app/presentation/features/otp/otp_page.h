@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/features/login/sign_in_services.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -26,7 +28,8 @@ class OtpPage : public QWidget
 public:
     static constexpr char kUnexpectedError[] = "An unexpected error occurred. Please try again.";
 
-    OtpPage(const QString &languageCode, const QString &phoneNumber, QWidget *parent = nullptr);
+    OtpPage(const QString &languageCode, const QString &phoneNumber, SignInServices services = {},
+            QWidget *parent = nullptr);
     ~OtpPage() override;
 
     QString phoneNumber() const { return m_phoneNumber; }

@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/plugin_registry.h"
 #include "platform/url_opener.h"
+#include "presentation/app/application_repositories.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/info_sheets/info_bottom_sheet.h"
 #include "presentation/features/info_sheets/info_sheets.h"
@@ -76,11 +77,11 @@ private:
 
 } // namespace
 
-ProfilePage::ProfilePage(const QString &languageCode, QWidget *parent)
+ProfilePage::ProfilePage(const QString &languageCode, ProfilePageServices services, QWidget *parent)
     : QWidget(parent)
     , m_texts(lookupAppLocalizations(languageCode))
     , m_english(languageCode == QLatin1String("en"))
-    , m_userRepository(std::make_shared<UserRepository>())
+    , m_userRepository(services.userRepository ? std::move(services.userRepository) : ApplicationRepositories::users())
     , m_tokenManager(std::make_shared<AuthTokenManager>())
 {
     setObjectName(QStringLiteral("profilePage"));

@@ -20,6 +20,13 @@ class ErrorBox;
 class SpinnerWidget;
 class UserRepository;
 
+// What the settings page works with. Empty members are the application's own; tests hand in
+// their own.
+struct ProfilePageServices
+{
+    std::shared_ptr<UserRepository> userRepository;
+};
+
 // The settings page of the main navigation: the profile's alert for Persian users, help through
 // the support channel, and the account menu (log out; in English also the privacy policy and
 // account deletion). It fetches the profile once when it opens and again only on retry.
@@ -27,7 +34,7 @@ class ProfilePage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ProfilePage(const QString &languageCode, QWidget *parent = nullptr);
+    explicit ProfilePage(const QString &languageCode, ProfilePageServices services = {}, QWidget *parent = nullptr);
     ~ProfilePage() override;
 
     bool isLoading() const { return m_loading; }

@@ -3,12 +3,12 @@
 #include "core/errors/app_exception.h"
 #include "core/services/app_store_region_service.h"
 #include "core/services/auth_token_manager.h"
-#include "core/services/http/http_client.h"
 #include "core/utils/time_limit.h"
 #include "data/repositories/user_repository.h"
 #include "data/services/app_update_service.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/app_routes.h"
+#include "presentation/app/application_repositories.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/splash/app_update_modal.h"
 #include "presentation/features/splash/caption_skeleton.h"
@@ -24,21 +24,21 @@
 
 namespace quillet {
 
-struct SplashPage::Services
-{
-    explicit Services(HttpClient &client) : users(client), updates(client) {}
-
-    AuthTokenManager tokens;
-    UserRepository users;
-    AppUpdateService updates;
-};
-
 namespace {
 
 // The calls keep the services alive themselves: a time limit leaves them running after the
 // page may be gone.
-QCoro::Task<std::optional<AppUpdate>> checkForUpdates(std::shared_ptr<SplashPage::Services> services);
-QCoro::Task<UserProfile> getUserProfile(std::shared_ptr<SplashPage::Services> services);
+QCoro::Task<std::optional<AppUpdate>> checkForUpdates(std::shared_ptr<AppUpdateService> updates);
+QCoro::Task<UserProfile> getUserProfile(std::shared_ptr<UserRepository> users);
+
+SplashServices withDefaults(SplashServices services)
+{
+    if (!services.userRepository)
+        services.userRepository = ApplicationRepositories::users();
+    if (!services.updates)
+        services.updates = std::make_shared<AppUpdateService>();
+    return services;
+}
 
 bool isUnauthorised(const VideoException &failure)
 {
@@ -48,16 +48,12 @@ bool isUnauthorised(const VideoException &failure)
 
 } // namespace
 
-SplashPage::SplashPage(const AppLocalizations &texts, SplashTiming timing, QWidget *parent)
-    : SplashPage(texts, timing, HttpClient::instance(), parent)
-{
-}
-
-SplashPage::SplashPage(const AppLocalizations &texts, SplashTiming timing, HttpClient &client, QWidget *parent)
+SplashPage::SplashPage(const AppLocalizations &texts, SplashTiming timing, SplashServices services, QWidget *parent)
     : QWidget(parent)
     , m_texts(texts)
     , m_timing(timing)
-    , m_services(std::make_shared<Services>(client))
+    , m_services(withDefaults(std::move(services)))
+    , m_tokens(std::make_shared<AuthTokenManager>())
     , m_title(new QLabel(QStringLiteral("Quillet"), this))
     , m_captions(new QWidget(this))
     , m_waiting(new QLabel(texts.splashWaitingText(), this))
@@ -136,7 +132,8 @@ QCoro::Task<> SplashPage::checkAuthenticationAndNavigate()
 {
     QPointer<SplashPage> self(this);
     const SplashTiming timing = m_timing;
-    const std::shared_ptr<Services> services = m_services;
+    const SplashServices services = m_services;
+    const std::shared_ptr<AuthTokenManager> tokens = m_tokens;
     const AppLocalizations &texts = m_texts;
     const AppStoreRegionService &region = AppStoreRegionService::instance();
 
@@ -146,7 +143,7 @@ QCoro::Task<> SplashPage::checkAuthenticationAndNavigate()
 
     std::optional<AppUpdate> update;
     try {
-        if (auto checked = co_await withTimeLimit(checkForUpdates(services), timing.updateCheckLimit))
+        if (auto checked = co_await withTimeLimit(checkForUpdates(services.updates), timing.updateCheckLimit))
             update = std::move(*checked);
     } catch (...) {
         // Any failure of the check counts as no update.
@@ -164,14 +161,14 @@ QCoro::Task<> SplashPage::checkAuthenticationAndNavigate()
     try {
         if (!self)
             co_return;
-        const std::optional<QString> token = co_await services->tokens.getAccessToken();
+        const std::optional<QString> token = co_await tokens->getAccessToken();
         if (!self)
             co_return;
         if (!token || token->isEmpty()) {
             route = routes::kWelcome;
         } else {
             try {
-                if (!co_await withTimeLimit(getUserProfile(services), timing.profileCheckLimit))
+                if (!co_await withTimeLimit(getUserProfile(services.userRepository), timing.profileCheckLimit))
                     throw std::runtime_error("Token validation timed out");
                 route = routes::kAiPortrait;
             } catch (const VideoException &failure) {
@@ -186,7 +183,7 @@ QCoro::Task<> SplashPage::checkAuthenticationAndNavigate()
     }
     if (clearTokens) {
         try {
-            co_await services->tokens.clearTokens();
+            co_await tokens->clearTokens();
         } catch (...) {
             // The user signs in again either way.
         }
@@ -203,14 +200,14 @@ void SplashPage::navigate(const QString &route)
 
 namespace {
 
-QCoro::Task<std::optional<AppUpdate>> checkForUpdates(std::shared_ptr<SplashPage::Services> services)
+QCoro::Task<std::optional<AppUpdate>> checkForUpdates(std::shared_ptr<AppUpdateService> updates)
 {
-    co_return co_await services->updates.checkForUpdates();
+    co_return co_await updates->checkForUpdates();
 }
 
-QCoro::Task<UserProfile> getUserProfile(std::shared_ptr<SplashPage::Services> services)
+QCoro::Task<UserProfile> getUserProfile(std::shared_ptr<UserRepository> users)
 {
-    co_return co_await services->users.getUserProfile();
+    co_return co_await users->getUserProfile();
 }
 
 } // namespace

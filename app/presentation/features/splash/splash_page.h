@@ -14,13 +14,23 @@ class QLabel;
 namespace quillet {
 
 class AppLocalizations;
-class HttpClient;
+class AppUpdateService;
+class AuthTokenManager;
+class UserRepository;
 
 struct SplashTiming
 {
     std::chrono::milliseconds startDelay{1500};
     std::chrono::milliseconds updateCheckLimit{8000};
     std::chrono::milliseconds profileCheckLimit{10000};
+};
+
+// What the splash screen works with. Empty members are the application's own; tests hand in
+// their own.
+struct SplashServices
+{
+    std::shared_ptr<UserRepository> userRepository; // checks the stored sign-in
+    std::shared_ptr<AppUpdateService> updates;
 };
 
 // The first page after start-up. While it shows the product name and pulsing caption bars, it
@@ -32,13 +42,8 @@ class SplashPage : public QWidget
     Q_OBJECT
 public:
     explicit SplashPage(const AppLocalizations &texts, SplashTiming timing = SplashTiming(),
-                        QWidget *parent = nullptr);
-    // client: the service client the checks go through (the process-wide one above).
-    SplashPage(const AppLocalizations &texts, SplashTiming timing, HttpClient &client, QWidget *parent = nullptr);
+                        SplashServices services = {}, QWidget *parent = nullptr);
     ~SplashPage() override;
-
-    // The token store, profile check and update check the decision uses (defined with the page).
-    struct Services;
 
     const QVariantAnimation &animation() const { return m_animationController; }
 
@@ -53,7 +58,9 @@ private:
 
     const AppLocalizations &m_texts;
     SplashTiming m_timing;
-    std::shared_ptr<Services> m_services; // shared with checks that may outlive the page
+    // Shared with checks that may outlive the page.
+    SplashServices m_services;
+    std::shared_ptr<AuthTokenManager> m_tokens;
     QVariantAnimation m_animationController;
     QLabel *m_title;
     QWidget *m_captions;

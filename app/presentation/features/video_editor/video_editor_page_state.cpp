@@ -6,10 +6,11 @@
 #include "core/utils/caption_segmentation.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
-#include "data/repositories/caption_repository_impl.h"
-#include "data/repositories/project_repository_impl.h"
-#include "data/repositories/video_repository_impl.h"
+#include "domain/repositories/caption_repository.h"
+#include "domain/repositories/project_repository.h"
+#include "domain/repositories/video_repository.h"
 #include "data/services/style_preset_service.h"
+#include "presentation/app/application_repositories.h"
 #include "presentation/features/video_editor/state/saved_caption_merge.h"
 
 #include <QFileInfo>
@@ -40,7 +41,7 @@ void logLine(const QString &text)
 VideoEditorServices withDefaultProjects(VideoEditorServices services)
 {
     if (!services.projects)
-        services.projects = ProjectRepositoryImpl::shared();
+        services.projects = ApplicationRepositories::projects();
     return services;
 }
 
@@ -56,10 +57,10 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
 {
     m_captionRepository = m_services.captionRepository
         ? m_services.captionRepository
-        : std::make_shared<CaptionRepositoryImpl>(HttpClient::instance());
+        : ApplicationRepositories::captions();
     m_videoRepository = m_services.videoRepository
         ? m_services.videoRepository
-        : std::make_shared<VideoRepositoryImpl>(HttpClient::instance());
+        : ApplicationRepositories::videos();
     m_stylePresetService = m_services.stylePresetService ? m_services.stylePresetService
                                                          : std::make_shared<StylePresetService>();
 

@@ -93,7 +93,7 @@ struct VideoEditorServices
 //   hiddenSegmentIndices() (as a set: hiddenSegmentSet()), style() and videoDuration().
 //   While a render runs, hand its compositor to setRenderCompositor() and call
 //   setRendering(true/false); closing the editor cancels that compositor only while rendering.
-//   videoRepository() is the editor's video repository.
+//   videoRepository() and projects() are the editor's video and project repositories.
 class VideoEditorPageState : public QObject
 {
     Q_OBJECT
@@ -214,6 +214,7 @@ public:
     // ---- render ----
     std::shared_ptr<CaptionRepository> captionRepository() const { return m_captionRepository; }
     std::shared_ptr<VideoRepository> videoRepository() const { return m_videoRepository; }
+    std::shared_ptr<ProjectRepository> projects() const { return m_services.projects; }
     void setRenderCompositor(std::shared_ptr<OverlayDirectCompositor> compositor);
     bool isRendering() const { return m_isRendering; }
     void setRendering(bool rendering);

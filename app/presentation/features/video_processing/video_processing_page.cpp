@@ -4,10 +4,11 @@
 #include "core/services/video_local_storage.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
-#include "data/repositories/caption_repository_impl.h"
-#include "data/repositories/project_repository_impl.h"
-#include "data/repositories/video_repository_impl.h"
+#include "domain/repositories/caption_repository.h"
+#include "domain/repositories/project_repository.h"
+#include "domain/repositories/video_repository.h"
 #include "l10n/app_localizations.h"
+#include "presentation/app/application_repositories.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/video_editor/video_editor_page.h"
 #include "presentation/features/video_processing/caption_upload_job.h"
@@ -77,11 +78,11 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     : QWidget(parent), m_texts(texts), m_videoPath(std::move(videoPath)), m_services(std::move(services))
 {
     if (!m_services.videoRepository)
-        m_services.videoRepository = std::make_shared<VideoRepositoryImpl>();
+        m_services.videoRepository = ApplicationRepositories::videos();
     if (!m_services.captionRepository)
-        m_services.captionRepository = std::make_shared<CaptionRepositoryImpl>();
+        m_services.captionRepository = ApplicationRepositories::captions();
     if (!m_services.projects)
-        m_services.projects = ProjectRepositoryImpl::shared();
+        m_services.projects = ApplicationRepositories::projects();
     if (!m_services.reachability)
         m_services.reachability = NetworkReachability::system();
     if (!m_services.editorFactory) {

@@ -24,7 +24,7 @@ EditorRender::EditorRender(VideoEditorPage *page) : QObject(page), m_page(page)
     };
     editor.style = [state] { return state->style(); };
     editor.texts = [page] { return std::cref(editorTexts(page)); };
-    m_flow = new VideoRenderFlow(std::move(editor), state->videoRepository(), this);
+    m_flow = new VideoRenderFlow(std::move(editor), state->videoRepository(), state->projects(), this);
     connect(m_flow, &VideoRenderFlow::stateChanged, this, &EditorRender::showState);
     connect(m_flow, &VideoRenderFlow::notice, page, &VideoEditorPage::showSnackBar);
 }

@@ -9,7 +9,7 @@
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
-#include "data/repositories/project_repository_impl.h"
+#include "domain/repositories/project_repository.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,12 +37,11 @@ QString shown(const QString &address)
 
 } // namespace
 
-std::optional<QString> RenderVideoSource::lookupStoredVideoPath(const QString &trackingKey)
+std::optional<QString> RenderVideoSource::lookupStoredVideoPath(ProjectRepository &projects, const QString &trackingKey)
 {
-    const std::shared_ptr<ProjectRepository> projects = ProjectRepositoryImpl::shared();
-    if (!projects->isOpen() || trackingKey.isEmpty())
+    if (!projects.isOpen() || trackingKey.isEmpty())
         return std::nullopt;
-    const Result<std::optional<QString>> stored = projects->storedVideoPath(trackingKey);
+    const Result<std::optional<QString>> stored = projects.storedVideoPath(trackingKey);
     if (stored.isError()) {
         Log::line(QStringLiteral("[VideoRender] Failed to look up stored video path: ") + stored.failure().message());
         return std::nullopt;
@@ -50,7 +49,7 @@ std::optional<QString> RenderVideoSource::lookupStoredVideoPath(const QString &t
     return stored.data();
 }
 
-QCoro::Task<QStringList> RenderVideoSource::candidates(Known known)
+QCoro::Task<QStringList> RenderVideoSource::candidates(Known known, std::shared_ptr<ProjectRepository> projects)
 {
     QStringList collected;
     const auto add = [&collected](const std::optional<QString> &candidate) {
@@ -68,16 +67,17 @@ QCoro::Task<QStringList> RenderVideoSource::candidates(Known known)
     if (known.trackingKey && !known.trackingKey->isEmpty()) {
         const std::optional<QString> copy = co_await VideoLocalStorage::findById(*known.trackingKey);
         add(copy);
-        add(lookupStoredVideoPath(*known.trackingKey));
+        add(lookupStoredVideoPath(*projects, *known.trackingKey));
     }
     if (known.videoUrl && isNetworkAddress(*known.videoUrl))
         add(VideoLocalStorage::cacheFileFor(*known.videoUrl));
     co_return collected;
 }
 
-QCoro::Task<QString> RenderVideoSource::resolve(Known known, DownloadProgress onProgress)
+QCoro::Task<QString> RenderVideoSource::resolve(Known known, std::shared_ptr<ProjectRepository> projects,
+                                                DownloadProgress onProgress)
 {
-    const QStringList collected = co_await candidates(known);
+    const QStringList collected = co_await candidates(std::move(known), std::move(projects));
     for (const QString &candidate : collected) {
         if (!isNetworkAddress(candidate) && isFile(candidate)) {
             Log::line(QStringLiteral("[VideoRender] Using local video path: ") + candidate);

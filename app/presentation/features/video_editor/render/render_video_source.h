@@ -7,9 +7,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillet {
+
+class ProjectRepository;
 
 // A video download may be slow, never stalled nor endless: it fails when less than
 // receiveProgressBytes came within receiveTimeout, and when it grows past sizeLimit, far above
@@ -21,8 +24,8 @@ struct VideoDownloadLimits
     qint64 sizeLimit = qint64(16) << 30;
 };
 
-// Finds the local file a render reads: the editor's copy, the stored project paths, or a remote
-// video downloaded once into the video cache.
+// Finds the local file a render reads: the editor's copy, the stored project paths (looked up in
+// the projects handed in), or a remote video downloaded once into the video cache.
 class RenderVideoSource
 {
 public:
@@ -39,10 +42,11 @@ public:
     using DownloadLimits = VideoDownloadLimits;
 
     // The candidates in the order they are tried (none empty, none twice, "file://" removed).
-    static QCoro::Task<QStringList> candidates(Known known);
+    static QCoro::Task<QStringList> candidates(Known known, std::shared_ptr<ProjectRepository> projects);
     // The first candidate that is a local file, else the first address downloaded. Throws
     // FileException naming every candidate when there is neither.
-    static QCoro::Task<QString> resolve(Known known, DownloadProgress onProgress);
+    static QCoro::Task<QString> resolve(Known known, std::shared_ptr<ProjectRepository> projects,
+                                        DownloadProgress onProgress);
 
     // A path as it is (a missing file throws FileException), or an http(s) address from the
     // cache, downloaded first when not there yet (VideoException on failure).
@@ -50,7 +54,7 @@ public:
                                                    DownloadLimits limits = {});
 
     // The stored project's or caption request's video path for a tracking key; never throws.
-    static std::optional<QString> lookupStoredVideoPath(const QString &trackingKey);
+    static std::optional<QString> lookupStoredVideoPath(ProjectRepository &projects, const QString &trackingKey);
 
 private:
     static QCoro::Task<void> download(QString address, QString target, DownloadProgress onProgress,

@@ -50,8 +50,9 @@ QCoro::Task<void> deleteFrames(QString sessionDir)
 
 } // namespace
 
-VideoRenderFlow::VideoRenderFlow(Editor editor, std::shared_ptr<VideoRepository> repository, QObject *parent)
-    : QObject(parent), m_editor(std::move(editor)), m_repository(std::move(repository))
+VideoRenderFlow::VideoRenderFlow(Editor editor, std::shared_ptr<VideoRepository> repository,
+                                 std::shared_ptr<ProjectRepository> projects, QObject *parent)
+    : QObject(parent), m_editor(std::move(editor)), m_repository(std::move(repository)), m_projects(std::move(projects))
 {
     m_progressUpdateTimer.setSingleShot(true);
     m_progressUpdateTimer.setInterval(kProgressRepaintInterval);
@@ -173,7 +174,7 @@ QCoro::Task<void> VideoRenderFlow::renderAndSaveVideo()
                 if (shown())
                     self->changeState([fraction](RenderState &s) { s.downloadProgress = fraction; });
             };
-            inputPath = co_await RenderVideoSource::resolve(known, onDownload);
+            inputPath = co_await RenderVideoSource::resolve(known, m_projects, onDownload);
         } catch (const std::exception &) {
             renderLog(QStringLiteral("ERROR downloading video: ") + currentErrorText());
             if (shown()) {

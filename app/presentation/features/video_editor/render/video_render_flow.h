@@ -20,6 +20,7 @@ namespace quillet {
 class AppLocalizations;
 class AppVideoController;
 class OverlayDirectCompositor;
+class ProjectRepository;
 class VideoRepository;
 
 // Saving in the caption editor: renders the captions into the video on the device and hands the
@@ -51,7 +52,9 @@ public:
     static constexpr char kLogTag[] = "VideoRender";
     static constexpr char kOutputName[] = "output_overlay.mp4";
 
-    VideoRenderFlow(Editor editor, std::shared_ptr<VideoRepository> repository, QObject *parent = nullptr);
+    // projects: where the video of the editor's project may be stored.
+    VideoRenderFlow(Editor editor, std::shared_ptr<VideoRepository> repository,
+                    std::shared_ptr<ProjectRepository> projects, QObject *parent = nullptr);
     ~VideoRenderFlow() override;
 
     const RenderState &state() const { return m_state; }
@@ -83,6 +86,7 @@ private:
 
     Editor m_editor;
     std::shared_ptr<VideoRepository> m_repository;
+    std::shared_ptr<ProjectRepository> m_projects;
     RenderState m_state;
     std::shared_ptr<OverlayDirectCompositor> m_compositor;
     QTimer m_progressUpdateTimer;

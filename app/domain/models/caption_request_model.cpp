@@ -1,4 +1,4 @@
-#include "data/models/caption_request_model.h"
+#include "domain/models/caption_request_model.h"
 
 #include "core/utils/clock.h"
 
