@@ -236,11 +236,9 @@ void HostileServer::answer(int socket)
         const std::string chunk = jsonLikeChunk();
         if (!sendAll(socket, status + "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"))
             return;
-        // At most 64 MiB/s: Qt's HTTP thread reads a chunked body for as long as the socket has
-        // bytes, so a sender faster than its parser would keep it inside that loop, deaf to an
-        // abort, and no client of ours could be tested.
-        while (!m_stopping && sendChunk(socket, chunk))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // As fast as the connection takes it.
+        while (!m_stopping && sendChunk(socket, chunk)) {
+        }
         return;
     }
     case Answer::HugeLength: {

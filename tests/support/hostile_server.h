@@ -18,7 +18,7 @@ public:
     enum class Answer {
         GzipBomb,       // a gzip body of about 2 MB, announced, that inflates to 2 GiB
         EndlessGzip,    // a gzip body of zeros, without a length, that never ends
-        EndlessChunked, // a chunked JSON-like body that never ends, at up to 64 MiB/s
+        EndlessChunked, // a chunked JSON-like body that never ends, as fast as it is taken
         HugeLength,     // a terabyte announced, then bytes without end
         Drip,           // a length announced, then one byte per drip interval
     };
