@@ -53,6 +53,7 @@ const char *HostileServer::name(Answer answer)
     case Answer::EndlessChunked: return "endless chunked";
     case Answer::HugeLength: return "huge announced length";
     case Answer::Drip: return "drip";
+    case Answer::Scripted: return "scripted";
     }
     return "?";
 }
@@ -77,6 +78,11 @@ std::string HostileServer::gzipOfZeros(std::uint64_t mebibytes)
 
 HostileServer::HostileServer(Answer answer, std::chrono::milliseconds dripInterval)
     : m_answer(answer), m_dripInterval(dripInterval)
+{
+}
+
+HostileServer::HostileServer(std::vector<std::string> script)
+    : m_answer(Answer::Scripted), m_dripInterval(0), m_script(std::move(script))
 {
 }
 
@@ -191,8 +197,14 @@ void HostileServer::serve(int socket)
 
     if (m_stopping)
         return;
+    std::size_t index = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        index = m_requests.size();
+        m_requests.push_back(request);
+    }
     const auto started = std::chrono::steady_clock::now();
-    answer(socket);
+    answer(socket, index);
     while (!m_stopping) { // until the client has closed its end
         pollfd closed{socket, POLLIN, 0};
         if (::poll(&closed, 1, 20) > 0 && ::recv(socket, buffer, sizeof buffer, 0) <= 0)
@@ -211,8 +223,14 @@ std::vector<std::chrono::milliseconds> HostileServer::brokenOffAfter() const
     return m_brokenOffAfter;
 }
 
+std::vector<std::string> HostileServer::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
 // Each answer goes on until the client breaks it off (or the server stops).
-void HostileServer::answer(int socket)
+void HostileServer::answer(int socket, std::size_t index)
 {
     const std::string status = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
     switch (m_answer) {
@@ -259,6 +277,11 @@ void HostileServer::answer(int socket)
         }
         return;
     }
+    case Answer::Scripted:
+        if (!m_script.empty())
+            sendAll(socket, m_script[std::min(index, m_script.size() - 1)]);
+        ::shutdown(socket, SHUT_WR);
+        return;
     }
 }
 

@@ -369,14 +369,14 @@ QNetworkReply::NetworkError BoundedNetworkReply::redirectRefusal(const QUrl &tar
     return NoError;
 }
 
-// As Qt does: 303, and 301 or 302 after a POST, go on as a GET without the body; 307 and 308
-// send the same request again, which needs a body that can be read a second time.
+// As Qt does: 307 and 308 send the same request again, which needs a body that can be read a
+// second time; the others go on as a GET without the body (a HEAD stays a HEAD).
 void BoundedNetworkReply::followRedirect(const QUrl &target, int status)
 {
     ++m_redirects;
     dropSocket();
     m_body.clear();
-    if ((status == 303 && m_method != "HEAD") || ((status == 301 || status == 302) && m_method == "POST")) {
+    if (status != 307 && status != 308 && m_method != "HEAD") {
         m_method = "GET";
         m_outgoing = nullptr;
         m_current.setRawHeader("Content-Type", QByteArray());

@@ -156,6 +156,7 @@ void HttpAnswerParser::endOfHead()
         return;
     }
     m_state = State::Body;
+    m_headComplete = true;
     if (m_answersHead || m_status == 204 || m_status == 304) {
         m_state = State::Complete;
         return;
@@ -174,6 +175,7 @@ void HttpAnswerParser::endOfHead()
             continue;
         for (const QByteArray &member : listMembers(value)) {
             if (!isDigits(member) || member.size() > 18 || (length >= 0 && member.toLongLong() != length)) {
+                m_headComplete = false; // a head that cannot frame its body is no head
                 fail(Failure::Malformed);
                 return;
             }

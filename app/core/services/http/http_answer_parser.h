@@ -33,7 +33,7 @@ public:
 
     State state() const { return m_state; }
     Failure failure() const { return m_failure; }
-    bool headComplete() const { return m_state == State::Body || m_state == State::Complete; }
+    bool headComplete() const { return m_headComplete; } // even if the body then failed
 
     int statusCode() const { return m_status; }
     QByteArray reasonPhrase() const { return m_reason; }
@@ -63,6 +63,7 @@ private:
     QByteArray m_line;      // a line begun in an earlier piece
     qsizetype m_headBytes = 0;
     bool m_statusRead = false;
+    bool m_headComplete = false;
     int m_status = 0;
     QByteArray m_reason;
     QList<QPair<QByteArray, QByteArray>> m_headers;
