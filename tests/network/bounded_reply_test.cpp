@@ -7,7 +7,9 @@
 #include "support/hostile_server.h"
 
 #include <QEventLoop>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -25,18 +27,21 @@ struct Outcome
     QUrl url;
 };
 
+QNetworkRequest requestTo(const HostileServer &server)
+{
+    return QNetworkRequest(QUrl(QString::fromStdString(server.baseUrl() + "/first")));
+}
+
 // Sends one request and reads its answer as the program's reader does, on each readyRead,
 // with the reply's read buffer at bufferBytes: at 1 the parser gets the answer a byte at a time.
-Outcome exchange(const HostileServer &server, qint64 bufferBytes, const QByteArray &verb = "GET",
-                 const QByteArray &body = {})
+Outcome exchange(QNetworkAccessManager &manager, QNetworkRequest request, qint64 bufferBytes,
+                 const QByteArray &verb = "GET", const QByteArray &body = {})
 {
-    BoundedNetworkAccessManager manager;
-    manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkRequest request(QUrl(QString::fromStdString(server.baseUrl() + "/first")));
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain"));
-    std::unique_ptr<QNetworkReply> reply(body.isEmpty() ? manager.sendCustomRequest(request, verb)
-                                                        : manager.sendCustomRequest(request, verb, body));
+    std::unique_ptr<QNetworkReply> reply(verb == "GET" ? manager.get(request)
+                                         : body.isEmpty() ? manager.sendCustomRequest(request, verb)
+                                                          : manager.sendCustomRequest(request, verb, body));
     reply->setReadBufferSize(bufferBytes);
     Outcome outcome;
     QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] { outcome.body += reply->readAll(); });
@@ -51,6 +56,14 @@ Outcome exchange(const HostileServer &server, qint64 bufferBytes, const QByteArr
     outcome.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     outcome.url = reply->url();
     return outcome;
+}
+
+Outcome exchange(const HostileServer &server, qint64 bufferBytes, const QByteArray &verb = "GET",
+                 const QByteArray &body = {})
+{
+    BoundedNetworkAccessManager manager;
+    manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    return exchange(manager, requestTo(server), bufferBytes, verb, body);
 }
 
 TEST(BoundedReplyTest, AnswersAreFramedRightAndBrokenOnesEndWithQtsError)
@@ -145,6 +158,45 @@ TEST(BoundedReplyTest, RedirectsWithinTheOriginAreFollowedAsQtFollowsThem)
     ASSERT_TRUE(loop.start());
     EXPECT_EQ(exchange(loop, 64 << 10).error, QNetworkReply::TooManyRedirectsError);
     EXPECT_EQ(loop.requests().size(), std::size_t(BoundedNetworkReply::kMaxRedirects + 1));
+}
+
+// The manager's cache keeps what Qt's replies would keep, so a request preferring the cache
+// finds it there; an answer cut short, or one the server asks not to store, is not kept.
+TEST(BoundedReplyTest, AWholeAnswerIsStoredInTheCacheAndNoOtherIs)
+{
+    const std::string ok = "HTTP/1.1 200 OK\r\nCache-Control: max-age=3600\r\n";
+    const struct
+    {
+        const char *name;
+        std::string answer;
+        bool stored;
+    } cases[]{
+        {"whole", ok + "Content-Length: 5\r\n\r\nhello", true},
+        {"chunked", ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nhe\r\n3\r\nllo\r\n0\r\n\r\n", true},
+        {"cut short", ok + "Content-Length: 10\r\n\r\nhello", false},
+        {"not to be stored", "HTTP/1.1 200 OK\r\nCache-Control: no-store\r\nContent-Length: 5\r\n\r\nhello", false},
+        {"an error status", "HTTP/1.1 404 Not Found\r\nContent-Length: 5\r\n\r\nhello", false},
+    };
+    QTemporaryDir folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HostileServer server(std::vector<std::string>{c.answer});
+        ASSERT_TRUE(server.start());
+        BoundedNetworkAccessManager manager;
+        auto *cache = new QNetworkDiskCache(&manager);
+        cache->setCacheDirectory(folder.filePath(QString::fromLatin1(c.name)));
+        manager.setCache(cache);
+        QNetworkRequest request = requestTo(server);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+
+        exchange(manager, request, 64 << 10);
+        const Outcome again = exchange(manager, request, 64 << 10);
+        EXPECT_EQ(server.requests().size(), c.stored ? 1u : 2u);
+        if (c.stored) {
+            EXPECT_EQ(again.error, QNetworkReply::NoError);
+            EXPECT_EQ(again.body, "hello");
+        }
+    }
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 namespace quillet {
 
 // A QNetworkAccessManager whose http and https requests are BoundedNetworkReply's, read from
-// the socket no faster than their reader takes them; other schemes, and answers the manager's
-// cache holds for a request that prefers it, go through Qt as before.
+// the socket no faster than their reader takes them (and stored in the manager's cache, if it
+// has one, as Qt stores them); other schemes, and answers the cache holds for a request that
+// prefers it, go through Qt as before.
 class BoundedNetworkAccessManager : public QNetworkAccessManager
 {
     Q_OBJECT

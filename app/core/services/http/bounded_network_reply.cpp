@@ -1,5 +1,6 @@
 #include "core/services/http/bounded_network_reply.h"
 
+#include "core/services/http/answer_cache_writer.h"
 #include "core/services/http/http_request_sender.h"
 
 #include <QSslSocket>
@@ -106,10 +107,11 @@ bool hasLineBreak(const QByteArray &text)
 
 BoundedNetworkReply::BoundedNetworkReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
                                          QIODevice *outgoingData, QNetworkRequest::RedirectPolicy managerPolicy,
-                                         QObject *parent)
+                                         QAbstractNetworkCache *cache, QObject *parent)
     : QNetworkReply(parent), m_method(methodOf(operation, request)), m_current(request), m_outgoing(outgoingData),
       m_policy(QNetworkRequest::RedirectPolicy(
-          request.attribute(QNetworkRequest::RedirectPolicyAttribute, int(managerPolicy)).toInt()))
+          request.attribute(QNetworkRequest::RedirectPolicyAttribute, int(managerPolicy)).toInt())),
+      m_cache(cache)
 {
     setRequest(request);
     setUrl(request.url());
@@ -286,9 +288,12 @@ void BoundedNetworkReply::pull()
         if (read <= 0)
             break;
         const bool inHead = !m_parser->headComplete();
+        const qsizetype kept = m_body.size();
         m_parser->feed(QByteArrayView(piece, read), m_body);
         if (inHead && m_parser->headComplete() && !takeHead())
             return;
+        if (!inHead && m_cacheWriter)
+            m_cacheWriter->write(QByteArrayView(m_body).sliced(kept));
     }
     switch (m_parser->failure()) {
     case HttpAnswerParser::Failure::None: break;
@@ -349,6 +354,9 @@ bool BoundedNetworkReply::takeHead()
         fail(refusal, QStringLiteral("Redirect refused"));
         return false;
     }
+    m_cacheWriter = AnswerCacheWriter::begin(m_cache, m_method, m_current, url(), *m_parser);
+    if (m_cacheWriter)
+        m_cacheWriter->write(m_body); // all of it came with the head
     const QPointer<BoundedNetworkReply> alive(this);
     emit metaDataChanged();
     return alive && !isFinished();
@@ -416,11 +424,14 @@ void BoundedNetworkReply::complete()
         setError(code, QStringLiteral("Error transferring %1 - server replied: %2")
                            .arg(url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery),
                                 QString::fromLatin1(m_parser->reasonPhrase())));
+        m_cacheWriter.reset();
         const QPointer<BoundedNetworkReply> alive(this);
         emit errorOccurred(code);
         if (!alive || isFinished())
             return;
     }
+    if (m_cacheWriter)
+        m_cacheWriter->commit();
     setFinished(true);
     emit finished();
 }
@@ -430,6 +441,7 @@ void BoundedNetworkReply::fail(NetworkError code, const QString &text)
     if (isFinished())
         return;
     dropSocket();
+    m_cacheWriter.reset(); // nothing of a broken answer is kept
     setError(code, text);
     const QPointer<BoundedNetworkReply> alive(this);
     emit errorOccurred(code);

@@ -2,6 +2,7 @@
 
 #include "core/services/http/http_answer_parser.h"
 
+#include <QAbstractNetworkCache>
 #include <QAbstractSocket>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,6 +12,7 @@
 
 namespace quillet {
 
+class AnswerCacheWriter;
 class HttpRequestSender;
 
 // One HTTP/1.1 exchange over a socket of its own, on the thread that made it, read no further
@@ -29,8 +31,10 @@ public:
     static constexpr qint64 kSocketBufferBytes = 64 << 10;
     static constexpr int kMaxRedirects = 5;
 
+    // A GET's answer goes into cache (when given) as it is read, as Qt's replies store it.
     BoundedNetworkReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
-                        QIODevice *outgoingData, QNetworkRequest::RedirectPolicy managerPolicy, QObject *parent);
+                        QIODevice *outgoingData, QNetworkRequest::RedirectPolicy managerPolicy,
+                        QAbstractNetworkCache *cache, QObject *parent);
     ~BoundedNetworkReply() override;
 
     void abort() override;
@@ -68,6 +72,8 @@ private:
     std::unique_ptr<HttpAnswerParser> m_parser;
     QByteArray m_body; // what the reader has yet to read, at most its read buffer's size
     bool m_pullQueued = false;
+    QPointer<QAbstractNetworkCache> m_cache;
+    std::unique_ptr<AnswerCacheWriter> m_cacheWriter;
 };
 
 } // namespace quillet
