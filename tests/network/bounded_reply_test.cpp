@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -197,6 +199,60 @@ TEST(BoundedReplyTest, AWholeAnswerIsStoredInTheCacheAndNoOtherIs)
             EXPECT_EQ(again.body, "hello");
         }
     }
+}
+
+// A certificate for 127.0.0.1 of the tests' own, made for them once and valid from 2000 to 2999,
+// that no system trusts.
+const char kLoopbackCertificate[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBTjCB9qADAgECAhQ0sabWGjJQ+Mph39Z4WDRvYa/6QTAKBggqhkjOPQQDAjAU\n"
+    "MRIwEAYDVQQDDAkxMjcuMC4wLjEwIBcNMDAwMTAxMDAwMDAwWhgPMjk5OTEyMzEw\n"
+    "MDAwMDBaMBQxEjAQBgNVBAMMCTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49\n"
+    "AwEHA0IABGlEiOG7a3x+4Y6dfpkF7Hk51SKnPWkofhX7qi/yOQSJh3D6dJZIOlF5\n"
+    "AewuUcTH3+P6AbdoLMIeGI3m32WPxiWjJDAiMA8GA1UdEQQIMAaHBH8AAAEwDwYD\n"
+    "VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNHADBEAiAhmnV2lphyhYxnggvMfB2U\n"
+    "PtTFqgLz2Jqh7Tup1TWx4QIgcIRsbg+EBbianr+hrJLPfLhqBTR7z1HgkMsg8KyM\n"
+    "Ojw=\n"
+    "-----END CERTIFICATE-----\n";
+const char kLoopbackKey[] =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgLH/pvYsnYKarJiB+\n"
+    "sMNxTZVQ7yVeZhaQTFkvd/cswXyhRANCAARpRIjhu2t8fuGOnX6ZBex5OdUipz1p\n"
+    "KH4V+6ov8jkEiYdw+nSWSDpReQHsLlHEx9/j+gG3aCzCHhiN5t9lj8Yl\n"
+    "-----END PRIVATE KEY-----\n";
+
+// Over TLS the reply checks the server's certificate as Qt's defaults do and never lets an
+// error pass: an untrusted server ends it in the handshake, a trusted one answers.
+TEST(BoundedReplyTest, TlsIsVerifiedAndItsErrorsNeverIgnored)
+{
+    QSslServer server;
+    QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+    serving.setLocalCertificate(QSslCertificate(kLoopbackCertificate));
+    serving.setPrivateKey(QSslKey(kLoopbackKey, QSsl::Ec));
+    server.setSslConfiguration(serving);
+    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&server] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QIODevice::readyRead, socket, [socket] {
+            if (socket->readAll().contains("\r\n\r\n")) {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure");
+                socket->disconnectFromHost();
+            }
+        });
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QUrl address(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort()));
+
+    BoundedNetworkAccessManager manager;
+    QNetworkRequest untrusted(address);
+    EXPECT_EQ(exchange(manager, untrusted, 64 << 10).error, QNetworkReply::SslHandshakeFailedError);
+
+    QNetworkRequest trusted(address);
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.addCaCertificate(QSslCertificate(kLoopbackCertificate));
+    trusted.setSslConfiguration(trusting);
+    const Outcome outcome = exchange(manager, trusted, 64 << 10);
+    EXPECT_EQ(outcome.error, QNetworkReply::NoError);
+    EXPECT_EQ(outcome.body, "secure");
 }
 
 } // namespace
