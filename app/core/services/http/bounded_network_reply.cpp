@@ -270,15 +270,38 @@ void BoundedNetworkReply::queuePull()
 }
 
 // Moves answer bytes from the socket through the parser into the body, no more than the read
-// buffer has room for; what the socket holds meanwhile stays there, and the kernel's.
+// buffer has room for; what the socket holds meanwhile stays there, and the kernel's. A reader
+// that takes what it is told of at once makes room again, so while the socket holds more, one
+// turn of the event loop goes on up to kPullBytesPerTurn.
 void BoundedNetworkReply::pull()
 {
     m_pullQueued = false;
-    if (!m_socket || isFinished())
-        return;
-    using State = HttpAnswerParser::State;
     const QPointer<BoundedNetworkReply> alive(this);
-    const qint64 bodyBefore = m_parser->bodyBytes();
+    for (qint64 moved = 0; moved < kPullBytesPerTurn;) {
+        if (!m_socket || isFinished())
+            return;
+        const qint64 before = m_parser->bodyBytes();
+        if (!fill())
+            return;
+        const qint64 fresh = m_parser->bodyBytes() - before;
+        if (fresh > 0) {
+            emit readyRead();
+            if (!alive || isFinished())
+                return;
+            emit downloadProgress(m_parser->bodyBytes(), m_parser->announcedLength());
+            if (!alive || isFinished())
+                return;
+        }
+        if (ended() || fresh == 0 || m_socket->bytesAvailable() == 0)
+            return;
+        moved += fresh;
+    }
+}
+
+// False when the reply ended, or moved on to a redirect, meanwhile.
+bool BoundedNetworkReply::fill()
+{
+    using State = HttpAnswerParser::State;
     char piece[16 << 10];
     while (m_parser->state() == State::Head || m_parser->state() == State::Body) {
         const qint64 room = readBufferSize() > 0 ? readBufferSize() - m_body.size() : qint64(sizeof piece);
@@ -291,34 +314,35 @@ void BoundedNetworkReply::pull()
         const qsizetype kept = m_body.size();
         m_parser->feed(QByteArrayView(piece, read), m_body);
         if (inHead && m_parser->headComplete() && !takeHead())
-            return;
+            return false;
         if (!inHead && m_cacheWriter)
             m_cacheWriter->write(QByteArrayView(m_body).sliced(kept));
     }
     switch (m_parser->failure()) {
-    case HttpAnswerParser::Failure::None: break;
+    case HttpAnswerParser::Failure::None: return true;
     case HttpAnswerParser::Failure::HeadTooLarge:
         fail(ProtocolFailure, QStringLiteral("The server's answer headers are larger than %1 bytes")
                                   .arg(HttpAnswerParser::kMaxHeadBytes));
-        return;
-    default: fail(ProtocolFailure, QStringLiteral("The server's answer is not valid HTTP")); return;
+        return false;
+    default: fail(ProtocolFailure, QStringLiteral("The server's answer is not valid HTTP")); return false;
     }
-    if (m_parser->bodyBytes() > bodyBefore) {
-        emit readyRead();
-        if (!alive || isFinished())
-            return;
-        emit downloadProgress(m_parser->bodyBytes(), m_parser->announcedLength());
-        if (!alive || isFinished())
-            return;
-    }
+}
+
+// Ends the reply when its answer is whole, or when the connection closed and all it sent is read.
+bool BoundedNetworkReply::ended()
+{
+    using State = HttpAnswerParser::State;
     if (m_parser->state() == State::Complete) {
         complete();
-    } else if (m_socket->state() == QAbstractSocket::UnconnectedState && m_socket->bytesAvailable() == 0) {
-        if (m_parser->closed() == State::Complete)
-            complete();
-        else
-            fail(RemoteHostClosedError, QStringLiteral("Connection closed before the answer was complete"));
+        return true;
     }
+    if (m_socket->state() != QAbstractSocket::UnconnectedState || m_socket->bytesAvailable() > 0)
+        return false;
+    if (m_parser->closed() == State::Complete)
+        complete();
+    else
+        fail(RemoteHostClosedError, QStringLiteral("Connection closed before the answer was complete"));
+    return true;
 }
 
 // The answer's head has come: a redirect to follow, or the metadata to publish.

@@ -27,8 +27,10 @@ class BoundedNetworkReply : public QNetworkReply
 {
     Q_OBJECT
 public:
-    // What the socket may hold before it stops reading from the kernel.
-    static constexpr qint64 kSocketBufferBytes = 64 << 10;
+    // What the socket may hold before it stops reading from the kernel, and what one turn of
+    // the event loop moves at most (the reader decodes about as much per turn).
+    static constexpr qint64 kSocketBufferBytes = 256 << 10;
+    static constexpr qint64 kPullBytesPerTurn = 1 << 20;
     static constexpr int kMaxRedirects = 5;
 
     // A GET's answer goes into cache (when given) as it is read, as Qt's replies store it.
@@ -51,6 +53,8 @@ private:
     void startExchange();
     void sendRequest();
     void pull();
+    bool fill();
+    bool ended();
     void queuePull();
     bool takeHead(); // false when the reply has ended or moved on to a redirect
     NetworkError redirectRefusal(const QUrl &target) const;
