@@ -130,7 +130,7 @@ BoundedNetworkReply::~BoundedNetworkReply()
 
 qint64 BoundedNetworkReply::bytesAvailable() const
 {
-    return m_body.size() + QNetworkReply::bytesAvailable();
+    return m_body.size() - m_bodyRead + QNetworkReply::bytesAvailable();
 }
 
 void BoundedNetworkReply::setReadBufferSize(qint64 size)
@@ -141,11 +141,15 @@ void BoundedNetworkReply::setReadBufferSize(qint64 size)
 
 qint64 BoundedNetworkReply::readData(char *data, qint64 maxSize)
 {
-    const qint64 taken = std::min<qint64>(maxSize, m_body.size());
+    const qint64 taken = std::min<qint64>(maxSize, m_body.size() - m_bodyRead);
     if (taken == 0)
         return isFinished() ? -1 : 0;
-    std::memcpy(data, m_body.constData(), size_t(taken));
-    m_body.remove(0, taken);
+    std::memcpy(data, m_body.constData() + m_bodyRead, size_t(taken));
+    m_bodyRead += taken;
+    if (m_bodyRead == m_body.size()) { // keeps the memory for the next fill
+        m_body.resize(0);
+        m_bodyRead = 0;
+    }
     queuePull(); // there is room again; never read the socket, nor signal, from inside a read
     return taken;
 }
@@ -156,6 +160,7 @@ void BoundedNetworkReply::abort()
         return;
     dropSocket();
     m_body.clear();
+    m_bodyRead = 0;
     QNetworkReply::close();
     fail(OperationCanceledError, QStringLiteral("Operation canceled"));
 }
@@ -302,6 +307,8 @@ void BoundedNetworkReply::pull()
 bool BoundedNetworkReply::fill()
 {
     using State = HttpAnswerParser::State;
+    // What was read goes once per fill, not once per read.
+    m_body.remove(0, std::exchange(m_bodyRead, 0));
     char piece[16 << 10];
     while (m_parser->state() == State::Head || m_parser->state() == State::Body) {
         const qint64 room = readBufferSize() > 0 ? readBufferSize() - m_body.size() : qint64(sizeof piece);
@@ -380,7 +387,7 @@ bool BoundedNetworkReply::takeHead()
     }
     m_cacheWriter = AnswerCacheWriter::begin(m_cache, m_method, m_current, url(), *m_parser);
     if (m_cacheWriter)
-        m_cacheWriter->write(m_body); // all of it came with the head
+        m_cacheWriter->write(QByteArrayView(m_body).sliced(m_bodyRead)); // all of it came with the head
     const QPointer<BoundedNetworkReply> alive(this);
     emit metaDataChanged();
     return alive && !isFinished();
@@ -408,6 +415,7 @@ void BoundedNetworkReply::followRedirect(const QUrl &target, int status)
     ++m_redirects;
     dropSocket();
     m_body.clear();
+    m_bodyRead = 0;
     if (status != 307 && status != 308 && m_method != "HEAD") {
         m_method = "GET";
         m_outgoing = nullptr;

@@ -74,7 +74,8 @@ private:
     QAbstractSocket *m_socket = nullptr;
     HttpRequestSender *m_sender = nullptr;
     std::unique_ptr<HttpAnswerParser> m_parser;
-    QByteArray m_body; // what the reader has yet to read, at most its read buffer's size
+    QByteArray m_body; // the answer's body the reader has yet to read, from m_bodyRead on
+    qsizetype m_bodyRead = 0;
     bool m_pullQueued = false;
     QPointer<QAbstractNetworkCache> m_cache;
     std::unique_ptr<AnswerCacheWriter> m_cacheWriter;
