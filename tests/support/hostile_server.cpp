@@ -35,6 +35,14 @@ void appendLittleEndian32(std::string &out, std::uint32_t value)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
+// bytes framed as one chunk of a chunked body.
+std::string asChunk(const std::string &bytes)
+{
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+    return size + bytes + "\r\n";
+}
+
 std::string jsonLikeChunk()
 {
     std::string chunk = "[";
@@ -162,13 +170,6 @@ bool HostileServer::sendAll(int socket, const std::string &bytes)
     return sent == bytes.size();
 }
 
-bool HostileServer::sendChunk(int socket, const std::string &bytes)
-{
-    char size[32];
-    std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
-    return sendAll(socket, size + bytes + "\r\n");
-}
-
 void HostileServer::serve(int socket)
 {
     // The request, body included, so that an upload is answered only once it is sent.
@@ -251,11 +252,11 @@ void HostileServer::answer(int socket, std::size_t index)
         return;
     }
     case Answer::EndlessChunked: {
-        const std::string chunk = jsonLikeChunk();
+        const std::string chunk = asChunk(jsonLikeChunk()); // framed once: the server is no slower than it must be
         if (!sendAll(socket, status + "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"))
             return;
         // As fast as the connection takes it.
-        while (!m_stopping && sendChunk(socket, chunk)) {
+        while (!m_stopping && sendAll(socket, chunk)) {
         }
         return;
     }

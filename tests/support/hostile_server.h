@@ -52,7 +52,6 @@ private:
     void serve(int socket);
     void answer(int socket, std::size_t index);
     bool sendAll(int socket, const std::string &bytes);
-    bool sendChunk(int socket, const std::string &bytes);
 
     Answer m_answer;
     std::chrono::milliseconds m_dripInterval;
