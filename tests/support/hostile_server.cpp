@@ -35,6 +35,14 @@ void appendLittleEndian32(std::string &out, std::uint32_t value)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
+// bytes framed as one chunk of a chunked body.
+std::string asChunk(const std::string &bytes)
+{
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+    return size + bytes + "\r\n";
+}
+
 std::string jsonLikeChunk()
 {
     std::string chunk = "[";
@@ -53,6 +61,7 @@ const char *HostileServer::name(Answer answer)
     case Answer::EndlessChunked: return "endless chunked";
     case Answer::HugeLength: return "huge announced length";
     case Answer::Drip: return "drip";
+    case Answer::Scripted: return "scripted";
     }
     return "?";
 }
@@ -77,6 +86,11 @@ std::string HostileServer::gzipOfZeros(std::uint64_t mebibytes)
 
 HostileServer::HostileServer(Answer answer, std::chrono::milliseconds dripInterval)
     : m_answer(answer), m_dripInterval(dripInterval)
+{
+}
+
+HostileServer::HostileServer(std::vector<std::string> script)
+    : m_answer(Answer::Scripted), m_dripInterval(0), m_script(std::move(script))
 {
 }
 
@@ -156,13 +170,6 @@ bool HostileServer::sendAll(int socket, const std::string &bytes)
     return sent == bytes.size();
 }
 
-bool HostileServer::sendChunk(int socket, const std::string &bytes)
-{
-    char size[32];
-    std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
-    return sendAll(socket, size + bytes + "\r\n");
-}
-
 void HostileServer::serve(int socket)
 {
     // The request, body included, so that an upload is answered only once it is sent.
@@ -191,8 +198,14 @@ void HostileServer::serve(int socket)
 
     if (m_stopping)
         return;
+    std::size_t index = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        index = m_requests.size();
+        m_requests.push_back(request);
+    }
     const auto started = std::chrono::steady_clock::now();
-    answer(socket);
+    answer(socket, index);
     while (!m_stopping) { // until the client has closed its end
         pollfd closed{socket, POLLIN, 0};
         if (::poll(&closed, 1, 20) > 0 && ::recv(socket, buffer, sizeof buffer, 0) <= 0)
@@ -211,8 +224,14 @@ std::vector<std::chrono::milliseconds> HostileServer::brokenOffAfter() const
     return m_brokenOffAfter;
 }
 
+std::vector<std::string> HostileServer::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
 // Each answer goes on until the client breaks it off (or the server stops).
-void HostileServer::answer(int socket)
+void HostileServer::answer(int socket, std::size_t index)
 {
     const std::string status = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
     switch (m_answer) {
@@ -233,14 +252,12 @@ void HostileServer::answer(int socket)
         return;
     }
     case Answer::EndlessChunked: {
-        const std::string chunk = jsonLikeChunk();
+        const std::string chunk = asChunk(jsonLikeChunk()); // framed once: the server is no slower than it must be
         if (!sendAll(socket, status + "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"))
             return;
-        // At most 64 MiB/s: Qt's HTTP thread reads a chunked body for as long as the socket has
-        // bytes, so a sender faster than its parser would keep it inside that loop, deaf to an
-        // abort, and no client of ours could be tested.
-        while (!m_stopping && sendChunk(socket, chunk))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // As fast as the connection takes it.
+        while (!m_stopping && sendAll(socket, chunk)) {
+        }
         return;
     }
     case Answer::HugeLength: {
@@ -261,6 +278,11 @@ void HostileServer::answer(int socket)
         }
         return;
     }
+    case Answer::Scripted:
+        if (!m_script.empty())
+            sendAll(socket, m_script[std::min(index, m_script.size() - 1)]);
+        ::shutdown(socket, SHUT_WR);
+        return;
     }
 }
 

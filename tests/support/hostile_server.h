@@ -18,15 +18,19 @@ public:
     enum class Answer {
         GzipBomb,       // a gzip body of about 2 MB, announced, that inflates to 2 GiB
         EndlessGzip,    // a gzip body of zeros, without a length, that never ends
-        EndlessChunked, // a chunked JSON-like body that never ends, at up to 64 MiB/s
+        EndlessChunked, // a chunked JSON-like body that never ends, as fast as it is taken
         HugeLength,     // a terabyte announced, then bytes without end
         Drip,           // a length announced, then one byte per drip interval
+        Scripted,       // the bytes given, then the server closes its end
     };
     static constexpr Answer kAll[] = {Answer::GzipBomb, Answer::EndlessGzip, Answer::EndlessChunked,
                                       Answer::HugeLength, Answer::Drip};
     static const char *name(Answer answer);
 
     explicit HostileServer(Answer answer, std::chrono::milliseconds dripInterval = std::chrono::milliseconds(200));
+    // Answers the n-th request with the n-th of these bytes as they are (the last once they run
+    // out), then closes its end of the connection.
+    explicit HostileServer(std::vector<std::string> script);
     ~HostileServer();
     HostileServer(const HostileServer &) = delete;
     HostileServer &operator=(const HostileServer &) = delete;
@@ -37,6 +41,8 @@ public:
 
     // For each answer that the client broke off, how long it had been going on by then.
     std::vector<std::chrono::milliseconds> brokenOffAfter() const;
+    // Every request received, head and body, in order.
+    std::vector<std::string> requests() const;
 
     // The gzip member of the bomb: gigabytes of zeros in about a thousandth of their size.
     static std::string gzipOfZeros(std::uint64_t mebibytes);
@@ -44,12 +50,12 @@ public:
 private:
     void acceptLoop();
     void serve(int socket);
-    void answer(int socket);
+    void answer(int socket, std::size_t index);
     bool sendAll(int socket, const std::string &bytes);
-    bool sendChunk(int socket, const std::string &bytes);
 
     Answer m_answer;
     std::chrono::milliseconds m_dripInterval;
+    std::vector<std::string> m_script;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stopping{false};
@@ -57,6 +63,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::thread> m_connections;
     std::vector<std::chrono::milliseconds> m_brokenOffAfter;
+    std::vector<std::string> m_requests;
 };
 
 } // namespace quillet::test

@@ -1,6 +1,7 @@
 #include "presentation/shared/network_image_cache.h"
 
 #include "core/services/http/answer_reader.h"
+#include "core/services/http/bounded_network_access_manager.h"
 #include "core/services/http/reply_timeouts.h"
 #include "core/utils/standard_directories.h"
 
@@ -21,7 +22,7 @@ NetworkImageCache &NetworkImageCache::instance()
     return *cache;
 }
 
-NetworkImageCache::NetworkImageCache(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+NetworkImageCache::NetworkImageCache(QObject *parent) : QObject(parent), m_network(new BoundedNetworkAccessManager(this))
 {
     auto *disk = new QNetworkDiskCache(this);
     disk->setCacheDirectory(StandardDirectories::applicationSupport() + QStringLiteral("/image_cache"));

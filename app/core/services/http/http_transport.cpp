@@ -1,6 +1,7 @@
 #include "core/services/http/http_transport.h"
 
 #include "core/services/http/answer_reader.h"
+#include "core/services/http/bounded_network_access_manager.h"
 #include "core/services/http/reply_timeouts.h"
 
 #include <QCoroNetworkReply>
@@ -82,7 +83,7 @@ void HttpTransport::DeleteLater::operator()(QObject *object) const
 }
 
 HttpTransport::HttpTransport(RequestOptions defaultOptions, QList<HttpHeader> defaultHeaders)
-    : m_manager(new QNetworkAccessManager)
+    : m_manager(new BoundedNetworkAccessManager)
     , m_defaultOptions(defaultOptions)
     , m_defaultHeaders(std::move(defaultHeaders))
 {

@@ -3,6 +3,7 @@
 #include "core/errors/app_exception.h"
 #include "core/errors/error_code.h"
 #include "core/services/http/answer_reader.h"
+#include "core/services/http/bounded_network_access_manager.h"
 #include "core/services/http/reply_timeouts.h"
 #include "core/services/http/secret_masking.h"
 #include "core/services/video_local_storage.h"
@@ -130,7 +131,7 @@ QCoro::Task<void> RenderVideoSource::download(QString address, QString target, D
                                               DownloadLimits limits)
 {
     // A plain client: the service's interceptors (tokens, logging) have no business here.
-    QNetworkAccessManager manager;
+    BoundedNetworkAccessManager manager;
     QNetworkRequest request{QUrl(address)};
     // Videos are often served from another host than the address given (storage, CDN), but a
     // redirect never takes an https download to plain http.

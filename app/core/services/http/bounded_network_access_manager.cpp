@@ -1,0 +1,34 @@
+#include "core/services/http/bounded_network_access_manager.h"
+
+#include "core/services/http/bounded_network_reply.h"
+
+#include <QAbstractNetworkCache>
+#include <QDateTime>
+
+namespace quillet {
+
+QNetworkReply *BoundedNetworkAccessManager::createRequest(Operation operation, const QNetworkRequest &request,
+                                                          QIODevice *outgoingData)
+{
+    const QString scheme = request.url().scheme().toLower();
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || cacheServes(operation, request))
+        return QNetworkAccessManager::createRequest(operation, request, outgoingData);
+    return new BoundedNetworkReply(operation, request, outgoingData, redirectPolicy(), cache(), this);
+}
+
+// Qt answers these from its cache without the network: bounded by what was stored. A stored
+// copy past its expiry would send Qt to the server, so that request is ours.
+bool BoundedNetworkAccessManager::cacheServes(Operation operation, const QNetworkRequest &request)
+{
+    const auto control = request.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt();
+    if (!cache() || operation != GetOperation
+        || (control != QNetworkRequest::PreferCache && control != QNetworkRequest::AlwaysCache))
+        return false;
+    if (control == QNetworkRequest::AlwaysCache)
+        return true;
+    const QNetworkCacheMetaData stored = cache()->metaData(request.url());
+    return stored.isValid() && stored.saveToDisk() && stored.expirationDate().isValid()
+        && stored.expirationDate() > QDateTime::currentDateTimeUtc();
+}
+
+} // namespace quillet

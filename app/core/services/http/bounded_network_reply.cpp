@@ -1,0 +1,500 @@
+#include "core/services/http/bounded_network_reply.h"
+
+#include "core/services/http/answer_cache_writer.h"
+#include "core/services/http/http_request_sender.h"
+
+#include <QSslSocket>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillet {
+
+namespace {
+
+const QString kHttps = QStringLiteral("https");
+
+bool isSecure(const QUrl &url)
+{
+    return url.scheme().compare(kHttps, Qt::CaseInsensitive) == 0;
+}
+
+int portOf(const QUrl &url)
+{
+    return url.port(isSecure(url) ? 443 : 80);
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+QByteArray methodOf(QNetworkAccessManager::Operation operation, const QNetworkRequest &request)
+{
+    switch (operation) {
+    case QNetworkAccessManager::HeadOperation: return QByteArrayLiteral("HEAD");
+    case QNetworkAccessManager::GetOperation: return QByteArrayLiteral("GET");
+    case QNetworkAccessManager::PutOperation: return QByteArrayLiteral("PUT");
+    case QNetworkAccessManager::PostOperation: return QByteArrayLiteral("POST");
+    case QNetworkAccessManager::DeleteOperation: return QByteArrayLiteral("DELETE");
+    default: return request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+    }
+}
+
+// The error QNetworkAccessManager gives an answer of this status (4xx and 5xx only).
+QNetworkReply::NetworkError errorForStatus(int status)
+{
+    switch (status) {
+    case 400:
+    case 418: return QNetworkReply::ProtocolInvalidOperationError;
+    case 401: return QNetworkReply::AuthenticationRequiredError;
+    case 403: return QNetworkReply::ContentAccessDenied;
+    case 404: return QNetworkReply::ContentNotFoundError;
+    case 405: return QNetworkReply::ContentOperationNotPermittedError;
+    case 407: return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409: return QNetworkReply::ContentConflictError;
+    case 410: return QNetworkReply::ContentGoneError;
+    case 500: return QNetworkReply::InternalServerError;
+    case 501: return QNetworkReply::OperationNotImplementedError;
+    case 503: return QNetworkReply::ServiceUnavailableError;
+    default: return status > 500 ? QNetworkReply::UnknownServerError : QNetworkReply::UnknownContentError;
+    }
+}
+
+QNetworkReply::NetworkError errorForSocket(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError: return QNetworkReply::ConnectionRefusedError;
+    case QAbstractSocket::RemoteHostClosedError: return QNetworkReply::RemoteHostClosedError;
+    case QAbstractSocket::HostNotFoundError: return QNetworkReply::HostNotFoundError;
+    case QAbstractSocket::SocketTimeoutError: return QNetworkReply::TimeoutError;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError: return QNetworkReply::SslHandshakeFailedError;
+    case QAbstractSocket::ProxyConnectionRefusedError: return QNetworkReply::ProxyConnectionRefusedError;
+    case QAbstractSocket::ProxyConnectionClosedError: return QNetworkReply::ProxyConnectionClosedError;
+    case QAbstractSocket::ProxyConnectionTimeoutError: return QNetworkReply::ProxyTimeoutError;
+    case QAbstractSocket::ProxyNotFoundError: return QNetworkReply::ProxyNotFoundError;
+    case QAbstractSocket::ProxyAuthenticationRequiredError: return QNetworkReply::ProxyAuthenticationRequiredError;
+    case QAbstractSocket::ProxyProtocolError: return QNetworkReply::UnknownProxyError;
+    default: return QNetworkReply::UnknownNetworkError;
+    }
+}
+
+// Fields the reply writes itself, whatever the request says.
+bool isFramingField(const QByteArray &name)
+{
+    for (const char *own : {"Host", "Connection", "Content-Length", "Transfer-Encoding"}) {
+        if (name.compare(own, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool hasLineBreak(const QByteArray &text)
+{
+    return text.contains('\r') || text.contains('\n');
+}
+
+} // namespace
+
+BoundedNetworkReply::BoundedNetworkReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
+                                         QIODevice *outgoingData, QNetworkRequest::RedirectPolicy managerPolicy,
+                                         QAbstractNetworkCache *cache, QObject *parent)
+    : QNetworkReply(parent), m_method(methodOf(operation, request)), m_current(request), m_outgoing(outgoingData),
+      m_policy(QNetworkRequest::RedirectPolicy(
+          request.attribute(QNetworkRequest::RedirectPolicyAttribute, int(managerPolicy)).toInt())),
+      m_cache(cache)
+{
+    setRequest(request);
+    setUrl(request.url());
+    setOperation(operation);
+    if (m_outgoing && !m_outgoing->isSequential())
+        m_outgoingStart = m_outgoing->pos();
+    QNetworkReply::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    // Started from the event loop, as Qt's replies are, so that the caller connects first.
+    QMetaObject::invokeMethod(this, &BoundedNetworkReply::startExchange, Qt::QueuedConnection);
+}
+
+BoundedNetworkReply::~BoundedNetworkReply()
+{
+    dropSocket();
+}
+
+qint64 BoundedNetworkReply::bytesAvailable() const
+{
+    return m_body.size() - m_bodyRead + QNetworkReply::bytesAvailable();
+}
+
+void BoundedNetworkReply::setReadBufferSize(qint64 size)
+{
+    QNetworkReply::setReadBufferSize(size);
+    queuePull();
+}
+
+qint64 BoundedNetworkReply::readData(char *data, qint64 maxSize)
+{
+    const qint64 taken = std::min<qint64>(maxSize, m_body.size() - m_bodyRead);
+    if (taken == 0)
+        return isFinished() ? -1 : 0;
+    std::memcpy(data, m_body.constData() + m_bodyRead, size_t(taken));
+    m_bodyRead += taken;
+    if (m_bodyRead == m_body.size()) { // keeps the memory for the next fill
+        m_body.resize(0);
+        m_bodyRead = 0;
+    }
+    queuePull(); // there is room again; never read the socket, nor signal, from inside a read
+    return taken;
+}
+
+void BoundedNetworkReply::abort()
+{
+    if (isFinished())
+        return;
+    dropSocket();
+    m_body.clear();
+    m_bodyRead = 0;
+    QNetworkReply::close();
+    fail(OperationCanceledError, QStringLiteral("Operation canceled"));
+}
+
+void BoundedNetworkReply::close()
+{
+    if (isFinished())
+        QNetworkReply::close();
+    else
+        abort();
+}
+
+void BoundedNetworkReply::startExchange()
+{
+    if (isFinished())
+        return;
+    const QUrl url = m_current.url();
+    m_parser = std::make_unique<HttpAnswerParser>(m_method == "HEAD");
+    if (isSecure(url)) {
+        auto *socket = new QSslSocket(this);
+        // Certificate errors are never ignored: they end the handshake, and the reply with it.
+        QSslConfiguration configuration = m_current.sslConfiguration();
+        configuration.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
+        socket->setSslConfiguration(configuration);
+        connect(socket, &QSslSocket::encrypted, this, [this] {
+            const QPointer<BoundedNetworkReply> alive(this);
+            emit encrypted();
+            if (alive && !isFinished())
+                sendRequest();
+        });
+        m_socket = socket;
+    } else {
+        m_socket = new QTcpSocket(this);
+        connect(m_socket, &QAbstractSocket::connected, this, &BoundedNetworkReply::sendRequest);
+    }
+    // When this is full the socket stops reading, and the kernel's window closes on the sender.
+    m_socket->setReadBufferSize(kSocketBufferBytes);
+    connect(m_socket, &QIODevice::readyRead, this, &BoundedNetworkReply::pull);
+    connect(m_socket, &QAbstractSocket::disconnected, this, &BoundedNetworkReply::queuePull);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &BoundedNetworkReply::onSocketError);
+
+    const QPointer<BoundedNetworkReply> alive(this);
+    emit socketStartedConnecting();
+    if (!alive || isFinished())
+        return;
+    const QString host = url.host(QUrl::FullyEncoded);
+    if (auto *secure = qobject_cast<QSslSocket *>(m_socket))
+        secure->connectToHostEncrypted(host, quint16(portOf(url)));
+    else
+        m_socket->connectToHost(host, quint16(portOf(url)));
+}
+
+void BoundedNetworkReply::sendRequest()
+{
+    qint64 length = 0;
+    if (m_outgoing) {
+        bool announced = false;
+        length = m_current.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        if (!announced)
+            length = m_outgoing->isSequential() ? m_outgoing->bytesAvailable() : m_outgoing->size() - m_outgoing->pos();
+    }
+    const QByteArray head = requestHead(length);
+    if (head.isEmpty()) {
+        fail(ProtocolInvalidOperationError, QStringLiteral("A request header holds a line break"));
+        return;
+    }
+    m_sender = new HttpRequestSender(m_socket, head, m_outgoing, length, m_socket);
+    connect(m_sender, &HttpRequestSender::bodyProgress, this, &QNetworkReply::uploadProgress);
+    connect(m_sender, &HttpRequestSender::sent, this, &QNetworkReply::requestSent);
+    connect(m_sender, &HttpRequestSender::bodyEndedEarly, this, [this] {
+        fail(UnknownContentError, QStringLiteral("The request body ended before its announced length"));
+    });
+    m_sender->start();
+}
+
+// Empty when a field would break the head's lines (a header smuggled into a value).
+QByteArray BoundedNetworkReply::requestHead(qint64 bodyLength) const
+{
+    const QUrl url = m_current.url();
+    QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/'))
+        target.prepend('/');
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (url.port() != -1 && url.port() != (isSecure(url) ? 443 : 80))
+        host += ':' + QByteArray::number(url.port());
+
+    QByteArray head = m_method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    // One exchange per connection: the answer then always ends, at the latest, with the close.
+    head += "Connection: close\r\n";
+    for (const QByteArray &name : m_current.rawHeaderList()) {
+        const QByteArray value = m_current.rawHeader(name);
+        if (hasLineBreak(name) || hasLineBreak(value) || hasLineBreak(m_method))
+            return {};
+        if (!isFramingField(name))
+            head += name + ": " + value + "\r\n";
+    }
+    if (!m_current.hasRawHeader("User-Agent"))
+        head += "User-Agent: Mozilla/5.0\r\n"; // what Qt sends
+    if (m_outgoing || m_method == "POST" || m_method == "PUT")
+        head += "Content-Length: " + QByteArray::number(bodyLength) + "\r\n";
+    return head + "\r\n";
+}
+
+void BoundedNetworkReply::queuePull()
+{
+    if (!m_socket || m_pullQueued)
+        return;
+    m_pullQueued = true;
+    QMetaObject::invokeMethod(this, &BoundedNetworkReply::pull, Qt::QueuedConnection);
+}
+
+// Moves answer bytes from the socket through the parser into the body, no more than the read
+// buffer has room for; what the socket holds meanwhile stays there, and the kernel's. A reader
+// that takes what it is told of at once makes room again, so while the socket holds more, one
+// turn of the event loop goes on up to kPullBytesPerTurn.
+void BoundedNetworkReply::pull()
+{
+    m_pullQueued = false;
+    const QPointer<BoundedNetworkReply> alive(this);
+    for (qint64 moved = 0; moved < kPullBytesPerTurn;) {
+        if (!m_socket || isFinished())
+            return;
+        const qint64 before = m_parser->bodyBytes();
+        if (!fill())
+            return;
+        const qint64 fresh = m_parser->bodyBytes() - before;
+        if (fresh > 0) {
+            emit readyRead();
+            if (!alive || isFinished())
+                return;
+            emit downloadProgress(m_parser->bodyBytes(), m_parser->announcedLength());
+            if (!alive || isFinished())
+                return;
+        }
+        if (ended() || fresh == 0 || m_socket->bytesAvailable() == 0)
+            return;
+        moved += fresh;
+    }
+}
+
+// False when the reply ended, or moved on to a redirect, meanwhile.
+bool BoundedNetworkReply::fill()
+{
+    using State = HttpAnswerParser::State;
+    // What was read goes once per fill, not once per read.
+    m_body.remove(0, std::exchange(m_bodyRead, 0));
+    char piece[16 << 10];
+    while (m_parser->state() == State::Head || m_parser->state() == State::Body) {
+        const qint64 room = readBufferSize() > 0 ? readBufferSize() - m_body.size() : qint64(sizeof piece);
+        if (room <= 0)
+            break;
+        const qint64 read = m_socket->read(piece, std::min<qint64>(room, sizeof piece));
+        if (read <= 0)
+            break;
+        const bool inHead = !m_parser->headComplete();
+        const qsizetype kept = m_body.size();
+        m_parser->feed(QByteArrayView(piece, read), m_body);
+        if (inHead && m_parser->headComplete() && !takeHead())
+            return false;
+        if (!inHead && m_cacheWriter)
+            m_cacheWriter->write(QByteArrayView(m_body).sliced(kept));
+    }
+    switch (m_parser->failure()) {
+    case HttpAnswerParser::Failure::None: return true;
+    case HttpAnswerParser::Failure::HeadTooLarge:
+        fail(ProtocolFailure, QStringLiteral("The server's answer headers are larger than %1 bytes")
+                                  .arg(HttpAnswerParser::kMaxHeadBytes));
+        return false;
+    default: fail(ProtocolFailure, QStringLiteral("The server's answer is not valid HTTP")); return false;
+    }
+}
+
+// Ends the reply when its answer is whole, or when the connection closed and all it sent is read.
+bool BoundedNetworkReply::ended()
+{
+    using State = HttpAnswerParser::State;
+    if (m_parser->state() == State::Complete) {
+        complete();
+        return true;
+    }
+    if (m_socket->state() != QAbstractSocket::UnconnectedState || m_socket->bytesAvailable() > 0)
+        return false;
+    if (m_parser->closed() == State::Complete)
+        complete();
+    else
+        fail(RemoteHostClosedError, QStringLiteral("Connection closed before the answer was complete"));
+    return true;
+}
+
+// The answer's head has come: a redirect to follow, or the metadata to publish.
+bool BoundedNetworkReply::takeHead()
+{
+    const int status = m_parser->statusCode();
+    const QByteArray location = m_parser->header("Location");
+    const bool following = m_policy != QNetworkRequest::ManualRedirectPolicy
+                        && m_policy != QNetworkRequest::UserVerifiedRedirectPolicy;
+    NetworkError refusal = NoError;
+    if (isRedirect(status) && !location.isEmpty() && following) {
+        const QUrl target = m_current.url().resolved(QUrl::fromEncoded(location));
+        refusal = redirectRefusal(target);
+        if (refusal == NoError) {
+            followRedirect(target, status);
+            return false;
+        }
+    }
+
+    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+    setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, QString::fromLatin1(m_parser->reasonPhrase()));
+    setAttribute(QNetworkRequest::ConnectionEncryptedAttribute, isSecure(m_current.url()));
+    setAttribute(QNetworkRequest::Http2WasUsedAttribute, false);
+    if (isRedirect(status) && !location.isEmpty())
+        setAttribute(QNetworkRequest::RedirectionTargetAttribute, QUrl::fromEncoded(location));
+    for (const auto &[name, value] : m_parser->headers()) { // fields of one name joined, as Qt does
+        QByteArray joined = rawHeader(name);
+        if (!joined.isEmpty())
+            joined += name.compare("Set-Cookie", Qt::CaseInsensitive) == 0 ? "\n" : ", ";
+        setRawHeader(name, joined + value);
+    }
+    if (refusal != NoError) {
+        fail(refusal, QStringLiteral("Redirect refused"));
+        return false;
+    }
+    m_cacheWriter = AnswerCacheWriter::begin(m_cache, m_method, m_current, url(), *m_parser);
+    if (m_cacheWriter)
+        m_cacheWriter->write(QByteArrayView(m_body).sliced(m_bodyRead)); // all of it came with the head
+    const QPointer<BoundedNetworkReply> alive(this);
+    emit metaDataChanged();
+    return alive && !isFinished();
+}
+
+QNetworkReply::NetworkError BoundedNetworkReply::redirectRefusal(const QUrl &target) const
+{
+    const QUrl from = m_current.url();
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != kHttps))
+        return ProtocolUnknownError;
+    if (m_redirects >= std::min(kMaxRedirects, request().maximumRedirectsAllowed()))
+        return TooManyRedirectsError;
+    if (m_policy == QNetworkRequest::SameOriginRedirectPolicy && !sameOrigin(from, target))
+        return InsecureRedirectError;
+    if (isSecure(from) && !isSecure(target))
+        return InsecureRedirectError;
+    return NoError;
+}
+
+// As Qt does: 307 and 308 send the same request again, which needs a body that can be read a
+// second time; the others go on as a GET without the body (a HEAD stays a HEAD).
+void BoundedNetworkReply::followRedirect(const QUrl &target, int status)
+{
+    ++m_redirects;
+    dropSocket();
+    m_body.clear();
+    m_bodyRead = 0;
+    if (status != 307 && status != 308 && m_method != "HEAD") {
+        m_method = "GET";
+        m_outgoing = nullptr;
+        m_current.setRawHeader("Content-Type", QByteArray());
+        m_current.setRawHeader("Content-Length", QByteArray());
+    } else if (m_outgoing && (m_outgoing->isSequential() || !m_outgoing->seek(m_outgoingStart))) {
+        fail(ContentReSendError, QStringLiteral("The request body cannot be sent again for a redirect"));
+        return;
+    }
+    if (!sameOrigin(m_current.url(), target)) { // credentials stay with the origin they were meant for
+        m_current.setRawHeader("Authorization", QByteArray());
+        m_current.setRawHeader("Cookie", QByteArray());
+    }
+    m_current.setUrl(target);
+    setUrl(target);
+    const QPointer<BoundedNetworkReply> alive(this);
+    emit redirected(target);
+    if (alive)
+        startExchange();
+}
+
+void BoundedNetworkReply::onSocketError(QAbstractSocket::SocketError socketError)
+{
+    // A close is judged by what came before it: the end of a body read until the close, or early.
+    if (socketError == QAbstractSocket::RemoteHostClosedError) {
+        queuePull();
+        return;
+    }
+    fail(errorForSocket(socketError), m_socket ? m_socket->errorString() : QString());
+}
+
+void BoundedNetworkReply::complete()
+{
+    dropSocket();
+    const int status = m_parser->statusCode();
+    if (status >= 400) {
+        const NetworkError code = errorForStatus(status);
+        setError(code, QStringLiteral("Error transferring %1 - server replied: %2")
+                           .arg(url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery),
+                                QString::fromLatin1(m_parser->reasonPhrase())));
+        m_cacheWriter.reset();
+        const QPointer<BoundedNetworkReply> alive(this);
+        emit errorOccurred(code);
+        if (!alive || isFinished())
+            return;
+    }
+    if (m_cacheWriter)
+        m_cacheWriter->commit();
+    setFinished(true);
+    emit finished();
+}
+
+void BoundedNetworkReply::fail(NetworkError code, const QString &text)
+{
+    if (isFinished())
+        return;
+    dropSocket();
+    m_cacheWriter.reset(); // nothing of a broken answer is kept
+    setError(code, text);
+    const QPointer<BoundedNetworkReply> alive(this);
+    emit errorOccurred(code);
+    if (!alive || isFinished())
+        return;
+    setFinished(true);
+    emit finished();
+}
+
+void BoundedNetworkReply::dropSocket()
+{
+    if (m_sender) {
+        m_sender->stop();
+        m_sender = nullptr; // a child of the socket
+    }
+    if (!m_socket)
+        return;
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater(); // it may be inside one of its own signals
+    m_socket = nullptr;
+}
+
+} // namespace quillet

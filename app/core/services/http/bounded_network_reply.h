@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/services/http/http_answer_parser.h"
+
+#include <QAbstractNetworkCache>
+#include <QAbstractSocket>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <memory>
+
+namespace quillet {
+
+class AnswerCacheWriter;
+class HttpRequestSender;
+
+// One HTTP/1.1 exchange over a socket of its own, on the thread that made it, read no further
+// ahead than the reader's buffer: the answer is pulled from the socket only while the reply's
+// read buffer has room, and the socket's own buffer is small, so a fast sender is held back by
+// the kernel's flow control instead of filling memory. Qt's own HTTP thread reads a body into
+// memory as fast as it comes and does not hear an abort meanwhile; here abort() closes the
+// connection at once. Signals, attributes and errors follow QNetworkAccessManager's replies;
+// Content-Encoding is left to the reader, and redirects are followed here by the request's
+// policy (the manager's by default), at most kMaxRedirects times.
+class BoundedNetworkReply : public QNetworkReply
+{
+    Q_OBJECT
+public:
+    // What the socket may hold before it stops reading from the kernel, and what one turn of
+    // the event loop moves at most (the reader decodes about as much per turn).
+    static constexpr qint64 kSocketBufferBytes = 256 << 10;
+    static constexpr qint64 kPullBytesPerTurn = 1 << 20;
+    static constexpr int kMaxRedirects = 5;
+
+    // A GET's answer goes into cache (when given) as it is read, as Qt's replies store it.
+    BoundedNetworkReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
+                        QIODevice *outgoingData, QNetworkRequest::RedirectPolicy managerPolicy,
+                        QAbstractNetworkCache *cache, QObject *parent);
+    ~BoundedNetworkReply() override;
+
+    void abort() override;
+    void close() override;
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+    void setReadBufferSize(qint64 size) override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    void startExchange();
+    void sendRequest();
+    void pull();
+    bool fill();
+    bool ended();
+    void queuePull();
+    bool takeHead(); // false when the reply has ended or moved on to a redirect
+    NetworkError redirectRefusal(const QUrl &target) const;
+    void followRedirect(const QUrl &target, int status);
+    void onSocketError(QAbstractSocket::SocketError socketError);
+    void fail(NetworkError code, const QString &text);
+    void complete();
+    void dropSocket();
+    QByteArray requestHead(qint64 bodyLength) const;
+
+    QByteArray m_method;
+    QNetworkRequest m_current; // the request as sent, after any redirects
+    QPointer<QIODevice> m_outgoing;
+    qint64 m_outgoingStart = 0;
+    QNetworkRequest::RedirectPolicy m_policy;
+    int m_redirects = 0;
+    QAbstractSocket *m_socket = nullptr;
+    HttpRequestSender *m_sender = nullptr;
+    std::unique_ptr<HttpAnswerParser> m_parser;
+    QByteArray m_body; // the answer's body the reader has yet to read, from m_bodyRead on
+    qsizetype m_bodyRead = 0;
+    bool m_pullQueued = false;
+    QPointer<QAbstractNetworkCache> m_cache;
+    std::unique_ptr<AnswerCacheWriter> m_cacheWriter;
+};
+
+} // namespace quillet

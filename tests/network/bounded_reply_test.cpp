@@ -1,0 +1,259 @@
+// Our own HTTP/1.1 reply against a server of the tests' own that answers with exact bytes: the
+// body framed right however the bytes are cut, malformed or cut-off answers ending with the
+// error Qt's replies give, and redirects followed as Qt follows them.
+#include "core/services/http/answer_reader.h"
+#include "core/services/http/bounded_network_access_manager.h"
+#include "core/services/http/bounded_network_reply.h"
+#include "support/hostile_server.h"
+
+#include <QEventLoop>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quillet::test {
+namespace {
+
+struct Outcome
+{
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    int status = 0;
+    QByteArray body;
+    QUrl url;
+};
+
+QNetworkRequest requestTo(const HostileServer &server)
+{
+    return QNetworkRequest(QUrl(QString::fromStdString(server.baseUrl() + "/first")));
+}
+
+// Sends one request and reads its answer as the program's reader does, on each readyRead,
+// with the reply's read buffer at bufferBytes: at 1 the parser gets the answer a byte at a time.
+Outcome exchange(QNetworkAccessManager &manager, QNetworkRequest request, qint64 bufferBytes,
+                 const QByteArray &verb = "GET", const QByteArray &body = {})
+{
+    if (!body.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain"));
+    std::unique_ptr<QNetworkReply> reply(verb == "GET" ? manager.get(request)
+                                         : body.isEmpty() ? manager.sendCustomRequest(request, verb)
+                                                          : manager.sendCustomRequest(request, verb, body));
+    reply->setReadBufferSize(bufferBytes);
+    Outcome outcome;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] { outcome.body += reply->readAll(); });
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    EXPECT_TRUE(reply->isFinished());
+    outcome.body += reply->readAll();
+    outcome.error = reply->error();
+    outcome.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    outcome.url = reply->url();
+    return outcome;
+}
+
+Outcome exchange(const HostileServer &server, qint64 bufferBytes, const QByteArray &verb = "GET",
+                 const QByteArray &body = {})
+{
+    BoundedNetworkAccessManager manager;
+    manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    return exchange(manager, requestTo(server), bufferBytes, verb, body);
+}
+
+TEST(BoundedReplyTest, AnswersAreFramedRightAndBrokenOnesEndWithQtsError)
+{
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    const std::string chunks = "4\r\nWiki\r\n5;name=value\r\npedia\r\nE\r\n in\r\n\r\nchunks.\r\n";
+    const struct
+    {
+        const char *name;
+        std::string answer;
+        QNetworkReply::NetworkError error;
+        int status;
+        QByteArray body; // checked for answers that come whole
+    } cases[]{
+        {"chunked, with extensions and trailers", chunked + chunks + "0\r\nExpires: never\r\n\r\n",
+         QNetworkReply::NoError, 200, "Wikipedia in\r\n\r\nchunks."},
+        {"an interim answer first", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 5\r\n\r\nhello",
+         QNetworkReply::NoError, 200, "hello"},
+        {"a body until the close", "HTTP/1.0 200 OK\r\n\r\nuntil the close", QNetworkReply::NoError, 200,
+         "until the close"},
+        {"no body after 204, whatever is announced", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\n",
+         QNetworkReply::NoError, 204, ""},
+        {"an error status with its body", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone",
+         QNetworkReply::ContentNotFoundError, 404, "gone"},
+        {"a malformed status line", "HTTP/1.1 2OO OK\r\nContent-Length: 0\r\n\r\n", QNetworkReply::ProtocolFailure, 0,
+         {}},
+        {"not HTTP at all", "SSH-2.0-Server\r\n\r\n", QNetworkReply::ProtocolFailure, 0, {}},
+        {"a malformed chunk size", chunked + "zz\r\nhello\r\n0\r\n\r\n", QNetworkReply::ProtocolFailure, 200, {}},
+        {"a chunk size beyond any body", chunked + "FFFFFFFFFFFFFFFFF\r\nhello", QNetworkReply::ProtocolFailure, 200,
+         {}},
+        {"chunk data running past its size", chunked + "4\r\nWikipedia\r\n0\r\n\r\n", QNetworkReply::ProtocolFailure,
+         200, {}},
+        {"two different lengths", ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello!",
+         QNetworkReply::ProtocolFailure, 0, {}},
+        {"a header block too large", ok + "X-Padding: " + std::string(HttpAnswerParser::kMaxHeadBytes, 'a') + "\r\n\r\n",
+         QNetworkReply::ProtocolFailure, 0, {}},
+        {"closed before any answer", "", QNetworkReply::RemoteHostClosedError, 0, {}},
+        {"closed inside the head", ok + "Content-Le", QNetworkReply::RemoteHostClosedError, 0, {}},
+        {"closed inside a body of announced length", ok + "Content-Length: 10\r\n\r\nabc",
+         QNetworkReply::RemoteHostClosedError, 200, {}},
+        {"closed inside a chunk", chunked + "4\r\nWi", QNetworkReply::RemoteHostClosedError, 200, {}},
+        {"closed before the last chunk", chunked + chunks, QNetworkReply::RemoteHostClosedError, 200, {}},
+    };
+    for (const auto &c : cases) {
+        for (const qint64 bufferBytes : {qint64(1), qint64(3), AnswerReader::kReadAheadBytes}) {
+            SCOPED_TRACE(std::string(c.name) + ", read buffer " + std::to_string(bufferBytes));
+            HostileServer server(std::vector<std::string>{c.answer});
+            ASSERT_TRUE(server.start());
+            const Outcome outcome = exchange(server, bufferBytes);
+            EXPECT_EQ(outcome.error, c.error);
+            EXPECT_EQ(outcome.status, c.status);
+            if (c.error == QNetworkReply::NoError || c.status >= 400) {
+                EXPECT_EQ(outcome.body.toStdString(), c.body.toStdString());
+            }
+        }
+    }
+}
+
+TEST(BoundedReplyTest, RedirectsWithinTheOriginAreFollowedAsQtFollowsThem)
+{
+    const std::string done = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ndone";
+    const struct
+    {
+        int status;
+        const char *method;
+        const char *followedWith; // the method of the second request
+        bool bodyAgain;
+    } cases[]{
+        {301, "POST", "GET", false}, {302, "PUT", "GET", false},  {303, "POST", "GET", false},
+        {303, "PUT", "GET", false},   {307, "POST", "POST", true}, {308, "PUT", "PUT", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " after " + c.method);
+        const std::string redirect = "HTTP/1.1 " + std::to_string(c.status)
+                                   + " Moved\r\nLocation: /final?x=1\r\nContent-Length: 3\r\n\r\nold";
+        HostileServer server(std::vector<std::string>{redirect, done});
+        ASSERT_TRUE(server.start());
+        const Outcome outcome = exchange(server, 64 << 10, c.method, "payload");
+        EXPECT_EQ(outcome.error, QNetworkReply::NoError);
+        EXPECT_EQ(outcome.body, "done");
+        EXPECT_EQ(outcome.url.path() + '?' + outcome.url.query(), QStringLiteral("/final?x=1"));
+        const std::vector<std::string> requests = server.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].rfind(std::string(c.followedWith) + " /final?x=1 HTTP/1.1\r\n", 0), 0u) << requests[1];
+        EXPECT_EQ(requests[1].find("payload") != std::string::npos, c.bodyAgain) << requests[1];
+        EXPECT_EQ(requests[1].find("Content-Type") != std::string::npos, c.bodyAgain) << requests[1];
+    }
+
+    // A redirect to itself ends after a few hops.
+    HostileServer loop(std::vector<std::string>{"HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n"});
+    ASSERT_TRUE(loop.start());
+    EXPECT_EQ(exchange(loop, 64 << 10).error, QNetworkReply::TooManyRedirectsError);
+    EXPECT_EQ(loop.requests().size(), std::size_t(BoundedNetworkReply::kMaxRedirects + 1));
+}
+
+// The manager's cache keeps what Qt's replies would keep, so a request preferring the cache
+// finds it there; an answer cut short, or one the server asks not to store, is not kept.
+TEST(BoundedReplyTest, AWholeAnswerIsStoredInTheCacheAndNoOtherIs)
+{
+    const std::string ok = "HTTP/1.1 200 OK\r\nCache-Control: max-age=3600\r\n";
+    const struct
+    {
+        const char *name;
+        std::string answer;
+        bool stored;
+    } cases[]{
+        {"whole", ok + "Content-Length: 5\r\n\r\nhello", true},
+        {"chunked", ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nhe\r\n3\r\nllo\r\n0\r\n\r\n", true},
+        {"cut short", ok + "Content-Length: 10\r\n\r\nhello", false},
+        {"not to be stored", "HTTP/1.1 200 OK\r\nCache-Control: no-store\r\nContent-Length: 5\r\n\r\nhello", false},
+        {"an error status", "HTTP/1.1 404 Not Found\r\nContent-Length: 5\r\n\r\nhello", false},
+    };
+    QTemporaryDir folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HostileServer server(std::vector<std::string>{c.answer});
+        ASSERT_TRUE(server.start());
+        BoundedNetworkAccessManager manager;
+        auto *cache = new QNetworkDiskCache(&manager);
+        cache->setCacheDirectory(folder.filePath(QString::fromLatin1(c.name)));
+        manager.setCache(cache);
+        QNetworkRequest request = requestTo(server);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+
+        exchange(manager, request, 64 << 10);
+        const Outcome again = exchange(manager, request, 64 << 10);
+        EXPECT_EQ(server.requests().size(), c.stored ? 1u : 2u);
+        if (c.stored) {
+            EXPECT_EQ(again.error, QNetworkReply::NoError);
+            EXPECT_EQ(again.body, "hello");
+        }
+    }
+}
+
+// A certificate for 127.0.0.1 of the tests' own, made for them once and valid from 2000 to 2999,
+// that no system trusts.
+const char kLoopbackCertificate[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBTjCB9qADAgECAhQ0sabWGjJQ+Mph39Z4WDRvYa/6QTAKBggqhkjOPQQDAjAU\n"
+    "MRIwEAYDVQQDDAkxMjcuMC4wLjEwIBcNMDAwMTAxMDAwMDAwWhgPMjk5OTEyMzEw\n"
+    "MDAwMDBaMBQxEjAQBgNVBAMMCTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49\n"
+    "AwEHA0IABGlEiOG7a3x+4Y6dfpkF7Hk51SKnPWkofhX7qi/yOQSJh3D6dJZIOlF5\n"
+    "AewuUcTH3+P6AbdoLMIeGI3m32WPxiWjJDAiMA8GA1UdEQQIMAaHBH8AAAEwDwYD\n"
+    "VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNHADBEAiAhmnV2lphyhYxnggvMfB2U\n"
+    "PtTFqgLz2Jqh7Tup1TWx4QIgcIRsbg+EBbianr+hrJLPfLhqBTR7z1HgkMsg8KyM\n"
+    "Ojw=\n"
+    "-----END CERTIFICATE-----\n";
+const char kLoopbackKey[] =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgLH/pvYsnYKarJiB+\n"
+    "sMNxTZVQ7yVeZhaQTFkvd/cswXyhRANCAARpRIjhu2t8fuGOnX6ZBex5OdUipz1p\n"
+    "KH4V+6ov8jkEiYdw+nSWSDpReQHsLlHEx9/j+gG3aCzCHhiN5t9lj8Yl\n"
+    "-----END PRIVATE KEY-----\n";
+
+// Over TLS the reply checks the server's certificate as Qt's defaults do and never lets an
+// error pass: an untrusted server ends it in the handshake, a trusted one answers.
+TEST(BoundedReplyTest, TlsIsVerifiedAndItsErrorsNeverIgnored)
+{
+    QSslServer server;
+    QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+    serving.setLocalCertificate(QSslCertificate(kLoopbackCertificate));
+    serving.setPrivateKey(QSslKey(kLoopbackKey, QSsl::Ec));
+    server.setSslConfiguration(serving);
+    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&server] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QIODevice::readyRead, socket, [socket] {
+            if (socket->readAll().contains("\r\n\r\n")) {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure");
+                socket->disconnectFromHost();
+            }
+        });
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QUrl address(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort()));
+
+    BoundedNetworkAccessManager manager;
+    QNetworkRequest untrusted(address);
+    EXPECT_EQ(exchange(manager, untrusted, 64 << 10).error, QNetworkReply::SslHandshakeFailedError);
+
+    QNetworkRequest trusted(address);
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.addCaCertificate(QSslCertificate(kLoopbackCertificate));
+    trusted.setSslConfiguration(trusting);
+    const Outcome outcome = exchange(manager, trusted, 64 << 10);
+    EXPECT_EQ(outcome.error, QNetworkReply::NoError);
+    EXPECT_EQ(outcome.body, "secure");
+}
+
+} // namespace
+} // namespace quillet::test
