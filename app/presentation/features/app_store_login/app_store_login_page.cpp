@@ -18,6 +18,7 @@
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/progress_button.h"
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -185,7 +186,7 @@ FormattedTextField *AppStoreLoginPage::buildTextField(const QString &objectName,
     field->setFont(AppFonts::uiFont(15));
     field->setStyleSheet(SignInStyle::fieldRule());
     field->setMinimumHeight(46);
-    *message = SignInStyle::wrappedText({}, 12, QFont::Normal, QColor(0xFF, 0x52, 0x52));
+    *message = SignInStyle::wrappedText({}, 12, QFont::Normal, AppTheme::color(AppTheme::Color::Error));
     (*message)->setObjectName(objectName + QStringLiteral("Message"));
     (*message)->hide();
     layout->addWidget(field);

@@ -721,7 +721,7 @@ QCoro::Task<bool> HomePage::showDeleteConfirmationDialog()
     cancel->setObjectName(QStringLiteral("deleteCancelButton"));
     QPushButton *confirm = dialog->addButton(texts.deleteMediaConfirm(), true, false);
     confirm->setObjectName(QStringLiteral("deleteConfirmButton"));
-    confirm->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(AppTheme::kError).name()));
+    confirm->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Error)));
     const QVariant answer = co_await dialog->result();
     co_return answer.isValid() && answer.toBool();
 }

@@ -32,7 +32,7 @@ QPixmap outcomeIcon(bool success, qreal devicePixelRatio)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = success ? QColor(0x4C, 0xAF, 0x50) : QColor(AppTheme::kError);
+    const QColor colour = AppTheme::color(success ? AppTheme::Color::Success : AppTheme::Color::Error);
     painter.setPen(QPen(colour, 4));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(QRectF(2, 2, kIconSize - 4, kIconSize - 4));

@@ -9,6 +9,7 @@
 #include "presentation/shared/close_button.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/language_direction.h"
+#include "presentation/shared/plain_label.h"
 #include "presentation/shared/sheet_parts.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
@@ -62,14 +63,6 @@ private:
     QRgb m_color = 0;
 };
 
-QLabel *sliderLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
-    return label;
-}
-
 } // namespace
 
 ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialColor, const QString &title,
@@ -118,7 +111,7 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     connect(m_square, &SaturationValueSquare::picked, this,
             [this](double s, double v) { updateFromHsv(m_hsv.withSaturationValue(s, v)); });
 
-    layout->addWidget(sliderLabel(texts.colorPickerHue(), this));
+    layout->addWidget(PlainLabel(texts.colorPickerHue(), AppTheme::TextRole::LabelLarge).build(this));
     m_hue = new TrackSlider(360.0, [](QPainter &painter, const QRectF &track) {
         QLinearGradient gradient(track.topLeft(), track.topRight());
         const QRgb stops[] = {0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF, 0xFF0000FF, 0xFFFF00FF, 0xFFFF0000};
@@ -132,8 +125,8 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
 
     if (m_showAlpha) {
         auto *alphaRow = new QHBoxLayout;
-        alphaRow->addWidget(sliderLabel(texts.colorPickerOpacity(), this));
-        m_alphaPercent = sliderLabel(QString(), this);
+        alphaRow->addWidget(PlainLabel(texts.colorPickerOpacity(), AppTheme::TextRole::LabelLarge).build(this));
+        m_alphaPercent = PlainLabel(QString(), AppTheme::TextRole::LabelLarge).build(this);
         m_alphaPercent->setObjectName(QStringLiteral("pickerOpacityPercent"));
         alphaRow->addWidget(m_alphaPercent);
         alphaRow->addStretch();
@@ -151,7 +144,7 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
         connect(m_alphaSlider, &TrackSlider::moved, this, &ColorPickerSheet::updateAlpha);
     }
 
-    layout->addWidget(sliderLabel(texts.colorPickerHexCode(), this));
+    layout->addWidget(PlainLabel(texts.colorPickerHexCode(), AppTheme::TextRole::LabelLarge).build(this));
     auto *hexRow = new QHBoxLayout;
     auto *hexBox = new QWidget(this);
     hexBox->setLayoutDirection(Qt::LeftToRight);

@@ -12,6 +12,7 @@
 #include "presentation/features/video_editor/style/style_icons.h"
 #include "presentation/shared/sheet_parts.h"
 #include "presentation/shared/language_direction.h"
+#include "presentation/shared/plain_label.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
 
@@ -299,14 +300,6 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
     return label;
 }
 
-QLabel *plainLabel(const QString &text, AppTheme::TextRole role, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(role));
-    return label;
-}
-
 } // namespace
 
 FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidget *parent)
@@ -326,7 +319,7 @@ FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *header = plainLabel(texts.styleEditorTitle(), AppTheme::TextRole::TitleMedium, this);
+    auto *header = PlainLabel(texts.styleEditorTitle(), AppTheme::TextRole::TitleMedium).build(this);
     header->setObjectName(QStringLiteral("styleEditorTitle"));
     header->setContentsMargins(16, 14, 16, 14);
     layout->addWidget(header);
@@ -360,7 +353,7 @@ FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidge
 
 QLabel *FullStyleBottomSheet::sectionLabel(const QString &text)
 {
-    auto *label = plainLabel(text, AppTheme::TextRole::TitleSmall, this);
+    auto *label = PlainLabel(text, AppTheme::TextRole::TitleSmall).build(this);
     label->setContentsMargins(0, 8, 0, 2);
     return label;
 }
@@ -450,16 +443,16 @@ QWidget *FullStyleBottomSheet::buildColorsSection()
     m_cardSwatch->setObjectName(QStringLiteral("styleCardSwatch"));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    m_cardName = plainLabel(QString(), AppTheme::TextRole::TitleSmall, card);
+    m_cardName = PlainLabel(QString(), AppTheme::TextRole::TitleSmall).build(card);
     m_cardName->setObjectName(QStringLiteral("styleCardName"));
     m_cardName->setWordWrap(true);
     m_cardName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_cardHex = plainLabel(QString(), AppTheme::TextRole::LabelMedium, card);
+    m_cardHex = PlainLabel(QString(), AppTheme::TextRole::LabelMedium).build(card);
     m_cardHex->setObjectName(QStringLiteral("styleCardHex"));
     m_cardHex->setLayoutDirection(Qt::LeftToRight);
     m_cardHex->setAlignment(Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
                             Qt::AlignVCenter);
-    auto *marker = plainLabel(m_texts.styleChooseColor(), AppTheme::TextRole::LabelSmall, card);
+    auto *marker = PlainLabel(m_texts.styleChooseColor(), AppTheme::TextRole::LabelSmall).build(card);
     marker->setObjectName(QStringLiteral("styleCardChoose"));
     marker->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Accent)));
     names->addWidget(m_cardName);
@@ -480,8 +473,8 @@ QWidget *FullStyleBottomSheet::buildColorsSection()
     auto *optionSwatch = new ColorSwatch(0x00000000, 36, 10, option);
     auto *optionTexts = new QVBoxLayout;
     optionTexts->setSpacing(2);
-    auto *optionTitle = plainLabel(m_texts.styleNoBackground(), AppTheme::TextRole::TitleSmall, option);
-    auto *optionHint = plainLabel(m_texts.styleNoBackgroundHint(), AppTheme::TextRole::BodySmall, option);
+    auto *optionTitle = PlainLabel(m_texts.styleNoBackground(), AppTheme::TextRole::TitleSmall).build(option);
+    auto *optionHint = PlainLabel(m_texts.styleNoBackgroundHint(), AppTheme::TextRole::BodySmall).build(option);
     optionHint->setWordWrap(true);
     optionHint->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::FaintText)));
     optionTexts->addWidget(optionTitle);
@@ -534,7 +527,7 @@ QWidget *FullStyleBottomSheet::buildFontSection()
     layout->addWidget(sectionLabel(m_texts.styleFontFamilyLabel()));
 
     const auto groupLabel = [&](const QString &text) {
-        auto *label = plainLabel(text, AppTheme::TextRole::LabelMedium, section);
+        auto *label = PlainLabel(text, AppTheme::TextRole::LabelMedium).build(section);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::FaintText)));
         label->setAlignment(Qt::AlignVCenter | LanguageDirection::startEdge(layoutDirection()));
         return label;
