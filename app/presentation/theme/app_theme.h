@@ -81,6 +81,10 @@ public:
         DisabledText,  // the overlay test's disabled buttons
         DisabledTextDim, // the upload button while it cannot be pressed
         SupportChannel,  // the support chat's own blue
+        SnackBar,
+        TransientMessage,
+        ChosenMark, // the tick on a chosen translation
+        Pill,       // caption pills of the timeline
     };
     static constexpr QRgb rgba(Color color);
     // The role's colour with the given alpha (0 to 255), for the translucent shades of a role.
@@ -156,6 +160,10 @@ constexpr QRgb AppTheme::rgba(Color color)
     case Color::DisabledText: return 0xFF8A8A8A;
     case Color::DisabledTextDim: return 0xFF757575;
     case Color::SupportChannel: return 0xFF2AABEE;
+    case Color::SnackBar: return 0xFF2A2A2E;
+    case Color::TransientMessage: return 0xE63C3C40;
+    case Color::ChosenMark: return 0xFF2E7D32;
+    case Color::Pill: return 0xFF2C2C2E;
     }
     return 0xFFFFFFFF;
 }

@@ -104,7 +104,7 @@ QWidget *LoginPage::buildHeaderSection()
     auto *layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto *title = SignInStyle::wrappedText(m_texts.loginTitle(), 24, QFont::Bold, Qt::white);
+    auto *title = SignInStyle::wrappedText(m_texts.loginTitle(), 24, QFont::Bold, AppTheme::color(AppTheme::Color::Text));
     title->setObjectName(QStringLiteral("loginTitle"));
     auto *lead = SignInStyle::wrappedText(m_texts.loginLead(), 14, QFont::Normal, SignInStyle::kDimmed);
     layout->addWidget(title);
