@@ -73,9 +73,12 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     , m_alpha(qAlpha(initialColor) / 255.0)
 {
     setObjectName(QStringLiteral("colorPicker"));
-    setStyleSheet(QStringLiteral("#colorPicker QLabel { color: white; }"
-                                 "#colorPicker QLineEdit { color: white; background: rgba(255,255,255,0.06);"
-                                 " border: 1px solid rgba(255,255,255,0.15); border-radius: 8px; padding: 6px 8px; }"));
+    setStyleSheet(QStringLiteral("#colorPicker QLabel { color: %1; }"
+                                 "#colorPicker QLineEdit { color: %1; background: %2;"
+                                 " border: 1px solid %3; border-radius: %4px; padding: 6px 8px; }")
+                      .arg(AppTheme::css(AppTheme::Color::Text), AppTheme::css(AppTheme::Color::Text, 15),
+                           AppTheme::css(AppTheme::Color::Text, 38))
+                      .arg(AppTheme::kButtonRadius));
     setLayoutDirection(LanguageDirection::of(texts.languageCode()));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -84,7 +84,7 @@ void paintCheck(QPainter &painter, QPointF centre, double radius)
     painter.setPen(Qt::NoPen);
     painter.setBrush(accent());
     painter.drawEllipse(centre, radius, radius);
-    painter.setPen(QPen(Qt::white, std::max(1.5, radius / 4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text), std::max(1.5, radius / 4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(QPolygonF({centre + QPointF(-radius * 0.45, 0), centre + QPointF(-radius * 0.1, radius * 0.35),
                                     centre + QPointF(radius * 0.45, -radius * 0.35)}));
     painter.restore();
@@ -108,9 +108,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(isSelected() ? accent() : QColor(255, 255, 255, 18));
+        painter.setBrush(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Text, 18));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
-        painter.setPen(isSelected() ? Qt::white : QColor(255, 255, 255, 180));
+        painter.setPen(isSelected() ? AppTheme::color(AppTheme::Color::Text) : AppTheme::color(AppTheme::Color::Text, 180));
         painter.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
     }
 };
@@ -129,8 +129,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
-        painter.setBrush(QColor(255, 255, 255, 12));
+        painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text, 30), 1));
+        painter.setBrush(AppTheme::color(AppTheme::Color::Text, 12));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     }
 };
@@ -149,8 +149,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(isSelected() ? accent() : QColor(255, 255, 255, 30), isSelected() ? 2 : 1));
-        painter.setBrush(isSelected() ? accent(40) : QColor(255, 255, 255, 12));
+        painter.setPen(QPen(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Text, 30), isSelected() ? 2 : 1));
+        painter.setBrush(isSelected() ? accent(40) : AppTheme::color(AppTheme::Color::Text, 12));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
         if (isSelected()) {
             const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -199,7 +199,7 @@ protected:
                     break;
             }
             painter.setFont(small);
-            painter.setPen(Qt::white);
+            painter.setPen(AppTheme::color(AppTheme::Color::Text));
             painter.drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap, text());
             if (isSelected())
                 paintCheck(painter, QPointF(area.right() - 8, area.top() + 8), 6);
@@ -245,13 +245,13 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(isSelected() ? accent() : QColor(255, 255, 255, 30), isSelected() ? 2 : 1));
-        painter.setBrush(isSelected() ? accent(46) : QColor(255, 255, 255, 14));
+        painter.setPen(QPen(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Text, 30), isSelected() ? 2 : 1));
+        painter.setBrush(isSelected() ? accent(46) : AppTheme::color(AppTheme::Color::Text, 14));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
 
         const QRect textArea = rect().adjusted(8, 4, -8, -4);
         painter.setFont(font());
-        painter.setPen(Qt::white);
+        painter.setPen(AppTheme::color(AppTheme::Color::Text));
         painter.setLayoutDirection(textDirection());
         const QString shown = painter.fontMetrics().elidedText(m_entry.displayName, Qt::ElideRight, textArea.width());
         painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, shown);
@@ -266,7 +266,7 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor::fromRgba(0xFFFF4081));
             painter.drawRoundedRect(badge, 7, 7);
-            painter.setPen(Qt::white);
+            painter.setPen(AppTheme::color(AppTheme::Color::Text));
             painter.drawText(badge, Qt::AlignCenter, m_badge);
         }
     }
@@ -284,9 +284,11 @@ QToolButton *stepButton(const QString &text, const QString &name, QWidget *paren
     button->setFixedSize(30, 30);
     button->setFont(AppFonts::uiFont(15, QFont::Bold));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,0.08); border-radius: 15px;"
-                                         " color: white; }"
-                                         "QToolButton:pressed { background: rgba(108,99,255,0.5); }"));
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 15px;"
+                                         " color: %2; }"
+                                         "QToolButton:pressed { background: %3; }")
+                              .arg(AppTheme::css(AppTheme::Color::Text, 20), AppTheme::css(AppTheme::Color::Text),
+                                   AppTheme::css(AppTheme::Color::Accent, 127)));
     return button;
 }
 
@@ -312,9 +314,9 @@ FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidge
     // labels made here.
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#fullStyleSheet { background: %1; }"
-                                 "#fullStyleSheet QLabel { color: white; }"
+                                 "#fullStyleSheet QLabel { color: %2; }"
                                  "#styleScroll, #styleScrollContent { background: transparent; }")
-                      .arg(AppTheme::css(AppTheme::Color::Dialog)));
+                      .arg(AppTheme::css(AppTheme::Color::Dialog), AppTheme::css(AppTheme::Color::Text)));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -510,9 +512,12 @@ QWidget *FullStyleBottomSheet::buildColorsSection()
     custom->setIconSize(QSize(22, 22));
     custom->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
     custom->setCursor(Qt::PointingHandCursor);
-    custom->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); color: white;"
-                                         " border: 1px solid rgba(255,255,255,0.16); border-radius: 12px;"
-                                         " padding: 10px; }"));
+    custom->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2;"
+                                         " border: 1px solid %3; border-radius: %4px;"
+                                         " padding: 10px; }")
+                              .arg(AppTheme::css(AppTheme::Color::Text, 20), AppTheme::css(AppTheme::Color::Text),
+                                   AppTheme::css(AppTheme::Color::Text, 40))
+                              .arg(AppTheme::kDialogRadius));
     connect(custom, &QPushButton::clicked, this, [this] { pickActiveColor(); });
     layout->addWidget(custom);
     return section;
@@ -564,9 +569,11 @@ QWidget *FullStyleBottomSheet::buildFontSection()
     upload->setIconSize(QSize(18, 18));
     upload->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
     upload->setCursor(Qt::PointingHandCursor);
-    upload->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white;"
-                                         " border: 1px solid rgba(255,255,255,0.35); border-radius: 12px;"
-                                         " padding: 10px; }"));
+    upload->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1;"
+                                         " border: 1px solid %2; border-radius: %3px;"
+                                         " padding: 10px; }")
+                              .arg(AppTheme::css(AppTheme::Color::Text), AppTheme::css(AppTheme::Color::Text, 89))
+                              .arg(AppTheme::kDialogRadius));
     connect(upload, &QPushButton::clicked, this, [this] {
         if (m_onUploadCustomFont)
             m_onUploadCustomFont();
