@@ -258,8 +258,9 @@ void ColorPickerSheet::refresh()
     const QString typed = m_hex->text();
     m_previewLabel->setText(typed.isEmpty() ? QString() : QLatin1Char('#') + typed);
     const bool light = relativeLuminance(color) > 0.5;
-    m_previewLabel->setProperty("textColor", light ? 0xDD000000u : 0xFFFFFFFFu);
-    m_previewLabel->setStyleSheet(light ? QStringLiteral("color: rgba(0,0,0,221);") : QStringLiteral("color: white;"));
+    const QRgb text = light ? AppTheme::rgba(AppTheme::Color::TextOnLight, 221) : AppTheme::rgba(AppTheme::Color::Text);
+    m_previewLabel->setProperty("textColor", text);
+    m_previewLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(text)));
     m_square->setColor(m_hsv.hue, m_hsv.saturation, m_hsv.value);
     m_hue->setValue(m_hsv.hue);
     if (m_alphaSlider) {
