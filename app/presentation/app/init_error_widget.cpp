@@ -29,7 +29,7 @@ InitErrorWidget::InitErrorWidget(std::optional<QString> error, std::function<voi
     title->setAlignment(Qt::AlignCenter);
     title->setFont(AppTheme::font(AppTheme::TextRole::TitleMedium));
     QPalette titlePalette = title->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    titlePalette.setColor(QPalette::WindowText, AppTheme::color(AppTheme::Color::Text));
     title->setPalette(titlePalette);
     column->addWidget(title);
 
@@ -38,7 +38,7 @@ InitErrorWidget::InitErrorWidget(std::optional<QString> error, std::function<voi
         m_errorLabel->setObjectName(QStringLiteral("error"));
         m_errorLabel->setFont(AppTheme::font(AppTheme::TextRole::BodySmall));
         QPalette palette = m_errorLabel->palette();
-        palette.setColor(QPalette::WindowText, AppTheme::color(AppTheme::TextRole::BodySmall, Qt::white));
+        palette.setColor(QPalette::WindowText, AppTheme::color(AppTheme::TextRole::BodySmall, AppTheme::color(AppTheme::Color::Text)));
         m_errorLabel->setPalette(palette);
         column->addWidget(m_errorLabel);
     }
@@ -59,7 +59,7 @@ QString InitErrorWidget::firstLine(const QString &text)
 
 void InitErrorWidget::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), Qt::black);
+    QPainter(this).fillRect(rect(), AppTheme::color(AppTheme::Color::Backdrop));
 }
 
 } // namespace quillet

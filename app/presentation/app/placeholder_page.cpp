@@ -25,7 +25,7 @@ PlaceholderPage::PlaceholderPage(const QString &routeName, const QString &purpos
         label->setWordWrap(true);
         label->setFont(AppTheme::font(role));
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, AppTheme::color(role, Qt::white));
+        palette.setColor(QPalette::WindowText, AppTheme::color(role, AppTheme::color(AppTheme::Color::Text)));
         label->setPalette(palette);
         layout->addWidget(label);
     };
@@ -39,7 +39,7 @@ PlaceholderPage::PlaceholderPage(const QString &routeName, const QString &purpos
 
 void PlaceholderPage::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), Qt::black);
+    QPainter(this).fillRect(rect(), AppTheme::color(AppTheme::Color::Backdrop));
 }
 
 } // namespace quillet

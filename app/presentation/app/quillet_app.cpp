@@ -36,7 +36,7 @@ QWidget *blackPage(QWidget *content = nullptr)
     auto *page = new QWidget;
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Window, AppTheme::color(AppTheme::Color::Backdrop));
     page->setPalette(palette);
     if (content) {
         auto *layout = new QVBoxLayout(page);

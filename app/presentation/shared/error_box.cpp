@@ -10,21 +10,19 @@
 
 namespace quillet {
 
-namespace {
-// The box's text colour, which its icons share.
-const QColor kErrorInk(0xFF, 0x8A, 0x80);
-} // namespace
-
 ErrorBox::ErrorBox(QWidget *parent)
     : QFrame(parent)
     , m_icon(new QLabel)
     , m_text(new QLabel)
 {
     setObjectName(QStringLiteral("errorBox"));
-    setStyleSheet(QStringLiteral("#errorBox { background: rgba(255,82,82,0.12); border: 1px solid rgba(255,82,82,0.6);"
-                                 " border-radius: 10px; }"
-                                 "#errorBox QLabel { color: #FF8A80; background: transparent; border: none; }"));
-    m_icon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Error, 20, kErrorInk, devicePixelRatioF()));
+    setStyleSheet(QStringLiteral("#errorBox { background: %1; border: 1px solid %2; border-radius: %3px; }"
+                                 "#errorBox QLabel { color: %4; background: transparent; border: none; }")
+                      .arg(AppTheme::css(AppTheme::Color::Error, 30), AppTheme::css(AppTheme::Color::Error, 153))
+                      .arg(AppTheme::kCardRadius)
+                      .arg(AppTheme::css(AppTheme::Color::ErrorText)));
+    m_icon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Error, 20, AppTheme::color(AppTheme::Color::ErrorText),
+                                        devicePixelRatioF()));
     m_icon->setAlignment(Qt::AlignTop);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
@@ -53,7 +51,7 @@ QPushButton *ErrorBox::addRetryButton(std::function<void()> retry)
 {
     auto *button = new QPushButton;
     button->setObjectName(QStringLiteral("retryButton"));
-    button->setIcon(LineIcons::icon(LineIcons::Kind::Reload, 20, kErrorInk));
+    button->setIcon(LineIcons::icon(LineIcons::Kind::Reload, 20, AppTheme::color(AppTheme::Color::ErrorText)));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this, [retry = std::move(retry)] { retry(); });

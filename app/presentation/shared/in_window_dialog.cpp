@@ -17,7 +17,7 @@ InWindowDialog::InWindowDialog(QWidget *host, const QString &title, const QStrin
     , m_maxWidth(maxWidth)
 {
     setObjectName(QStringLiteral("inWindowDialog"));
-    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: %1; border-radius: 12px; }").arg(AppTheme::css(AppTheme::Color::Dialog)));
+    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: %1; border-radius: %2px; }").arg(AppTheme::css(AppTheme::Color::Dialog)).arg(AppTheme::kDialogRadius));
     m_body = new QVBoxLayout(panel());
     m_body->setContentsMargins(24, 24, 24, 16);
     m_body->setSpacing(12);

@@ -12,9 +12,10 @@ ModalSheet::ModalSheet(QWidget *host, QWidget *content, int maxWidth)
     , m_maxWidth(maxWidth)
 {
     setObjectName(QStringLiteral("modalSheet"));
-    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: %1; border-top-left-radius: 16px;"
-                                          " border-top-right-radius: 16px; }")
-                               .arg(AppTheme::css(AppTheme::Color::Dialog)));
+    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: %1; border-top-left-radius: %2px;"
+                                          " border-top-right-radius: %2px; }")
+                               .arg(AppTheme::css(AppTheme::Color::Dialog))
+                               .arg(AppTheme::kSheetRadius));
     auto *layout = new QVBoxLayout(panel());
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addWidget(content);

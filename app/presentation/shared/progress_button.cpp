@@ -1,13 +1,14 @@
 #include "presentation/shared/progress_button.h"
 
 #include "presentation/shared/spinner_widget.h"
+#include "presentation/theme/app_theme.h"
 
 namespace quillet {
 
 ProgressButton::ProgressButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
     , m_label(text)
-    , m_spinner(new SpinnerWidget(this, Qt::white, 20))
+    , m_spinner(new SpinnerWidget(this, AppTheme::color(AppTheme::Color::Text), 20))
 {
     setFixedHeight(42);
     setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/theme/app_theme.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -24,8 +26,8 @@ protected:
 private:
     int m_diameter;
     double m_value = 0;
-    QColor m_arc = Qt::white;
-    QColor m_track = QColor(255, 255, 255, 50);
+    QColor m_arc = AppTheme::color(AppTheme::Color::Text);
+    QColor m_track = AppTheme::color(AppTheme::Color::Text, 50);
 };
 
 } // namespace quillet

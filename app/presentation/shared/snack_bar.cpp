@@ -12,8 +12,11 @@ SnackBar::SnackBar(QWidget *host, const QString &message, std::chrono::milliseco
     : FootNotice(host, QStringLiteral("snackBar"), duration, 24)
     , m_message(new QLabel(message, this))
 {
-    setStyleSheet(QStringLiteral("#snackBar { background: #2A2A2E; border-radius: 8px; }"
-                                 "#snackBar QLabel { color: white; }"));
+    setStyleSheet(QStringLiteral("#snackBar { background: %1; border-radius: %2px; }"
+                                 "#snackBar QLabel { color: %3; }")
+                      .arg(AppTheme::css(AppTheme::Color::SnackBar))
+                      .arg(AppTheme::kButtonRadius)
+                      .arg(AppTheme::css(AppTheme::Color::Text)));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setFont(AppTheme::font(AppTheme::TextRole::BodyMedium));

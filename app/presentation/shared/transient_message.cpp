@@ -11,8 +11,11 @@ TransientMessage::TransientMessage(QWidget *host, const QString &message, std::c
     : FootNotice(host, QStringLiteral("transientMessage"), duration, 48)
     , m_message(new QLabel(message, this))
 {
-    setStyleSheet(QStringLiteral("#transientMessage { background: rgba(60,60,64,230); border-radius: 16px; }"
-                                 "#transientMessage QLabel { color: white; }"));
+    setStyleSheet(QStringLiteral("#transientMessage { background: %1; border-radius: %2px; }"
+                                 "#transientMessage QLabel { color: %3; }")
+                      .arg(AppTheme::css(AppTheme::Color::TransientMessage))
+                      .arg(AppTheme::kSheetRadius)
+                      .arg(AppTheme::css(AppTheme::Color::Text)));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setFont(AppTheme::font(AppTheme::TextRole::BodyMedium));

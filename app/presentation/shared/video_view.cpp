@@ -2,6 +2,7 @@
 
 #include "core/services/video/app_video_controller.h"
 #include "core/services/video/mpv_video_output.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -68,12 +69,12 @@ void VideoView::paintEvent(QPaintEvent *)
         return;
     }
     if (frame.isNull()) {
-        painter.fillRect(rect(), Qt::black);
+        painter.fillRect(rect(), AppTheme::color(AppTheme::Color::Backdrop));
         return;
     }
     const QRect picture = videoRect();
     for (const QRect &bar : QRegion(rect()).subtracted(picture))
-        painter.fillRect(bar, Qt::black);
+        painter.fillRect(bar, AppTheme::color(AppTheme::Color::Backdrop));
     // Frames are rendered at the size they are shown at, so normally this is a plain copy;
     // only a frame from before a resize is scaled.
     if (frame.size() != picture.size() * devicePixelRatio())
@@ -87,7 +88,7 @@ void VideoView::paintRounded(QPainter &painter, const QImage &frame)
     painter.setPen(Qt::NoPen);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
-    painter.fillPath(outline, Qt::black);
+    painter.fillPath(outline, AppTheme::color(AppTheme::Color::Backdrop));
     if (frame.isNull())
         return;
     // The frame fills the picture's part of the outline through a brush, so its corners are

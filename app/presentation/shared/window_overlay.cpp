@@ -1,5 +1,7 @@
 #include "presentation/shared/window_overlay.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include <QCoroFuture>
 #include <QKeyEvent>
 #include <QPainter>
@@ -69,7 +71,7 @@ bool WindowOverlay::eventFilter(QObject *watched, QEvent *event)
 
 void WindowOverlay::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 138));
+    QPainter(this).fillRect(rect(), AppTheme::color(AppTheme::Color::Scrim, 138));
 }
 
 void WindowOverlay::mousePressEvent(QMouseEvent *event)

@@ -146,6 +146,13 @@ QString AppTheme::css(QRgb rgba)
     return color.name(qAlpha(rgba) == 0xFF ? QColor::HexRgb : QColor::HexArgb).toUpper();
 }
 
+QString AppTheme::lightButtonSheet()
+{
+    return QStringLiteral("QPushButton { background: %1; color: %2; padding: 14px; border-radius: %3px; }")
+        .arg(css(Color::Text), css(Color::TextOnLight))
+        .arg(kDialogRadius);
+}
+
 QString AppTheme::scrollBarSheet(ScrollBarLook look, const QString &scope)
 {
     // Each selector of a rule, put inside the scope when there is one.

@@ -18,6 +18,7 @@
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/progress_button.h"
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -47,13 +48,13 @@ QIcon eyeIcon(bool struck)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 255, 255, 170), 3));
+    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text, 170), 3));
     QPainterPath outline;
     outline.moveTo(4, 20);
     outline.quadTo(20, 4, 36, 20);
     outline.quadTo(20, 36, 4, 20);
     painter.drawPath(outline);
-    painter.setBrush(QColor(255, 255, 255, 170));
+    painter.setBrush(AppTheme::color(AppTheme::Color::Text, 170));
     painter.drawEllipse(QPointF(20, 20), 5, 5);
     if (struck)
         painter.drawLine(8, 34, 32, 6);
@@ -111,7 +112,7 @@ AppStoreLoginPage::AppStoreLoginPage(const QString &languageCode, QWidget *paren
     connect(m_back, &QPushButton::clicked, this, [this] { backToEmailStep(); });
     column->addWidget(m_back, 0, Qt::AlignLeft | Qt::AlignAbsolute);
 
-    m_title = SignInStyle::wrappedText({}, 26, QFont::Bold, Qt::white);
+    m_title = SignInStyle::wrappedText({}, 26, QFont::Bold, AppTheme::color(AppTheme::Color::Text));
     m_title->setObjectName(QStringLiteral("authTitle"));
     m_description = SignInStyle::wrappedText({}, 14, QFont::Normal, SignInStyle::kDimmed);
     m_description->setObjectName(QStringLiteral("authDescription"));
@@ -185,7 +186,7 @@ FormattedTextField *AppStoreLoginPage::buildTextField(const QString &objectName,
     field->setFont(AppFonts::uiFont(15));
     field->setStyleSheet(SignInStyle::fieldRule());
     field->setMinimumHeight(46);
-    *message = SignInStyle::wrappedText({}, 12, QFont::Normal, QColor(0xFF, 0x52, 0x52));
+    *message = SignInStyle::wrappedText({}, 12, QFont::Normal, AppTheme::color(AppTheme::Color::Error));
     (*message)->setObjectName(objectName + QStringLiteral("Message"));
     (*message)->hide();
     layout->addWidget(field);
@@ -242,7 +243,7 @@ QWidget *AppStoreLoginPage::buildModeToggle()
     m_toggleText = AppFonts::mixedUiText({}, AppFonts::uiFont(13), Qt::AlignCenter);
     m_toggleText->setStyleSheet(SignInStyle::colorRule(SignInStyle::kDimmed));
     m_toggleText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_toggleLink = SignInStyle::linkButton({}, 13, Qt::white);
+    m_toggleLink = SignInStyle::linkButton({}, 13, AppTheme::color(AppTheme::Color::Text));
     m_toggleLink->setObjectName(QStringLiteral("modeToggleLink"));
     connect(m_toggleLink, &QPushButton::clicked, this, [this] {
         if (m_loading)
@@ -261,7 +262,7 @@ QWidget *AppStoreLoginPage::buildModeToggle()
 
 QPushButton *AppStoreLoginPage::footerLink(const QString &text, const QString &objectName, void (AppStoreLoginPage::*show)())
 {
-    QPushButton *link = SignInStyle::linkButton(text, 11, QColor(255, 255, 255, 140));
+    QPushButton *link = SignInStyle::linkButton(text, 11, AppTheme::color(AppTheme::Color::Text, 140));
     link->setObjectName(objectName);
     connect(link, &QPushButton::clicked, this, show);
     return link;
@@ -441,7 +442,7 @@ void AppStoreLoginPage::refresh()
     m_resend->setFont(AppFonts::uiFont(13, canResend ? QFont::Bold : QFont::Normal));
     m_resend->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 0;"
                                            " min-height: 0; color: %1; }")
-                                .arg(canResend ? QStringLiteral("#FFFFFF") : QStringLiteral("rgba(255,255,255,0.4)")));
+                                .arg(canResend ? AppTheme::css(AppTheme::Color::Text) : AppTheme::css(AppTheme::Color::Text, 102)));
     m_errorBox->setMessage(m_errorMessage);
     m_submit->setLabelText(submitLabel());
     m_submit->setLoading(m_loading);

@@ -71,7 +71,7 @@ QIcon uploadIcon()
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(AppTheme::color(AppTheme::Color::TextOnLight), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawLine(QPointF(20, 27), QPointF(20, 8));
     painter.drawLine(QPointF(12, 15), QPointF(20, 7));
     painter.drawLine(QPointF(28, 15), QPointF(20, 7));
@@ -89,7 +89,7 @@ QPixmap whitePicture(const QString &path, const QSize &size, qreal ratio)
                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(image.rect(), Qt::white);
+    painter.fillRect(image.rect(), AppTheme::color(AppTheme::Color::Text));
     painter.end();
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(ratio);
@@ -106,8 +106,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(AppTheme::kDialogBackground));
-        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(255, 255, 255, 20));
+        painter.fillRect(rect(), AppTheme::color(AppTheme::Color::Dialog));
+        painter.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::color(AppTheme::Color::Text, 20));
     }
 };
 
@@ -219,7 +219,7 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
 
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Window, AppTheme::color(AppTheme::Color::Backdrop));
     setPalette(palette);
 
     auto *column = new QVBoxLayout(this);
@@ -240,7 +240,8 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
     m_gridArea->setObjectName(QStringLiteral("projectsGrid"));
     m_gridArea->setFrameShape(QFrame::NoFrame);
     m_gridArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_gridArea->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: black; }")
+    m_gridArea->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; }")
+                                  .arg(AppTheme::css(AppTheme::Color::Backdrop))
                               + AppTheme::scrollBarSheet(AppTheme::ScrollBarLook::Grid));
     m_grid = new ProjectGrid(m_gridArea, [this](QWidget *parent) { return makeCard(parent); },
                              [this](ProjectCard *card, int index) { bindCard(card, index); });
@@ -302,7 +303,7 @@ void HomePage::buildToolbar(QWidget *toolbar)
     QFont font = AppTheme::font(AppTheme::TextRole::TitleMedium);
     font.setWeight(QFont::Bold);
     title->setFont(font);
-    title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppTheme::css(AppTheme::Color::Text)));
     row->addWidget(title);
     row->addStretch();
     auto *create = new CreateButton(false);
@@ -335,11 +336,11 @@ QWidget *HomePage::buildEmptyState()
     QFont titleFont = AppTheme::font(AppTheme::TextRole::TitleLarge);
     titleFont.setWeight(QFont::Bold);
     title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: white;"));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Text)));
     auto *line = new QLabel;
     line->setObjectName(QStringLiteral("emptyLine"));
     line->setFont(AppTheme::font(AppTheme::TextRole::BodyMedium));
-    line->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 150);"));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Text, 150)));
     for (QLabel *label : {title, line}) {
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
@@ -538,13 +539,13 @@ QCoro::Task<bool> HomePage::showDeleteConfirmationDialog()
     const Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter;
     dialog->titleLabel()->setAlignment(alignment);
     dialog->messageLabel()->setAlignment(alignment);
-    dialog->titleLabel()->setStyleSheet(QStringLiteral("color: white;"));
-    dialog->messageLabel()->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 200);"));
+    dialog->titleLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Text)));
+    dialog->messageLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Text, 200)));
     QPushButton *cancel = dialog->addButton(texts.deleteMediaCancel(), false, false);
     cancel->setObjectName(QStringLiteral("deleteCancelButton"));
     QPushButton *confirm = dialog->addButton(texts.deleteMediaConfirm(), true, false);
     confirm->setObjectName(QStringLiteral("deleteConfirmButton"));
-    confirm->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(AppTheme::kError).name()));
+    confirm->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Error)));
     const QVariant answer = co_await dialog->result();
     co_return answer.isValid() && answer.toBool();
 }

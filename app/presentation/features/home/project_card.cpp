@@ -86,13 +86,13 @@ QPixmap DeleteButton::face(bool hovered, qreal ratio)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, hovered ? 190 : 140));
+    painter.setBrush(AppTheme::color(AppTheme::Color::Scrim, hovered ? 190 : 140));
     painter.drawEllipse(QRectF(0, 0, kDeleteSize, kDeleteSize));
     // The bin, drawn on a 32 x 32 grid and scaled to 16.
     const double offset = (kDeleteSize - 16) / 2.0;
     painter.translate(offset, offset);
     painter.scale(0.5, 0.5);
-    painter.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawLine(QPointF(7, 9), QPointF(25, 9));
     painter.drawLine(QPointF(13, 9), QPointF(14, 6));
@@ -259,15 +259,15 @@ void ProjectCard::render(QPainter &painter) const
         ElidedText::draw(painter, QRectF(kPadding, y, textWidth, metrics.height()), text, startEdge, layoutDirection());
         y += metrics.height() + kLineGap;
     };
-    line(m_values.title, titleFont(), Qt::white);
+    line(m_values.title, titleFont(), AppTheme::color(AppTheme::Color::Text));
     // Each piece isolated, so that a Persian date beside Latin numbers keeps its own order.
     const QString separator = QString::fromUtf8(kSeparator);
     QStringList pieces = m_values.infoLine.split(separator);
     for (QString &piece : pieces)
         piece = QChar(0x2068) + piece + QChar(0x2069);
-    line(pieces.join(separator), infoFont(), QColor(255, 255, 255, 150));
+    line(pieces.join(separator), infoFont(), AppTheme::color(AppTheme::Color::Text, 150));
     if (!m_previewText.isEmpty())
-        line(m_previewText, previewFont(), QColor(255, 255, 255, 105));
+        line(m_previewText, previewFont(), AppTheme::color(AppTheme::Color::Text, 105));
 }
 
 void ProjectCard::resizeEvent(QResizeEvent *)

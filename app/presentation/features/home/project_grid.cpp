@@ -2,6 +2,7 @@
 
 #include "presentation/features/home/project_card.h"
 #include "presentation/features/home/project_formatting.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -74,7 +75,7 @@ QRect ProjectGrid::cellRect(int index) const
 
 void ProjectGrid::paintEvent(QPaintEvent *event)
 {
-    QPainter(this).fillRect(event->rect(), Qt::black);
+    QPainter(this).fillRect(event->rect(), AppTheme::color(AppTheme::Color::Backdrop));
 }
 
 bool ProjectGrid::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,7 @@
 #include "presentation/features/home/three_dot_loader.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -28,7 +30,7 @@ void ThreeDotLoader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(0, 0, 0, 115));
+    painter.fillRect(rect(), AppTheme::color(AppTheme::Color::Scrim, 115));
     const double v = m_controller.currentValue().toDouble();
     const double rowWidth = 3 * kDotSize + 2 * kDotGap;
     const QPointF origin(width() / 2.0 - rowWidth / 2.0, height() / 2.0);
@@ -37,7 +39,7 @@ void ThreeDotLoader::paintEvent(QPaintEvent *)
         const Dot dot = dotAt(i, v);
         const QPointF centre = origin + QPointF(i * (kDotSize + kDotGap) + kDotSize / 2.0, 0);
         const double radius = kDotSize / 2.0 * dot.scale;
-        QColor colour(Qt::white);
+        QColor colour = AppTheme::color(AppTheme::Color::Text);
         colour.setAlphaF(dot.opacity);
         painter.setBrush(colour);
         painter.drawEllipse(centre, radius, radius);

@@ -1,6 +1,7 @@
 #include "presentation/features/home/thumbnail_view.h"
 
 #include "presentation/shared/network_image_cache.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +50,7 @@ QImage readPicture(QIODevice &device, const QSize &bound)
 
 void paintPlaceholder(QPainter &painter, const QRectF &area)
 {
-    painter.fillRect(area, QColor(0xFF1A1A1E));
+    painter.fillRect(area, AppTheme::color(AppTheme::Color::RowHover));
     static QSvgRenderer icon(QStringLiteral(":/assets/svgs/video.svg"));
     if (!icon.isValid())
         return;
@@ -257,7 +258,7 @@ void ThumbnailView::render(QPainter &painter) const
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(clip);
     }
-    painter.fillRect(area, Qt::black);
+    painter.fillRect(area, AppTheme::color(AppTheme::Color::Backdrop));
     if (m_state == State::Placeholder) {
         paintPlaceholder(painter, pictureRect(area, {}, m_aspectRatio));
     } else if (!m_picture.isNull()) {

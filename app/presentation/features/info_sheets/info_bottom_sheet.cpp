@@ -38,10 +38,12 @@ InfoSheetDialog::InfoSheetDialog(QWidget *context, const QList<InfoBottomSheetSe
 {
     setObjectName(QStringLiteral("infoSheet"));
     setLayoutDirection(LanguageDirection::at(context));
-    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: %1; border-radius: 16px; }"
-                                          "QLabel { color: white; background: transparent; }"
+    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: %1; border-radius: %2px; }"
+                                          "QLabel { color: %3; background: transparent; }"
                                           "QScrollArea, #infoSheetSections { background: transparent; }")
                                .arg(AppTheme::css(AppTheme::Color::Dialog))
+                               .arg(AppTheme::kSheetRadius)
+                               .arg(AppTheme::css(AppTheme::Color::Text))
                            + AppTheme::scrollBarSheet(AppTheme::ScrollBarLook::SlimVertical));
     auto *layout = new QVBoxLayout(panel());
     layout->setContentsMargins(20, 16, 20, 16);

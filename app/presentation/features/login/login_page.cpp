@@ -18,6 +18,7 @@
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/progress_button.h"
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -104,7 +105,7 @@ QWidget *LoginPage::buildHeaderSection()
     auto *layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto *title = SignInStyle::wrappedText(m_texts.loginTitle(), 24, QFont::Bold, Qt::white);
+    auto *title = SignInStyle::wrappedText(m_texts.loginTitle(), 24, QFont::Bold, AppTheme::color(AppTheme::Color::Text));
     title->setObjectName(QStringLiteral("loginTitle"));
     auto *lead = SignInStyle::wrappedText(m_texts.loginLead(), 14, QFont::Normal, SignInStyle::kDimmed);
     layout->addWidget(title);
@@ -131,7 +132,7 @@ QWidget *LoginPage::buildMobileInputField()
     m_field->setMinimumHeight(48);
     connect(m_field, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { handleMobileLogin(); });
-    m_fieldMessage = SignInStyle::wrappedText({}, 12, QFont::Normal, QColor(0xFF, 0x52, 0x52));
+    m_fieldMessage = SignInStyle::wrappedText({}, 12, QFont::Normal, AppTheme::color(AppTheme::Color::Error));
     m_fieldMessage->setObjectName(QStringLiteral("mobileFieldMessage"));
     m_fieldMessage->hide();
     layout->addWidget(m_field);

@@ -1,6 +1,8 @@
 #include "presentation/features/login/sign_in_style.h"
 
+#include "presentation/shared/plain_label.h"
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,13 +11,7 @@ namespace quillet {
 
 QLabel *SignInStyle::wrappedText(const QString &text, int pointSize, int weight, const QColor &color)
 {
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
-    label->setFont(AppFonts::uiFont(pointSize, weight));
-    label->setStyleSheet(colorRule(color));
-    return label;
+    return PlainLabel(text, AppFonts::uiFont(pointSize, weight)).colour(color.rgba()).clearBackground().wrapped().build();
 }
 
 QString SignInStyle::colorRule(const QColor &color)
@@ -25,9 +21,13 @@ QString SignInStyle::colorRule(const QColor &color)
 
 QString SignInStyle::fieldRule()
 {
-    return QStringLiteral("QLineEdit { background: #141417; color: white; border: 1px solid rgba(255,255,255,0.18);"
-                          " border-radius: 10px; padding: 0 14px; }"
-                          "QLineEdit:focus { border: 1px solid rgba(255,255,255,0.75); }");
+    return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                          " border-radius: %4px; padding: 0 14px; }"
+                          "QLineEdit:focus { border: 1px solid %5; }")
+        .arg(AppTheme::css(AppTheme::Color::Panel), AppTheme::css(AppTheme::Color::Text),
+             AppTheme::css(AppTheme::Color::Text, 45))
+        .arg(AppTheme::kCardRadius)
+        .arg(AppTheme::css(AppTheme::Color::Text, 191));
 }
 
 QPushButton *SignInStyle::linkButton(const QString &text, int pointSize, const QColor &color)

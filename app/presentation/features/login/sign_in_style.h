@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/theme/app_theme.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -14,14 +16,14 @@ namespace quillet {
 class SignInStyle
 {
 public:
-    static inline const QColor kDimmed{255, 255, 255, 153};
+    static inline const QColor kDimmed = AppTheme::color(AppTheme::Color::Text, 153);
 
     // Plain, wrapped text in the UI family.
     static QLabel *wrappedText(const QString &text, int pointSize, int weight, const QColor &color);
     static QString colorRule(const QColor &color);
     static QString fieldRule();
     // A flat, underlined text button.
-    static QPushButton *linkButton(const QString &text, int pointSize, const QColor &color = QColor(255, 255, 255, 179));
+    static QPushButton *linkButton(const QString &text, int pointSize, const QColor &color = AppTheme::color(AppTheme::Color::Text, 179));
 };
 
 } // namespace quillet

@@ -23,13 +23,13 @@ DesktopSidebar::DesktopSidebar(const QString &homeLabel, const QString &settings
     setLayoutDirection(isRtl ? Qt::RightToLeft : Qt::LeftToRight);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#desktopSidebar { background: %1; }"
-                                 "#sidebarHairline { background: rgba(255, 255, 255, 8%); }")
-                      .arg(AppTheme::css(AppTheme::Color::Dialog)));
+                                 "#sidebarHairline { background: %2; }")
+                      .arg(AppTheme::css(AppTheme::Color::Dialog), AppTheme::css(AppTheme::Color::Text, 20)));
 
     auto *title = new QLabel(QStringLiteral("Quillet"));
     title->setObjectName(QStringLiteral("sidebarTitle"));
     title->setFont(AppFonts::uiFont(20, QFont::Bold));
-    title->setStyleSheet(QStringLiteral("color: white;"));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Text)));
     title->setAlignment(Qt::AlignVCenter | LanguageDirection::startEdge(layoutDirection()));
 
     m_homeItem->setObjectName(QStringLiteral("sidebarHomeItem"));

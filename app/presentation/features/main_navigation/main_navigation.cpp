@@ -4,6 +4,7 @@
 #include "presentation/features/main_navigation/desktop_sidebar.h"
 #include "presentation/features/main_navigation/projects_page_interface.h"
 #include "presentation/shared/language_direction.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -20,7 +21,7 @@ MainNavigation::MainNavigation(const AppLocalizations &texts, std::optional<Main
     setObjectName(QStringLiteral("mainNavigation"));
     setAutoFillBackground(true);
     QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::Window, AppTheme::color(AppTheme::Color::Backdrop));
     setPalette(black);
 
     m_homePage = m_makers.makeProjectsPage();

@@ -1,6 +1,7 @@
 #include "presentation/features/main_navigation/sidebar_item.h"
 
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -89,11 +90,12 @@ void SidebarItem::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_backgroundOpacity > 0) {
         QPainterPath row;
-        row.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.fillPath(row, QColor(255, 255, 255, qRound(255 * m_backgroundOpacity)));
+        row.addRoundedRect(QRectF(rect()), AppTheme::kCardRadius, AppTheme::kCardRadius);
+        painter.fillPath(row, AppTheme::color(AppTheme::Color::Text, qRound(255 * m_backgroundOpacity)));
     }
 
-    const QColor ink = m_selected ? QColor(Qt::white) : QColor(255, 255, 255, qRound(255 * kDimmedOpacity));
+    const QColor ink = m_selected ? AppTheme::color(AppTheme::Color::Text)
+                                   : AppTheme::color(AppTheme::Color::Text, qRound(255 * kDimmedOpacity));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int iconX = rtl ? width() - kPadding - kIconSize : kPadding;
     painter.drawPixmap(iconX, (height() - kIconSize) / 2, tintedIcon(m_iconAsset, ink, devicePixelRatioF()));

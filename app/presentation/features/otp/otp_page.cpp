@@ -16,6 +16,7 @@
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,7 +68,7 @@ OtpPage::OtpPage(const QString &languageCode, const QString &phoneNumber, SignIn
     });
     column->addWidget(back, 0, Qt::AlignLeading);
     column->addSpacing(12);
-    auto *title = SignInStyle::wrappedText(m_texts.otpTitle(), 24, QFont::Bold, Qt::white);
+    auto *title = SignInStyle::wrappedText(m_texts.otpTitle(), 24, QFont::Bold, AppTheme::color(AppTheme::Color::Text));
     title->setObjectName(QStringLiteral("otpTitle"));
     column->addWidget(title);
     column->addSpacing(10);
@@ -102,7 +103,7 @@ OtpPage::OtpPage(const QString &languageCode, const QString &phoneNumber, SignIn
     m_autofillField->setFocusPolicy(Qt::NoFocus);
     connect(m_autofillField, &QLineEdit::textChanged, this, [this] { handleAutofill(); });
 
-    m_spinner = new SpinnerWidget(nullptr, Qt::white, 24);
+    m_spinner = new SpinnerWidget(nullptr, AppTheme::color(AppTheme::Color::Text), 24);
     m_spinner->hide();
     column->addSpacing(16);
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);

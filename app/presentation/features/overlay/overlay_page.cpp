@@ -4,6 +4,7 @@
 #include "presentation/features/overlay/overlay_texts.h"
 #include "presentation/features/overlay/overlay_view_model.h"
 #include "presentation/shared/line_icons.h"
+#include "presentation/shared/plain_label.h"
 #include "presentation/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -20,17 +21,6 @@ namespace {
 QString percent(double fraction)
 {
     return QString::number(fraction * 100.0, 'f', 1) + QLatin1Char('%');
-}
-
-QLabel *plainLabel(const QString &text, AppTheme::TextRole role, const QString &style, const QString &name)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(AppTheme::font(role));
-    label->setStyleSheet(style);
-    return label;
 }
 
 // The preview: the video's shape as an empty box with the overlay's time, or a hint while no
@@ -53,9 +43,9 @@ protected:
         painter.setLayoutDirection(layoutDirection()); // a painter starts left to right whatever the widget
         QPainterPath panel;
         panel.addRoundedRect(QRectF(rect()), 16, 16);
-        painter.fillPath(panel, Qt::black);
+        painter.fillPath(panel, AppTheme::color(AppTheme::Color::Scrim));
         if (!m_viewModel.hasLoadedVideo()) {
-            painter.setPen(QColor(0x9E, 0x9E, 0x9E));
+            painter.setPen(AppTheme::color(AppTheme::Color::QuietText));
             painter.setFont(AppTheme::font(AppTheme::TextRole::BodyLarge));
             painter.drawText(rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
                              overlay_texts::kEmptyPreview);
@@ -66,7 +56,7 @@ protected:
         QSizeF box(ratio > 0 ? ratio * 100 : 16, ratio > 0 ? 100 : 9);
         box.scale(area, Qt::KeepAspectRatio);
         const QRectF frame(QPointF((width() - box.width()) / 2, (height() - box.height()) / 2), box);
-        painter.fillRect(frame, QColor(0x21, 0x21, 0x21));
+        painter.fillRect(frame, AppTheme::color(AppTheme::Color::Card));
 
         const QString badge = overlay_texts::kPreviewBadge + QString::number(m_viewModel.previewTime(), 'f', 2)
                               + QLatin1Char('s');
@@ -77,13 +67,13 @@ protected:
                                badgeSize);
         QPainterPath badgePath;
         badgePath.addRoundedRect(badgeRect, 8, 8);
-        painter.fillPath(badgePath, QColor(0, 0, 0, 160));
-        painter.setPen(Qt::white);
+        painter.fillPath(badgePath, AppTheme::color(AppTheme::Color::Scrim, 160));
+        painter.setPen(AppTheme::color(AppTheme::Color::Text));
         painter.drawText(badgeRect, Qt::AlignCenter, badge);
 
         // The preview's own progress, which stands at 0.
         const QRectF ring(frame.right() - 36, frame.top() + 12, 24, 24);
-        painter.setPen(QPen(QColor(255, 255, 255, 60), 3));
+        painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text, 60), 3));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(ring);
     }
@@ -103,9 +93,10 @@ QWidget *progressRow(QProgressBar *&bar, QLabel *&text, const QString &name)
     bar->setRange(0, 1000);
     bar->setTextVisible(false);
     bar->setFixedHeight(6);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { background: #333; border: none; border-radius: 3px; }"
-                                      "QProgressBar::chunk { background: white; border-radius: 3px; }"));
-    text = plainLabel({}, AppTheme::TextRole::BodyMedium, QStringLiteral("color: white;"), name + QStringLiteral("Text"));
+    bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                      "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                           .arg(AppTheme::css(AppTheme::Color::DarkLine), AppTheme::css(AppTheme::Color::Text)));
+    text = PlainLabel({}, AppTheme::TextRole::BodyMedium).colour(AppTheme::Color::Text).wrapped().named(name + QStringLiteral("Text")).build();
     layout->addWidget(bar);
     layout->addWidget(text);
     return row;
@@ -129,7 +120,8 @@ OverlayPage::OverlayPage(OverlayViewModel *viewModel, QWidget *parent)
     auto *back = new QPushButton(QStringLiteral("\u2192")); // right to left: back points right
     back->setObjectName(QStringLiteral("overlayBack"));
     back->setFont(AppTheme::font(AppTheme::TextRole::TitleLarge));
-    back->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; padding: 4px 8px; }"));
+    back->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 8px; }")
+                            .arg(AppTheme::css(AppTheme::Color::Text)));
     back->setCursor(Qt::PointingHandCursor);
     connect(back, &QPushButton::clicked, this, [this] {
         if (Navigator *navigator = Navigator::of(this))
@@ -137,8 +129,11 @@ OverlayPage::OverlayPage(OverlayViewModel *viewModel, QWidget *parent)
     });
     auto *topBar = new QHBoxLayout;
     topBar->addWidget(back);
-    topBar->addWidget(plainLabel(overlay_texts::kTitle, AppTheme::TextRole::TitleLarge, QStringLiteral("color: white;"),
-                                 QStringLiteral("overlayTitle")),
+    topBar->addWidget(PlainLabel(overlay_texts::kTitle, AppTheme::TextRole::TitleLarge)
+                          .colour(AppTheme::Color::Text)
+                          .wrapped()
+                          .named(QStringLiteral("overlayTitle"))
+                          .build(),
                       1);
 
     m_preview = new OverlayPreview(*m_viewModel);
@@ -146,27 +141,38 @@ OverlayPage::OverlayPage(OverlayViewModel *viewModel, QWidget *parent)
     m_errorPanel = new QWidget;
     m_errorPanel->setObjectName(QStringLiteral("overlayErrorPanel"));
     m_errorPanel->setAttribute(Qt::WA_StyledBackground);
-    m_errorPanel->setStyleSheet(QStringLiteral("#overlayErrorPanel { background: rgba(255, 82, 82, 40); "
-                                               "border: 1px solid %1; border-radius: 12px; }")
-                                    .arg(AppTheme::css(AppTheme::Color::Error)));
+    m_errorPanel->setStyleSheet(QStringLiteral("#overlayErrorPanel { background: %1; "
+                                               "border: 1px solid %2; border-radius: %3px; }")
+                                    .arg(AppTheme::css(AppTheme::Color::Error, 40), AppTheme::css(AppTheme::Color::Error))
+                                    .arg(AppTheme::kDialogRadius));
     auto *errorLayout = new QHBoxLayout(m_errorPanel);
     auto *errorIcon = new QLabel;
-    errorIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Error, 20, QColor(0xFF, 0x8A, 0x80), devicePixelRatioF()));
-    m_errorText = plainLabel({}, AppTheme::TextRole::BodyMedium, QStringLiteral("color: #FF8A80;"),
-                             QStringLiteral("overlayError"));
+    errorIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Error, 20, AppTheme::color(AppTheme::Color::ErrorText),
+                                           devicePixelRatioF()));
+    m_errorText = PlainLabel({}, AppTheme::TextRole::BodyMedium)
+                      .colour(AppTheme::Color::ErrorText)
+                      .wrapped()
+                      .named(QStringLiteral("overlayError"))
+                      .build();
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     errorLayout->addWidget(errorIcon, 0, Qt::AlignTop);
     errorLayout->addWidget(m_errorText, 1);
 
     m_renderRow = progressRow(m_renderBar, m_renderText, QStringLiteral("overlayRenderProgress"));
     m_compositeRow = progressRow(m_compositeBar, m_compositeText, QStringLiteral("overlayCompositeProgress"));
-    m_output = plainLabel({}, AppTheme::TextRole::BodyMedium, QStringLiteral("color: #A5D6A7;"),
-                          QStringLiteral("overlayOutput"));
+    m_output = PlainLabel({}, AppTheme::TextRole::BodyMedium)
+                   .colour(AppTheme::Color::SuccessText)
+                   .wrapped()
+                   .named(QStringLiteral("overlayOutput"))
+                   .build();
     m_output->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     const QString buttonStyle = QStringLiteral(
-        "QPushButton { background: white; color: black; padding: 12px; border-radius: 10px; }"
-        "QPushButton:disabled { background: #424242; color: #8A8A8A; }");
+        "QPushButton { background: %1; color: %2; padding: 12px; border-radius: %3px; }"
+        "QPushButton:disabled { background: %4; color: %5; }")
+        .arg(AppTheme::css(AppTheme::Color::Text), AppTheme::css(AppTheme::Color::TextOnLight))
+        .arg(AppTheme::kCardRadius)
+        .arg(AppTheme::css(AppTheme::Color::DisabledFill), AppTheme::css(AppTheme::Color::DisabledText));
     m_pick->setObjectName(QStringLiteral("overlayPickButton"));
     m_render->setObjectName(QStringLiteral("overlayRenderButton"));
     m_cancel->setObjectName(QStringLiteral("overlayCancelButton"));
@@ -176,8 +182,11 @@ OverlayPage::OverlayPage(OverlayViewModel *viewModel, QWidget *parent)
         button->setStyleSheet(buttonStyle);
     }
     m_cancel->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #D32F2F; color: white; padding: 12px; border-radius: 10px; }"
-        "QPushButton:disabled { background: #4A2020; color: #8A6A6A; }"));
+        "QPushButton { background: %1; color: %2; padding: 12px; border-radius: %3px; }"
+        "QPushButton:disabled { background: %4; color: %5; }")
+        .arg(AppTheme::css(AppTheme::Color::Destructive), AppTheme::css(AppTheme::Color::Text))
+        .arg(AppTheme::kCardRadius)
+        .arg(AppTheme::css(AppTheme::Color::DestructiveDisabled), AppTheme::css(AppTheme::Color::DestructiveDisabledText)));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addWidget(m_pick);

@@ -32,7 +32,7 @@ PermissionsPage::PermissionsPage(const AppLocalizations &texts, Timing timing, P
     text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignCenter);
     text->setFont(AppTheme::font(AppTheme::TextRole::BodyLarge));
-    text->setStyleSheet(QStringLiteral("color: white;"));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Text)));
 
     auto *column = new QVBoxLayout(this);
     column->addStretch();

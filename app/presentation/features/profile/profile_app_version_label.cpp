@@ -19,7 +19,7 @@ ProfileAppVersionLabel::ProfileAppVersionLabel(const QString &languageCode, QWid
     setObjectName(QStringLiteral("profileAppVersionLabel"));
     setAutoFillBackground(true);
     QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::Window, AppTheme::color(AppTheme::Color::Backdrop));
     setPalette(black);
     m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppTheme::css(AppTheme::Color::FaintText)));
     m_label->setWordWrap(true);

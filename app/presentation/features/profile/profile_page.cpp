@@ -19,6 +19,7 @@
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/shared/line_icons.h"
+#include "presentation/shared/plain_label.h"
 #include "presentation/shared/literal_text.h"
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/shared/transient_message.h"
@@ -38,18 +39,12 @@ namespace quillet {
 
 namespace {
 
-constexpr QRgb kTelegramBlue = 0xFF2AABEE;
-const QColor kMenuRed = QColor::fromRgba(AppTheme::rgba(AppTheme::Color::Error));
+const QColor kMenuRed = AppTheme::color(AppTheme::Color::Error);
 
-QLabel *plainLabel(const QString &text, int pointSize, int weight, const QString &color)
+// The page's texts wrap and sit on its boxes' fills, in sizes of the page's own.
+QLabel *plainLabel(const QString &text, int pointSize, int weight, QRgb colour)
 {
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
-    label->setFont(AppFonts::uiFont(pointSize, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
-    return label;
+    return PlainLabel(text, AppFonts::uiFont(pointSize, weight)).colour(colour).clearBackground().wrapped().build();
 }
 
 // The chevron at the end of a menu row: drawn, not a glyph that a font or the bidirectional
@@ -88,7 +83,7 @@ ProfilePage::ProfilePage(const QString &languageCode, ProfilePageServices servic
     setLayoutDirection(LanguageDirection::of(languageCode));
     setAutoFillBackground(true);
     QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::Window, AppTheme::color(AppTheme::Color::Backdrop));
     setPalette(black);
 
     auto *content = new CenteredColumn(680, false);
@@ -98,7 +93,7 @@ ProfilePage::ProfilePage(const QString &languageCode, ProfilePageServices servic
     m_errorBox = new ErrorBox;
     m_errorBox->addRetryButton([this] { fetchUserProfile(); });
     column->addWidget(m_errorBox);
-    m_spinner = new SpinnerWidget(nullptr, Qt::white, 32);
+    m_spinner = new SpinnerWidget(nullptr, AppTheme::color(AppTheme::Color::Text), 32);
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     m_alertSlot = new QVBoxLayout;
     m_alertSlot->setContentsMargins(0, 0, 0, 0);
@@ -137,14 +132,14 @@ QWidget *ProfilePage::buildDesktopHeader()
 {
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("settingsHeader"));
-    bar->setStyleSheet(QStringLiteral("#settingsHeader { background: black; border-bottom: 1px solid %1; }").arg(AppTheme::css(AppTheme::Color::Divider)));
+    bar->setStyleSheet(QStringLiteral("#settingsHeader { background: %1; border-bottom: 1px solid %2; }").arg(AppTheme::css(AppTheme::Color::Backdrop), AppTheme::css(AppTheme::Color::Divider)));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(24, 16, 24, 16);
     auto *inner = new QWidget;
     inner->setMaximumWidth(680);
     auto *innerLayout = new QHBoxLayout(inner);
     innerLayout->setContentsMargins(24, 0, 24, 0);
-    auto *title = plainLabel(m_texts.settingsTitle(), 18, QFont::Bold, QStringLiteral("white"));
+    auto *title = plainLabel(m_texts.settingsTitle(), 18, QFont::Bold, AppTheme::rgba(AppTheme::Color::Text));
     title->setObjectName(QStringLiteral("settingsTitle"));
     innerLayout->addWidget(title);
     row->addStretch();
@@ -162,10 +157,10 @@ QWidget *ProfilePage::buildHelpButton()
     button->setObjectName(QStringLiteral("helpButton"));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(LineIcons::icon(LineIcons::Kind::Support, 20, QColor(kTelegramBlue)));
+    button->setIcon(LineIcons::icon(LineIcons::Kind::Support, 20, AppTheme::color(AppTheme::Color::SupportChannel)));
     button->setFont(AppFonts::uiFont(14, QFont::DemiBold));
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1; padding: 6px 0; }")
-                              .arg(QColor(kTelegramBlue).name()));
+                              .arg(AppTheme::css(AppTheme::Color::SupportChannel)));
     connect(button, &QPushButton::clicked, this, [this] { showTelegramHelpDialog(); });
     // At the start edge: the right in Persian, the left in English.
     row->addWidget(button, 0, Qt::AlignLeft);
@@ -179,12 +174,15 @@ QPushButton *ProfilePage::buildMenuItem(const QString &objectName, const QString
     item->setObjectName(objectName);
     item->setCursor(Qt::PointingHandCursor);
     item->setMinimumHeight(48);
-    item->setStyleSheet(QStringLiteral("QPushButton { background: #121214; border: 1px solid rgba(255,255,255,0.08);"
-                                       " border-radius: 10px; padding: 0; min-height: 48px; }"
-                                       "QPushButton:hover { background: #1A1A1E; }"));
+    item->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2;"
+                                       " border-radius: %3px; padding: 0; min-height: 48px; }"
+                                       "QPushButton:hover { background: %4; }")
+                            .arg(AppTheme::css(AppTheme::Color::Row), AppTheme::css(AppTheme::Color::Text, 20))
+                            .arg(AppTheme::kCardRadius)
+                            .arg(AppTheme::css(AppTheme::Color::RowHover)));
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(16, 0, 16, 0);
-    auto *label = plainLabel(text, 13, QFont::DemiBold, color.name());
+    auto *label = plainLabel(text, 13, QFont::DemiBold, color.rgba());
     label->setObjectName(QStringLiteral("menuText"));
     label->setWordWrap(false);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -203,7 +201,8 @@ QWidget *ProfilePage::buildMenuOptionsSection()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     if (m_english) {
-        auto *privacy = buildMenuItem(QStringLiteral("menuPrivacyPolicy"), m_texts.privacyPolicyTitle(), Qt::white);
+        auto *privacy = buildMenuItem(QStringLiteral("menuPrivacyPolicy"), m_texts.privacyPolicyTitle(),
+                                      AppTheme::color(AppTheme::Color::Text));
         connect(privacy, &QPushButton::clicked, this, [this] { handlePrivacyPolicy(); });
         auto *deletion = buildMenuItem(QStringLiteral("menuDeleteAccount"), m_texts.deleteAccountTitle(), kMenuRed);
         connect(deletion, &QPushButton::clicked, this, [this] { handleDeleteAccount(); });
@@ -222,13 +221,15 @@ QWidget *ProfilePage::buildAlertSection(const AlertInfo &alert)
         return nullptr;
     auto *frame = new QFrame;
     frame->setObjectName(QStringLiteral("alertSection"));
-    frame->setStyleSheet(QStringLiteral("#alertSection { background: #141417; border: 1px solid rgba(255,255,255,0.15);"
-                                        " border-radius: 12px; }"));
+    frame->setStyleSheet(QStringLiteral("#alertSection { background: %1; border: 1px solid %2;"
+                                        " border-radius: %3px; }")
+                             .arg(AppTheme::css(AppTheme::Color::Panel), AppTheme::css(AppTheme::Color::Text, 38))
+                             .arg(AppTheme::kDialogRadius));
     frame->setLayoutDirection(containsPersianCharacters(alert.title) ? Qt::RightToLeft : Qt::LeftToRight);
     auto *row = new QHBoxLayout(frame);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
-    auto *title = plainLabel(alert.title, 13, QFont::DemiBold, QStringLiteral("white"));
+    auto *title = plainLabel(alert.title, 13, QFont::DemiBold, AppTheme::rgba(AppTheme::Color::Text));
     title->setObjectName(QStringLiteral("alertTitle"));
     row->addWidget(title, 1);
     if (alert.buttonText.size() > 1 && !alert.buttonLink.isEmpty()) {
@@ -237,8 +238,10 @@ QWidget *ProfilePage::buildAlertSection(const AlertInfo &alert)
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(AppFonts::uiFont(12, QFont::DemiBold));
         button->setLayoutDirection(containsPersianCharacters(alert.buttonText) ? Qt::RightToLeft : Qt::LeftToRight);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: black; border-radius: 8px;"
-                                             " padding: 6px 12px; min-height: 0; }"));
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: %3px;"
+                                             " padding: 6px 12px; min-height: 0; }")
+                                  .arg(AppTheme::css(AppTheme::Color::Text), AppTheme::css(AppTheme::Color::TextOnLight))
+                                  .arg(AppTheme::kButtonRadius));
         const QString link = alert.buttonLink;
         connect(button, &QPushButton::clicked, this, [this, link] { launchExternalUrl(link, true); });
         row->addWidget(button, 0, Qt::AlignVCenter);
@@ -311,7 +314,7 @@ void ProfilePage::showTelegramHelpDialog()
     layout->setSpacing(14);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(plainLabel(m_texts.needHelp(), 18, QFont::Bold, QStringLiteral("white")), 1);
+    header->addWidget(plainLabel(m_texts.needHelp(), 18, QFont::Bold, AppTheme::rgba(AppTheme::Color::Text)), 1);
     auto *close = new CloseButton(CloseButton::Look::Quiet, QStringLiteral("helpClose"));
     QPointer<InWindowDialog> guard(dialog);
     connect(close, &QPushButton::clicked, dialog, [guard] {
@@ -320,15 +323,18 @@ void ProfilePage::showTelegramHelpDialog()
     });
     header->addWidget(close, 0, Qt::AlignTop);
     layout->addLayout(header);
-    layout->addWidget(plainLabel(m_texts.helpText(), 13, QFont::Normal, QStringLiteral("rgba(255,255,255,0.8)")));
+    layout->addWidget(plainLabel(m_texts.helpText(), 13, QFont::Normal, AppTheme::rgba(AppTheme::Color::Text, 204)));
 
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("telegramIdBox"));
-    box->setStyleSheet(QStringLiteral("#telegramIdBox { border: 1px solid rgba(255,255,255,0.18); border-radius: 10px; }"));
+    box->setStyleSheet(QStringLiteral("#telegramIdBox { border: 1px solid %1; border-radius: %2px; }")
+                           .arg(AppTheme::css(AppTheme::Color::Text, 45))
+                           .arg(AppTheme::kCardRadius));
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(14, 10, 14, 10);
-    boxLayout->addWidget(plainLabel(m_texts.telegramIdLabel(), 11, QFont::Normal, AppTheme::css(AppTheme::Color::FaintText)));
-    auto *handle = plainLabel(QString::fromUtf8(build_settings::kTelegramHandle), 16, QFont::Bold, QStringLiteral("white"));
+    boxLayout->addWidget(plainLabel(m_texts.telegramIdLabel(), 11, QFont::Normal, AppTheme::rgba(AppTheme::Color::FaintText)));
+    auto *handle = plainLabel(QString::fromUtf8(build_settings::kTelegramHandle), 16, QFont::Bold,
+                              AppTheme::rgba(AppTheme::Color::Text));
     handle->setObjectName(QStringLiteral("telegramHandle"));
     handle->setLayoutDirection(Qt::LeftToRight);
     handle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -340,8 +346,9 @@ void ProfilePage::showTelegramHelpDialog()
     open->setObjectName(QStringLiteral("openInTelegram"));
     open->setFont(AppFonts::uiFont(14, QFont::DemiBold));
     open->setCursor(Qt::PointingHandCursor);
-    open->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; padding: 10px 16px; }")
-                            .arg(QColor(kTelegramBlue).name()));
+    open->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: %3px; padding: 10px 16px; }")
+                            .arg(AppTheme::css(AppTheme::Color::SupportChannel), AppTheme::css(AppTheme::Color::Text))
+                            .arg(AppTheme::kButtonRadius));
     QPointer<ProfilePage> self(this);
     connect(open, &QPushButton::clicked, dialog, [guard, self] {
         if (guard)
@@ -378,7 +385,7 @@ QCoro::Task<> ProfilePage::handleLogout()
     auto *confirm = dialog->addButton(m_texts.logout(), true, false);
     confirm->setObjectName(QStringLiteral("logoutConfirm"));
     confirm->setFont(AppFonts::uiFont(14, QFont::Bold));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(kMenuRed.name()));
+    confirm->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppTheme::css(AppTheme::Color::Error)));
 
     QPointer<ProfilePage> self(this);
     const auto tokens = m_tokenManager;

@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/plugin_registry.h"
 #include "platform/url_opener.h"
+#include "presentation/shared/plain_label.h"
 #include "presentation/theme/app_theme.h"
 
 #include <QCloseEvent>
@@ -24,7 +25,6 @@ namespace quillet {
 namespace {
 
 constexpr int kColumnWidth = 420;
-const QColor kBackground(0x0A, 0x0A, 0x0D);
 
 // A large update sign: a circular arrow around a downward arrow.
 class UpdateIcon : public QWidget
@@ -41,7 +41,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen pen(AppTheme::color(AppTheme::Color::Text), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(pen);
         const QRectF ring = QRectF(rect()).adjusted(8, 8, -8, -8);
         painter.drawArc(ring, 100 * 16, 300 * 16);
@@ -58,18 +58,6 @@ protected:
     }
 };
 
-QLabel *centredText(const QString &text, AppTheme::TextRole role, const QString &name, const QString &colour)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText); // the service's text
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(AppTheme::font(role));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-    return label;
-}
-
 } // namespace
 
 AppUpdateModal::AppUpdateModal(QWidget *host, const AppUpdate &update, const AppLocalizations &texts)
@@ -85,19 +73,26 @@ AppUpdateModal::AppUpdateModal(QWidget *host, const AppUpdate &update, const App
     column->addWidget(new UpdateIcon, 0, Qt::AlignHCenter);
     column->addSpacing(24);
     if (update.title && !update.title->isEmpty()) {
-        column->addWidget(centredText(*update.title, AppTheme::TextRole::HeadlineSmall, QStringLiteral("updateTitle"),
-                                      QStringLiteral("white")));
+        column->addWidget(PlainLabel(*update.title, AppTheme::TextRole::HeadlineSmall) // the service's text
+                              .colour(AppTheme::Color::Text)
+                              .wrapped()
+                              .centred()
+                              .named(QStringLiteral("updateTitle"))
+                              .build());
         column->addSpacing(12);
     }
-    column->addWidget(centredText(update.message, AppTheme::TextRole::BodyLarge, QStringLiteral("updateMessage"),
-                                  QStringLiteral("rgba(255, 255, 255, 80%)")));
+    column->addWidget(PlainLabel(update.message, AppTheme::TextRole::BodyLarge)
+                          .colour(AppTheme::rgba(AppTheme::Color::Text, 204))
+                          .wrapped()
+                          .centred()
+                          .named(QStringLiteral("updateMessage"))
+                          .build());
     if (!updateLink().isEmpty()) {
         column->addSpacing(32);
         m_updateButton = new QPushButton(texts.updateNow());
         m_updateButton->setObjectName(QStringLiteral("updateNowButton"));
         m_updateButton->setFont(AppTheme::font(AppTheme::TextRole::TitleMedium));
-        m_updateButton->setStyleSheet(
-            QStringLiteral("QPushButton { background: white; color: black; padding: 14px; border-radius: 12px; }"));
+        m_updateButton->setStyleSheet(AppTheme::lightButtonSheet());
         m_updateButton->setCursor(Qt::PointingHandCursor);
         column->addWidget(m_updateButton);
         QPointer<AppUpdateModal> self(this);
@@ -172,7 +167,7 @@ void AppUpdateModal::placePanel()
 
 void AppUpdateModal::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), kBackground);
+    QPainter(this).fillRect(rect(), AppTheme::color(AppTheme::Color::Dialog));
 }
 
 void AppUpdateModal::closeEvent(QCloseEvent *event)

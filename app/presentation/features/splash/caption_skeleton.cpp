@@ -1,5 +1,7 @@
 #include "presentation/features/splash/caption_skeleton.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,7 +31,7 @@ void CaptionSkeleton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath bar;
     bar.addRoundedRect(QRectF(rect()), 8, 8);
-    QColor white(Qt::white);
+    QColor white = AppTheme::color(AppTheme::Color::Text);
     white.setAlphaF(float(opacityAt(value, m_phase)));
     painter.fillPath(bar, white);
 }

@@ -61,7 +61,7 @@ SplashPage::SplashPage(const AppLocalizations &texts, SplashTiming timing, Splas
     setObjectName(QStringLiteral("splashPage"));
     setAutoFillBackground(true);
     QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::Window, AppTheme::color(AppTheme::Color::Backdrop));
     setPalette(black);
 
     m_animationController.setStartValue(0.0);
@@ -71,16 +71,18 @@ SplashPage::SplashPage(const AppLocalizations &texts, SplashTiming timing, Splas
 
     m_title->setObjectName(QStringLiteral("splashTitle"));
     m_title->setFont(AppTheme::font(AppTheme::TextRole::DisplayMedium));
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Text)));
     auto *shadow = new QGraphicsDropShadowEffect(m_title);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 110));
+    shadow->setColor(AppTheme::color(AppTheme::Color::Scrim, 110));
     m_title->setGraphicsEffect(shadow);
 
     m_captions->setObjectName(QStringLiteral("splashCaptions"));
     m_captions->setAttribute(Qt::WA_StyledBackground);
-    m_captions->setStyleSheet(QStringLiteral("#splashCaptions { background: rgba(0, 0, 0, 60%); border-radius: 12px; }"));
+    m_captions->setStyleSheet(QStringLiteral("#splashCaptions { background: %1; border-radius: %2px; }")
+                                  .arg(AppTheme::css(AppTheme::Color::Scrim, 153))
+                                  .arg(AppTheme::kDialogRadius));
     auto *bars = new QVBoxLayout(m_captions);
     bars->setContentsMargins(16, 16, 16, 16);
     bars->setSpacing(8);
@@ -95,7 +97,7 @@ SplashPage::SplashPage(const AppLocalizations &texts, SplashTiming timing, Splas
     m_waiting->setObjectName(QStringLiteral("splashWaitingText"));
     m_waiting->setTextFormat(Qt::PlainText);
     m_waiting->setFont(AppTheme::font(AppTheme::TextRole::BodySmall));
-    m_waiting->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 60%);"));
+    m_waiting->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Text, 153)));
 
     m_animationController.start();
     QPointer<SplashPage> self(this);

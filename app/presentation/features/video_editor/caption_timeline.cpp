@@ -3,6 +3,7 @@
 #include "presentation/shared/elided_text.h"
 #include "presentation/shared/line_icons.h"
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/app_theme.h"
 #include "presentation/theme/keyboard_focus.h"
 
 #include <QElapsedTimer>
@@ -23,7 +24,6 @@ namespace {
 constexpr double kPadding = VideoEditorPageState::kStripPadding;
 constexpr double kCardWidth = VideoEditorPageState::kCardWidth;
 constexpr double kPitch = VideoEditorPageState::kCardPitch;
-constexpr QRgb kPillGrey = 0xFF2C2C2E;
 
 } // namespace
 
@@ -42,10 +42,11 @@ CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
     // The strip starts at the right, and so does the slider's 0 end.
     m_slider->setLayoutDirection(Qt::RightToLeft);
     m_slider->setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal { height: 3px; background: rgba(255,255,255,60); border-radius: 1px; }"
-        "QSlider::sub-page:horizontal { background: rgba(255,255,255,60); border-radius: 1px; }"
-        "QSlider::add-page:horizontal { background: rgba(255,255,255,60); border-radius: 1px; }"
-        "QSlider::handle:horizontal { background: white; width: 14px; height: 14px; margin: -6px 0; border-radius: 7px; }"));
+        "QSlider::groove:horizontal { height: 3px; background: %1; border-radius: 1px; }"
+        "QSlider::sub-page:horizontal { background: %1; border-radius: 1px; }"
+        "QSlider::add-page:horizontal { background: %1; border-radius: 1px; }"
+        "QSlider::handle:horizontal { background: %2; width: 14px; height: 14px; margin: -6px 0; border-radius: 7px; }")
+        .arg(AppTheme::css(AppTheme::Color::Text, 60), AppTheme::css(AppTheme::Color::Text)));
     m_slider->hide();
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         if (m_updatingSlider)
@@ -473,12 +474,12 @@ QPixmap CaptionTimeline::cardPicture(int index, bool highlighted, bool hidden)
     painter.setRenderHint(QPainter::TextAntialiasing);
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(highlighted ? QColor(Qt::white) : QColor::fromRgba(kPillGrey));
+    painter.setBrush(AppTheme::color(highlighted ? AppTheme::Color::Text : AppTheme::Color::Pill));
     painter.drawRoundedRect(pill, 20, 20);
 
     const QFont font = AppFonts::font(m_state->style().fontFamily, 14, QFont::Black);
     painter.setFont(font);
-    painter.setPen(highlighted ? Qt::black : Qt::white);
+    painter.setPen(AppTheme::color(highlighted ? AppTheme::Color::TextOnLight : AppTheme::Color::Text));
     // Right to left unless the caption's own words read the other way.
     ElidedText::draw(painter, pill.adjusted(12, 8, -12, -8), m_state->captionSegments().at(index).text(),
                      Qt::AlignCenter, Qt::RightToLeft);
@@ -486,9 +487,9 @@ QPixmap CaptionTimeline::cardPicture(int index, bool highlighted, bool hidden)
     if (highlighted || hidden) {
         const auto drawButton = [&](const QRectF &rect, LineIcons::Kind kind) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 178));
+            painter.setBrush(AppTheme::color(AppTheme::Color::Scrim, 178));
             painter.drawEllipse(rect);
-            painter.drawPixmap(rect.adjusted(6, 6, -6, -6).toRect(), LineIcons::pixmap(kind, 18, Qt::white, dpr));
+            painter.drawPixmap(rect.adjusted(6, 6, -6, -6).toRect(), LineIcons::pixmap(kind, 18, AppTheme::color(AppTheme::Color::Text), dpr));
         };
         if (hidden) {
             drawButton(visibilityButtonRect(index).translated(toCard), LineIcons::Kind::Eye);

@@ -45,7 +45,8 @@ QToolButton *iconButton(QWidget *parent, LineIcons::Kind kind, int iconSize, con
     button->setIconSize(QSize(iconSize, iconSize));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: white; }"));
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1; }")
+                              .arg(AppTheme::css(AppTheme::Color::Text)));
     return button;
 }
 
@@ -140,12 +141,12 @@ QWidget *VideoEditorPage::buildToolbar()
     m_title = new QLabel(bar);
     m_title->setObjectName(QStringLiteral("editorTitle"));
     m_title->setFont(AppFonts::uiFont(14, QFont::DemiBold));
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Text)));
     layout->addWidget(m_title);
     layout->addStretch(1);
     m_toolbarSave = new QPushButton(bar);
     m_toolbarSave->setObjectName(QStringLiteral("editorToolbarSaveButton"));
-    m_toolbarSave->setIcon(LineIcons::icon(LineIcons::Kind::Download, 16, QColor(0x0A, 0x0A, 0x0D)));
+    m_toolbarSave->setIcon(LineIcons::icon(LineIcons::Kind::Download, 16, AppTheme::color(AppTheme::Color::Dialog)));
     m_toolbarSave->setFont(AppFonts::uiFont(13, QFont::Medium));
     m_toolbarSave->setCursor(Qt::PointingHandCursor);
     m_toolbarSave->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 14px; min-height: 22px; }"));
@@ -207,7 +208,7 @@ QWidget *VideoEditorPage::buildControlBar()
     m_positionLabel = new QLabel(VideoEditorPageState::formatTime(0), clock);
     m_positionLabel->setObjectName(QStringLiteral("editorPositionLabel"));
     m_positionLabel->setFont(AppFonts::uiFont(13, QFont::DemiBold));
-    m_positionLabel->setStyleSheet(QStringLiteral("color: white;"));
+    m_positionLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Text)));
     m_durationLabel = new QLabel(VideoEditorPageState::formatTime(0), clock);
     m_durationLabel->setObjectName(QStringLiteral("editorDurationLabel"));
     m_durationLabel->setFont(AppFonts::uiFont(13));

@@ -8,6 +8,7 @@
 #include "presentation/shared/video_view.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -44,7 +45,7 @@ public:
     {
         m_image = QImage();
         m_icon = true;
-        setPixmap(LineIcons::pixmap(LineIcons::Kind::Camera, 64, Qt::white, devicePixelRatioF()));
+        setPixmap(LineIcons::pixmap(LineIcons::Kind::Camera, 64, AppTheme::color(AppTheme::Color::Text), devicePixelRatioF()));
     }
 
 protected:
@@ -106,7 +107,7 @@ void DashedFrame::drawOutline(QPainter &painter) const
     const double inset = kStrokeWidth / 2;
     QPainterPath outline;
     outline.addRoundedRect(QRectF(inset, inset, width() - 2 * inset, height() - 2 * inset), kRadius, kRadius);
-    QPen pen(QColor(255, 255, 255, int(0.08 * 255)), kStrokeWidth, Qt::CustomDashLine, Qt::RoundCap);
+    QPen pen(AppTheme::color(AppTheme::Color::Text, int(0.08 * 255)), kStrokeWidth, Qt::CustomDashLine, Qt::RoundCap);
     // Dash lengths are in pen widths.
     pen.setDashPattern({kDash / kStrokeWidth, kGap / kStrokeWidth});
     painter.setPen(pen);
@@ -123,7 +124,7 @@ VideoPreview::VideoPreview(VideoEditorPageState *state, std::optional<QString> t
     m_box->setObjectName(QStringLiteral("previewBox"));
     m_box->setAutoFillBackground(true);
     QPalette palette = m_box->palette();
-    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Window, AppTheme::color(AppTheme::Color::Backdrop));
     m_box->setPalette(palette);
 
     auto *playerArea = new QWidget(m_box);
@@ -131,7 +132,7 @@ VideoPreview::VideoPreview(VideoEditorPageState *state, std::optional<QString> t
     m_playerStack = new QStackedLayout(playerArea);
     m_playerStack->setContentsMargins(0, 0, 0, 0);
     m_imageLabel = new CoverImage(playerArea);
-    m_spinner = new SpinnerWidget(playerArea, Qt::white, 36);
+    m_spinner = new SpinnerWidget(playerArea, AppTheme::color(AppTheme::Color::Text), 36);
     m_videoView = new VideoView(playerArea);
     for (QWidget *page : {static_cast<QWidget *>(m_imageLabel), static_cast<QWidget *>(m_spinner),
                           static_cast<QWidget *>(m_videoView)}) {
@@ -143,11 +144,11 @@ VideoPreview::VideoPreview(VideoEditorPageState *state, std::optional<QString> t
     }
 
     m_overlay = new CaptionOverlay(state, m_box);
-    m_captionSpinner = new SpinnerWidget(m_box, Qt::white, 36);
+    m_captionSpinner = new SpinnerWidget(m_box, AppTheme::color(AppTheme::Color::Text), 36);
     m_captionSpinner->setObjectName(QStringLiteral("captionLoadingSpinner"));
     m_captionSpinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Floats over the video view: the first frame shows beneath it while the player starts.
-    m_smallSpinner = new SpinnerWidget(m_box, Qt::white, 24);
+    m_smallSpinner = new SpinnerWidget(m_box, AppTheme::color(AppTheme::Color::Text), 24);
     m_smallSpinner->setObjectName(QStringLiteral("playerStartingSpinner"));
     m_smallSpinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_smallSpinner->hide();

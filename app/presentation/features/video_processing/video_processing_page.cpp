@@ -16,6 +16,7 @@
 #include "presentation/shared/close_button.h"
 #include "presentation/shared/keyboard_hold.h"
 #include "presentation/shared/line_icons.h"
+#include "presentation/shared/plain_label.h"
 #include "presentation/shared/progress_ring.h"
 #include "presentation/shared/shared_movie_picture.h"
 #include "presentation/shared/spinner_widget.h"
@@ -44,15 +45,10 @@ constexpr int kPreviewMaxWidth = 480;
 constexpr int kPreviewMinHeight = 220;
 constexpr double kPreviewMaxHeightShare = 0.42;
 
-QLabel *textLabel(const QString &text, AppTheme::TextRole role, const QString &colour, const QString &name)
+// The screen's texts wrap and sit on the boxes' own fills.
+QLabel *textLabel(const QString &text, AppTheme::TextRole role, AppTheme::Color colour, const QString &name)
 {
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(AppTheme::font(role));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    return label;
+    return PlainLabel(text, role).colour(colour).clearBackground().wrapped().named(name).build();
 }
 
 // The layer over the screen while the upload runs. It holds the keyboard meanwhile, so that
@@ -101,72 +97,85 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     m_previewBox = new QWidget;
     m_previewBox->setObjectName(QStringLiteral("processingPreview"));
     m_previewBox->setAttribute(Qt::WA_StyledBackground);
-    m_previewBox->setStyleSheet(QStringLiteral("#processingPreview { background: black; border-radius: 16px; }"));
+    m_previewBox->setStyleSheet(QStringLiteral("#processingPreview { background: %1; border-radius: %2px; }")
+                                    .arg(AppTheme::css(AppTheme::Color::Scrim))
+                                    .arg(AppTheme::kSheetRadius));
     m_placeholder = new QWidget(m_previewBox);
     m_placeholder->setObjectName(QStringLiteral("processingPreviewPlaceholder"));
     auto *waiting = new QVBoxLayout(m_placeholder);
     waiting->addStretch();
-    waiting->addWidget(new SpinnerWidget(nullptr, Qt::white, 32), 0, Qt::AlignCenter);
+    waiting->addWidget(new SpinnerWidget(nullptr, AppTheme::color(AppTheme::Color::Text), 32), 0, Qt::AlignCenter);
     waiting->addSpacing(12);
     auto *preparing = textLabel(texts.processingPreviewPreparing(), AppTheme::TextRole::BodyMedium,
-                                QStringLiteral("white"), QStringLiteral("processingPreparing"));
+                                AppTheme::Color::Text, QStringLiteral("processingPreparing"));
     preparing->setAlignment(Qt::AlignCenter);
-    auto *wait = textLabel(texts.processingPreviewWait(), AppTheme::TextRole::BodySmall, QStringLiteral("#9E9E9E"),
+    auto *wait = textLabel(texts.processingPreviewWait(), AppTheme::TextRole::BodySmall, AppTheme::Color::QuietText,
                            QStringLiteral("processingWait"));
     wait->setAlignment(Qt::AlignCenter);
     waiting->addWidget(preparing);
     waiting->addWidget(wait);
     waiting->addStretch();
     auto *view = new VideoView(m_previewBox);
-    view->setCornerRadius(16);
+    view->setCornerRadius(AppTheme::kSheetRadius);
     view->hide();
     m_videoView = view;
     m_dimmer = new QWidget(m_previewBox);
     m_dimmer->setAttribute(Qt::WA_StyledBackground);
-    m_dimmer->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 178); border-radius: 16px;"));
+    m_dimmer->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                                .arg(AppTheme::css(AppTheme::Color::Scrim, 178))
+                                .arg(AppTheme::kSheetRadius));
     m_dimmer->hide();
 
     m_title = new QLineEdit;
     m_title->setObjectName(QStringLiteral("processingTitleField"));
     m_title->setPlaceholderText(texts.processingTitleHint());
     m_title->setFont(AppTheme::font(AppTheme::TextRole::BodyLarge));
-    m_title->setStyleSheet(QStringLiteral("QLineEdit { background: #1C1C1F; color: white; border: 1px solid #333; "
-                                          "border-radius: 12px; padding: 12px; }"));
+    m_title->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
+                                          "border-radius: %4px; padding: 12px; }")
+                               .arg(AppTheme::css(AppTheme::Color::Surface), AppTheme::css(AppTheme::Color::Text),
+                                    AppTheme::css(AppTheme::Color::DarkLine))
+                               .arg(AppTheme::kDialogRadius));
 
     auto *info = new QWidget;
     info->setObjectName(QStringLiteral("processingInfoBox"));
     info->setAttribute(Qt::WA_StyledBackground);
-    info->setStyleSheet(QStringLiteral("#processingInfoBox { background: rgba(33, 150, 243, 30); "
-                                       "border: 1px solid rgba(33, 150, 243, 90); border-radius: 12px; }"));
+    info->setStyleSheet(QStringLiteral("#processingInfoBox { background: %1; "
+                                       "border: 1px solid %2; border-radius: %3px; }")
+                            .arg(AppTheme::css(AppTheme::Color::Info, 30), AppTheme::css(AppTheme::Color::Info, 90))
+                            .arg(AppTheme::kDialogRadius));
     auto *infoLayout = new QHBoxLayout(info);
     auto *infoIcon = new QLabel;
-    infoIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Info, 22, QColor(0x64, 0xB5, 0xF6), devicePixelRatioF()));
+    infoIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Info, 22, AppTheme::color(AppTheme::Color::InfoIcon),
+                                          devicePixelRatioF()));
     auto *infoTexts = new QVBoxLayout;
     infoTexts->addWidget(textLabel(texts.processingKeepConnectionTitle(), AppTheme::TextRole::TitleSmall,
-                                   QStringLiteral("white"), QStringLiteral("processingInfoTitle")));
+                                   AppTheme::Color::Text, QStringLiteral("processingInfoTitle")));
     infoTexts->addWidget(textLabel(texts.processingKeepConnectionText(), AppTheme::TextRole::BodySmall,
-                                   QStringLiteral("#CFD8DC"), QStringLiteral("processingInfoText")));
+                                   AppTheme::Color::InfoText, QStringLiteral("processingInfoText")));
     if (!texts.processingVpnHint().isEmpty())
         infoTexts->addWidget(textLabel(texts.processingVpnHint(), AppTheme::TextRole::BodySmall,
-                                       QStringLiteral("#CFD8DC"), QStringLiteral("processingInfoVpn")));
+                                       AppTheme::Color::InfoText, QStringLiteral("processingInfoVpn")));
     infoLayout->addWidget(infoIcon, 0, Qt::AlignTop);
     infoLayout->addLayout(infoTexts, 1);
 
     m_errorBox = new QWidget;
     m_errorBox->setObjectName(QStringLiteral("processingErrorBox"));
     m_errorBox->setAttribute(Qt::WA_StyledBackground);
-    m_errorBox->setStyleSheet(QStringLiteral("#processingErrorBox { background: rgba(255, 82, 82, 35); "
-                                             "border: 1px solid rgba(255, 82, 82, 120); border-radius: 12px; }"));
+    m_errorBox->setStyleSheet(QStringLiteral("#processingErrorBox { background: %1; "
+                                             "border: 1px solid %2; border-radius: %3px; }")
+                                  .arg(AppTheme::css(AppTheme::Color::Error, 35), AppTheme::css(AppTheme::Color::Error, 120))
+                                  .arg(AppTheme::kDialogRadius));
     auto *errorLayout = new QHBoxLayout(m_errorBox);
     auto *errorIcon = new QLabel;
-    errorIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Error, 22, QColor(0xFF, 0x8A, 0x80), devicePixelRatioF()));
+    errorIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Error, 22, AppTheme::color(AppTheme::Color::ErrorText),
+                                           devicePixelRatioF()));
     auto *errorTexts = new QVBoxLayout;
-    m_errorText = textLabel({}, AppTheme::TextRole::BodyMedium, QStringLiteral("#FF8A80"),
+    m_errorText = textLabel({}, AppTheme::TextRole::BodyMedium, AppTheme::Color::ErrorText,
                             QStringLiteral("processingErrorText"));
     errorTexts->addWidget(m_errorText);
     if (!texts.processingVpnHint().isEmpty())
         errorTexts->addWidget(textLabel(texts.processingVpnHint(), AppTheme::TextRole::BodySmall,
-                                        QStringLiteral("#FFCDD2"), QStringLiteral("processingErrorVpn")));
+                                        AppTheme::Color::ErrorHintText, QStringLiteral("processingErrorVpn")));
     errorLayout->addWidget(errorIcon, 0, Qt::AlignTop);
     errorLayout->addLayout(errorTexts, 1);
 
@@ -174,8 +183,10 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     m_upload->setObjectName(QStringLiteral("processingUploadButton"));
     m_upload->setFont(AppTheme::font(AppTheme::TextRole::TitleMedium));
     m_upload->setCursor(Qt::PointingHandCursor);
-    m_upload->setStyleSheet(QStringLiteral("QPushButton { background: white; color: black; padding: 14px; border-radius: 12px; }"
-                                           "QPushButton:disabled { background: #424242; color: #757575; }"));
+    m_upload->setStyleSheet(AppTheme::lightButtonSheet()
+                            + QStringLiteral("QPushButton:disabled { background: %1; color: %2; }")
+                                  .arg(AppTheme::css(AppTheme::Color::DisabledFill),
+                                       AppTheme::css(AppTheme::Color::DisabledTextDim)));
     connect(m_upload, &QPushButton::clicked, this, [this] { onConfirmUploadPressed(); });
 
     auto *column = new QWidget;
@@ -186,7 +197,7 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     items->setSpacing(14);
     items->addWidget(m_previewBox, 0, Qt::AlignHCenter);
     items->addSpacing(8);
-    items->addWidget(textLabel(texts.processingTitleLabel(), AppTheme::TextRole::TitleSmall, QStringLiteral("white"),
+    items->addWidget(textLabel(texts.processingTitleLabel(), AppTheme::TextRole::TitleSmall, AppTheme::Color::Text,
                                QStringLiteral("processingTitleLabel")));
     items->addWidget(m_title);
     items->addWidget(info);
@@ -215,7 +226,8 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     m_processingOverlay = new UploadOverlay(this);
     m_processingOverlay->setObjectName(QStringLiteral("processingOverlay"));
     m_processingOverlay->setAttribute(Qt::WA_StyledBackground);
-    m_processingOverlay->setStyleSheet(QStringLiteral("#processingOverlay { background: rgba(0, 0, 0, 217); }"));
+    m_processingOverlay->setStyleSheet(QStringLiteral("#processingOverlay { background: %1; }")
+                                               .arg(AppTheme::css(AppTheme::Color::Scrim, 217)));
     auto *overlayItems = new QVBoxLayout(m_processingOverlay);
     overlayItems->addStretch();
     // One animation serves the whole process and keeps its place between screens.
@@ -224,7 +236,7 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     overlayItems->addWidget(animation, 0, Qt::AlignCenter);
     overlayItems->addSpacing(16);
     auto *generating = textLabel(texts.processingGeneratingTitle(), AppTheme::TextRole::TitleLarge,
-                                 QStringLiteral("white"), QStringLiteral("processingGeneratingTitle"));
+                                 AppTheme::Color::Text, QStringLiteral("processingGeneratingTitle"));
     generating->setAlignment(Qt::AlignCenter);
     overlayItems->addWidget(generating);
     overlayItems->addSpacing(20);
@@ -232,7 +244,7 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     m_ring->setObjectName(QStringLiteral("processingProgressRing"));
     overlayItems->addWidget(m_ring, 0, Qt::AlignCenter);
     overlayItems->addSpacing(20);
-    auto *note = textLabel(texts.processingGeneratingNote(), AppTheme::TextRole::BodyMedium, QStringLiteral("#BDBDBD"),
+    auto *note = textLabel(texts.processingGeneratingNote(), AppTheme::TextRole::BodyMedium, AppTheme::Color::NoteText,
                            QStringLiteral("processingGeneratingNote"));
     note->setAlignment(Qt::AlignCenter);
     note->setFixedWidth(kColumnWidth - 40);
@@ -243,13 +255,16 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     m_offlineBanner = new QWidget(this);
     m_offlineBanner->setObjectName(QStringLiteral("processingOfflineBanner"));
     m_offlineBanner->setAttribute(Qt::WA_StyledBackground);
-    m_offlineBanner->setStyleSheet(QStringLiteral("#processingOfflineBanner { background: #7F1D1D; border-radius: 12px; }"));
+    m_offlineBanner->setStyleSheet(QStringLiteral("#processingOfflineBanner { background: %1; border-radius: %2px; }")
+                                       .arg(AppTheme::css(AppTheme::Color::OfflineBanner))
+                                       .arg(AppTheme::kDialogRadius));
     auto *bannerLayout = new QHBoxLayout(m_offlineBanner);
     auto *bannerIcon = new QLabel;
-    bannerIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::NoNetwork, 22, Qt::white, devicePixelRatioF()));
+    bannerIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::NoNetwork, 22, AppTheme::color(AppTheme::Color::Text),
+                                            devicePixelRatioF()));
     bannerLayout->addWidget(bannerIcon, 0, Qt::AlignTop);
     bannerLayout->addWidget(textLabel(texts.processingOfflineBanner(), AppTheme::TextRole::BodyMedium,
-                                      QStringLiteral("white"), QStringLiteral("processingOfflineText")),
+                                      AppTheme::Color::Text, QStringLiteral("processingOfflineText")),
                             1);
 
     m_close = new CloseButton(CloseButton::Look::LargeDisc, QStringLiteral("processingCloseButton"), this);

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/app/app_routes.h"
 #include "presentation/app/navigator.h"
+#include "presentation/shared/plain_label.h"
 #include "presentation/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -41,27 +42,15 @@ protected:
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         QPainterPath rounded;
-        rounded.addRoundedRect(target, 16, 16);
+        rounded.addRoundedRect(target, AppTheme::kSheetRadius, AppTheme::kSheetRadius);
         painter.setClipPath(rounded);
-        painter.fillRect(target, Qt::black);
+        painter.fillRect(target, AppTheme::color(AppTheme::Color::Scrim));
         painter.drawImage(target, m_image);
     }
 
 private:
     QImage m_image;
 };
-
-QLabel *centredText(const QString &text, AppTheme::TextRole role, const QString &colour, const QString &name)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setFont(AppTheme::font(role));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-    return label;
-}
 
 } // namespace
 
@@ -80,15 +69,23 @@ WelcomePage::WelcomePage(const AppLocalizations &texts, QWidget *parent)
     items->setSpacing(0);
     items->addWidget(new FittedPicture(QStringLiteral(":/assets/images/demo.png")), 1);
     items->addSpacing(32);
-    items->addWidget(centredText(texts.welcomeTitle(), AppTheme::TextRole::HeadlineSmall, QStringLiteral("white"),
-                                 QStringLiteral("welcomeTitle")));
+    items->addWidget(PlainLabel(texts.welcomeTitle(), AppTheme::TextRole::HeadlineSmall)
+                         .colour(AppTheme::Color::Text)
+                         .wrapped()
+                         .centred()
+                         .named(QStringLiteral("welcomeTitle"))
+                         .build());
     items->addSpacing(12);
-    items->addWidget(centredText(texts.welcomeSubtitle(), AppTheme::TextRole::BodyLarge, QStringLiteral("#9E9E9E"),
-                                 QStringLiteral("welcomeSubtitle")));
+    items->addWidget(PlainLabel(texts.welcomeSubtitle(), AppTheme::TextRole::BodyLarge)
+                         .colour(AppTheme::Color::QuietText)
+                         .wrapped()
+                         .centred()
+                         .named(QStringLiteral("welcomeSubtitle"))
+                         .build());
     items->addSpacing(32);
     m_start->setObjectName(QStringLiteral("welcomeStartButton"));
     m_start->setFont(AppTheme::font(AppTheme::TextRole::TitleMedium));
-    m_start->setStyleSheet(QStringLiteral("QPushButton { background: white; color: black; padding: 14px; border-radius: 12px; }"));
+    m_start->setStyleSheet(AppTheme::lightButtonSheet());
     m_start->setCursor(Qt::PointingHandCursor);
     items->addWidget(m_start);
 

@@ -1,5 +1,7 @@
 #include "presentation/features/video_editor/render/render_progress_bar.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,7 +44,7 @@ void RenderProgressBar::paintEvent(QPaintEvent *)
     const QRectF track = trackRect();
     const qreal radius = kHeight / 2.0;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 51));
+    painter.setBrush(AppTheme::color(AppTheme::Color::Text, 51));
     painter.drawRoundedRect(track, radius, radius);
 
     const int fill = fillWidth();
@@ -54,7 +56,7 @@ void RenderProgressBar::paintEvent(QPaintEvent *)
     // Glow: white at 30 % spread 1 px and blurred over a few pixels, drawn as fading rings.
     for (int ring = kGlowMargin; ring >= 1; --ring) {
         const qreal grow = ring;
-        painter.setBrush(QColor(255, 255, 255, static_cast<int>(77.0 / (ring + 1))));
+        painter.setBrush(AppTheme::color(AppTheme::Color::Text, static_cast<int>(77.0 / (ring + 1))));
         painter.drawRoundedRect(filled.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
     }
     QLinearGradient gradient(filled.topLeft(), filled.topRight());

@@ -32,7 +32,7 @@ QPixmap outcomeIcon(bool success, qreal devicePixelRatio)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = success ? QColor(0x4C, 0xAF, 0x50) : QColor(AppTheme::kError);
+    const QColor colour = AppTheme::color(success ? AppTheme::Color::Success : AppTheme::Color::Error);
     painter.setPen(QPen(colour, 4));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(QRectF(2, 2, kIconSize - 4, kIconSize - 4));
@@ -70,12 +70,13 @@ RenderingOverlay::RenderingOverlay(QWidget *parent)
     setObjectName(QStringLiteral("renderingOverlay"));
     setAttribute(Qt::WA_NoMousePropagation);
     m_card->setObjectName(QStringLiteral("renderingCard"));
-    m_card->setStyleSheet(QStringLiteral("#renderingCard { background: #1C1C1F; border-radius: 20px;"
+    m_card->setStyleSheet(QStringLiteral("#renderingCard { background: %2; border-radius: 20px;"
                                          " border: 1px solid %1; }"
-                                         "#renderingCard QLabel { background: transparent; border: none; color: white; }"
+                                         "#renderingCard QLabel { background: transparent; border: none; color: %3; }"
                                          "#renderingMessageArea, #renderingMessageArea > QWidget > QWidget"
                                          " { background: transparent; border: none; }")
-                              .arg(AppTheme::css(AppTheme::Color::Divider))
+                              .arg(AppTheme::css(AppTheme::Color::Divider), AppTheme::css(AppTheme::Color::Surface),
+                                   AppTheme::css(AppTheme::Color::Text))
                           + AppTheme::scrollBarSheet(AppTheme::ScrollBarLook::SlimVertical,
                                                      QStringLiteral("#renderingMessageArea")));
     auto *column = new QVBoxLayout(m_card);

@@ -44,7 +44,7 @@ SaveDialog::SaveDialog(QWidget *host, Kind kind, int estimatedMinutes)
     setDismissible(false); // a tap outside or Escape never closes it
     const AppLocalizations &texts = editorTexts(host);
     setLayoutDirection(LanguageDirection::of(texts.languageCode()));
-    panel()->setStyleSheet(QStringLiteral("#overlayPanel QLabel { color: white; }"));
+    panel()->setStyleSheet(QStringLiteral("#overlayPanel QLabel { color: %1; }").arg(AppTheme::css(AppTheme::Color::Text)));
     m_column = new QVBoxLayout(panel());
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(16);
@@ -114,7 +114,8 @@ QPushButton *SaveDialog::addButton(const QString &text, Choice choice, bool fill
     button->setFlat(!filled);
     button->setMinimumHeight(44);
     if (!filled)
-        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid rgba(255,255,255,0.4); color: white; }"));
+        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %2; }")
+                                  .arg(AppTheme::css(AppTheme::Color::Text, 102), AppTheme::css(AppTheme::Color::Text)));
     connect(button, &QPushButton::clicked, this, [this, choice] { close(int(choice)); });
     m_column->addWidget(button);
     m_buttons.append({choice, button});
@@ -134,8 +135,8 @@ void SaveDialog::paintEvent(QPaintEvent *)
 {
     // The barrier (black at 70 %) under the dialog's own cover (black at 90 %).
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 179));
-    painter.fillRect(rect(), QColor(0, 0, 0, 230));
+    painter.fillRect(rect(), AppTheme::color(AppTheme::Color::Scrim, 179));
+    painter.fillRect(rect(), AppTheme::color(AppTheme::Color::Scrim, 230));
 }
 
 } // namespace quillet

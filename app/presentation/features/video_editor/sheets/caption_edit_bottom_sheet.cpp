@@ -26,8 +26,9 @@ CaptionEditBottomSheet::CaptionEditBottomSheet(const AppLocalizations &texts, co
     , m_onSave(std::move(onSave))
 {
     setObjectName(QStringLiteral("captionEditSheet"));
-    setStyleSheet(QStringLiteral("#captionEditSheet QLabel { color: white; }"
-                                 "#captionEditFields, #captionEditFieldColumn { background: transparent; }"));
+    setStyleSheet(QStringLiteral("#captionEditSheet QLabel { color: %1; }"
+                                 "#captionEditFields, #captionEditFieldColumn { background: transparent; }")
+                      .arg(AppTheme::css(AppTheme::Color::Text)));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 8);
     layout->setSpacing(12);
@@ -73,11 +74,14 @@ CaptionEditBottomSheet::CaptionEditBottomSheet(const AppLocalizations &texts, co
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
         field->setFont(AppFonts::uiFont(16, QFont::Medium));
         field->setMinimumHeight(44);
-        field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255,255,255,0.06); color: white;"
-                                            " border: 1px solid rgba(255,255,255,0.15); border-radius: 10px;"
+        field->setStyleSheet(QStringLiteral("QLineEdit { background: %2; color: %3;"
+                                            " border: 1px solid %4; border-radius: %5px;"
                                             " padding: 0 12px; }"
                                             "QLineEdit:focus { border: 1px solid %1; }")
-                                 .arg(AppTheme::css(AppTheme::Color::Accent)));
+                                 .arg(AppTheme::css(AppTheme::Color::Accent))
+                                 .arg(AppTheme::css(AppTheme::Color::Text, 15), AppTheme::css(AppTheme::Color::Text),
+                                      AppTheme::css(AppTheme::Color::Text, 38))
+                                 .arg(AppTheme::kCardRadius));
         column->addWidget(field);
         m_wordFields << field;
     }

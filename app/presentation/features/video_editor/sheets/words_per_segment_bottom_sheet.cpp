@@ -47,10 +47,10 @@ protected:
         const bool selected = property("selected").toBool();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(selected ? Qt::NoPen : QPen(QColor(255, 255, 255, 60), 1));
-        painter.setBrush(selected ? QColor(Qt::white) : QColor(255, 255, 255, 20));
+        painter.setPen(selected ? Qt::NoPen : QPen(AppTheme::color(AppTheme::Color::Text, 60), 1));
+        painter.setBrush(selected ? AppTheme::color(AppTheme::Color::Text) : AppTheme::color(AppTheme::Color::Text, 20));
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        painter.setPen(selected ? Qt::black : Qt::white);
+        painter.setPen(AppTheme::color(selected ? AppTheme::Color::TextOnLight : AppTheme::Color::Text));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 };
@@ -94,7 +94,7 @@ WordsPerSegmentBottomSheet::WordsPerSegmentBottomSheet(const AppLocalizations &t
     , m_selectedValue(wordsPerSegment)
 {
     setObjectName(QStringLiteral("wordsPerSegmentSheet"));
-    setStyleSheet(QStringLiteral("#wordsPerSegmentSheet QLabel { color: white; }"));
+    setStyleSheet(QStringLiteral("#wordsPerSegmentSheet QLabel { color: %1; }").arg(AppTheme::css(AppTheme::Color::Text)));
     const Qt::LayoutDirection direction = LanguageDirection::of(texts.languageCode());
     setLayoutDirection(direction);
     auto *layout = new QVBoxLayout(this);
@@ -138,8 +138,10 @@ WordsPerSegmentBottomSheet::WordsPerSegmentBottomSheet(const AppLocalizations &t
 
     m_previewBox = new QFrame(this);
     m_previewBox->setObjectName(QStringLiteral("wordsPerSegmentPreview"));
-    m_previewBox->setStyleSheet(QStringLiteral("#wordsPerSegmentPreview { background: rgba(255,255,255,0.05);"
-                                               " border-radius: 12px; }"));
+    m_previewBox->setStyleSheet(QStringLiteral("#wordsPerSegmentPreview { background: %1;"
+                                               " border-radius: %2px; }")
+                                    .arg(AppTheme::css(AppTheme::Color::Text, 12))
+                                    .arg(AppTheme::kDialogRadius));
     auto *previewLayout = new QVBoxLayout(m_previewBox);
     previewLayout->setContentsMargins(12, 12, 12, 12);
     previewLayout->setSpacing(8);
@@ -208,8 +210,10 @@ void WordsPerSegmentBottomSheet::refresh()
         row->setLayoutDirection(Qt::RightToLeft);
         row->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
         row->setFont(AppFonts::uiFont(14, QFont::Medium));
-        row->setStyleSheet(QStringLiteral("color: white; background: rgba(255,255,255,0.08); border-radius: 8px;"
-                                          " padding: 8px 12px;"));
+        row->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px;"
+                                          " padding: 8px 12px;")
+                               .arg(AppTheme::css(AppTheme::Color::Text), AppTheme::css(AppTheme::Color::Text, 20))
+                               .arg(AppTheme::kButtonRadius));
         m_previewRows->addWidget(row);
         row->show(); // at once, so that the sheet measures it
         m_rows << row;

@@ -17,7 +17,7 @@ WordsPerSegmentControl::WordsPerSegmentControl(const AppLocalizations &texts, QW
 {
     setObjectName(QStringLiteral("wordsPerSegmentControl"));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("#wordsPerSegmentControl QLabel { color: white; }"));
+    setStyleSheet(QStringLiteral("#wordsPerSegmentControl QLabel { color: %1; }").arg(AppTheme::css(AppTheme::Color::Text)));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 4, 10, 4);
     layout->setSpacing(6);
@@ -55,8 +55,8 @@ void WordsPerSegmentControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 255, 255, 40), 1));
-    painter.setBrush(QColor(255, 255, 255, isDown() ? 40 : 18));
+    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text, 40), 1));
+    painter.setBrush(AppTheme::color(AppTheme::Color::Text, isDown() ? 40 : 18));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 

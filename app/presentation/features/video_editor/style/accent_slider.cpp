@@ -6,11 +6,6 @@
 #include <QWheelEvent>
 
 namespace quillet {
-namespace {
-
-constexpr char kTrack[] = "rgba(255,255,255,0.18)";
-
-} // namespace
 
 AccentSlider::AccentSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent)
 {
@@ -38,7 +33,7 @@ void AccentSlider::applyLook()
     // the minimum is on the right: there the add-page is the part up to the handle.
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     const QString accent = AppTheme::css(AppTheme::Color::Accent);
-    const QString track = QLatin1String(kTrack);
+    const QString track = AppTheme::css(AppTheme::Color::Text, 45);
     const QString &filled = rightToLeft ? track : accent;
     const QString &rest = rightToLeft ? accent : track;
     setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %3; border-radius: 2px; }"

@@ -1,5 +1,7 @@
 #include "presentation/features/video_editor/style/color_card.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include <QPainter>
 
 namespace quillet {
@@ -14,8 +16,8 @@ void ColorCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
-    painter.setBrush(QColor(255, 255, 255, 12));
+    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text, 30), 1));
+    painter.setBrush(AppTheme::color(AppTheme::Color::Text, 12));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 

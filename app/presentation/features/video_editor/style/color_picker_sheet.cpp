@@ -9,6 +9,7 @@
 #include "presentation/shared/close_button.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/language_direction.h"
+#include "presentation/shared/plain_label.h"
 #include "presentation/shared/sheet_parts.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
@@ -62,14 +63,6 @@ private:
     QRgb m_color = 0;
 };
 
-QLabel *sliderLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
-    return label;
-}
-
 } // namespace
 
 ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialColor, const QString &title,
@@ -80,9 +73,12 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     , m_alpha(qAlpha(initialColor) / 255.0)
 {
     setObjectName(QStringLiteral("colorPicker"));
-    setStyleSheet(QStringLiteral("#colorPicker QLabel { color: white; }"
-                                 "#colorPicker QLineEdit { color: white; background: rgba(255,255,255,0.06);"
-                                 " border: 1px solid rgba(255,255,255,0.15); border-radius: 8px; padding: 6px 8px; }"));
+    setStyleSheet(QStringLiteral("#colorPicker QLabel { color: %1; }"
+                                 "#colorPicker QLineEdit { color: %1; background: %2;"
+                                 " border: 1px solid %3; border-radius: %4px; padding: 6px 8px; }")
+                      .arg(AppTheme::css(AppTheme::Color::Text), AppTheme::css(AppTheme::Color::Text, 15),
+                           AppTheme::css(AppTheme::Color::Text, 38))
+                      .arg(AppTheme::kButtonRadius));
     setLayoutDirection(LanguageDirection::of(texts.languageCode()));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -118,7 +114,7 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     connect(m_square, &SaturationValueSquare::picked, this,
             [this](double s, double v) { updateFromHsv(m_hsv.withSaturationValue(s, v)); });
 
-    layout->addWidget(sliderLabel(texts.colorPickerHue(), this));
+    layout->addWidget(PlainLabel(texts.colorPickerHue(), AppTheme::TextRole::LabelLarge).build(this));
     m_hue = new TrackSlider(360.0, [](QPainter &painter, const QRectF &track) {
         QLinearGradient gradient(track.topLeft(), track.topRight());
         const QRgb stops[] = {0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF, 0xFF0000FF, 0xFFFF00FF, 0xFFFF0000};
@@ -132,8 +128,8 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
 
     if (m_showAlpha) {
         auto *alphaRow = new QHBoxLayout;
-        alphaRow->addWidget(sliderLabel(texts.colorPickerOpacity(), this));
-        m_alphaPercent = sliderLabel(QString(), this);
+        alphaRow->addWidget(PlainLabel(texts.colorPickerOpacity(), AppTheme::TextRole::LabelLarge).build(this));
+        m_alphaPercent = PlainLabel(QString(), AppTheme::TextRole::LabelLarge).build(this);
         m_alphaPercent->setObjectName(QStringLiteral("pickerOpacityPercent"));
         alphaRow->addWidget(m_alphaPercent);
         alphaRow->addStretch();
@@ -151,7 +147,7 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
         connect(m_alphaSlider, &TrackSlider::moved, this, &ColorPickerSheet::updateAlpha);
     }
 
-    layout->addWidget(sliderLabel(texts.colorPickerHexCode(), this));
+    layout->addWidget(PlainLabel(texts.colorPickerHexCode(), AppTheme::TextRole::LabelLarge).build(this));
     auto *hexRow = new QHBoxLayout;
     auto *hexBox = new QWidget(this);
     hexBox->setLayoutDirection(Qt::LeftToRight);
@@ -262,8 +258,9 @@ void ColorPickerSheet::refresh()
     const QString typed = m_hex->text();
     m_previewLabel->setText(typed.isEmpty() ? QString() : QLatin1Char('#') + typed);
     const bool light = relativeLuminance(color) > 0.5;
-    m_previewLabel->setProperty("textColor", light ? 0xDD000000u : 0xFFFFFFFFu);
-    m_previewLabel->setStyleSheet(light ? QStringLiteral("color: rgba(0,0,0,221);") : QStringLiteral("color: white;"));
+    const QRgb text = light ? AppTheme::rgba(AppTheme::Color::TextOnLight, 221) : AppTheme::rgba(AppTheme::Color::Text);
+    m_previewLabel->setProperty("textColor", text);
+    m_previewLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(text)));
     m_square->setColor(m_hsv.hue, m_hsv.saturation, m_hsv.value);
     m_hue->setValue(m_hsv.hue);
     if (m_alphaSlider) {

@@ -1,5 +1,7 @@
 #include "presentation/features/video_editor/style/color_swatch.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -68,7 +70,7 @@ void ColorSwatch::paintSwatch(QPainter &painter, const QRectF &rect, QRgb color,
         painter.fillRect(rect, QColor::fromRgba(color));
     }
     painter.setClipping(false);
-    painter.setPen(QPen(QColor(255, 255, 255, 60), 1.0));
+    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text, 60), 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     painter.restore();

@@ -1,5 +1,7 @@
 #include "presentation/features/video_editor/style/font_tile.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include "presentation/theme/app_fonts.h"
 
 #include <QPainter>
@@ -39,13 +41,13 @@ void FontTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(isSelected() ? accent() : QColor(255, 255, 255, 30), isSelected() ? 2 : 1));
-    painter.setBrush(isSelected() ? accent(46) : QColor(255, 255, 255, 14));
+    painter.setPen(QPen(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Text, 30), isSelected() ? 2 : 1));
+    painter.setBrush(isSelected() ? accent(46) : AppTheme::color(AppTheme::Color::Text, 14));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
 
     const QRect textArea = rect().adjusted(8, 4, -8, -4);
     painter.setFont(font());
-    painter.setPen(Qt::white);
+    painter.setPen(AppTheme::color(AppTheme::Color::Text));
     painter.setLayoutDirection(textDirection());
     const QString shown = painter.fontMetrics().elidedText(m_entry.displayName, Qt::ElideRight, textArea.width());
     painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, shown);
@@ -60,7 +62,7 @@ void FontTile::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(0xFFFF4081));
         painter.drawRoundedRect(badge, 7, 7);
-        painter.setPen(Qt::white);
+        painter.setPen(AppTheme::color(AppTheme::Color::Text));
         painter.drawText(badge, Qt::AlignCenter, m_badge);
     }
 }

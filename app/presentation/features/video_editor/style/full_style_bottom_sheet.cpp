@@ -17,6 +17,7 @@
 #include "presentation/features/video_editor/style/tab_button.h"
 #include "presentation/shared/sheet_parts.h"
 #include "presentation/shared/language_direction.h"
+#include "presentation/shared/plain_label.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
 
@@ -52,9 +53,11 @@ QToolButton *stepButton(const QString &text, const QString &name, QWidget *paren
     button->setFixedSize(30, 30);
     button->setFont(AppFonts::uiFont(15, QFont::Bold));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(255,255,255,0.08); border-radius: 15px;"
-                                         " color: white; }"
-                                         "QToolButton:pressed { background: rgba(108,99,255,0.5); }"));
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 15px;"
+                                         " color: %2; }"
+                                         "QToolButton:pressed { background: %3; }")
+                              .arg(AppTheme::css(AppTheme::Color::Text, 20), AppTheme::css(AppTheme::Color::Text),
+                                   AppTheme::css(AppTheme::Color::Accent, 127)));
     return button;
 }
 
@@ -65,14 +68,6 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
     label->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
     label->setMinimumWidth(38);
     label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QLabel *plainLabel(const QString &text, AppTheme::TextRole role, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(role));
     return label;
 }
 
@@ -88,14 +83,14 @@ FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidge
     // labels made here.
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#fullStyleSheet { background: %1; }"
-                                 "#fullStyleSheet QLabel { color: white; }"
+                                 "#fullStyleSheet QLabel { color: %2; }"
                                  "#styleScroll, #styleScrollContent { background: transparent; }")
-                      .arg(AppTheme::css(AppTheme::Color::Dialog)));
+                      .arg(AppTheme::css(AppTheme::Color::Dialog), AppTheme::css(AppTheme::Color::Text)));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *header = plainLabel(texts.styleEditorTitle(), AppTheme::TextRole::TitleMedium, this);
+    auto *header = PlainLabel(texts.styleEditorTitle(), AppTheme::TextRole::TitleMedium).build(this);
     header->setObjectName(QStringLiteral("styleEditorTitle"));
     header->setContentsMargins(16, 14, 16, 14);
     layout->addWidget(header);
@@ -129,7 +124,7 @@ FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidge
 
 QLabel *FullStyleBottomSheet::sectionLabel(const QString &text)
 {
-    auto *label = plainLabel(text, AppTheme::TextRole::TitleSmall, this);
+    auto *label = PlainLabel(text, AppTheme::TextRole::TitleSmall).build(this);
     label->setContentsMargins(0, 8, 0, 2);
     return label;
 }
@@ -219,16 +214,16 @@ QWidget *FullStyleBottomSheet::buildColorsSection()
     m_cardSwatch->setObjectName(QStringLiteral("styleCardSwatch"));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    m_cardName = plainLabel(QString(), AppTheme::TextRole::TitleSmall, card);
+    m_cardName = PlainLabel(QString(), AppTheme::TextRole::TitleSmall).build(card);
     m_cardName->setObjectName(QStringLiteral("styleCardName"));
     m_cardName->setWordWrap(true);
     m_cardName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_cardHex = plainLabel(QString(), AppTheme::TextRole::LabelMedium, card);
+    m_cardHex = PlainLabel(QString(), AppTheme::TextRole::LabelMedium).build(card);
     m_cardHex->setObjectName(QStringLiteral("styleCardHex"));
     m_cardHex->setLayoutDirection(Qt::LeftToRight);
     m_cardHex->setAlignment(Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
                             Qt::AlignVCenter);
-    auto *marker = plainLabel(m_texts.styleChooseColor(), AppTheme::TextRole::LabelSmall, card);
+    auto *marker = PlainLabel(m_texts.styleChooseColor(), AppTheme::TextRole::LabelSmall).build(card);
     marker->setObjectName(QStringLiteral("styleCardChoose"));
     marker->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Accent)));
     names->addWidget(m_cardName);
@@ -249,8 +244,8 @@ QWidget *FullStyleBottomSheet::buildColorsSection()
     auto *optionSwatch = new ColorSwatch(0x00000000, 36, 10, option);
     auto *optionTexts = new QVBoxLayout;
     optionTexts->setSpacing(2);
-    auto *optionTitle = plainLabel(m_texts.styleNoBackground(), AppTheme::TextRole::TitleSmall, option);
-    auto *optionHint = plainLabel(m_texts.styleNoBackgroundHint(), AppTheme::TextRole::BodySmall, option);
+    auto *optionTitle = PlainLabel(m_texts.styleNoBackground(), AppTheme::TextRole::TitleSmall).build(option);
+    auto *optionHint = PlainLabel(m_texts.styleNoBackgroundHint(), AppTheme::TextRole::BodySmall).build(option);
     optionHint->setWordWrap(true);
     optionHint->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::FaintText)));
     optionTexts->addWidget(optionTitle);
@@ -286,9 +281,12 @@ QWidget *FullStyleBottomSheet::buildColorsSection()
     custom->setIconSize(QSize(22, 22));
     custom->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
     custom->setCursor(Qt::PointingHandCursor);
-    custom->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,0.08); color: white;"
-                                         " border: 1px solid rgba(255,255,255,0.16); border-radius: 12px;"
-                                         " padding: 10px; }"));
+    custom->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2;"
+                                         " border: 1px solid %3; border-radius: %4px;"
+                                         " padding: 10px; }")
+                              .arg(AppTheme::css(AppTheme::Color::Text, 20), AppTheme::css(AppTheme::Color::Text),
+                                   AppTheme::css(AppTheme::Color::Text, 40))
+                              .arg(AppTheme::kDialogRadius));
     connect(custom, &QPushButton::clicked, this, [this] { pickActiveColor(); });
     layout->addWidget(custom);
     return section;
@@ -303,7 +301,7 @@ QWidget *FullStyleBottomSheet::buildFontSection()
     layout->addWidget(sectionLabel(m_texts.styleFontFamilyLabel()));
 
     const auto groupLabel = [&](const QString &text) {
-        auto *label = plainLabel(text, AppTheme::TextRole::LabelMedium, section);
+        auto *label = PlainLabel(text, AppTheme::TextRole::LabelMedium).build(section);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::FaintText)));
         label->setAlignment(Qt::AlignVCenter | LanguageDirection::startEdge(layoutDirection()));
         return label;
@@ -340,9 +338,11 @@ QWidget *FullStyleBottomSheet::buildFontSection()
     upload->setIconSize(QSize(18, 18));
     upload->setFont(AppTheme::font(AppTheme::TextRole::LabelLarge));
     upload->setCursor(Qt::PointingHandCursor);
-    upload->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white;"
-                                         " border: 1px solid rgba(255,255,255,0.35); border-radius: 12px;"
-                                         " padding: 10px; }"));
+    upload->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1;"
+                                         " border: 1px solid %2; border-radius: %3px;"
+                                         " padding: 10px; }")
+                              .arg(AppTheme::css(AppTheme::Color::Text), AppTheme::css(AppTheme::Color::Text, 89))
+                              .arg(AppTheme::kDialogRadius));
     connect(upload, &QPushButton::clicked, this, [this] {
         if (m_onUploadCustomFont)
             m_onUploadCustomFont();

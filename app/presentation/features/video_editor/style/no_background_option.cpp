@@ -1,5 +1,7 @@
 #include "presentation/features/video_editor/style/no_background_option.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include <QPainter>
 
 namespace quillet {
@@ -14,8 +16,8 @@ void NoBackgroundOption::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(isSelected() ? accent() : QColor(255, 255, 255, 30), isSelected() ? 2 : 1));
-    painter.setBrush(isSelected() ? accent(40) : QColor(255, 255, 255, 12));
+    painter.setPen(QPen(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Text, 30), isSelected() ? 2 : 1));
+    painter.setBrush(isSelected() ? accent(40) : AppTheme::color(AppTheme::Color::Text, 12));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
     if (isSelected()) {
         const bool rtl = layoutDirection() == Qt::RightToLeft;

@@ -1,5 +1,7 @@
 #include "presentation/features/video_editor/style/preset_cell.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include "presentation/features/video_editor/style/color_swatch.h"
 #include "presentation/theme/app_fonts.h"
 
@@ -45,7 +47,7 @@ void PresetCell::paintEvent(QPaintEvent *)
                 break;
         }
         painter.setFont(small);
-        painter.setPen(Qt::white);
+        painter.setPen(AppTheme::color(AppTheme::Color::Text));
         painter.drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap, text());
         if (isSelected())
             paintCheck(painter, QPointF(area.right() - 8, area.top() + 8), 6);

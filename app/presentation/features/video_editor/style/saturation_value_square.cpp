@@ -1,6 +1,7 @@
 #include "presentation/features/video_editor/style/saturation_value_square.h"
 
 #include "presentation/features/video_editor/style/hsv_color.h"
+#include "presentation/theme/app_theme.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -64,7 +65,7 @@ void SaturationValueSquare::paintEvent(QPaintEvent *)
 
     const QPointF centre = markerCenter();
     painter.setBrush(QColor::fromRgba(HsvColor{m_hue, m_saturation, m_value}.toRgb()));
-    painter.setPen(QPen(Qt::white, 3.0));
+    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text), 3.0));
     painter.drawEllipse(centre, kMarkerRadius - 1.5, kMarkerRadius - 1.5);
 }
 

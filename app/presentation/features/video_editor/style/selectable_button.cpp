@@ -43,7 +43,7 @@ void SelectableButton::paintCheck(QPainter &painter, QPointF centre, double radi
     painter.setPen(Qt::NoPen);
     painter.setBrush(accent());
     painter.drawEllipse(centre, radius, radius);
-    painter.setPen(QPen(Qt::white, std::max(1.5, radius / 4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text), std::max(1.5, radius / 4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(QPolygonF({centre + QPointF(-radius * 0.45, 0), centre + QPointF(-radius * 0.1, radius * 0.35),
                                     centre + QPointF(radius * 0.45, -radius * 0.35)}));
     painter.restore();

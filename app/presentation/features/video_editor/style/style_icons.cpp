@@ -1,5 +1,7 @@
 #include "presentation/features/video_editor/style/style_icons.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include <QConicalGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,9 +27,9 @@ QIcon drawn(const std::function<void(QPainter &)> &draw)
 QIcon StyleIcons::paste()
 {
     return drawn([](QPainter &painter) {
-        painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawRoundedRect(QRectF(10, 8, 28, 34), 4, 4);
-        painter.setBrush(Qt::white);
+        painter.setBrush(AppTheme::color(AppTheme::Color::Text));
         painter.drawRoundedRect(QRectF(17, 4, 14, 8), 2, 2);
         painter.drawLine(QPointF(17, 24), QPointF(31, 24));
         painter.drawLine(QPointF(17, 32), QPointF(27, 32));
@@ -37,7 +39,7 @@ QIcon StyleIcons::paste()
 QIcon StyleIcons::upload()
 {
     return drawn([](QPainter &painter) {
-        painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawLine(QPointF(24, 32), QPointF(24, 8));
         painter.drawPolyline(QPolygonF({QPointF(14, 18), QPointF(24, 8), QPointF(34, 18)}));
         painter.drawPolyline(QPolygonF({QPointF(8, 30), QPointF(8, 40), QPointF(40, 40), QPointF(40, 30)}));

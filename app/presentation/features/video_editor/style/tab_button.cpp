@@ -1,5 +1,7 @@
 #include "presentation/features/video_editor/style/tab_button.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include "presentation/theme/app_fonts.h"
 
 #include <QPainter>
@@ -20,9 +22,9 @@ void TabButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isSelected() ? accent() : QColor(255, 255, 255, 18));
+    painter.setBrush(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Text, 18));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
-    painter.setPen(isSelected() ? Qt::white : QColor(255, 255, 255, 180));
+    painter.setPen(isSelected() ? AppTheme::color(AppTheme::Color::Text) : AppTheme::color(AppTheme::Color::Text, 180));
     painter.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 

@@ -1,5 +1,7 @@
 #include "presentation/features/video_editor/style/track_slider.h"
 
+#include "presentation/theme/app_theme.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,8 +77,8 @@ void TrackSlider::paintEvent(QPaintEvent *)
     painter.restore();
 
     const QPointF centre(positionOf(m_value), height() / 2.0);
-    painter.setPen(QPen(QColor(0, 0, 0, 90), 1.0));
-    painter.setBrush(Qt::white);
+    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Scrim, 90), 1.0));
+    painter.setBrush(AppTheme::color(AppTheme::Color::Text));
     painter.drawEllipse(centre, kThumbRadius - 1, kThumbRadius - 1);
 }
 

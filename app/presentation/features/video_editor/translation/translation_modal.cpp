@@ -66,17 +66,17 @@ void LanguageItemButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF mark((width() - kMarkSize) / 2.0, 0, kMarkSize, kMarkSize);
-    painter.setPen(m_selected ? Qt::NoPen : QPen(QColor(255, 255, 255, 60), 1));
-    painter.setBrush(m_selected ? QColor(Qt::white) : QColor(255, 255, 255, 20));
+    painter.setPen(m_selected ? Qt::NoPen : QPen(AppTheme::color(AppTheme::Color::Text, 60), 1));
+    painter.setBrush(m_selected ? AppTheme::color(AppTheme::Color::Text) : AppTheme::color(AppTheme::Color::Text, 20));
     painter.drawEllipse(mark.adjusted(0.5, 0.5, -0.5, -0.5));
     if (m_item.flag) {
         QFont flagFont = font();
         flagFont.setPixelSize(34);
         painter.setFont(flagFont);
-        painter.setPen(m_selected ? Qt::black : Qt::white);
+        painter.setPen(AppTheme::color(m_selected ? AppTheme::Color::TextOnLight : AppTheme::Color::Text));
         painter.drawText(mark, Qt::AlignCenter, *m_item.flag);
     } else {
-        paintGlobe(painter, mark, m_selected ? QColor(Qt::black) : QColor(Qt::white));
+        paintGlobe(painter, mark, AppTheme::color(m_selected ? AppTheme::Color::TextOnLight : AppTheme::Color::Text));
     }
     if (!m_badge.isEmpty()) {
         QFont badgeFont = AppTheme::font(AppTheme::TextRole::LabelSmall);
@@ -85,16 +85,16 @@ void LanguageItemButton::paintEvent(QPaintEvent *)
         const int badgeWidth = metrics.horizontalAdvance(m_badge) + 10;
         const QRectF badge(mark.center().x() - badgeWidth / 2.0, mark.bottom() - 14, badgeWidth, 16);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x2E, 0x7D, 0x32));
+        painter.setBrush(AppTheme::color(AppTheme::Color::ChosenMark));
         painter.drawRoundedRect(badge, 8, 8);
         painter.setFont(badgeFont);
-        painter.setPen(Qt::white);
+        painter.setPen(AppTheme::color(AppTheme::Color::Text));
         painter.drawText(badge, Qt::AlignCenter, m_badge);
     }
     QFont nameFont = AppTheme::font(AppTheme::TextRole::BodySmall);
     nameFont.setBold(m_selected);
     painter.setFont(nameFont);
-    painter.setPen(Qt::white);
+    painter.setPen(AppTheme::color(AppTheme::Color::Text));
     const QString name = QFontMetrics(nameFont).elidedText(m_item.name, Qt::ElideRight, width() - 4);
     painter.drawText(QRectF(0, kNameTop, width(), 24), Qt::AlignHCenter | Qt::AlignTop, name);
 }
@@ -135,14 +135,15 @@ TranslationModal::TranslationModal(QWidget *host, QStringList existingTranslatio
     , m_close(new CloseButton(CloseButton::Look::Large, QStringLiteral("translationClose")))
     , m_row(new ScrollingRow)
     , m_action(new QPushButton)
-    , m_spinner(new SpinnerWidget(m_action, Qt::black, 22))
+    , m_spinner(new SpinnerWidget(m_action, AppTheme::color(AppTheme::Color::TextOnLight), 22))
 {
     setObjectName(QStringLiteral("translationModal"));
     const AppLocalizations &texts = editorTexts(host);
     m_languageCode = texts.languageCode();
     setLayoutDirection(LanguageDirection::of(texts.languageCode()));
     m_items = allLanguageItems(m_existing, texts.translationOriginalLanguage());
-    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: black; } #overlayPanel QLabel { color: white; }")
+    panel()->setStyleSheet(QStringLiteral("#overlayPanel { background: %1; } #overlayPanel QLabel { color: %2; }")
+                               .arg(AppTheme::css(AppTheme::Color::Backdrop), AppTheme::css(AppTheme::Color::Text))
                            + AppTheme::scrollBarSheet(AppTheme::ScrollBarLook::SlimHorizontal));
 
     auto *outer = new QVBoxLayout(panel());
@@ -165,7 +166,7 @@ TranslationModal::TranslationModal(QWidget *host, QStringList existingTranslatio
     title->setFont(AppTheme::font(AppTheme::TextRole::HeadlineSmall));
     auto *description = new QLabel(texts.translationDescription());
     description->setFont(AppTheme::font(AppTheme::TextRole::BodyMedium));
-    description->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.75);"));
+    description->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Text, 191)));
     for (QLabel *label : {title, description}) {
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
@@ -184,7 +185,8 @@ TranslationModal::TranslationModal(QWidget *host, QStringList existingTranslatio
         m_itemButtons.append(button);
     }
     m_row->setFixedHeight(m_row->widget()->sizeHint().height() + 14);
-    m_row->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: black; }"));
+    m_row->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; }")
+                             .arg(AppTheme::css(AppTheme::Color::Backdrop)));
     column->addWidget(m_row);
     column->addSpacing(16);
 
@@ -316,7 +318,7 @@ void TranslationModal::placePanel()
 
 void TranslationModal::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), Qt::black);
+    QPainter(this).fillRect(rect(), AppTheme::color(AppTheme::Color::Backdrop));
 }
 
 } // namespace quillet
