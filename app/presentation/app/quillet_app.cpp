@@ -201,7 +201,7 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
     } else if (name == routes::kAiPortrait) {
         page = new MainNavigation(texts);
     } else if (name == routes::kOverlay) {
-        page = new OverlayPage(new OverlayViewModel(std::make_shared<VideoRepositoryImpl>()));
+        page = new OverlayPage(std::make_shared<VideoRepositoryImpl>());
     } else {
         page = buildHome(); // the current home: the error view after a failed start-up
     }
