@@ -155,12 +155,13 @@ TEST_F(VideoPlayerTest, DestroyingWhileEventsAreQueuedIsSafe)
         controller.reset();
         QCoreApplication::processEvents();
     }
-    // A controller dropped while it is still opening.
+    // A controller dropped while it is still opening: the opening ends at once, quietly, without
+    // reading the controller that is gone.
     auto opening = AppVideoController::file(clip, quietSettings());
-    auto task = opening->initialize();
+    QCoro::Task<> task = opening->initialize();
     opening.reset();
-    waitUntil([] { return false; }, 300);
-    SUCCEED();
+    ASSERT_TRUE(waitUntil([&] { return task.isReady(); }, 1000));
+    EXPECT_NO_THROW(awaitTask(std::move(task)));
 }
 
 TEST_F(VideoPlayerTest, ViewShowsFramesWithTheCaptionLayerOverThePicture)

@@ -43,8 +43,8 @@ protected:
         AppVideoController::Settings player;
         player.audioOutput = QStringLiteral("null");
         player.openTimeout = 10s;
-        m_viewModel = new OverlayViewModel(ApplicationRepositories::videos(), player);
-        m_page = new OverlayPage(m_viewModel);
+        m_page = new OverlayPage(ApplicationRepositories::videos(), player);
+        m_viewModel = m_page->viewModel();
         m_host.open(m_page, QStringLiteral("/overlay"));
     }
 

@@ -28,8 +28,9 @@ TEST(ScreenTour, OverlayTest)
 
     for (const QString &language : test::kTourLanguages) {
         TourFrame tour(language);
-        auto *model = new OverlayViewModel(ApplicationRepositories::videos(), player);
-        tour.show(new OverlayPage(model));
+        auto *page = new OverlayPage(ApplicationRepositories::videos(), player);
+        OverlayViewModel *model = page->viewModel();
+        tour.show(page);
         EXPECT_TRUE(tour.save(QStringLiteral("overlay"))) << language.toStdString();
 
         // A loaded video: its preview and the render button.

@@ -9,6 +9,7 @@
 #include "presentation/app/quillet_app.h"
 #include "presentation/shared/elided_label.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -220,13 +221,20 @@ TEST(Startup, ViewDestroyedDuringStartUpPublishesNothing)
 {
     StartedApp started;
     QTimer storeOpens;
+    bool storeOpened = false;
     started.steps->databaseGate = &storeOpens;
+    started.steps->database = [&storeOpened] { storeOpened = true; };
     started.start(StartupTimeLimits{50ms, 10s});
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.steps->calls.contains(QStringLiteral("database")); }, 3000));
     started.app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qsizetype widgets = QApplication::allWidgets().size();
+
+    // The step finishes after the view is gone; start-up builds no screen from it.
     storeOpens.start(0);
-    QTest::qWait(30); // the step finishes after the view is gone: no crash, nothing shown
-    SUCCEED();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storeOpened; }, 3000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets);
 }
 
 TEST(Startup, TheToolkitsOwnTextsFollowTheInterfaceLanguage)

@@ -291,13 +291,19 @@ TEST_F(EditorPlaybackTest, AnAddressWithADownloadedCopyPlaysTheCopy)
 TEST_F(EditorPlaybackTest, ClosingDuringTheVideoLoadTouchesNothing)
 {
     for (int delayMs : {0, 5, 50}) {
+        SCOPED_TRACE(delayMs);
         auto state = open(keyed(QStringLiteral("k"), m_clip));
-        state->initializeVideo();
+        QCoro::Task<> loading = state->initializeVideo();
         QTest::qWait(delayMs);
+        const qsizetype before = output().size();
         state.reset();
+        // The load ends rather than staying suspended, and all it says after the close is that
+        // it stopped: nothing of the closed editor or its player is read or reported.
+        ASSERT_TRUE(waitUntil([&] { return loading.isReady(); }));
+        QStringList after = output().mid(before).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        after.removeIf([](const QString &line) { return line.contains(QStringLiteral("Widget not mounted, aborting")); });
+        EXPECT_EQ(after.join(QLatin1Char('\n')).toStdString(), "");
     }
-    QTest::qWait(500);
-    SUCCEED();
 }
 
 } // namespace

@@ -419,6 +419,9 @@ TEST_F(EditorViewsTest, TimelineRedrawsForTheFontAloneAmongStyleChanges)
     timeline.resize(600, timeline.height());
     timeline.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&timeline));
+    // Windows of earlier tests in this process go first; their going is not a style change.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     int paints = 0;
     timeline.setPaintTimeRecorder([&](qint64) { ++paints; });
     const QString family = state->style().fontFamily;

@@ -201,7 +201,7 @@ QWidget *QuilletApp::buildRoute(const QString &name, const QVariant &argument)
     } else if (name == routes::kAiPortrait) {
         page = new MainNavigation(texts);
     } else if (name == routes::kOverlay) {
-        page = new OverlayPage(new OverlayViewModel(ApplicationRepositories::videos()));
+        page = new OverlayPage(ApplicationRepositories::videos());
     } else {
         page = buildHome(); // the current home: the error view after a failed start-up
     }

@@ -60,7 +60,9 @@ QCoro::Task<HttpRequest> AuthInterceptor::onRequest(HttpRequest request)
     if (shouldSkipAuth(extractPath(request.url)))
         co_return request;
     try {
-        const std::optional<QString> token = co_await m_tokenManager->getAccessToken();
+        // Held for the read, which may end after this interceptor is gone.
+        const std::shared_ptr<AuthTokenManager> tokens = m_tokenManager;
+        const std::optional<QString> token = co_await tokens->getAccessToken();
         if (token && !token->isEmpty())
             request.setHeader(kAuthorization, bearer(*token));
     } catch (const std::exception &error) {
@@ -77,13 +79,20 @@ QCoro::Task<ErrorOutcome> AuthInterceptor::onError(TransportError error)
     if (!sentAuthorization)
         co_return ErrorOutcome(std::move(error));
 
+    // The transport that owns this interceptor may be dropped while the keyring or the service is
+    // awaited; the request then ends with its failure and nothing here is touched again.
+    const std::weak_ptr<AuthInterceptor> alive = weak_from_this();
     // When the tokens were renewed after this request went out, its 401 belongs to the refresh
     // that already happened: re-send with the new token instead of refreshing again.
     const std::optional<QString> current = co_await storedAccessToken();
+    if (alive.expired())
+        co_return ErrorOutcome(std::move(error));
     const bool renewedMeanwhile = current && !current->isEmpty() && bearer(*current) != *sentAuthorization;
     RefreshOutcome outcome = RefreshOutcome::Refreshed;
     if (!renewedMeanwhile)
         outcome = co_await m_refresh.run([this] { return tryRefreshToken(); });
+    if (alive.expired())
+        co_return ErrorOutcome(std::move(error));
     if (outcome == RefreshOutcome::NoAnswer) {
         error.setRefreshGotNoAnswer();
         co_return ErrorOutcome(std::move(error));
@@ -95,8 +104,9 @@ QCoro::Task<ErrorOutcome> AuthInterceptor::onError(TransportError error)
 
     bool keepTokens = false;
     try {
-        const std::optional<QString> token = co_await m_tokenManager->getAccessToken();
-        if (!token)
+        const std::shared_ptr<AuthTokenManager> tokens = m_tokenManager;
+        const std::optional<QString> token = co_await tokens->getAccessToken();
+        if (!token || alive.expired())
             co_return ErrorOutcome(std::move(error));
         HttpRequest again = error.request();
         again.setHeader(kAuthorization, bearer(*token));
@@ -115,9 +125,11 @@ QCoro::Task<ErrorOutcome> AuthInterceptor::onError(TransportError error)
 
 QCoro::Task<RefreshOutcome> AuthInterceptor::tryRefreshToken()
 {
+    const std::weak_ptr<AuthInterceptor> alive = weak_from_this();
+    const std::shared_ptr<AuthTokenManager> tokens = m_tokenManager;
     try {
-        const std::optional<QString> refreshToken = co_await m_tokenManager->getRefreshToken();
-        if (!refreshToken || refreshToken->isEmpty())
+        const std::optional<QString> refreshToken = co_await tokens->getRefreshToken();
+        if (!refreshToken || refreshToken->isEmpty() || alive.expired())
             co_return RefreshOutcome::Refused;
 
         HttpTransport plain(m_plainOptions());
@@ -127,6 +139,8 @@ QCoro::Task<RefreshOutcome> AuthInterceptor::tryRefreshToken()
         body["refresh_token"] = refreshToken->toStdString();
         request.body = json::dump(body);
         const HttpResponse response = co_await plain.send(std::move(request));
+        if (alive.expired())
+            co_return RefreshOutcome::Refused;
 
         if (response.statusCode != 200 || !response.json || !response.json->is_object())
             co_return RefreshOutcome::Refused;
@@ -135,9 +149,9 @@ QCoro::Task<RefreshOutcome> AuthInterceptor::tryRefreshToken()
         if (!accessToken || accessToken->isEmpty())
             co_return RefreshOutcome::Refused;
         if (newRefreshToken)
-            co_await m_tokenManager->saveTokens(*accessToken, *newRefreshToken);
+            co_await tokens->saveTokens(*accessToken, *newRefreshToken);
         else
-            co_await m_tokenManager->saveAccessToken(*accessToken);
+            co_await tokens->saveAccessToken(*accessToken);
         co_return RefreshOutcome::Refreshed;
     } catch (const TransportError &error) {
         co_return error.gotNoAnswer() ? RefreshOutcome::NoAnswer : RefreshOutcome::Refused;
@@ -148,8 +162,9 @@ QCoro::Task<RefreshOutcome> AuthInterceptor::tryRefreshToken()
 
 QCoro::Task<std::optional<QString>> AuthInterceptor::storedAccessToken()
 {
+    const std::shared_ptr<AuthTokenManager> tokens = m_tokenManager;
     try {
-        co_return co_await m_tokenManager->getAccessToken();
+        co_return co_await tokens->getAccessToken();
     } catch (...) {
         co_return std::nullopt;
     }
@@ -157,8 +172,9 @@ QCoro::Task<std::optional<QString>> AuthInterceptor::storedAccessToken()
 
 QCoro::Task<void> AuthInterceptor::clearTokensQuietly()
 {
+    const std::shared_ptr<AuthTokenManager> tokens = m_tokenManager;
     try {
-        co_await m_tokenManager->clearTokens();
+        co_await tokens->clearTokens();
     } catch (...) {
         // The caller still receives its 401; the next session check signs the user out.
     }

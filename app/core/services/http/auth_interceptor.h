@@ -14,7 +14,7 @@ class AuthTokenManager;
 // 401 to an authorised request, renews the tokens once and sends that request again.
 // Overlapping 401 answers share one refresh. A refresh or re-send that got no answer at all
 // keeps the tokens, so a dropped connection never signs the user out.
-class AuthInterceptor : public Interceptor
+class AuthInterceptor : public Interceptor, public std::enable_shared_from_this<AuthInterceptor>
 {
 public:
     // plainOptions gives the time limits of the refresh request, read when it is made.

@@ -51,6 +51,12 @@ QString messageFor(QNetworkReply::NetworkError error)
         .arg(QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)));
 }
 
+TransportError cancelled(const HttpRequest &request)
+{
+    return TransportError(request, TransportError::Kind::Cancel, std::nullopt,
+                          messageFor(QNetworkReply::OperationCanceledError));
+}
+
 bool isJsonContentType(const QByteArray &contentType)
 {
     return contentType.toLower().contains("json");
@@ -119,21 +125,33 @@ QCoro::Task<HttpResponse> HttpTransport::post(QUrl url, Json body)
 
 QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
 {
-    for (const auto &interceptor : m_interceptors)
+    // A request can wait (on the keyring, say) longer than its transport lives: it then ends as
+    // cancelled without touching the transport again.
+    const std::weak_ptr<const bool> alive = m_alive;
+    for (const auto &interceptor : m_interceptors) {
         request = co_await interceptor->onRequest(std::move(request));
+        if (alive.expired())
+            throw cancelled(request);
+    }
 
     std::optional<TransportError> failure;
     try {
         HttpResponse response = co_await fetch(request);
-        for (const auto &interceptor : m_interceptors)
-            interceptor->onResponse(response);
-        co_return response;
+        if (!alive.expired()) {
+            for (const auto &interceptor : m_interceptors)
+                interceptor->onResponse(response);
+            co_return response;
+        }
     } catch (const TransportError &error) {
         failure = error;
     }
+    if (alive.expired())
+        throw cancelled(request);
 
     for (const auto &interceptor : m_interceptors) {
         ErrorOutcome outcome = co_await interceptor->onError(std::move(*failure));
+        if (alive.expired())
+            throw cancelled(request);
         if (auto *answer = std::get_if<HttpResponse>(&outcome))
             co_return std::move(*answer);
         failure = std::get<TransportError>(std::move(outcome));

@@ -57,6 +57,7 @@ private:
     RequestOptions m_defaultOptions;
     QList<HttpHeader> m_defaultHeaders;
     std::vector<std::shared_ptr<Interceptor>> m_interceptors;
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true); // watched by requests in flight
 };
 
 } // namespace quillet

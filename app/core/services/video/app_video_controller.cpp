@@ -28,6 +28,22 @@ bool isQuarterTurn(qint64 degrees)
     return std::abs(degrees) % 180 == 90;
 }
 
+// Passes on the controller's openFinished, and ends the wait when the controller is destroyed
+// first: a wait on the controller itself would then stay suspended for good.
+class OpenWait : public QObject
+{
+    Q_OBJECT
+public:
+    explicit OpenWait(AppVideoController *controller)
+    {
+        connect(controller, &AppVideoController::openFinished, this, &OpenWait::ended);
+        connect(controller, &QObject::destroyed, this, [this] { emit ended(QStringLiteral("The video player was released")); });
+    }
+
+signals:
+    void ended(const QString &error);
+};
+
 } // namespace
 
 std::unique_ptr<AppVideoController> AppVideoController::file(const QString &path, const Settings &settings)
@@ -83,7 +99,8 @@ QCoro::Task<void> AppVideoController::initialize()
         subscribe();
         m_player->setFlag("pause", true); // opening never starts playback
 
-        auto opened = qCoro(this, &AppVideoController::openFinished, m_settings.openTimeout);
+        OpenWait wait(this);
+        auto opened = qCoro(&wait, &OpenWait::ended, m_settings.openTimeout);
         if (!m_player->load(m_dataSource))
             throw VideoException(QStringLiteral("The video player refused the media"));
         const std::optional<QString> openError = co_await std::move(opened);
@@ -287,3 +304,5 @@ void AppVideoController::dispose()
 }
 
 } // namespace quillet
+
+#include "app_video_controller.moc"

@@ -119,7 +119,7 @@ class HomePage::CreateButton : public QPushButton
 {
 public:
     CreateButton(bool large, QWidget *parent = nullptr)
-        : QPushButton(parent), m_label(new QLabel), m_icon(new QLabel), m_spinner(new SpinnerWidget(nullptr, Qt::black, large ? 22 : 16))
+        : QPushButton(parent), m_label(new QLabel(this)), m_icon(new QLabel(this)), m_spinner(new SpinnerWidget(this, Qt::black, large ? 22 : 16))
     {
         setObjectName(large ? QStringLiteral("emptyCreateButton") : QStringLiteral("toolbarCreateButton"));
         setCursor(Qt::PointingHandCursor);

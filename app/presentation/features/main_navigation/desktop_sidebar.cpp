@@ -63,14 +63,12 @@ void DesktopSidebar::setSelectedIndex(int index)
     m_settingsItem->setSelected(index == 1);
 }
 
-void DesktopSidebar::setFooter(QWidget *footer)
+void DesktopSidebar::setFooter(std::unique_ptr<QWidget> footer)
 {
-    if (m_footer == footer)
-        return;
-    delete m_footer.data();
-    m_footer = footer;
-    if (footer)
-        m_column->addWidget(footer);
+    delete m_footer.data(); // its own child, placed by an earlier call
+    m_footer = footer.release();
+    if (m_footer)
+        m_column->addWidget(m_footer);
 }
 
 } // namespace quillet

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QVBoxLayout;
 
 namespace quillet {
@@ -20,8 +22,8 @@ public:
     DesktopSidebar(const QString &homeLabel, const QString &settingsLabel, bool isRtl, QWidget *parent = nullptr);
 
     void setSelectedIndex(int index);
-    // Replaces the footer (nullptr: none); the side bar owns it.
-    void setFooter(QWidget *footer);
+    // Replaces the footer (none: no footer); the side bar owns it from here on.
+    void setFooter(std::unique_ptr<QWidget> footer);
     QWidget *footer() const { return m_footer; }
 
     SidebarItem *item(int index) const { return index == 0 ? m_homeItem : m_settingsItem; }

@@ -104,14 +104,14 @@ QWidget *progressRow(QProgressBar *&bar, QLabel *&text, const QString &name)
 
 } // namespace
 
-OverlayPage::OverlayPage(OverlayViewModel *viewModel, QWidget *parent)
+OverlayPage::OverlayPage(std::shared_ptr<VideoRepository> videoRepository, AppVideoController::Settings playerSettings,
+                         QWidget *parent)
     : QWidget(parent)
-    , m_viewModel(viewModel)
+    , m_viewModel(new OverlayViewModel(std::move(videoRepository), std::move(playerSettings), this))
     , m_pick(new QPushButton(overlay_texts::kPickVideo))
     , m_render(new QPushButton(overlay_texts::kRenderOverlay))
     , m_cancel(new QPushButton(overlay_texts::kCancel))
 {
-    m_viewModel->setParent(this);
     setObjectName(QStringLiteral("overlayPage"));
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);

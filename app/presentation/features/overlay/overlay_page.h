@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/services/video/app_video_controller.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -9,15 +13,17 @@ class QPushButton;
 namespace quillet {
 
 class OverlayViewModel;
+class VideoRepository;
 
 // The development screen of the older overlay renderer: pick a video, render an empty overlay
-// over it, save the result. Persian whatever the interface language. The page owns its view
-// model, and with it the player, and releases both when it closes.
+// over it, save the result. Persian whatever the interface language. The page makes its view
+// model as its own child, and with it the player, and releases both when it closes.
 class OverlayPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit OverlayPage(OverlayViewModel *viewModel, QWidget *parent = nullptr);
+    explicit OverlayPage(std::shared_ptr<VideoRepository> videoRepository,
+                         AppVideoController::Settings playerSettings = {}, QWidget *parent = nullptr);
 
     OverlayViewModel *viewModel() const { return m_viewModel; }
 

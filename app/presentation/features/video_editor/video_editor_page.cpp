@@ -115,13 +115,8 @@ VideoEditorPage::VideoEditorPage(VideoEditorInputs inputs, VideoEditorServices s
 
 VideoEditorPage::~VideoEditorPage()
 {
-    // The views go first: none of them may hear from a state that is being taken apart.
-    delete m_timelineStack;
-    m_timelineStack = nullptr;
-    m_timeline = nullptr;
-    m_skeleton = nullptr;
-    delete m_preview;
-    m_preview = nullptr;
+    // The state stops before Qt takes the children apart; the views hold it by QPointer, so
+    // whichever goes first, none of them reaches a state that is gone.
     m_state->dispose();
 }
 
