@@ -6,6 +6,7 @@
 #include "presentation/features/overlay/overlay_view_model.h"
 #include "presentation/theme/app_theme.h"
 #include "platform/plugin_registry.h"
+#include "support/files_under.h"
 #include "support/media_clips.h"
 #include "support/page_host.h"
 #include "support/registered_ffmpeg_runner.h"
@@ -222,7 +223,13 @@ TEST_F(OverlayPageTest, ClosingTheScreenDuringARunReleasesItsModelSafely)
     m_host.open(new QWidget); // the overlay screen leaves the history and is deleted
     ASSERT_TRUE(model.isNull());
     // FFmpeg finishes; the run ends without touching the screen or offering anything for saving.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() == 0; }, 60000));
+    // (The probe before it runs without a session: no session alone does not mean it ran.)
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !filesUnder(StandardDirectories::documents(), {QStringLiteral("output_overlay.mp4")}).isEmpty()
+                && m_runner->runningSessionCount() == 0;
+        },
+        60000));
     QTest::qWait(20);
     EXPECT_EQ(m_dialogs->calls.size(), 1u);
 }

@@ -2,9 +2,9 @@
 
 #include "core/errors/app_exception.h"
 #include "presentation/app/startup_services.h"
+#include "support/gate_passage.h"
 
-#include <QCoroSignal>
-#include <QCoroTimer>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -21,7 +21,8 @@ public:
     QString language = QStringLiteral("fa");
     bool languageFails = false;
     std::function<void()> database; // may throw
-    // When set, the step waits for the gate's timeout signal (start it to release the step).
+    // When set, the step waits for the gate's timeout signal (start it to release the step); a
+    // gate destroyed unopened ends the step without touching this object.
     QTimer *languageGate = nullptr;
     QTimer *databaseGate = nullptr;
 
@@ -38,8 +39,11 @@ public:
     QCoro::Task<QString> initialLanguage() override
     {
         calls << QStringLiteral("language");
-        if (languageGate)
-            co_await qCoro(languageGate, &QTimer::timeout);
+        if (languageGate) {
+            const bool opened = co_await passGate(languageGate);
+            if (!opened)
+                co_return QString();
+        }
         if (languageFails)
             throw std::runtime_error("preferences unreadable");
         co_return language;
@@ -48,8 +52,11 @@ public:
     {
         calls << QStringLiteral("database");
         QPointer<QTimer> gate = databaseGate;
-        if (gate)
-            co_await qCoro(gate.data(), &QTimer::timeout);
+        if (gate) {
+            const bool opened = co_await passGate(gate);
+            if (!opened)
+                co_return;
+        }
         if (database)
             database();
     }

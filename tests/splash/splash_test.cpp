@@ -110,6 +110,7 @@ protected:
         m_host->open(new QWidget, QStringLiteral("/start"));
         SplashServices services;
         services.userRepository = std::make_shared<UserRepository>(m_client);
+        m_splashUsers = services.userRepository;
         services.updates = std::make_shared<AppUpdateService>(m_client);
         auto *splash = new SplashPage(m_host->texts(), timing, services);
         m_host->navigator()->push(splash, QStringLiteral("/splash"));
@@ -136,6 +137,7 @@ protected:
     AppUpdateModal *modal() const { return m_host->frame()->findChild<AppUpdateModal *>(); }
 
     std::unique_ptr<PageHost> m_host;
+    std::weak_ptr<UserRepository> m_splashUsers; // the last opened splash screen's
 };
 
 TEST_F(SplashTest, TheStoredSignInDecidesWhereTheUserGoes)
@@ -342,12 +344,13 @@ TEST_F(SplashTest, ASplashClosedDuringAnyWaitNeitherNavigatesNorCrashes)
         std::optional<FakeReply> updates;
         std::optional<FakeReply> profile;
         int closeAfterMs;
+        bool releasesAtOnce; // what the check holds is let go with the screen
     };
     const std::vector<Case> cases{
-        {"first wait", {300ms, 300ms, 300ms}, std::nullopt, std::nullopt, 50},
-        {"update check", kQuick, delayed(400ms), std::nullopt, 100},
-        {"update dialog", kQuick, updateNotice(false, Json::object()), std::nullopt, 200},
-        {"profile check", kQuick, std::nullopt, delayed(400ms), 200},
+        {"first wait", {300ms, 300ms, 300ms}, std::nullopt, std::nullopt, 50, true},
+        {"update check", kQuick, delayed(400ms), std::nullopt, 100, false},
+        {"update dialog", kQuick, updateNotice(false, Json::object()), std::nullopt, 200, false},
+        {"profile check", kQuick, std::nullopt, delayed(400ms), 200, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,6 +364,8 @@ TEST_F(SplashTest, ASplashClosedDuringAnyWaitNeitherNavigatesNorCrashes)
         m_host->navigator()->pop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(splash.isNull());
+        if (c.releasesAtOnce)
+            EXPECT_TRUE(m_splashUsers.expired()) << "the start-up check still waits";
         if (AppUpdateModal *dialog = modal())
             QTest::mouseClick(dialog->laterButton(), Qt::LeftButton);
         QTest::qWait(700);

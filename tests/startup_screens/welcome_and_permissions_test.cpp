@@ -7,12 +7,14 @@
 #include "presentation/features/permissions/permissions_page.h"
 #include "presentation/features/welcome/welcome_page.h"
 #include "support/await_task.h"
+#include "support/gate_passage.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -106,10 +108,11 @@ TEST(PermissionsPage, ATimedOutOrFailingRequestIsLoggedAndTheAppStillContinues)
         PermissionsPage::PermissionRequest request;
         QStringList lines;
     };
+    QTimer neverOpened; // the request that never answers ends with the test
     const std::vector<Case> cases{
         {"never answers",
-         []() -> QCoro::Task<bool> {
-             co_await QCoro::sleepFor(10s);
+         [gate = &neverOpened]() -> QCoro::Task<bool> {
+             co_await test::passGate(gate);
              co_return false;
          },
          {kTimeout, kSoftSkip}},

@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
+#include "core/utils/owned_delay.h"
 #include "data/repositories/user_repository.h"
 #include "domain/repositories/project_repository.h"
 #include "domain/repositories/video_repository.h"
@@ -35,8 +36,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <QCoroTimer>
 
 #include <algorithm>
 
@@ -507,8 +506,8 @@ QCoro::Task<> HomePage::navigateToVideoEditor(QString filePath, QString openKey,
     }
     m_openingProjects.insert(openKey);
     updateOpeningCards();
-    co_await QCoro::sleepFor(m_services.openDelay);
-    if (!self)
+    const bool stillShown = co_await OwnedDelay(this, m_services.openDelay);
+    if (!stillShown)
         co_return;
     m_openingProjects.remove(openKey);
     updateOpeningCards();

@@ -3,6 +3,7 @@
 #include "core/errors/error_code.h"
 #include "core/services/media_permission_service.h"
 #include "core/utils/log.h"
+#include "core/utils/owned_delay.h"
 #include "core/utils/time_limit.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/app_routes.h"
@@ -10,7 +11,6 @@
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/theme/app_theme.h"
 
-#include <QCoroTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -67,7 +67,9 @@ QCoro::Task<> PermissionsPage::checkPermissions(bool showCheckingState)
         if (!self)
             co_return;
         Log::line(QStringLiteral("[PermissionsPage] Desktop soft-skip — continuing to app"));
-        co_await QCoro::sleepFor(timing.continueDelay);
+        const bool stillShown = co_await OwnedDelay(this, timing.continueDelay);
+        if (!stillShown)
+            co_return;
     } catch (...) {
         Log::line(QStringLiteral("[PermissionsPage] Error in _checkPermissions: ")
                   + ErrorCode::fromCurrentException().toString());

@@ -3,6 +3,7 @@
 #include "core/errors/app_exception.h"
 #include "core/services/app_store_region_service.h"
 #include "core/services/auth_token_manager.h"
+#include "core/utils/owned_delay.h"
 #include "core/utils/time_limit.h"
 #include "data/repositories/user_repository.h"
 #include "data/services/app_update_service.h"
@@ -14,7 +15,6 @@
 #include "presentation/features/splash/caption_skeleton.h"
 #include "presentation/theme/app_theme.h"
 
-#include <QCoroTimer>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QTimer>
@@ -139,8 +139,8 @@ QCoro::Task<> SplashPage::checkAuthenticationAndNavigate()
     const AppLocalizations &texts = m_texts;
     const AppStoreRegionService &region = AppStoreRegionService::instance();
 
-    co_await QCoro::sleepFor(timing.startDelay);
-    if (!self)
+    const bool stillShown = co_await OwnedDelay(this, timing.startDelay);
+    if (!stillShown)
         co_return;
 
     std::optional<AppUpdate> update;
