@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/theme/app_theme.h"
+
 #include <QColor>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -12,7 +14,7 @@ class SpinnerWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SpinnerWidget(QWidget *parent = nullptr, QColor color = Qt::white, int diameter = 36);
+    explicit SpinnerWidget(QWidget *parent = nullptr, QColor color = AppTheme::color(AppTheme::Color::Text), int diameter = 36);
 
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
     bool isTurning() const { return m_rotation.state() == QAbstractAnimation::Running; }

@@ -58,6 +58,7 @@ public:
         Handle, // grab handles and bright scroll bar handles
         Scrim,  // the black of dimming layers, shadows and letterboxes
         TextOnLight, // text, marks and spinners on white fills
+        LightFillHover, // a white button under the pointer
         QuietText,   // opaque grey of subtitles and hints on black
         Surface,     // raised panels and text fields on black
         DarkLine,    // progress tracks and field outlines on black
@@ -138,6 +139,7 @@ constexpr QRgb AppTheme::rgba(Color color)
     case Color::Handle: return 0x4CFFFFFF;
     case Color::Scrim: return 0xFF000000;
     case Color::TextOnLight: return 0xFF000000;
+    case Color::LightFillHover: return 0xFFE8E8E8;
     case Color::QuietText: return 0xFF9E9E9E;
     case Color::Surface: return 0xFF1C1C1F;
     case Color::DarkLine: return 0xFF333333;

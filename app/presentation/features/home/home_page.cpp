@@ -118,16 +118,20 @@ class HomePage::CreateButton : public QPushButton
 {
 public:
     CreateButton(bool large, QWidget *parent = nullptr)
-        : QPushButton(parent), m_label(new QLabel(this)), m_icon(new QLabel(this)), m_spinner(new SpinnerWidget(this, Qt::black, large ? 22 : 16))
+        : QPushButton(parent), m_label(new QLabel(this)), m_icon(new QLabel(this)), m_spinner(new SpinnerWidget(this, AppTheme::color(AppTheme::Color::TextOnLight), large ? 22 : 16))
     {
         setObjectName(large ? QStringLiteral("emptyCreateButton") : QStringLiteral("toolbarCreateButton"));
         setCursor(Qt::PointingHandCursor);
         const int radius = large ? 14 : 10;
-        setStyleSheet(QStringLiteral("QPushButton { background: white; border: none; border-radius: %1px; }"
-                                     "QPushButton:hover { background: #E8E8E8; }"
-                                     "QPushButton:disabled { background: rgba(255, 255, 255, 190); }"
-                                     "QLabel { color: black; background: transparent; }")
-                          .arg(radius));
+        using Color = AppTheme::Color;
+        setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: %2px; }"
+                                     "QPushButton:hover { background: %3; }"
+                                     "QPushButton:disabled { background: %4; }"
+                                     "QLabel { color: %5; background: transparent; }")
+                          .arg(AppTheme::css(Color::Text))
+                          .arg(radius)
+                          .arg(AppTheme::css(Color::LightFillHover), AppTheme::css(Color::Text, 190),
+                               AppTheme::css(Color::TextOnLight)));
         QFont font = AppTheme::font(large ? AppTheme::TextRole::TitleMedium : AppTheme::TextRole::LabelLarge);
         font.setWeight(QFont::DemiBold);
         m_label->setFont(font);
