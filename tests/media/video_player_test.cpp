@@ -242,6 +242,15 @@ TEST_F(VideoPlayerTest, FramesAreOpaqueInEveryPixelAsTheirFormatPromises)
         }
         EXPECT_EQ(clear, 0) << "of " << frame.width() * frame.height() << " pixels";
     }
+
+    // Sized before libmpv has had any frame (as when the size is reported before the first frame
+    // is decoded): a pass then draws nothing, so nothing is shown.
+    MpvPlayer player(MpvPlayer::Options{QStringLiteral("null")});
+    MpvVideoOutput output(&player);
+    output.setFrameSize(QSize(320, 240), 0);
+    output.setViewSize(QSize(200, 200));
+    QTest::qWait(200);
+    EXPECT_TRUE(output.frame().isNull());
 }
 
 TEST_F(VideoPlayerTest, FramesAreRenderedAtTheSizeTheViewShowsThem)

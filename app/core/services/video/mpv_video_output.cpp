@@ -23,11 +23,19 @@ void onRenderUpdate(void *output)
     QMetaObject::invokeMethod(static_cast<MpvVideoOutput *>(output), "update", Qt::QueuedConnection);
 }
 
-// One render pass, on the render thread. A null image when there was nothing to draw.
-QImage renderFrame(const MpvLibrary *library, mpv_render_context *context, bool redraw, QImage target, int rotation)
+struct RenderPass
+{
+    QImage frame; // null when there was nothing to draw
+    bool newFrame = false;
+};
+
+// One render pass, on the render thread. A redraw is only a redraw of a frame libmpv has had:
+// before its first frame it clears the target to transparent black, which is no picture.
+RenderPass renderFrame(const MpvLibrary *library, mpv_render_context *context, bool redraw, bool hadFrame,
+                       QImage target, int rotation)
 {
     const bool newFrame = library->render_context_update(context) & MPV_RENDER_UPDATE_FRAME;
-    if (!newFrame && !redraw)
+    if (!newFrame && !(redraw && hadFrame))
         return {};
     int renderSize[2] = {target.width(), target.height()};
     // The byte order of QImage::Format_RGB32 on little-endian machines. "bgra" rather than "bgr0":
@@ -45,8 +53,8 @@ QImage renderFrame(const MpvLibrary *library, mpv_render_context *context, bool 
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (library->render_context_render(context, parameters) < 0)
-        return {};
-    return rotation % 360 == 0 ? target : target.transformed(QTransform().rotate(rotation));
+        return {{}, newFrame};
+    return {rotation % 360 == 0 ? target : target.transformed(QTransform().rotate(rotation)), newFrame};
 }
 
 } // namespace
@@ -126,8 +134,6 @@ QImage MpvVideoOutput::spareBuffer(const QSize &size)
         if (m_spares.at(i).size() == size && m_spares.at(i).isDetached())
             return m_spares.takeAt(i);
     }
-    // Opaque black until a picture arrives: a pass before the first decoded frame may leave the
-    // buffer as it was allocated.
     QImage buffer(size, QImage::Format_RGB32);
     buffer.fill(Qt::black);
     return buffer;
@@ -152,7 +158,8 @@ QCoro::Task<> MpvVideoOutput::renderWhileWanted()
         if (target.isEmpty()) {
             // Nothing can be drawn yet; libmpv's frame is still taken so that it goes on.
             const MpvLibrary *library = m_player->library();
-            library->render_context_update(m_context);
+            if (library->render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME)
+                m_hadFrame = true;
             if (displaySize().isEmpty()) {
                 emit frameSizeWanted(); // a size set now asks for a redraw of this frame
                 if (!self || !m_context)
@@ -162,20 +169,21 @@ QCoro::Task<> MpvVideoOutput::renderWhileWanted()
         }
         // The buffer is moved in and back out, so the worker writes into it without a copy.
         auto render = [library = m_player->library(), context = m_context, redraw = std::exchange(m_redraw, false),
-                       buffer = spareBuffer(target), rotation = m_rotation]() mutable {
-            return renderFrame(library, context, redraw, std::move(buffer), rotation);
+                       hadFrame = m_hadFrame, buffer = spareBuffer(target), rotation = m_rotation]() mutable {
+            return renderFrame(library, context, redraw, hadFrame, std::move(buffer), rotation);
         };
-        QImage frame = co_await QtConcurrent::run(&m_renderThread, std::move(render));
+        RenderPass pass = co_await QtConcurrent::run(&m_renderThread, std::move(render));
         if (!self || !m_context)
             co_return;
-        if (frame.isNull())
+        m_hadFrame = m_hadFrame || pass.newFrame;
+        if (pass.frame.isNull())
             continue;
         if (!m_frame.isNull() && m_rotation % 360 == 0) {
             m_spares.append(std::exchange(m_frame, QImage()));
             if (m_spares.size() > 2)
                 m_spares.removeFirst();
         }
-        m_frame = std::move(frame);
+        m_frame = std::move(pass.frame);
         emit frameChanged();
     }
     m_rendering = false;

@@ -56,6 +56,7 @@ private:
     QThreadPool m_renderThread; // one thread: libmpv's render calls must never overlap
     bool m_wanted = false;    // libmpv has a new frame, or the target changed
     bool m_redraw = false;    // render even without a new frame
+    bool m_hadFrame = false;  // libmpv has had a frame to draw; before it, a pass draws nothing
     bool m_rendering = false; // a render pass is being awaited
     QSize m_decodedSize;
     int m_rotation = 0;
