@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QSslKey>
 #include <QSslServer>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -253,6 +254,78 @@ TEST(BoundedReplyTest, TlsIsVerifiedAndItsErrorsNeverIgnored)
     const Outcome outcome = exchange(manager, trusted, 64 << 10);
     EXPECT_EQ(outcome.error, QNetworkReply::NoError);
     EXPECT_EQ(outcome.body, "secure");
+}
+
+// An upload goes out only as fast as the other end takes it. To a server that takes nothing,
+// no more than the connection can hold is counted as sent and the request is not reported
+// sent, plain or over TLS (where a write is done once encrypted, not once passed on).
+TEST(BoundedReplyTest, AnUploadIsCountedAsTheConnectionTakesIt)
+{
+    constexpr qint64 kBody = 32 << 20;
+    for (const bool secure : {false, true}) {
+        SCOPED_TRACE(secure ? "TLS" : "plain");
+        QSslServer tlsServer;
+        QTcpServer plainServer;
+        QTcpServer &server = secure ? tlsServer : plainServer;
+        if (secure) {
+            QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+            serving.setLocalCertificate(QSslCertificate(kLoopbackCertificate));
+            serving.setPrivateKey(QSslKey(kLoopbackKey, QSsl::Ec));
+            tlsServer.setSslConfiguration(serving);
+        }
+        QTcpSocket *taker = nullptr;
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&] {
+            taker = server.nextPendingConnection();
+            taker->setReadBufferSize(1024); // and reads nothing for now
+        });
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        QNetworkRequest request(QUrl(QStringLiteral("%1://127.0.0.1:%2/upload")
+                                         .arg(secure ? QStringLiteral("https") : QStringLiteral("http"))
+                                         .arg(server.serverPort())));
+        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+        trusting.addCaCertificate(QSslCertificate(kLoopbackCertificate));
+        request.setSslConfiguration(trusting);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+
+        BoundedNetworkAccessManager manager;
+        std::unique_ptr<QNetworkReply> reply(manager.put(request, QByteArray(kBody, 'x')));
+        qint64 counted = 0;
+        bool reportedSent = false;
+        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, [&](qint64 sent, qint64) { counted = sent; });
+        QObject::connect(reply.get(), &QNetworkReply::requestSent, [&] { reportedSent = true; });
+        QEventLoop loop;
+        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_FALSE(reply->isFinished()) << reply->errorString().toStdString();
+        EXPECT_LT(counted, kBody / 2);
+        EXPECT_FALSE(reportedSent);
+
+        // Once the server takes it all, the whole body is counted and the request reported sent.
+        ASSERT_NE(taker, nullptr);
+        QByteArray head;
+        qint64 bodyTaken = -1; // until the head has ended
+        const auto takeAll = [&] {
+            const QByteArray piece = taker->readAll();
+            if (bodyTaken < 0) {
+                head += piece;
+                if (const qsizetype end = head.indexOf("\r\n\r\n"); end >= 0)
+                    bodyTaken = head.size() - (end + 4);
+            } else {
+                bodyTaken += piece.size();
+            }
+            if (bodyTaken == kBody)
+                taker->write("HTTP/1.1 204 No Content\r\n\r\n");
+        };
+        QObject::connect(taker, &QIODevice::readyRead, takeAll);
+        taker->setReadBufferSize(0);
+        takeAll();
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+        EXPECT_EQ(counted, kBody);
+        EXPECT_TRUE(reportedSent);
+    }
 }
 
 } // namespace

@@ -33,6 +33,7 @@ signals:
 private:
     void writeMore();
     void onWritten(qint64 bytes);
+    qint64 waiting() const; // written to the connection, not yet passed on
 
     QIODevice *m_connection;
     QByteArray m_head;
