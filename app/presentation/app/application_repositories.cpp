@@ -15,12 +15,22 @@ std::shared_ptr<ProjectRepository> ApplicationRepositories::projects()
 
 std::shared_ptr<CaptionRepository> ApplicationRepositories::captions()
 {
-    return std::make_shared<CaptionRepositoryImpl>(HttpClient::instance(), projects());
+    return captions(projects());
+}
+
+std::shared_ptr<CaptionRepository> ApplicationRepositories::captions(std::shared_ptr<ProjectRepository> projectRecords)
+{
+    return std::make_shared<CaptionRepositoryImpl>(HttpClient::instance(), std::move(projectRecords));
 }
 
 std::shared_ptr<VideoRepository> ApplicationRepositories::videos()
 {
-    return std::make_shared<VideoRepositoryImpl>(HttpClient::instance(), projects());
+    return videos(projects());
+}
+
+std::shared_ptr<VideoRepository> ApplicationRepositories::videos(std::shared_ptr<ProjectRepository> projectRecords)
+{
+    return std::make_shared<VideoRepositoryImpl>(HttpClient::instance(), std::move(projectRecords));
 }
 
 std::shared_ptr<AuthRepository> ApplicationRepositories::signIn()

@@ -17,8 +17,12 @@ class ApplicationRepositories
 {
 public:
     static std::shared_ptr<ProjectRepository> projects();
+    // The caption and video repositories keep their records through a project repository: the
+    // application's own, or the one a caller was handed, so that both use one store.
     static std::shared_ptr<CaptionRepository> captions();
+    static std::shared_ptr<CaptionRepository> captions(std::shared_ptr<ProjectRepository> projectRecords);
     static std::shared_ptr<VideoRepository> videos();
+    static std::shared_ptr<VideoRepository> videos(std::shared_ptr<ProjectRepository> projectRecords);
     static std::shared_ptr<AuthRepository> signIn();
     static std::shared_ptr<UserRepository> users();
 };

@@ -51,7 +51,7 @@ HomePageServices withDefaults(HomePageServices services)
     if (!services.projects)
         services.projects = ApplicationRepositories::projects();
     if (!services.videoRepository)
-        services.videoRepository = ApplicationRepositories::videos();
+        services.videoRepository = ApplicationRepositories::videos(services.projects);
     if (!services.userRepository)
         services.userRepository = ApplicationRepositories::users();
     return services;

@@ -57,10 +57,10 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
 {
     m_captionRepository = m_services.captionRepository
         ? m_services.captionRepository
-        : ApplicationRepositories::captions();
+        : ApplicationRepositories::captions(m_services.projects);
     m_videoRepository = m_services.videoRepository
         ? m_services.videoRepository
-        : ApplicationRepositories::videos();
+        : ApplicationRepositories::videos(m_services.projects);
     m_stylePresetService = m_services.stylePresetService ? m_services.stylePresetService
                                                          : std::make_shared<StylePresetService>();
 

@@ -73,12 +73,12 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
                                          VideoProcessingServices services, QWidget *parent)
     : QWidget(parent), m_texts(texts), m_videoPath(std::move(videoPath)), m_services(std::move(services))
 {
-    if (!m_services.videoRepository)
-        m_services.videoRepository = ApplicationRepositories::videos();
-    if (!m_services.captionRepository)
-        m_services.captionRepository = ApplicationRepositories::captions();
     if (!m_services.projects)
         m_services.projects = ApplicationRepositories::projects();
+    if (!m_services.videoRepository)
+        m_services.videoRepository = ApplicationRepositories::videos(m_services.projects);
+    if (!m_services.captionRepository)
+        m_services.captionRepository = ApplicationRepositories::captions(m_services.projects);
     if (!m_services.reachability)
         m_services.reachability = NetworkReachability::system();
     if (!m_services.editorFactory) {
