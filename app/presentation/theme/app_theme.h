@@ -86,6 +86,8 @@ public:
         TransientMessage,
         ChosenMark, // the tick on a chosen translation
         Pill,       // caption pills of the timeline
+        NewBadge,   // the "new" badge on a font tile
+        NoColourMark, // the stroke through a swatch that stands for no colour
     };
     static constexpr QRgb rgba(Color color);
     // The role's colour with the given alpha (0 to 255), for the translucent shades of a role.
@@ -166,6 +168,8 @@ constexpr QRgb AppTheme::rgba(Color color)
     case Color::TransientMessage: return 0xE63C3C40;
     case Color::ChosenMark: return 0xFF2E7D32;
     case Color::Pill: return 0xFF2C2C2E;
+    case Color::NewBadge: return 0xFFFF4081;
+    case Color::NoColourMark: return 0xFFF44336;
     }
     return 0xFFFFFFFF;
 }

@@ -16,7 +16,7 @@ void ColorCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text, 30), 1));
+    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Divider), 1));
     painter.setBrush(AppTheme::color(AppTheme::Color::Text, 12));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }

@@ -28,7 +28,7 @@ void CheckerboardPainter::paint(QPainter &painter, const QRectF &rect)
 void DiagonalLinePainter::paint(QPainter &painter, const QRectF &rect)
 {
     painter.save();
-    QColor red = QColor::fromRgba(0xFFF44336);
+    QColor red = AppTheme::color(AppTheme::Color::NoColourMark);
     red.setAlphaF(0.7f);
     painter.setPen(QPen(red, 2.0));
     painter.setRenderHint(QPainter::Antialiasing);

@@ -41,7 +41,7 @@ void FontTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Text, 30), isSelected() ? 2 : 1));
+    painter.setPen(QPen(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Divider), isSelected() ? 2 : 1));
     painter.setBrush(isSelected() ? accent(46) : AppTheme::color(AppTheme::Color::Text, 14));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
 
@@ -60,7 +60,7 @@ void FontTile::paintEvent(QPaintEvent *)
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF badge(rtl ? 4 : width() - badgeWidth - 4, 4, badgeWidth, 15);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(0xFFFF4081));
+        painter.setBrush(AppTheme::color(AppTheme::Color::NewBadge));
         painter.drawRoundedRect(badge, 7, 7);
         painter.setPen(AppTheme::color(AppTheme::Color::Text));
         painter.drawText(badge, Qt::AlignCenter, m_badge);

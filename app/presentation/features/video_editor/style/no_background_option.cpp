@@ -16,7 +16,7 @@ void NoBackgroundOption::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Text, 30), isSelected() ? 2 : 1));
+    painter.setPen(QPen(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Divider), isSelected() ? 2 : 1));
     painter.setBrush(isSelected() ? accent(40) : AppTheme::color(AppTheme::Color::Text, 12));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
     if (isSelected()) {
