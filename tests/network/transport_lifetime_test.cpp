@@ -26,13 +26,6 @@ FakeReply unauthorised(std::chrono::milliseconds delay = {})
     return reply;
 }
 
-FakeReply never()
-{
-    FakeReply reply;
-    reply.neverAnswer = true;
-    return reply;
-}
-
 // How a request ended: the kind of its failure, or none when it was answered.
 struct Ending
 {
