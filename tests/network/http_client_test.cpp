@@ -23,13 +23,6 @@ FakeReply status(int code, std::string body = {}, std::string contentType = "app
     return reply;
 }
 
-FakeReply never()
-{
-    FakeReply reply;
-    reply.neverAnswer = true;
-    return reply;
-}
-
 // The mapped Persian exception the shared chain wraps into every failure.
 QString wrappedMessage(const TransportError &error)
 {

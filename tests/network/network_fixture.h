@@ -19,6 +19,14 @@
 
 namespace quillet::test {
 
+// An answer the service keeps back until it stops.
+inline FakeReply never()
+{
+    FakeReply reply;
+    reply.neverAnswer = true;
+    return reply;
+}
+
 // The exception a task ends with, or none when it succeeds.
 template<class E, class T>
 std::optional<E> failureOf(QCoro::Task<T> task)

@@ -116,6 +116,8 @@ QCoro::Task<ErrorOutcome> AuthInterceptor::onError(TransportError error)
         keepTokens = resendError.gotNoAnswer();
     } catch (...) {
     }
+    if (alive.expired())
+        co_return ErrorOutcome(std::move(error));
     if (keepTokens)
         error.setRefreshGotNoAnswer();
     else

@@ -96,7 +96,25 @@ HttpTransport::HttpTransport(RequestOptions defaultOptions, QList<HttpHeader> de
     m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
-HttpTransport::~HttpTransport() = default;
+HttpTransport::~HttpTransport()
+{
+    m_alive.reset(); // requests in flight resume to find their transport gone
+    // A reply wait resumes on finished only, and a reply deleted unfinished never sends it: abort
+    // what is still on the wire, so that those requests end as cancelled. From the event loop,
+    // since a caller resumed inside this destructor could find its owner half destroyed; the
+    // manager goes only after its replies are aborted.
+    QNetworkAccessManager *manager = m_manager.release();
+    QMetaObject::invokeMethod(
+        manager,
+        [manager] {
+            for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+                if (reply->isRunning())
+                    reply->abort();
+            }
+            manager->deleteLater();
+        },
+        Qt::QueuedConnection);
+}
 
 void HttpTransport::addInterceptor(std::shared_ptr<Interceptor> interceptor)
 {

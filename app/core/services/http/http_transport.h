@@ -21,8 +21,8 @@ namespace quillet {
 // onResponse hook; anything else becomes a TransportError that passes the onError hooks until
 // one of them answers. Redirects are followed only within the same origin; TLS errors are
 // never ignored. An answer body is taken in, decoded, only up to the request's answer limit,
-// and the whole exchange ends by the request's deadline. A transport without interceptors is a
-// "plain" one.
+// and the whole exchange ends by the request's deadline. Requests still under way when the
+// transport is destroyed end as cancelled. A transport without interceptors is a "plain" one.
 class HttpTransport
 {
 public:

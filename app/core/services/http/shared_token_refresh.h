@@ -15,6 +15,15 @@ enum class RefreshOutcome {
     NoAnswer,  // the service was never heard from (connection error, time-out)
 };
 
+// One refresh under way. Its callers hold it, so that they hear how it ended even when the
+// SharedTokenRefresh that started it is gone by then.
+class TokenRefreshRun : public QObject
+{
+    Q_OBJECT
+signals:
+    void finished(quillet::RefreshOutcome outcome);
+};
+
 // Lets overlapping 401 answers share one refresh: the first caller runs it, callers that
 // arrive while it runs wait for its outcome. A service that rotates refresh tokens would refuse
 // a second refresh with the old token and so sign the user out.
@@ -26,11 +35,8 @@ public:
 
     QCoro::Task<RefreshOutcome> run(Refresh refresh);
 
-signals:
-    void finished(quillet::RefreshOutcome outcome);
-
 private:
-    bool m_running = false;
+    std::shared_ptr<TokenRefreshRun> m_running; // none while no refresh runs
 };
 
 } // namespace quillet
