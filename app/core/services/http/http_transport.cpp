@@ -10,6 +10,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <algorithm>
+
 namespace quillet {
 
 namespace {
@@ -99,6 +101,9 @@ HttpTransport::HttpTransport(RequestOptions defaultOptions, QList<HttpHeader> de
 HttpTransport::~HttpTransport()
 {
     m_alive.reset(); // requests in flight resume to find their transport gone
+    const QList<QNetworkReply *> replies = m_manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    if (std::none_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) { return reply->isRunning(); }))
+        return; // nothing under way: the manager goes with the transport
     // A reply wait resumes on finished only, and a reply deleted unfinished never sends it: abort
     // what is still on the wire, so that those requests end as cancelled. From the event loop,
     // since a caller resumed inside this destructor could find its owner half destroyed; the
