@@ -209,8 +209,6 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
     connect(m_state, &ProjectsPageState::loadStarted, this, &HomePage::showBody);
     connect(m_state, &ProjectsPageState::loaded, this, &HomePage::showLoadedProjects);
     connect(m_state, &ProjectsPageState::projectChanged, this, [this](int index) { m_grid->rebind(index); });
-    connect(m_state, &ProjectsPageState::thumbnailStored, this, &HomePage::thumbnailStored);
-    connect(&m_state->profile(), &UserProfileFetch::finished, this, &HomePage::profileFetchFinished);
     connect(m_videoPick, &VideoPickFlow::pickingChanged, this, &HomePage::updateCreateButtons);
     connect(m_videoPick, &VideoPickFlow::processingClosed, m_state, &ProjectsPageState::load);
     connect(m_videoPick, &VideoPickFlow::failed, this,

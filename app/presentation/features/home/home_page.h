@@ -83,9 +83,6 @@ public:
 signals:
     // A load has published its list (or emptied it after an error).
     void projectsLoaded();
-    void profileFetchFinished();
-    // A thumbnail made during a load was stored.
-    void thumbnailStored(qint64 id);
 
 protected:
     void showEvent(QShowEvent *event) override;
