@@ -5,9 +5,6 @@
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
 #include "core/utils/owned_delay.h"
-#include "data/repositories/user_repository.h"
-#include "domain/repositories/project_repository.h"
-#include "domain/repositories/video_repository.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/application_repositories.h"
 #include "presentation/app/navigator.h"
@@ -24,7 +21,6 @@
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/theme/app_theme.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -5,7 +5,6 @@
 #include "presentation/features/home/home_routes.h"
 #include "presentation/features/main_navigation/projects_page_interface.h"
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QWidget>
