@@ -194,7 +194,9 @@ int main(int argc, char **argv)
         return projects;
     };
     pages.makeSettingsPage = [] { return new ProfilePage(QStringLiteral("fa")); };
-    pages.makeSettingsFooter = [] { return new ProfileAppVersionLabel(QStringLiteral("fa")); };
+    pages.makeSettingsFooter = []() -> std::unique_ptr<QWidget> {
+        return std::make_unique<ProfileAppVersionLabel>(QStringLiteral("fa"));
+    };
     auto *navigation = new MainNavigation(texts, std::move(pages));
     window->layout()->addWidget(navigation);
     window->show();

@@ -64,7 +64,7 @@ protected:
             MainNavigationPages pages;
             pages.makeProjectsPage = [page]() -> QWidget * { return page; };
             pages.makeSettingsPage = [language]() -> QWidget * { return new ProfilePage(language); };
-            pages.makeSettingsFooter = []() -> QWidget * { return new QWidget; };
+            pages.makeSettingsFooter = [] { return std::make_unique<QWidget>(); };
             root = m_mainNavigation = new MainNavigation(lookupAppLocalizations(language), pages);
         }
         m_navigator = new Navigator([](const QString &, const QVariant &) { return new QWidget; }, root,

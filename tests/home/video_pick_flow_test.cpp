@@ -65,6 +65,15 @@ TEST_F(VideoPickFlowTest, EachEndOfAPickIsReportedOnceAndLetsTheNextPickStart)
         EXPECT_EQ(failed, c.failed);
         EXPECT_EQ(output().mid(logMark).contains(QStringLiteral("[HomePage._pickVideoFromDevice] Error: no navigator here")),
                   c.failed == 1);
+
+        // The flow is free again: a next pick, cancelled, asks for a video and ends.
+        m_dialogs->answerWith(std::nullopt);
+        flow.start();
+        EXPECT_TRUE(flow.isPicking());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !flow.isPicking(); }, 5000));
+        EXPECT_EQ(m_dialogs->calls.size(), dialogsBefore + 2);
+        EXPECT_EQ(closed, c.closed);
+        EXPECT_EQ(failed, c.failed);
     }
 }
 

@@ -40,7 +40,9 @@ Opened openNavigation(const QString &language, QStringList *calls)
     MainNavigationPages pages;
     pages.makeProjectsPage = [calls]() -> QWidget * { return new RecordingProjectsPage(calls); };
     pages.makeSettingsPage = []() -> QWidget * { return new QLabel(QStringLiteral("settings")); };
-    pages.makeSettingsFooter = []() -> QWidget * { return new QLabel(QStringLiteral("version 1.2.3")); };
+    pages.makeSettingsFooter = []() -> std::unique_ptr<QWidget> {
+        return std::make_unique<QLabel>(QStringLiteral("version 1.2.3"));
+    };
     opened.navigation = new MainNavigation(opened.host->texts(), pages);
     opened.host->open(opened.navigation, QStringLiteral("/ai-portrait"));
     return opened;

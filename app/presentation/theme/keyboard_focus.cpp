@@ -98,7 +98,7 @@ void FocusRing::paint(QPainter &painter, const QRectF &rect)
                              : qMin<qreal>(AppTheme::kButtonRadius, qMin(ring.width(), ring.height()) / 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgba(AppTheme::rgba(AppTheme::Color::Accent)), kWidth));
+    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Accent), kWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(ring, radius, radius);
     painter.restore();

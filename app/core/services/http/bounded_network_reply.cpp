@@ -276,13 +276,13 @@ void BoundedNetworkReply::queuePull()
 
 // Moves answer bytes from the socket through the parser into the body, no more than the read
 // buffer has room for; what the socket holds meanwhile stays there, and the kernel's. A reader
-// that takes what it is told of at once makes room again, so while the socket holds more, one
-// turn of the event loop goes on up to kPullBytesPerTurn.
+// that takes what it is told of at once makes room again, so the turn goes on until the socket
+// is drained.
 void BoundedNetworkReply::pull()
 {
     m_pullQueued = false;
     const QPointer<BoundedNetworkReply> alive(this);
-    for (qint64 moved = 0; moved < kPullBytesPerTurn;) {
+    for (;;) {
         if (!m_socket || isFinished())
             return;
         const qint64 before = m_parser->bodyBytes();
@@ -299,7 +299,6 @@ void BoundedNetworkReply::pull()
         }
         if (ended() || fresh == 0 || m_socket->bytesAvailable() == 0)
             return;
-        moved += fresh;
     }
 }
 

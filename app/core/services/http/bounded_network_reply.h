@@ -27,10 +27,9 @@ class BoundedNetworkReply : public QNetworkReply
 {
     Q_OBJECT
 public:
-    // What the socket may hold before it stops reading from the kernel, and what one turn of
-    // the event loop moves at most (the reader decodes about as much per turn).
+    // What the socket may hold before it stops reading from the kernel; as only the event loop
+    // refills it, this also bounds what one turn moves (the reader decodes about as much per turn).
     static constexpr qint64 kSocketBufferBytes = 256 << 10;
-    static constexpr qint64 kPullBytesPerTurn = 1 << 20;
     static constexpr int kMaxRedirects = 5;
 
     // A GET's answer goes into cache (when given) as it is read, as Qt's replies store it.

@@ -5,9 +5,6 @@
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
 #include "core/utils/owned_delay.h"
-#include "data/repositories/user_repository.h"
-#include "domain/repositories/project_repository.h"
-#include "domain/repositories/video_repository.h"
 #include "l10n/app_localizations.h"
 #include "presentation/app/application_repositories.h"
 #include "presentation/app/navigator.h"
@@ -24,7 +21,6 @@
 #include "presentation/shared/spinner_widget.h"
 #include "presentation/theme/app_theme.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -209,8 +205,6 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
     connect(m_state, &ProjectsPageState::loadStarted, this, &HomePage::showBody);
     connect(m_state, &ProjectsPageState::loaded, this, &HomePage::showLoadedProjects);
     connect(m_state, &ProjectsPageState::projectChanged, this, [this](int index) { m_grid->rebind(index); });
-    connect(m_state, &ProjectsPageState::thumbnailStored, this, &HomePage::thumbnailStored);
-    connect(&m_state->profile(), &UserProfileFetch::finished, this, &HomePage::profileFetchFinished);
     connect(m_videoPick, &VideoPickFlow::pickingChanged, this, &HomePage::updateCreateButtons);
     connect(m_videoPick, &VideoPickFlow::processingClosed, m_state, &ProjectsPageState::load);
     connect(m_videoPick, &VideoPickFlow::failed, this,

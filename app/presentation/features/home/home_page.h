@@ -5,7 +5,6 @@
 #include "presentation/features/home/home_routes.h"
 #include "presentation/features/main_navigation/projects_page_interface.h"
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QWidget>
@@ -83,9 +82,6 @@ public:
 signals:
     // A load has published its list (or emptied it after an error).
     void projectsLoaded();
-    void profileFetchFinished();
-    // A thumbnail made during a load was stored.
-    void thumbnailStored(qint64 id);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -63,7 +63,8 @@ void MainNavigation::onTabTapped(int index)
 
 void MainNavigation::showFooter()
 {
-    m_sidebar->setFooter(std::unique_ptr<QWidget>(m_currentIndex == 1 && m_makers.makeSettingsFooter ? m_makers.makeSettingsFooter() : nullptr));
+    const bool wanted = m_currentIndex == 1 && m_makers.makeSettingsFooter;
+    m_sidebar->setFooter(wanted ? m_makers.makeSettingsFooter() : nullptr);
 }
 
 } // namespace quillet

@@ -12,7 +12,9 @@ MainNavigationPages MainNavigationPages::standard(const QString &languageCode)
     MainNavigationPages pages;
     pages.makeProjectsPage = []() -> QWidget * { return new HomePage; };
     pages.makeSettingsPage = [languageCode]() -> QWidget * { return new ProfilePage(languageCode); };
-    pages.makeSettingsFooter = [languageCode]() -> QWidget * { return new ProfileAppVersionLabel(languageCode); };
+    pages.makeSettingsFooter = [languageCode]() -> std::unique_ptr<QWidget> {
+        return std::make_unique<ProfileAppVersionLabel>(languageCode);
+    };
     return pages;
 }
 

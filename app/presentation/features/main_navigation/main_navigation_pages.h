@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -16,7 +17,7 @@ struct MainNavigationPages
     std::function<QWidget *()> makeProjectsPage;
     std::function<QWidget *()> makeSettingsPage;
     // The side bar's footer while the settings page is selected; made anew each time.
-    std::function<QWidget *()> makeSettingsFooter;
+    std::function<std::unique_ptr<QWidget>()> makeSettingsFooter;
 
     // The application's own pages in the given language (main_navigation_pages.cpp).
     static MainNavigationPages standard(const QString &languageCode);

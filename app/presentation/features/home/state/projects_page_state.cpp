@@ -76,7 +76,6 @@ void ProjectsPageState::showStoredThumbnail(const MediaModel &record)
         *shown = record;
         emit projectChanged(int(shown - m_projects.begin()));
     }
-    emit thumbnailStored(record.id);
 }
 
 bool ProjectsPageState::deleteProject(qint64 id, const QString &filePath)

@@ -46,7 +46,6 @@ signals:
     void loaded();
     // The project shown at index changed: its thumbnail was stored.
     void projectChanged(int index);
-    void thumbnailStored(qint64 id);
 
 private:
     void showStoredThumbnail(const MediaModel &record);

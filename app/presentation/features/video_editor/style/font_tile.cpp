@@ -41,8 +41,11 @@ void FontTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Divider), isSelected() ? 2 : 1));
-    painter.setBrush(isSelected() ? accent(46) : AppTheme::color(AppTheme::Color::Text, 14));
+    painter.setPen(QPen(isSelected() ? AppTheme::color(AppTheme::Color::Accent)
+                                     : AppTheme::color(AppTheme::Color::Divider),
+                        isSelected() ? 2 : 1));
+    painter.setBrush(isSelected() ? AppTheme::color(AppTheme::Color::Accent, 46)
+                                  : AppTheme::color(AppTheme::Color::Text, 14));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
 
     const QRect textArea = rect().adjusted(8, 4, -8, -4);

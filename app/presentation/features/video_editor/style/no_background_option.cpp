@@ -16,8 +16,11 @@ void NoBackgroundOption::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Divider), isSelected() ? 2 : 1));
-    painter.setBrush(isSelected() ? accent(40) : AppTheme::color(AppTheme::Color::Text, 12));
+    painter.setPen(QPen(isSelected() ? AppTheme::color(AppTheme::Color::Accent)
+                                     : AppTheme::color(AppTheme::Color::Divider),
+                        isSelected() ? 2 : 1));
+    painter.setBrush(isSelected() ? AppTheme::color(AppTheme::Color::Accent, 40)
+                                  : AppTheme::color(AppTheme::Color::Text, 12));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
     if (isSelected()) {
         const bool rtl = layoutDirection() == Qt::RightToLeft;

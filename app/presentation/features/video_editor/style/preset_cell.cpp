@@ -30,7 +30,7 @@ void PresetCell::paintEvent(QPaintEvent *)
     const QRectF area = QRectF(rect()).adjusted(2, 2, -2, -2);
     ColorSwatch::paintSwatch(painter, area, m_color, 12);
     if (isSelected()) {
-        painter.setPen(QPen(accent(), 2.5));
+        painter.setPen(QPen(AppTheme::color(AppTheme::Color::Accent), 2.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 13, 13);
     }

@@ -29,19 +29,12 @@ void SelectableButton::setSelected(bool selected)
     update();
 }
 
-QColor SelectableButton::accent(int alpha)
-{
-    QColor color = QColor::fromRgba(AppTheme::rgba(AppTheme::Color::Accent));
-    color.setAlpha(alpha);
-    return color;
-}
-
 void SelectableButton::paintCheck(QPainter &painter, QPointF centre, double radius)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(accent());
+    painter.setBrush(AppTheme::color(AppTheme::Color::Accent));
     painter.drawEllipse(centre, radius, radius);
     painter.setPen(QPen(AppTheme::color(AppTheme::Color::Text), std::max(1.5, radius / 4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(QPolygonF({centre + QPointF(-radius * 0.45, 0), centre + QPointF(-radius * 0.1, radius * 0.35),

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QColor>
 #include <QPointF>
 
 class QPainter;
@@ -17,8 +16,6 @@ public:
     void setSelected(bool selected);
 
 protected:
-    // The theme's accent, as the style sheet's choices paint their selection.
-    static QColor accent(int alpha = 255);
     // The round accent check that marks a chosen option.
     static void paintCheck(QPainter &painter, QPointF centre, double radius);
 

@@ -22,7 +22,8 @@ void TabButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isSelected() ? accent() : AppTheme::color(AppTheme::Color::Text, 18));
+    painter.setBrush(isSelected() ? AppTheme::color(AppTheme::Color::Accent)
+                                  : AppTheme::color(AppTheme::Color::Text, 18));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
     painter.setPen(isSelected() ? AppTheme::color(AppTheme::Color::Text) : AppTheme::color(AppTheme::Color::Text, 180));
     painter.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
