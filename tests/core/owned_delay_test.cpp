@@ -64,7 +64,7 @@ TEST(OwnedDelayTest, EndsAfterItsDelayOrAtOnceWhenTheOwnerGoes)
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->ownerAlive.has_value(); }, 2000));
         EXPECT_TRUE(*outcome->ownerAlive);
-        EXPECT_GE(outcome->afterMs, 145);
+        EXPECT_GE(outcome->afterMs, 142); // a coarse timer may fire up to 5% early
         delete owner;
     }
 }
