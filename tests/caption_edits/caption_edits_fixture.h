@@ -41,6 +41,12 @@ protected:
         EditorTest::SetUp();
         m_service.setHandler("GET", std::string(kStatusPrefix) + kKey, [this](const RecordedRequest &) {
             std::lock_guard lock(m_projectMutex);
+            ++m_statusRequests;
+            if (m_statusFailing) {
+                FakeReply failed = FakeReply::json(500, Json{{"message", "status failed"}});
+                failed.delay = m_statusDelay;
+                return failed;
+            }
             Json data = m_project;
             data["trackingKey"] = kKey;
             data["id"] = "req-1";
@@ -82,6 +88,16 @@ protected:
     {
         std::lock_guard lock(m_projectMutex);
         m_statusDelay = delay;
+    }
+    void setStatusFailing(bool failing)
+    {
+        std::lock_guard lock(m_projectMutex);
+        m_statusFailing = failing;
+    }
+    int statusRequests()
+    {
+        std::lock_guard lock(m_projectMutex);
+        return m_statusRequests;
     }
     void delayNextSave(std::chrono::milliseconds delay)
     {
@@ -165,6 +181,8 @@ private:
     std::mutex m_projectMutex;
     Json m_project = Json::object();
     bool m_reachable = true;
+    bool m_statusFailing = false;
+    int m_statusRequests = 0;
     std::chrono::milliseconds m_statusDelay{0};
     std::chrono::milliseconds m_nextSaveDelay{0};
     std::vector<Json> m_sent;

@@ -195,13 +195,14 @@ TEST_F(CaptionEditsTest, HiddenCaptionsKeepHidingTheirWordsAfterAPick)
     editor->toggleSegmentVisibility(2); // g h i
     editor->toggleSegmentVisibility(1); // d e f
     editor->updateWordsPerSegment(2);
-    ASSERT_EQ(texts(editor->captionSegments()), QStringList({"a b", "c d", "e f", "g h", "i"}));
-    EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({3, 4, 1, 2}));
+    // The hidden run d..i is grouped by itself; the captions keep the order they were hidden in.
+    ASSERT_EQ(texts(editor->captionSegments()), QStringList({"a b", "c", "d e", "f g", "h i"}));
+    EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({3, 4, 2}));
     close(editor);
 
     editor = reopen();
-    EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({3, 4, 1, 2}));
-    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"a b", "c d", "e f", "g h", "i"}));
+    EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({3, 4, 2}));
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"a b", "c", "d e", "f g", "h i"}));
 }
 
 } // namespace

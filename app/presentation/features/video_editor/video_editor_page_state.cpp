@@ -11,9 +11,9 @@
 #include "domain/repositories/video_repository.h"
 #include "data/services/style_preset_service.h"
 #include "presentation/app/application_repositories.h"
-#include "presentation/features/video_editor/state/saved_caption_merge.h"
 
 #include <QFileInfo>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -112,13 +112,18 @@ QString VideoEditorPageState::videoIdentifierForState() const
 
 void VideoEditorPageState::saveEditorState()
 {
+    if (m_storedList == StoredList::Decoding) {
+        // Written once the stored list is in hand: a save now would store a grouping and hidden
+        // captions that name a list not regrouped yet.
+        m_saveWaitsForStoredList = true;
+        return;
+    }
     m_styleSaveTimer.stop(); // this save holds the latest style
     const QString key = videoIdentifierForState();
-    // The stored captions are always the original language's: while the translation is shown,
-    // its original copy is written, so a reopened editor never mistakes a translation for edits
-    // of the original.
+    // The stored captions are always the original's, with its hidden captions, whichever version
+    // shows: a reopened editor never mistakes a translation for edits of the original.
     const Result<void> saved = m_stored.save(key, {m_style, m_document.wordsPerSegment()},
-                                             m_document.hidden().order(), m_document.segmentsToStore());
+                                             m_document.originalHidden().order(), m_document.originalSegments());
     if (saved.isError())
         logLine(QStringLiteral("[VideoEditor._saveEditorState] Error saving editor state: ") + saved.failure().message());
     else
@@ -127,15 +132,18 @@ void VideoEditorPageState::saveEditorState()
 
 void VideoEditorPageState::restoreHidden(const QString &text, const QString &errorPrefix)
 {
+    HiddenCaptions hidden = m_document.originalHidden();
     try {
-        StoredEditorState::decodeHidden(text, m_document.hidden());
+        StoredEditorState::decodeHidden(text, hidden);
     } catch (const std::exception &) {
         logLine(errorPrefix + currentErrorText());
     }
+    m_document.restoreOriginalHidden(std::move(hidden));
 }
 
 void VideoEditorPageState::loadEditorState(bool decodeSegmentsOffThread)
 {
+    m_storedList = StoredList::InHand; // unless a list is decoded below
     const QString key = videoIdentifierForState();
     const Result<std::optional<VideoEditorStateModel>> found = m_stored.find(key);
     if (found.isError()) {
@@ -151,7 +159,7 @@ void VideoEditorPageState::loadEditorState(bool decodeSegmentsOffThread)
     const StoredEditorState::Values values = StoredEditorState::fromRecord(
         *stored, {kDefaultFontSize, QString::fromLatin1(kDefaultFontFamily), kDefaultVerticalPosition, kDefaultWordsPerSegment});
     m_style = values.style;
-    m_document.setWordsPerSegment(values.wordsPerSegment);
+    m_document.restoreWordsPerSegment(values.wordsPerSegment);
     clearActiveMemo();
     emit styleChanged();
     emit wordsPerSegmentChanged(m_document.wordsPerSegment());
@@ -161,105 +169,90 @@ void VideoEditorPageState::loadEditorState(bool decodeSegmentsOffThread)
     emit hiddenChanged();
 
     if (decodeSegmentsOffThread) {
-        restoreSegmentsOffThread(stored->captionSegmentsJson);
+        m_storedList = StoredList::Decoding;
+        m_decodingJson = stored->captionSegmentsJson;
+        m_decodingWordsPerSegment = values.wordsPerSegment;
+        takeStoredListOffThread(stored->captionSegmentsJson, values.wordsPerSegment);
         return;
     }
     try {
-        restoreSegments(StoredEditorState::decodeSegments(stored->captionSegmentsJson), stored->captionSegmentsJson);
+        takeStoredList(StoredEditorState::decodeSegments(stored->captionSegmentsJson), stored->captionSegmentsJson,
+                       values.wordsPerSegment);
     } catch (const std::exception &) {
         logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + currentErrorText());
     }
     logLine(QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully"));
 }
 
-void VideoEditorPageState::restoreSegments(QList<CaptionSegment> segments, const QString &storedJson)
-{
-    const qsizetype count = segments.size();
-    replaceSegments(std::move(segments));
-    m_stored.rememberEncoded(m_document.segments(), storedJson); // the stored text already says this list
-    m_document.followOriginal(); // the store holds the original's captions
-    logLine(QStringLiteral("[VideoEditor._loadEditorState] Restored %1 caption segments").arg(count));
-}
-
-QCoro::Task<> VideoEditorPageState::restoreSegmentsOffThread(QString storedJson)
+QCoro::Task<> VideoEditorPageState::takeStoredListOffThread(QString storedJson, int storedWordsPerSegment)
 {
     QPointer<VideoEditorPageState> self(this);
-    const quint64 generation = m_document.generation();
-    const int storedWordsPerSegment = m_document.wordsPerSegment();
     QCoro::Task<StoredEditorState::DecodedSegments> decoding = StoredEditorState::decodeSegmentsOffThread(storedJson);
     StoredEditorState::DecodedSegments decoded = co_await std::move(decoding);
-    if (!self)
-        co_return;
+    if (!self || m_storedList != StoredList::Decoding)
+        co_return; // gone, or taken at once as the editor closed
     if (decoded.error) {
         logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + *decoded.error);
-    } else if (m_document.generation() == generation // captions set meanwhile (a fetch) are newer
-               || (m_document.showingOriginal() && m_document.segments().isEmpty())) { // unless there are none
-        restoreSegments(std::move(decoded.segments), storedJson);
-        // A words-per-segment pick made while the list decoded had nothing to regroup yet.
-        if (m_document.wordsPerSegment() != storedWordsPerSegment) {
-            regroupKeepingHiddenWords();
-            saveEditorState();
-        }
-    } else if (!m_document.showingOriginal() && m_document.originalSegments().isEmpty()) {
-        // The translation shows without its original: the stored list is that original.
-        m_document.keepOriginalAside(std::move(decoded.segments));
-        m_document.regroupKeptOriginal();
+        takeStoredList({}, QString(), storedWordsPerSegment);
+    } else {
+        takeStoredList(std::move(decoded.segments), storedJson, storedWordsPerSegment);
     }
     logLine(QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully"));
 }
 
-std::optional<QList<CaptionSegment>> VideoEditorPageState::savedCaptions(const VideoEditorStateModel &stored)
+void VideoEditorPageState::takeStoredListNow()
 {
+    if (m_storedList != StoredList::Decoding)
+        return;
+    const QSignalBlocker quiet(this); // the screen may be going: nothing is announced
     try {
-        return StoredEditorState::decodeSegments(stored.captionSegmentsJson);
+        takeStoredList(StoredEditorState::decodeSegments(m_decodingJson), m_decodingJson, m_decodingWordsPerSegment, false);
     } catch (const std::exception &) {
-        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error merging caption segments: ") + currentErrorText());
-        return std::nullopt;
+        logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + currentErrorText());
+        takeStoredList({}, QString(), m_decodingWordsPerSegment, false);
     }
 }
 
-std::optional<VideoEditorStateModel> VideoEditorPageState::storedStateForMerge() const
+void VideoEditorPageState::takeStoredList(QList<CaptionSegment> segments, QString storedJson, int storedWordsPerSegment,
+                                          bool announce)
 {
+    const qsizetype count = segments.size();
+    const bool regroup = storedWordsPerSegment != m_document.wordsPerSegment();
+    m_storedList = StoredList::InHand;
+    m_decodingJson.clear();
+    m_document.takeStoredOriginal(std::move(segments), storedWordsPerSegment);
+    if (!regroup && count > 0)
+        m_stored.rememberEncoded(m_document.originalSegments(), storedJson); // the stored text already says this list
+    logLine(QStringLiteral("[VideoEditor._loadEditorState] Restored %1 caption segments").arg(count));
+    bool save = std::exchange(m_saveWaitsForStoredList, false) || (regroup && count > 0);
+    if (std::optional<WaitingFetch> waiting = std::exchange(m_waitingFetch, std::nullopt))
+        save = applyFetched(waiting->data, waiting->takeTranslation) || save;
+    if (announce)
+        announceCaptions();
+    if (save)
+        saveEditorState();
+}
+
+void VideoEditorPageState::readStoredListForFetch()
+{
+    m_storedList = StoredList::InHand;
     const Result<std::optional<VideoEditorStateModel>> found = m_stored.find(videoIdentifierForState());
-    if (!found.isError())
-        return found.data();
-    logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error loading saved state for merge: ")
-            + found.failure().message());
-    return std::nullopt;
-}
-
-void VideoEditorPageState::keepFetchedOriginalAside()
-{
-    const QList<CaptionSegment> fresh =
-        CaptionSegmentation::buildSegments(m_document.originalSourceWords(), m_document.wordsPerSegment());
-    if (fresh.isEmpty())
+    if (found.isError()) {
+        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error loading saved state for merge: ")
+                + found.failure().message());
         return;
-    const std::optional<VideoEditorStateModel> stored = storedStateForMerge();
-    const std::optional<QList<CaptionSegment>> saved = stored ? savedCaptions(*stored) : std::nullopt;
-    m_document.keepOriginalAside(saved ? SavedCaptionMerge::apply(fresh, *saved, m_document.wordsPerSegment()).segments
-                                       : fresh);
-}
-
-void VideoEditorPageState::mergeSavedCaptionEdits()
-{
-    if (m_document.segments().isEmpty() || !m_document.showingOriginal())
-        return;
-    const std::optional<VideoEditorStateModel> stored = storedStateForMerge();
+    }
+    const std::optional<VideoEditorStateModel> &stored = found.data();
     if (!stored)
         return;
-    const std::optional<QList<CaptionSegment>> saved = savedCaptions(*stored);
-    if (!saved)
-        return;
-    SavedCaptionMerge merge = SavedCaptionMerge::apply(m_document.segments(), *saved, m_document.wordsPerSegment());
-    if (merge.replaced)
-        m_document.replaceSegments(std::move(merge.segments)); // announced after the hidden set
     restoreHidden(stored->hiddenSegmentIndicesJson,
                   QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error parsing hidden segment indices: "));
-    clearActiveMemo();
-    emit hiddenChanged();
-    if (merge.replaced) {
-        announceSegments();
-        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Merged saved caption edits with fetched segments"));
+    try {
+        // Laid over the fetched captions as they were saved.
+        m_document.takeStoredOriginal(StoredEditorState::decodeSegments(stored->captionSegmentsJson),
+                                      m_document.wordsPerSegment());
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error merging caption segments: ") + currentErrorText());
     }
 }
 
@@ -334,16 +327,11 @@ void VideoEditorPageState::clearActiveMemo()
     m_activeCaption.forget();
 }
 
-void VideoEditorPageState::replaceSegments(QList<CaptionSegment> segments)
-{
-    m_document.replaceSegments(std::move(segments));
-    announceSegments();
-}
-
-void VideoEditorPageState::announceSegments()
+void VideoEditorPageState::announceCaptions()
 {
     clearActiveMemo();
     emit segmentsChanged();
+    emit hiddenChanged();
 }
 
 void VideoEditorPageState::setLoadingCaptions(bool loading)
@@ -389,96 +377,81 @@ QCoro::Task<> VideoEditorPageState::fetchCaptions(std::optional<QString> trackin
     setLoadingCaptions(true);
     const std::shared_ptr<CaptionRepository> repository = m_captionRepository;
     const quint64 translationsChosenBefore = m_translationsChosen;
+    std::optional<Result<CaptionRequestData>> answer;
     try {
-        const Result<CaptionRequestData> result = co_await repository->getCaptionStatusByTrackingKey(*key);
-        if (!self)
-            co_return;
-        if (result.isError()) {
-            logLine(QStringLiteral("[VideoEditor._fetchCaptions] Failed to fetch caption status: ") + result.failure().message());
-            setLoadingCaptions(false);
-            co_return;
-        }
-        const CaptionRequestData &data = result.data();
-        m_serverTrackingKey = data.trackingKey.isEmpty() ? *key : data.trackingKey;
-        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Caption status: id=%1, status=%2, trackingKey=%3, "
-                               "captionsSentenced=%4, generatedCaptionSentenced=%5, generatedCaption=%6, translatedCaption=%7")
-                    .arg(data.id, data.status, *m_serverTrackingKey, boolText(hasCaptionItems(data.captionsSentenced)),
-                         boolText(hasCaptionItems(data.generatedCaptionSentenced)),
-                         boolText(hasCaptionItems(data.generatedCaption)), boolText(hasCaptionItems(data.translatedCaption))));
+        answer = co_await repository->getCaptionStatusByTrackingKey(*key);
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Error fetching captions: ") + currentErrorText());
+    }
+    if (!self)
+        co_return;
+    if (!answer) {
+        setLoadingCaptions(false);
+        m_document.clearOriginal();
+        announceCaptions();
+        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Caption segments cleared due to error"));
+        co_return;
+    }
+    if (answer->isError()) {
+        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Failed to fetch caption status: ") + answer->failure().message());
+        setLoadingCaptions(false);
+        co_return;
+    }
+    const CaptionRequestData &data = answer->data();
+    m_serverTrackingKey = data.trackingKey.isEmpty() ? *key : data.trackingKey;
+    logLine(QStringLiteral("[VideoEditor._fetchCaptions] Caption status: id=%1, status=%2, trackingKey=%3, "
+                           "captionsSentenced=%4, generatedCaptionSentenced=%5, generatedCaption=%6, translatedCaption=%7")
+                .arg(data.id, data.status, *m_serverTrackingKey, boolText(hasCaptionItems(data.captionsSentenced)),
+                     boolText(hasCaptionItems(data.generatedCaptionSentenced)),
+                     boolText(hasCaptionItems(data.generatedCaption)), boolText(hasCaptionItems(data.translatedCaption))));
 
+    // A translation the user chose after the fetch began is newer than the service's.
+    const bool takeTranslation = m_translationsChosen == translationsChosenBefore;
+    if (m_storedList == StoredList::NotRead)
+        readStoredListForFetch();
+    if (m_storedList == StoredList::Decoding) {
+        m_waitingFetch = WaitingFetch{data, takeTranslation}; // laid over the stored list when it arrives
+        co_return;
+    }
+    const bool save = applyFetched(data, takeTranslation);
+    announceCaptions();
+    if (save)
+        saveEditorState();
+}
+
+bool VideoEditorPageState::applyFetched(const CaptionRequestData &data, bool takeTranslation)
+{
+    try {
         if (!m_document.takeSources(data)) {
             logLine(QStringLiteral("[VideoEditor._fetchCaptions] No captions available yet, status: ") + data.status);
             setLoadingCaptions(false);
-            replaceSegments({});
+            m_document.clearOriginal();
             logLine(QStringLiteral("[VideoEditor._fetchCaptions] Caption segments cleared - no captions available"));
-            co_return;
+            return false;
         }
-
-        if (m_document.showingOriginal()) {
-            if (!regroup(true))
-                setLoadingCaptions(false); // a source without usable words keeps the segments as they are
-            mergeSavedCaptionEdits();
-            m_document.followOriginal();
-        } else {
-            // The user's translation, made while the captions loaded, stays on screen.
-            keepFetchedOriginalAside();
-            setLoadingCaptions(false);
-        }
-        // A translation the user chose after the fetch began is newer than the service's.
-        if (m_translationsChosen == translationsChosenBefore)
-            applyTranslationFromCaptionData(data);
-        saveEditorState();
+        // A source without usable words keeps the captions as they are.
+        const std::optional<CaptionDocument::Laid> laid = m_document.layFetchedOriginal();
+        if (laid && laid->merged)
+            logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Merged saved caption edits with fetched segments"));
+        if (takeTranslation && m_document.takeTranslation(data))
+            emit translationChanged();
     } catch (const std::exception &) {
         logLine(QStringLiteral("[VideoEditor._fetchCaptions] Error fetching captions: ") + currentErrorText());
-        if (self) {
-            setLoadingCaptions(false);
-            replaceSegments({});
-            logLine(QStringLiteral("[VideoEditor._fetchCaptions] Caption segments cleared due to error"));
-        }
-    }
-}
-
-QList<TimedCaptionWord> VideoEditorPageState::collectTimedWordsForActiveSource() const
-{
-    return m_document.sourceWords();
-}
-
-bool VideoEditorPageState::regroup(bool fromSource)
-{
-    if (!m_document.regroup(fromSource))
+        setLoadingCaptions(false);
+        m_document.clearOriginal();
+        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Caption segments cleared due to error"));
         return false;
-    announceSegments();
+    }
     setLoadingCaptions(false);
     return true;
-}
-
-void VideoEditorPageState::applyWordsPerSegmentToCaptions()
-{
-    try {
-        if (regroup(false))
-            m_document.followOriginal();
-    } catch (const std::exception &) {
-        // A source the service sent in a shape we cannot read leaves the captions as they are.
-        logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Error reading caption words: ")
-                + currentErrorText());
-    }
-}
-
-void VideoEditorPageState::applyTranslationFromCaptionData(const CaptionRequestData &data)
-{
-    if (!m_document.takeTranslation(data))
-        return;
-    emit translationChanged();
-    if (!m_document.showingOriginal())
-        applyWordsPerSegmentToCaptions();
 }
 
 void VideoEditorPageState::updateCaptionSegment(int index, const QString &text)
 {
     if (!m_document.editSegment(index, text))
         return;
-    announceSegments();
-    m_document.followOriginal();
+    clearActiveMemo();
+    emit segmentsChanged();
     saveEditorState();
     syncCaptionEditsToServer();
 }
@@ -496,7 +469,7 @@ void VideoEditorPageState::syncCaptionEditsToServer()
 
 void VideoEditorPageState::toggleSegmentVisibility(int index)
 {
-    m_document.hidden().toggle(index);
+    m_document.toggleHidden(index);
     clearActiveMemo();
     emit hiddenChanged();
     saveEditorState();
@@ -504,24 +477,11 @@ void VideoEditorPageState::toggleSegmentVisibility(int index)
 
 void VideoEditorPageState::updateWordsPerSegment(int wordsPerSegment)
 {
-    if (wordsPerSegment <= 0)
+    if (!m_document.pickWordsPerSegment(wordsPerSegment))
         return;
-    m_document.setWordsPerSegment(wordsPerSegment);
     emit wordsPerSegmentChanged(wordsPerSegment);
-    m_document.regroupKeptOriginal();
-    regroupKeepingHiddenWords();
+    announceCaptions();
     saveEditorState();
-}
-
-void VideoEditorPageState::regroupKeepingHiddenWords()
-{
-    const QList<CaptionSegment> before = m_document.segments();
-    applyWordsPerSegmentToCaptions();
-    // Hidden captions are stored by position: the positions follow the words the user hid.
-    if (m_document.hidden().regroup(before, m_document.segments())) {
-        clearActiveMemo();
-        emit hiddenChanged();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -537,10 +497,14 @@ void VideoEditorPageState::applyTranslationResult(const TranslateSrtData &data, 
 {
     ++m_translationsChosen;
     m_sends.dropWaitingTranslations();
-    m_document.takeTranslation(data, languageCode);
-    clearActiveMemo();
+    try {
+        m_document.takeTranslation(data, languageCode);
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Error reading caption words: ")
+                + currentErrorText());
+    }
     emit translationChanged();
-    applyWordsPerSegmentToCaptions();
+    announceCaptions();
     saveEditorState();
 }
 
@@ -548,37 +512,16 @@ void VideoEditorPageState::switchToTranslatedCaptions()
 {
     if (!m_document.showTranslation())
         return;
-    clearActiveMemo();
     emit translationChanged();
-    applyWordsPerSegmentToCaptions();
+    announceCaptions();
     saveEditorState();
-}
-
-void VideoEditorPageState::keepShownCaptionsAsOriginal()
-{
-    m_document.keepShownCaptionsAsOriginal();
 }
 
 void VideoEditorPageState::switchToOriginalCaptions()
 {
     m_document.showOriginal();
-    clearActiveMemo();
     emit translationChanged();
-    if (m_document.originalSegments().isEmpty()) {
-        try {
-            // With no original to rebuild, the translation must not stay on screen as the original;
-            // nor is the empty list stored: the store still holds the original (it may be decoding).
-            if (!regroup(true)) {
-                replaceSegments({});
-                return;
-            }
-        } catch (const std::exception &) {
-            logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Error reading caption words: ")
-                    + currentErrorText());
-        }
-    } else {
-        replaceSegments(m_document.originalSegments());
-    }
+    announceCaptions();
     saveEditorState();
 }
 
@@ -737,6 +680,8 @@ void VideoEditorPageState::dispose()
 {
     if (m_disposed)
         return;
+    // A stored list still decoding is taken now, so that the choices waiting for it are stored.
+    takeStoredListNow();
     // A style change still waiting is stored before anything is released.
     if (m_styleSaveTimer.isActive())
         saveEditorState();

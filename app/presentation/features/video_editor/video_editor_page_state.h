@@ -126,10 +126,10 @@ public:
     static QString videoIdentifier(const QString &text); // MD5 hex of the UTF-8 bytes
     void saveEditorState();
     bool isStyleSavePending() const { return m_styleSaveTimer.isActive(); }
-    // With decodeSegmentsOffThread the stored caption list is decoded on a worker and shown
-    // when ready, unless captions were set meanwhile; everything else is restored at once.
+    // With decodeSegmentsOffThread the stored caption list is decoded on a worker and taken when
+    // ready; everything else is restored at once. The service's captions wait for the stored
+    // list, so that the user's document is always laid over them, whichever arrives first.
     void loadEditorState(bool decodeSegmentsOffThread = false);
-    void mergeSavedCaptionEdits();
 
     // ---- style ----
     const CaptionStyle &style() const { return m_style; }
@@ -147,6 +147,7 @@ public:
     // Bumped whenever the segment list is replaced or one of its segments changes: a segment is
     // "the same" as an earlier one when both its index and this generation are equal.
     quint64 segmentsGeneration() const { return m_document.generation(); }
+    // The shown version's hidden captions; each version has its own.
     const QList<int> &hiddenSegmentIndices() const { return m_document.hidden().order(); }
     QSet<int> hiddenSegmentSet() const { return m_document.hidden().set(); }
     bool isHidden(int index) const { return m_document.hidden().contains(index); }
@@ -157,9 +158,6 @@ public:
 
     QCoro::Task<> initializeCaptions();
     QCoro::Task<> fetchCaptions(std::optional<QString> trackingKey = std::nullopt);
-    QList<TimedCaptionWord> collectTimedWordsForActiveSource() const;
-    void applyWordsPerSegmentToCaptions();
-    void applyTranslationFromCaptionData(const CaptionRequestData &data);
     void updateCaptionSegment(int index, const QString &text);
     void syncCaptionEditsToServer();
     void toggleSegmentVisibility(int index);
@@ -175,13 +173,11 @@ public:
     const QList<CaptionSegment> &originalSegments() const { return m_document.originalSegments(); }
     bool isTranslating() const { return m_document.isTranslating(); }
     void setTranslating(bool translating);
-    // A finished translation becomes the shown version (regrouped and saved).
+    // A finished translation becomes the shown version (grouped and saved); a word of it said
+    // while a hidden caption of the original is starts hidden.
     void applyTranslationResult(const TranslateSrtData &data, const QString &languageCode);
     void switchToTranslatedCaptions();
     void switchToOriginalCaptions();
-    // The shown captions become the original copy (when the original is shown and no copy was
-    // kept, as after captions restored from the store alone).
-    void keepShownCaptionsAsOriginal();
 
     // ---- playback ----
     QCoro::Task<> initializeVideo();
@@ -236,22 +232,30 @@ signals:
     void renderingChanged(bool rendering);
 
 private:
+    // Where the stored caption list is: the service's captions are laid over it once it is in hand.
+    enum class StoredList { NotRead, Decoding, InHand };
+    // The service's answer waiting for the stored list.
+    struct WaitingFetch
+    {
+        CaptionRequestData data;
+        bool takeTranslation = true;
+    };
+
     void clearActiveMemo();
-    void replaceSegments(QList<CaptionSegment> segments);
-    void announceSegments(); // after the document's shown list changed
+    void announceCaptions(); // after the shown list or its hidden captions changed
     void setLoadingCaptions(bool loading);
-    // Reads a stored hidden list into the document; logged with errorPrefix on an error.
+    // Reads a stored hidden list over the original's; logged with errorPrefix on an error.
     void restoreHidden(const QString &json, const QString &errorPrefix);
-    void restoreSegments(QList<CaptionSegment> segments, const QString &storedJson);
-    QCoro::Task<> restoreSegmentsOffThread(QString storedJson);
-    std::optional<VideoEditorStateModel> storedStateForMerge() const; // none when absent or unreadable
-    static std::optional<QList<CaptionSegment>> savedCaptions(const VideoEditorStateModel &stored);
-    // While the translation shows, the fetched original with the saved edits waits aside.
-    void keepFetchedOriginalAside();
-    // Regroups the shown captions by the words per segment; hidden captions follow their words.
-    void regroupKeepingHiddenWords();
-    // Regroups the shown version (see CaptionDocument::regroup) and announces it.
-    bool regroup(bool fromSource);
+    QCoro::Task<> takeStoredListOffThread(QString storedJson, int storedWordsPerSegment);
+    // The stored list is in hand (none on an error): the waiting answer is laid over it.
+    void takeStoredList(QList<CaptionSegment> segments, QString storedJson, int storedWordsPerSegment,
+                        bool announce = true);
+    // A fetch that finds no list read (the steps run by hand) reads the stored captions itself.
+    void readStoredListForFetch();
+    // Finishes a decode still running, at once: the editor is closing.
+    void takeStoredListNow();
+    // Lays the service's answer over the user's document; false when nothing is to be saved.
+    bool applyFetched(const CaptionRequestData &data, bool takeTranslation);
     QCoro::Task<> updateStoredVideoPath(QString path);
     void scheduleStyleSave();
 
@@ -268,6 +272,11 @@ private:
     // captions
     CaptionDocument m_document;
     StoredEditorState m_stored;
+    StoredList m_storedList = StoredList::NotRead;
+    QString m_decodingJson; // the stored list being decoded, with its grouping
+    int m_decodingWordsPerSegment = 0;
+    std::optional<WaitingFetch> m_waitingFetch;
+    bool m_saveWaitsForStoredList = false; // saves wait for the stored list, so none drops it
     bool m_isLoadingCaptions = false;
     std::optional<QString> m_serverTrackingKey;
     CaptionSendQueue m_sends;

@@ -79,10 +79,7 @@ QCoro::Task<void> EditorTranslation::translateCaptions(QString languageName, QSt
     if (state->isTranslating())
         co_return;
     const AppLocalizations &texts = editorTexts(page);
-    // Without an original copy (the captions came from the store, not the service), the shown
-    // captions are the original: keep them as such before a translation takes their place.
-    if (state->showingOriginal() && state->originalSegments().isEmpty())
-        state->keepShownCaptionsAsOriginal();
+    // The original is translated, whichever version shows.
     const QList<CaptionSegment> &source =
         state->originalSegments().isEmpty() ? state->captionSegments() : state->originalSegments();
     const QString srt = CaptionSrtUtils::buildSrtFromSegments(source);

@@ -1,0 +1,151 @@
+#include "caption_edits_fixture.h"
+
+#include "core/utils/caption_segmentation.h"
+
+namespace quillet::test {
+namespace {
+
+// Which of the two opening paths ends first: the stored list's decoding or the status answer.
+enum class Arrival { StoredListFirst, StatusAnswerFirst };
+
+const char *nameOf(Arrival arrival)
+{
+    return arrival == Arrival::StoredListFirst ? "stored list first" : "status answer first";
+}
+
+constexpr Arrival kArrivals[] = {Arrival::StoredListFirst, Arrival::StatusAnswerFirst};
+
+// Words a to i, half a second each, spoken without a pause.
+QList<TimedCaptionWord> nineWords()
+{
+    QList<TimedCaptionWord> words;
+    for (int i = 0; i < 9; ++i)
+        words.append({QString(QChar(u'a' + i)), 0.5 * i, 0.5 * (i + 1)});
+    return words;
+}
+
+class CaptionEditsOrderTest : public CaptionEditsTest
+{
+protected:
+    void SetUp() override
+    {
+        CaptionEditsTest::SetUp();
+        setProject(Json{{"generatedCaption", wordList(nineWords())}});
+    }
+
+    // Opens as the screen does, with during() run while the stored list is still decoding;
+    // the stored list and the status answer then arrive in the given order.
+    std::unique_ptr<VideoEditorPageState> openWhileLoading(Arrival arrival,
+                                                           const std::function<void(VideoEditorPageState &)> &during)
+    {
+        auto editor = open();
+        const QString loaded = QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully");
+        const qsizetype before = output().count(loaded);
+        {
+            HeldWorkers held;
+            editor->loadEditorState(true);
+            during(*editor);
+            if (arrival == Arrival::StatusAnswerFirst)
+                awaitTask(editor->initializeCaptions());
+        }
+        EXPECT_TRUE(waitUntil([&] { return output().count(loaded) > before; }));
+        if (arrival == Arrival::StoredListFirst)
+            awaitTask(editor->initializeCaptions());
+        return editor;
+    }
+
+    // Stores a b c | d X f | g h i, 3 words per caption, with the given captions hidden.
+    void storeEditedList(const char *hidden)
+    {
+        QList<CaptionSegment> captions = CaptionSegmentation::buildSegments(nineWords(), 3);
+        captions[1] = captions.at(1).withEditedText(QStringLiteral("d X f"));
+        Json list = Json::array();
+        for (const CaptionSegment &caption : captions)
+            list.push_back(caption.toJson());
+        forgetStoredState();
+        storeState(QString::fromLatin1(kKey), json::dumpString(list), QString::fromLatin1(hidden));
+    }
+
+    QString storedHidden()
+    {
+        const std::vector<VideoEditorStateModel> records = storedStates(QString::fromLatin1(kKey));
+        return records.empty() ? QString() : records.front().hiddenSegmentIndicesJson;
+    }
+};
+
+TEST_F(CaptionEditsOrderTest, APickWhileTheStoredListDecodesGroupsItAndKeepsItsHiddenWordsInEitherOrder)
+{
+    const QStringList expected = {"a b", "c d", "X f", "g h", "i"};
+    for (const Arrival arrival : kArrivals) {
+        SCOPED_TRACE(nameOf(arrival));
+        storeEditedList("[2]"); // g h i
+        auto editor = openWhileLoading(arrival, [](VideoEditorPageState &state) { state.updateWordsPerSegment(2); });
+        EXPECT_EQ(editor->wordsPerSegment(), 2);
+        EXPECT_EQ(texts(editor->captionSegments()), expected);
+        EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({3, 4}));
+        EXPECT_EQ(texts(storedCaptions()), expected);
+        EXPECT_EQ(storedHidden(), QStringLiteral("[3,4]"));
+        close(editor);
+
+        editor = reopen();
+        EXPECT_EQ(editor->wordsPerSegment(), 2);
+        EXPECT_EQ(texts(editor->captionSegments()), expected) << "after reopening";
+        EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({3, 4})) << "after reopening";
+        close(editor);
+    }
+}
+
+TEST_F(CaptionEditsOrderTest, APickWhileTheTranslationShowsKeepsTheOriginalsHiddenWords)
+{
+    TranslateSrtData translation;
+    translation.trackingKey = QString::fromLatin1(kKey);
+    translation.translatedLanguage = QStringLiteral("French");
+    translation.translatedCaption = Json::array();
+    // One translated word said with each original caption.
+    for (int i = 0; i < 3; ++i) {
+        const TimedCaptionWord word{QStringLiteral("t%1").arg(i + 1), 1.5 * i, 1.5 * (i + 1)};
+        translation.translatedCaption.push_back(
+            Json{{"start", word.start}, {"end", word.end}, {"words", Json::array({word.toJson()})}});
+    }
+    for (const Arrival arrival : kArrivals) {
+        SCOPED_TRACE(nameOf(arrival));
+        forgetStoredState();
+        auto editor = reopen();
+        editor->toggleSegmentVisibility(1); // d e f
+        close(editor);
+
+        editor = openWhileLoading(arrival, [](VideoEditorPageState &) {});
+        editor->applyTranslationResult(translation, QStringLiteral("fr"));
+        EXPECT_EQ(texts(editor->captionSegments()), QStringList({"t1", "t2", "t3"}));
+        EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({1})) << "said while d e f is, t2 starts hidden";
+        editor->updateWordsPerSegment(1);
+        EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({1})) << "the translation's own hidden word";
+        editor->switchToOriginalCaptions();
+        EXPECT_EQ(texts(editor->captionSegments()), QStringList({"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
+        EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({3, 4, 5}));
+        close(editor);
+
+        editor = reopen();
+        EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({3, 4, 5})) << "after reopening";
+        close(editor);
+    }
+}
+
+TEST_F(CaptionEditsOrderTest, PicksBackAndForthHideExactlyTheWordsTheUserHid)
+{
+    forgetStoredState();
+    auto editor = reopen();
+    editor->toggleSegmentVisibility(0); // a b c
+    editor->updateWordsPerSegment(2);
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"a b", "c", "d e", "f g", "h i"}));
+    EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({0, 1}));
+    editor->updateWordsPerSegment(3);
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"a b c", "d e f", "g h i"}));
+    EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({0})) << "d stays visible";
+    editor->updateWordsPerSegment(2);
+    EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({0, 1})) << "the same hidden captions as before";
+    close(editor);
+}
+
+} // namespace
+} // namespace quillet::test
