@@ -171,6 +171,27 @@ TEST_F(CaptionEditsTest, AnOlderTranslationsEditWaitingToBeSentIsDroppedByANewTr
     EXPECT_EQ(spanish, 1) << "only the send already running reached the service";
 }
 
+TEST_F(CaptionEditsTest, AnEditorOpenedWhileAClosedOnesSendIsOnItsWaySendsAfterIt)
+{
+    setProject(Json{{"generatedCaption", wordList(timed({{"a", 0, 0.5}, {"b", 0.5, 1}, {"c", 1, 1.5},
+                                                         {"d", 1.5, 2}, {"e", 2, 2.5}, {"f", 2.5, 3}}))}});
+    auto first = reopen();
+    delayNextSave(std::chrono::milliseconds(600));
+    first->updateCaptionSegment(0, QStringLiteral("x b c"));
+    const auto firstIdle = first->captionSendsIdle();
+    first.reset(); // its send still on the way
+
+    auto second = reopen();
+    second->updateCaptionSegment(1, QStringLiteral("d y f"));
+    ASSERT_TRUE(waitUntil([&] { return firstIdle() && second->captionSendsIdle()(); }));
+    second.reset();
+
+    // What another device gets: the newer list.
+    forgetStoredState();
+    auto fetched = reopen();
+    EXPECT_EQ(texts(fetched->captionSegments()), QStringList({"x b c", "d y f"}));
+}
+
 TEST_F(CaptionEditsTest, APickWhileTheStoredListDecodesRegroupsIt)
 {
     const QList<TimedCaptionWord> words =
