@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include <mutex>
+#include <thread>
 
 namespace quillet::test {
 
@@ -56,20 +57,24 @@ protected:
             return reply;
         });
         m_service.setHandler("POST", kSaveStatePath, [this](const RecordedRequest &request) {
-            std::lock_guard lock(m_projectMutex);
             const Json body = request.json();
+            std::unique_lock lock(m_projectMutex);
             m_sent.push_back(body);
             if (!m_reachable)
                 return FakeReply::json(503, Json{{"message", "unavailable"}});
+            // A slow save takes the list only when it answers, after saves that came in meanwhile.
+            if (const auto delay = std::exchange(m_nextSaveDelay, std::chrono::milliseconds(0)); delay.count() > 0) {
+                lock.unlock();
+                std::this_thread::sleep_for(delay);
+                lock.lock();
+            }
             if (body.contains("correctedSentences"))
                 m_project["captionsSentenced"] = body["correctedSentences"];
             if (body.contains("translatedCaption")) {
                 m_project["translatedCaption"] = body["translatedCaption"];
                 m_project["translatedLanguage"] = body["translatedLanguage"];
             }
-            FakeReply reply = FakeReply::json(200, Json{{"success", true}, {"message", "Caption state saved"}});
-            reply.delay = std::exchange(m_nextSaveDelay, std::chrono::milliseconds(0));
-            return reply;
+            return FakeReply::json(200, Json{{"success", true}, {"message", "Caption state saved"}});
         });
     }
 

@@ -44,6 +44,10 @@ TEST_F(CaptionEditsTest, AnEditTheServiceNeverGotSurvivesReopeningWhateverTheWor
         {"edges tied with a neighbour",
          timed({{"a", 0, 0.5}, {"b", 0.5, 1}, {"c", 1, 1.5}, {"d", 1.5, 1.5}, {"e", 1.5, 2}, {"f", 2, 2}}), 0, 1,
          "x y z", {"a b c", "x y z"}},
+        // f has no length and starts where e starts, so the last caption ends before e does.
+        {"the last caption's last word ends early",
+         timed({{"a", 0, 0.5}, {"b", 0.5, 1}, {"c", 1, 1.5}, {"d", 1.5, 2}, {"e", 2, 2.5}, {"f", 2, 2}}), 0, 1, "x y",
+         {"a b c", "x y"}},
         // The edit spreads x b c evenly over a..c, so the pick's edges sit at the spread times.
         {"an edit, then a pick",
          timed({{"a", 0, 0.3}, {"b", 0.3, 1.2}, {"c", 1.2, 1.5}, {"d", 1.5, 2}, {"e", 2, 2.5}, {"f", 2.5, 3}}), 2, 0,
@@ -52,21 +56,26 @@ TEST_F(CaptionEditsTest, AnEditTheServiceNeverGotSurvivesReopeningWhateverTheWor
          timed({{"a", 0, 0.5}, {"b", 0.5, 1}, {"c", 1, 1.5}, {"d", 1.5, 2}, {"e", 2, 2.5}, {"f", 2.5, 3}}), 2, 0, "",
          {"", "d e", "f"}},
     };
+    using Reopen = std::function<std::unique_ptr<VideoEditorPageState>()>;
+    const std::vector<std::pair<const char *, Reopen>> orders = {
+        {"stored list first", [this] { return reopen(); }}, {"fetch first", [this] { return reopenFetchingFirst(); }}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        forgetStoredState();
-        setProject(Json{{"generatedCaption", wordList(c.words)}});
-        setReachable(false);
-        auto editor = reopen();
-        editor->updateCaptionSegment(c.edited, QString::fromUtf8(c.text));
-        if (c.wordsPerSegment > 0)
-            editor->updateWordsPerSegment(c.wordsPerSegment);
-        EXPECT_EQ(texts(editor->captionSegments()), c.expected);
-        close(editor);
+        for (const auto &[order, reopenIn] : orders) {
+            SCOPED_TRACE(std::string(c.name) + ", " + order);
+            forgetStoredState();
+            setProject(Json{{"generatedCaption", wordList(c.words)}});
+            setReachable(false);
+            auto editor = reopen();
+            editor->updateCaptionSegment(c.edited, QString::fromUtf8(c.text));
+            if (c.wordsPerSegment > 0)
+                editor->updateWordsPerSegment(c.wordsPerSegment);
+            EXPECT_EQ(texts(editor->captionSegments()), c.expected);
+            close(editor);
 
-        editor = reopen();
-        EXPECT_EQ(texts(editor->captionSegments()), c.expected) << "shown after reopening";
-        EXPECT_EQ(texts(storedCaptions()), c.expected) << "stored after the fetch's save";
+            editor = reopenIn();
+            EXPECT_EQ(texts(editor->captionSegments()), c.expected) << "shown after reopening";
+            EXPECT_EQ(texts(storedCaptions()), c.expected) << "stored after the fetch's save";
+        }
     }
 }
 
@@ -160,6 +169,27 @@ TEST_F(CaptionEditsTest, AnOlderTranslationsEditWaitingToBeSentIsDroppedByANewTr
     for (const Json &body : sent())
         spanish += body.value("translatedLanguage", Json()) == "Spanish";
     EXPECT_EQ(spanish, 1) << "only the send already running reached the service";
+}
+
+TEST_F(CaptionEditsTest, AnEditorOpenedWhileAClosedOnesSendIsOnItsWaySendsAfterIt)
+{
+    setProject(Json{{"generatedCaption", wordList(timed({{"a", 0, 0.5}, {"b", 0.5, 1}, {"c", 1, 1.5},
+                                                         {"d", 1.5, 2}, {"e", 2, 2.5}, {"f", 2.5, 3}}))}});
+    auto first = reopen();
+    delayNextSave(std::chrono::milliseconds(600));
+    first->updateCaptionSegment(0, QStringLiteral("x b c"));
+    const auto firstIdle = first->captionSendsIdle();
+    first.reset(); // its send still on the way
+
+    auto second = reopen();
+    second->updateCaptionSegment(1, QStringLiteral("d y f"));
+    ASSERT_TRUE(waitUntil([&] { return firstIdle() && second->captionSendsIdle()(); }));
+    second.reset();
+
+    // What another device gets: the newer list.
+    forgetStoredState();
+    auto fetched = reopen();
+    EXPECT_EQ(texts(fetched->captionSegments()), QStringList({"x b c", "d y f"}));
 }
 
 TEST_F(CaptionEditsTest, APickWhileTheStoredListDecodesRegroupsIt)

@@ -48,6 +48,12 @@ TEST(SavedCaptionMerge, SavedCaptionsStandForTheFreshWordsBetweenTheWordsNobodyE
                                           {QStringLiteral("c"), 1.0, 1.5}, {QStringLiteral("d"), 1.5, 1.5},
                                           {QStringLiteral("e"), 1.5, 2.0}, {QStringLiteral("f"), 2.0, 2.0}};
     const QList<CaptionSegment> tiedByThree = CaptionSegmentation::buildSegments(tied, 3);
+    // The last word has no length and starts where the one before it starts, before that one ends.
+    const QList<TimedCaptionWord> shortLast = {{QStringLiteral("a"), 0.0, 0.5}, {QStringLiteral("b"), 0.5, 1.0},
+                                               {QStringLiteral("c"), 1.0, 1.5}, {QStringLiteral("d"), 1.5, 2.0},
+                                               {QStringLiteral("e"), 2.0, 2.5}, {QStringLiteral("f"), 2.0, 2.0}};
+    const QList<CaptionSegment> shortLastByThree = CaptionSegmentation::buildSegments(shortLast, 3);
+    const QList<CaptionSegment> shortLastByTwo = CaptionSegmentation::buildSegments(shortLast, 2);
     // An edit spreads its words, and a pick then groups them at the spread times.
     QList<TimedCaptionWord> editedThenPicked = edited(tiedByThree, 0, "x b c")[0].words();
     editedThenPicked += tied.mid(3);
@@ -63,6 +69,10 @@ TEST(SavedCaptionMerge, SavedCaptionsStandForTheFreshWordsBetweenTheWordsNobodyE
         {"saved by 1, fresh by 2", byTwo, edited(grouped(1), 1, "x"), {"w1", "x", "w3", "w4", "w5", "w6"}, true},
         {"an emptied caption", byTwo, edited(byTwo, 1, ""), {"w1 w2", "", "w5 w6"}, true},
         {"last word tied and of no length", tiedByThree, edited(tiedByThree, 1, "x y z"), {"a b c", "x y z"}, true},
+        {"last caption ends before a word of it ends", shortLastByThree, edited(shortLastByThree, 1, "x y"),
+         {"a b c", "x y"}, true},
+        {"the next caption starts where the edited last one ends", shortLastByTwo,
+         edited(shortLastByTwo, 1, "x").mid(0, 2), {"a b", "x", "e f"}, true},
         {"edited, then picked", tiedByThree, CaptionSegmentation::buildSegments(editedThenPicked, 2),
          {"x b", "c d", "e f"}, true},
         {"the service took the edits", CaptionSegmentation::buildSegments(received, 2), edited(byTwo, 1, "y"),

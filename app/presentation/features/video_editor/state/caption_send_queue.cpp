@@ -1,50 +1,102 @@
 #include "presentation/features/video_editor/state/caption_send_queue.h"
 
+#include <QCoroTask>
+#include <QHash>
+
 #include <algorithm>
+#include <deque>
 #include <utility>
 
 namespace quillet {
 
+namespace {
+
+struct WaitingSend
+{
+    CaptionSend send;
+    std::shared_ptr<CaptionRepository> repository; // the pushing editor's
+};
+
+// One project's sends, alive while one of them runs.
+struct ProjectSends
+{
+    QString trackingKey;
+    std::deque<WaitingSend> waiting;
+};
+
+// The projects with a send running, shared by every queue. Queues and sends live on the UI thread
+// only, so nothing here locks. The running send holds its project's entry alive; the weak
+// reference leaves nothing behind once it ends.
+QHash<QString, std::weak_ptr<ProjectSends>> &sendsUnderWay()
+{
+    static QHash<QString, std::weak_ptr<ProjectSends>> underWay;
+    return underWay;
+}
+
+std::shared_ptr<ProjectSends> sendsOf(const QString &trackingKey)
+{
+    return sendsUnderWay().value(trackingKey).lock();
+}
+
+CaptionStateChanges changesOf(CaptionSend send)
+{
+    CaptionStateChanges changes;
+    if (send.original) {
+        changes.correctedSentences = std::move(send.sentences);
+    } else {
+        changes.translatedCaption = std::move(send.sentences);
+        changes.translatedLanguage = std::move(send.translatedLanguage);
+    }
+    return changes;
+}
+
+// Touches only the project's sends, never a queue or its owner.
+QCoro::Task<> run(std::shared_ptr<ProjectSends> sends)
+{
+    while (!sends->waiting.empty()) {
+        WaitingSend next = std::move(sends->waiting.front());
+        sends->waiting.pop_front();
+        // The outcome is not shown.
+        co_await next.repository->saveCaptionState(next.send.trackingKey, changesOf(std::move(next.send)));
+    }
+    sendsUnderWay().remove(sends->trackingKey);
+}
+
+} // namespace
+
 void CaptionSendQueue::push(CaptionSend send, std::shared_ptr<CaptionRepository> repository)
 {
-    auto waiting = std::find_if(m_sends->waiting.begin(), m_sends->waiting.end(), [&](const CaptionSend &queued) {
-        return queued.original == send.original && queued.trackingKey == send.trackingKey;
-    });
-    if (waiting != m_sends->waiting.end())
-        *waiting = std::move(send);
-    else
-        m_sends->waiting.push_back(std::move(send));
-    if (!m_sends->running)
-        run(m_sends, std::move(repository));
+    m_projects->insert(send.trackingKey);
+    if (std::shared_ptr<ProjectSends> sends = sendsOf(send.trackingKey)) {
+        auto waiting = std::find_if(sends->waiting.begin(), sends->waiting.end(), [&](const WaitingSend &queued) {
+            return queued.send.original == send.original;
+        });
+        if (waiting != sends->waiting.end())
+            *waiting = {std::move(send), std::move(repository)};
+        else
+            sends->waiting.push_back({std::move(send), std::move(repository)});
+        return;
+    }
+    auto sends = std::make_shared<ProjectSends>(ProjectSends{send.trackingKey, {}});
+    sends->waiting.push_back({std::move(send), std::move(repository)});
+    sendsUnderWay().insert(sends->trackingKey, sends);
+    run(std::move(sends));
 }
 
 void CaptionSendQueue::dropWaitingTranslations()
 {
-    std::erase_if(m_sends->waiting, [](const CaptionSend &queued) { return !queued.original; });
+    for (const QString &trackingKey : std::as_const(*m_projects)) {
+        if (std::shared_ptr<ProjectSends> sends = sendsOf(trackingKey))
+            std::erase_if(sends->waiting, [](const WaitingSend &queued) { return !queued.send.original; });
+    }
 }
 
 std::function<bool()> CaptionSendQueue::idleProbe() const
 {
-    return [sends = m_sends] { return !sends->running && sends->waiting.empty(); };
-}
-
-QCoro::Task<> CaptionSendQueue::run(std::shared_ptr<Sends> sends, std::shared_ptr<CaptionRepository> repository)
-{
-    // Touches only the shared sends and the repository, never the queue's owner.
-    sends->running = true;
-    while (!sends->waiting.empty()) {
-        CaptionSend send = std::move(sends->waiting.front());
-        sends->waiting.pop_front();
-        CaptionStateChanges changes;
-        if (send.original) {
-            changes.correctedSentences = std::move(send.sentences);
-        } else {
-            changes.translatedCaption = std::move(send.sentences);
-            changes.translatedLanguage = send.translatedLanguage;
-        }
-        co_await repository->saveCaptionState(send.trackingKey, std::move(changes)); // the outcome is not shown
-    }
-    sends->running = false;
+    return [projects = m_projects] {
+        return std::none_of(projects->cbegin(), projects->cend(),
+                            [](const QString &trackingKey) { return sendsOf(trackingKey) != nullptr; });
+    };
 }
 
 } // namespace quillet

@@ -3,10 +3,9 @@
 #include "core/utils/json.h"
 #include "domain/repositories/caption_repository.h"
 
-#include <QCoroTask>
+#include <QSet>
 #include <QString>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,9 +21,11 @@ struct CaptionSend
     std::optional<QString> translatedLanguage;
 };
 
-// Sends caption lists to the service one at a time. A newer list of the same version replaces one
-// still waiting, so an older list never reaches the service after a newer one. The sends outlive
-// the queue's owner: a closed editor's last edits still arrive.
+// Sends caption lists to the service one at a time per project, whichever editor pushed them: an
+// editor opened while a closed one's send of the same project is on its way queues behind it. A
+// newer list of the same version replaces one still waiting, so an older list never reaches the
+// service after a newer one. The sends outlive the queue's owner: a closed editor's last edits
+// still arrive.
 class CaptionSendQueue
 {
 public:
@@ -32,18 +33,13 @@ public:
     // A new translation replaces the service's: edits of the one before it, still waiting, would
     // put the old language back.
     void dropWaitingTranslations();
-    // True while no send runs or waits; the probe outlives the queue, as sends do.
+    // True while no send of this queue's projects runs or waits; the probe outlives the queue, as
+    // sends do.
     std::function<bool()> idleProbe() const;
 
 private:
-    struct Sends
-    {
-        std::deque<CaptionSend> waiting;
-        bool running = false;
-    };
-    static QCoro::Task<> run(std::shared_ptr<Sends> sends, std::shared_ptr<CaptionRepository> repository);
-
-    std::shared_ptr<Sends> m_sends = std::make_shared<Sends>();
+    // The projects this queue has sent for, shared with its probes.
+    std::shared_ptr<QSet<QString>> m_projects = std::make_shared<QSet<QString>>();
 };
 
 } // namespace quillet

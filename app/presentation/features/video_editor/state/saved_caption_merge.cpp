@@ -67,6 +67,13 @@ public:
         return at == found->cend() ? std::nullopt : std::optional<qsizetype>(*at);
     }
 
+    // The index of the fresh caption that holds the word at position.
+    qsizetype captionOf(qsizetype position) const
+    {
+        const auto after = std::upper_bound(m_captionStarts.cbegin(), m_captionStarts.cend(), position);
+        return after - m_captionStarts.cbegin() - 1;
+    }
+
     // The index of the fresh caption whose first word is at position, or none.
     std::optional<qsizetype> captionStartingAt(qsizetype position) const
     {
@@ -92,11 +99,22 @@ CaptionSegment widened(const CaptionSegment &caption, const QList<TimedCaptionWo
             std::max(caption.end(), words.back().end), words};
 }
 
-// Whether a fresh word past the last tied one is still said by the saved list's last caption:
-// it starts before that caption ends, or is a word of no length at its very end.
-bool saidBy(const CaptionSegment &last, const TimedCaptionWord &word)
+// The first fresh word from position on that the saved list's last caption, which the user edited,
+// does not say. It says the words that start before it ends, and those that start right at its end
+// with no length or in the fresh caption it reaches into: its end is its last word's end, which an
+// earlier word of that caption may outlast. A fresh caption starting right at its end is speech
+// after it.
+qsizetype pastSaidBy(const CaptionSegment &last, const FreshWords &freshWords, qsizetype position)
 {
-    return word.start < last.end() || (word.start == last.end() && word.end == word.start);
+    std::optional<qsizetype> reached; // the fresh caption of the last word starting before the end
+    for (; position < freshWords.size(); ++position) {
+        const TimedCaptionWord &word = freshWords.at(position);
+        if (word.start < last.end())
+            reached = freshWords.captionOf(position);
+        else if (word.start != last.end() || (word.end != word.start && freshWords.captionOf(position) != reached))
+            break;
+    }
+    return position;
 }
 
 } // namespace
@@ -131,10 +149,8 @@ SavedCaptionMerge SavedCaptionMerge::apply(const QList<CaptionSegment> &fresh, c
         }
         merge.segments.append(joined ? widened(caption, laid) : caption);
     }
-    if (edited) {
-        while (next < freshWords.size() && saidBy(saved.constLast(), freshWords.at(next)))
-            ++next;
-    }
+    if (edited)
+        next = pastSaidBy(saved.constLast(), freshWords, next);
     if (next < freshWords.size()) {
         if (const std::optional<qsizetype> caption = freshWords.captionStartingAt(next))
             merge.segments += fresh.mid(*caption);
