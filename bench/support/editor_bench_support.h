@@ -94,8 +94,10 @@ inline bool generateClip(const QString &path, int seconds)
     return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
 
-// count Persian captions of four words with their timed words, spread over the clip from 0 s.
-inline void storeCaptions(DatabaseService &database, const QString &key, int count, int clipSeconds)
+// count Persian captions of wordsPerCaption words (the last one the caption's number when there
+// are several) with their timed words, spread over the clip from 0 s.
+inline void storeCaptions(DatabaseService &database, const QString &key, int count, int clipSeconds,
+                          int wordsPerCaption = 4)
 {
     static const QStringList words = QString::fromUtf8("امروز هوا خیلی خوب است و ما به پارک رفتیم تا با دوستان قدم بزنیم")
                                          .split(QLatin1Char(' '));
@@ -103,16 +105,19 @@ inline void storeCaptions(DatabaseService &database, const QString &key, int cou
     const double span = double(clipSeconds) / count;
     for (int c = 0; c < count; ++c) {
         QStringList pieces;
-        for (int w = 0; w < 3; ++w)
-            pieces << words.at((c * 3 + w) % words.size());
-        pieces << QString::number(c + 1);
+        const int plainWords = wordsPerCaption > 1 ? wordsPerCaption - 1 : 1;
+        for (int w = 0; w < plainWords; ++w)
+            pieces << words.at((c * plainWords + w) % words.size());
+        if (wordsPerCaption > 1)
+            pieces << QString::number(c + 1);
         const double start = c * span;
         const double end = start + span * 0.95;
         list.push_back(CaptionSegment(pieces.join(QLatin1Char(' ')), start, end,
                                       TimedCaptionWord::spreadEvenly(pieces, start, end))
                            .toJson());
     }
-    VideoEditorStateModel record(key, 0xFFFFFFFF, 0x99000000, 60, QStringLiteral("Kalameh"), 0.7, 3,
+    VideoEditorStateModel record(key, 0xFFFFFFFF, 0x99000000, 60, QStringLiteral("Kalameh"), 0.7,
+                                 std::min(wordsPerCaption, 3),
                                  QStringLiteral("[]"), json::dumpString(list), std::nullopt, std::nullopt, 0xFFFFD60A);
     const auto existing = database.box<VideoEditorStateModel>()
                               .query(VideoEditorStateModel_::videoIdentifier.equals(key))
@@ -136,11 +141,11 @@ struct BenchWorkspace
     }
 
     // A copy of the clip with captions stored for it, as the editor finds a project.
-    QString project(const QString &fileName, int captions, int clipSeconds)
+    QString project(const QString &fileName, int captions, int clipSeconds, int wordsPerCaption = 4)
     {
         const QString video = dir.filePath(fileName);
         QFile::copy(clip, video);
-        storeCaptions(database, VideoEditorPageState::videoIdentifier(video), captions, clipSeconds);
+        storeCaptions(database, VideoEditorPageState::videoIdentifier(video), captions, clipSeconds, wordsPerCaption);
         return video;
     }
 };
