@@ -98,7 +98,7 @@ Figures run(DatabaseService &database, const QString &clip, const QString &video
         QElapsedTimer sinceLast;
         sinceLast.start();
         VideoEditorPageState *state = editor.page->state();
-        wait([&] { return !state->isStyleSavePending(); }, 3000);
+        wait([&] { return !state->isSavePending(); }, 3000);
         const double saved = sinceLast.nsecsElapsed() / 1e6;
         wait([] { return false; }, 1000);
         figures.longestGapMs = gaps.stop();
