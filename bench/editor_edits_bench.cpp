@@ -3,8 +3,9 @@
 // run. For each kind of change it prints the median of three rounds of: the longest event-loop
 // gap from the change to a second and a half after it, how long until the caption strip (and
 // the preview, when it shows the caption) has painted the change, and how long until the store
-// holds it; with the 10,000 case as a ratio of the 100 one. Then whether an edit made just before
-// the editor closes is stored.
+// holds it; with the 10,000 case as a ratio of the 100 one. Then one store write of the whole state
+// (its caption list already encoded), and whether an edit made just before the editor closes is
+// stored.
 // BENCH_LIST_GAPS=1 also lists every gap above 16 ms.
 #include "support/editor_bench_support.h"
 
@@ -128,6 +129,7 @@ QList<Change> changes()
 struct Run
 {
     QList<Figures> perChange;
+    double writeMs = 0; // one write of the whole state, after the changes
     bool storedOnClose = false;
 };
 
@@ -150,6 +152,7 @@ Run run(BenchWorkspace &workspace, const QString &fileName, int captions)
                 rounds << measure(editor, workspace.database, key, change, round);
             result.perChange << medianOf(rounds);
         }
+        result.writeMs = storeWriteMs(workspace.database, *state);
     }
     {
         // Closed right after an edit: the edit must be stored all the same.
@@ -184,8 +187,9 @@ void print(int captions, const Run &figures, const Run &baseline)
                     ratio(f.shownMs, b.shownMs), f.storedMs < 0 ? "NOT " : "", std::max(0.0, f.storedMs),
                     ratio(f.storedMs, b.storedMs));
     }
-    std::printf("%5d captions, an edit made just before closing stored: %s\n", captions,
-                figures.storedOnClose ? "yes" : "NO");
+    std::printf("%5d captions, one store write of the whole state %.1f ms (x%.2f); an edit made just before closing "
+                "stored: %s\n",
+                captions, figures.writeMs, ratio(figures.writeMs, baseline.writeMs), figures.storedOnClose ? "yes" : "NO");
     std::fflush(stdout);
 }
 

@@ -14,6 +14,7 @@
 #include "data/repositories/video_repository_impl.h"
 #include "domain/models/video_editor_state_model.h"
 #include "host/plugins/register_plugins.h"
+#include "presentation/features/video_editor/state/stored_editor_state.h"
 #include "presentation/features/video_editor/video_editor_page.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
@@ -160,6 +161,24 @@ inline VideoEditorServices servicesOver(DatabaseService &database, VideoEditorSe
     if (!services.videoRepository)
         services.videoRepository = std::make_shared<VideoRepositoryImpl>(HttpClient::instance(), services.projects);
     return services;
+}
+
+// One store write of the editor's whole state as it stands, its caption list already encoded
+// (as the editor's own saves find it): the median of five, in milliseconds.
+inline double storeWriteMs(DatabaseService &database, const VideoEditorPageState &state)
+{
+    StoredEditorState stored(std::make_shared<ProjectRepositoryImpl>(database));
+    const QList<CaptionSegment> &segments = state.captionSegments();
+    stored.rememberEncoded(segments, StoredEditorState::encodeSegments(segments));
+    QList<double> writes;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer write;
+        write.start();
+        stored.save(state.videoIdentifierForState(), {state.style(), state.wordsPerSegment()},
+                    state.hiddenSegmentIndices(), segments);
+        writes << write.nsecsElapsed() / 1e6;
+    }
+    return median(writes);
 }
 
 // The editor as the application shows it: dark, right to left, in a 1280x800 window.
