@@ -98,7 +98,7 @@ Figures run(DatabaseService &database, const QString &clip, const QString &video
         QElapsedTimer sinceLast;
         sinceLast.start();
         VideoEditorPageState *state = editor.page->state();
-        wait([&] { return !state->isStyleSavePending(); }, 3000);
+        wait([&] { return !state->isSavePending(); }, 3000);
         const double saved = sinceLast.nsecsElapsed() / 1e6;
         wait([] { return false; }, 1000);
         figures.longestGapMs = gaps.stop();
@@ -109,14 +109,7 @@ Figures run(DatabaseService &database, const QString &clip, const QString &video
         figures.writes = g_writes;
         if (storedSize(database, key) == last)
             figures.storedAfterMs = saved;
-        QList<double> writes;
-        for (int i = 0; i < 5; ++i) {
-            QElapsedTimer write;
-            write.start();
-            state->saveEditorState();
-            writes << write.nsecsElapsed() / 1e6;
-        }
-        figures.writeMs = median(writes);
+        figures.writeMs = storeWriteMs(database, *state);
     }
     {
         // Closed in the middle of a drag: the last size reached must be stored.

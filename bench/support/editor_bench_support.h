@@ -14,6 +14,7 @@
 #include "data/repositories/video_repository_impl.h"
 #include "domain/models/video_editor_state_model.h"
 #include "host/plugins/register_plugins.h"
+#include "presentation/features/video_editor/state/stored_editor_state.h"
 #include "presentation/features/video_editor/video_editor_page.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
@@ -94,8 +95,10 @@ inline bool generateClip(const QString &path, int seconds)
     return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
 
-// count Persian captions of four words with their timed words, spread over the clip from 0 s.
-inline void storeCaptions(DatabaseService &database, const QString &key, int count, int clipSeconds)
+// count Persian captions of wordsPerCaption words (the last one the caption's number when there
+// are several) with their timed words, spread over the clip from 0 s.
+inline void storeCaptions(DatabaseService &database, const QString &key, int count, int clipSeconds,
+                          int wordsPerCaption = 4)
 {
     static const QStringList words = QString::fromUtf8("امروز هوا خیلی خوب است و ما به پارک رفتیم تا با دوستان قدم بزنیم")
                                          .split(QLatin1Char(' '));
@@ -103,16 +106,19 @@ inline void storeCaptions(DatabaseService &database, const QString &key, int cou
     const double span = double(clipSeconds) / count;
     for (int c = 0; c < count; ++c) {
         QStringList pieces;
-        for (int w = 0; w < 3; ++w)
-            pieces << words.at((c * 3 + w) % words.size());
-        pieces << QString::number(c + 1);
+        const int plainWords = wordsPerCaption > 1 ? wordsPerCaption - 1 : 1;
+        for (int w = 0; w < plainWords; ++w)
+            pieces << words.at((c * plainWords + w) % words.size());
+        if (wordsPerCaption > 1)
+            pieces << QString::number(c + 1);
         const double start = c * span;
         const double end = start + span * 0.95;
         list.push_back(CaptionSegment(pieces.join(QLatin1Char(' ')), start, end,
                                       TimedCaptionWord::spreadEvenly(pieces, start, end))
                            .toJson());
     }
-    VideoEditorStateModel record(key, 0xFFFFFFFF, 0x99000000, 60, QStringLiteral("Kalameh"), 0.7, 3,
+    VideoEditorStateModel record(key, 0xFFFFFFFF, 0x99000000, 60, QStringLiteral("Kalameh"), 0.7,
+                                 std::min(wordsPerCaption, 3),
                                  QStringLiteral("[]"), json::dumpString(list), std::nullopt, std::nullopt, 0xFFFFD60A);
     const auto existing = database.box<VideoEditorStateModel>()
                               .query(VideoEditorStateModel_::videoIdentifier.equals(key))
@@ -136,11 +142,11 @@ struct BenchWorkspace
     }
 
     // A copy of the clip with captions stored for it, as the editor finds a project.
-    QString project(const QString &fileName, int captions, int clipSeconds)
+    QString project(const QString &fileName, int captions, int clipSeconds, int wordsPerCaption = 4)
     {
         const QString video = dir.filePath(fileName);
         QFile::copy(clip, video);
-        storeCaptions(database, VideoEditorPageState::videoIdentifier(video), captions, clipSeconds);
+        storeCaptions(database, VideoEditorPageState::videoIdentifier(video), captions, clipSeconds, wordsPerCaption);
         return video;
     }
 };
@@ -155,6 +161,24 @@ inline VideoEditorServices servicesOver(DatabaseService &database, VideoEditorSe
     if (!services.videoRepository)
         services.videoRepository = std::make_shared<VideoRepositoryImpl>(HttpClient::instance(), services.projects);
     return services;
+}
+
+// One store write of the editor's whole state as it stands, its caption list already encoded
+// (as the editor's own saves find it): the median of five, in milliseconds.
+inline double storeWriteMs(DatabaseService &database, const VideoEditorPageState &state)
+{
+    StoredEditorState stored(std::make_shared<ProjectRepositoryImpl>(database));
+    const QList<CaptionSegment> &segments = state.captionSegments();
+    stored.rememberEncoded(segments, StoredEditorState::encodeSegments(segments));
+    QList<double> writes;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer write;
+        write.start();
+        stored.save(state.videoIdentifierForState(), {state.style(), state.wordsPerSegment()},
+                    state.hiddenSegmentIndices(), segments);
+        writes << write.nsecsElapsed() / 1e6;
+    }
+    return median(writes);
 }
 
 // The editor as the application shows it: dark, right to left, in a 1280x800 window.

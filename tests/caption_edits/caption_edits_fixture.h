@@ -1,9 +1,7 @@
 #pragma once
 
+#include "support/held_workers.h"
 #include "video_editor/editor_fixture.h"
-
-#include <QSemaphore>
-#include <QThreadPool>
 
 #include <mutex>
 #include <thread>
@@ -12,25 +10,6 @@ namespace quillet::test {
 
 // The project's key at the service.
 inline constexpr char kKey[] = "trk-edits";
-
-// Keeps every worker of the shared pool busy while it lives, so that work handed to the pool
-// (the stored caption list's decoding) ends only after what the test does meanwhile.
-class HeldWorkers
-{
-public:
-    HeldWorkers() : m_count(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        for (int i = 0; i < m_count; ++i)
-            QThreadPool::globalInstance()->start([release = m_release] { release->acquire(); });
-    }
-    ~HeldWorkers() { m_release->release(m_count); }
-    HeldWorkers(const HeldWorkers &) = delete;
-    HeldWorkers &operator=(const HeldWorkers &) = delete;
-
-private:
-    int m_count;
-    std::shared_ptr<QSemaphore> m_release = std::make_shared<QSemaphore>();
-};
 
 // A project's captions at a service that keeps what the editor sends it (when it is reachable),
 // an editor opened on it as the screen opens one, and the captions as words.

@@ -49,9 +49,9 @@ protected:
         services.stylePresetService = std::make_shared<StylePresetService>(m_client);
         services.playerSettings.audioOutput = QStringLiteral("null");
         services.startWork = false;
-        // Style changes stored at once, so that a step can read the store right after one;
-        // the delayed store has a test of its own.
-        services.styleSaveDelay = std::chrono::milliseconds(0);
+        // Changes stored at once, so that a step can read the store right after one; the
+        // delayed store has tests of its own.
+        services.saveDelay = std::chrono::milliseconds(0);
         return services;
     }
 

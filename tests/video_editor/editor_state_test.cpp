@@ -140,7 +140,7 @@ TEST_F(EditorStateTest, LoadingClampsAndRemapsStoredValues)
 TEST_F(EditorStateTest, StyleStepsShowAtOnceAndAreStoredOnceAfterTheDelayAndOnClose)
 {
     VideoEditorServices s = services();
-    s.styleSaveDelay = std::chrono::milliseconds(40);
+    s.saveDelay = std::chrono::milliseconds(40);
     const QString saved = QStringLiteral("[VideoEditor._saveEditorState] Saved editor state for video: k\n");
     auto state = std::make_unique<VideoEditorPageState>(keyed(QStringLiteral("k")), s);
     int shown = 0;

@@ -38,6 +38,14 @@ void logLine(const QString &text)
     Log::line(text);
 }
 
+void logSaved(const QString &key, const Result<void> &saved)
+{
+    if (saved.isError())
+        logLine(QStringLiteral("[VideoEditor._saveEditorState] Error saving editor state: ") + saved.failure().message());
+    else
+        logLine(QStringLiteral("[VideoEditor._saveEditorState] Saved editor state for video: ") + key);
+}
+
 VideoEditorServices withDefaultProjects(VideoEditorServices services)
 {
     if (!services.projects)
@@ -54,6 +62,7 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
     , m_playback({m_services.playerSettings, m_services.positionPollInterval, m_services.displayInterval,
                   m_services.autoScrollInterval})
     , m_stored(m_services.projects)
+    , m_saver(m_stored, m_services.saveDelay, logSaved)
 {
     m_captionRepository = m_services.captionRepository
         ? m_services.captionRepository
@@ -68,9 +77,6 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
     connect(&m_playback, &EditorPlayback::playingChanged, this, &VideoEditorPageState::playingChanged);
     connect(&m_playback, &EditorPlayback::durationChanged, this, &VideoEditorPageState::durationChanged);
     connect(&m_playback, &EditorPlayback::followDue, this, &VideoEditorPageState::scrollToActiveSegment);
-    m_styleSaveTimer.setSingleShot(true);
-    m_styleSaveTimer.setInterval(m_services.styleSaveDelay);
-    connect(&m_styleSaveTimer, &QTimer::timeout, this, &VideoEditorPageState::saveEditorState);
 
     if (m_services.startWork)
         start();
@@ -118,16 +124,10 @@ void VideoEditorPageState::saveEditorState()
         m_saveWaitsForStoredList = true;
         return;
     }
-    m_styleSaveTimer.stop(); // this save holds the latest style
-    const QString key = videoIdentifierForState();
     // The stored captions are always the original's, with its hidden captions, whichever version
     // shows: a reopened editor never mistakes a translation for edits of the original.
-    const Result<void> saved = m_stored.save(key, {m_style, m_document.wordsPerSegment()},
-                                             m_document.originalHidden().order(), m_document.originalSegments());
-    if (saved.isError())
-        logLine(QStringLiteral("[VideoEditor._saveEditorState] Error saving editor state: ") + saved.failure().message());
-    else
-        logLine(QStringLiteral("[VideoEditor._saveEditorState] Saved editor state for video: ") + key);
+    m_saver.save({videoIdentifierForState(), {m_style, m_document.wordsPerSegment()}, m_document.originalHidden().order(),
+                  m_document.originalSegments()});
 }
 
 void VideoEditorPageState::restoreHidden(const QString &text, const QString &errorPrefix)
@@ -269,23 +269,14 @@ void VideoEditorPageState::onStylingChanged(QRgb textColor, QRgb backgroundColor
     m_style.fontFamily = fontFamily;
     clearActiveMemo();
     emit styleChanged();
-    scheduleStyleSave();
+    saveEditorState();
 }
 
 void VideoEditorPageState::onVerticalPositionChanged(double verticalPosition)
 {
     m_style.verticalPosition = verticalPosition;
     emit styleChanged();
-    scheduleStyleSave();
-}
-
-void VideoEditorPageState::scheduleStyleSave()
-{
-    // Not restarted by later changes: a long drag is still stored every delay.
-    if (m_services.styleSaveDelay.count() <= 0)
-        saveEditorState();
-    else if (!m_styleSaveTimer.isActive())
-        m_styleSaveTimer.start();
+    saveEditorState();
 }
 
 void VideoEditorPageState::addCustomFont(const CustomCaptionFont &font)
@@ -678,13 +669,12 @@ void VideoEditorPageState::setRendering(bool rendering)
 
 void VideoEditorPageState::dispose()
 {
-    if (m_disposed)
-        return;
     // A stored list still decoding is taken now, so that the choices waiting for it are stored.
     takeStoredListNow();
-    // A style change still waiting is stored before anything is released.
-    if (m_styleSaveTimer.isActive())
-        saveEditorState();
+    // A change still waiting is stored before anything is released (or made after it was).
+    m_saver.flush();
+    if (m_disposed)
+        return;
     m_disposed = true;
     m_playback.dispose();
     // Only a render still running is the editor's own FFmpeg work; a finished one leaves other

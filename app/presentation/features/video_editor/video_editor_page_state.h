@@ -13,6 +13,7 @@
 #include "presentation/features/video_editor/state/caption_document.h"
 #include "presentation/features/video_editor/state/caption_send_queue.h"
 #include "presentation/features/video_editor/state/editor_playback.h"
+#include "presentation/features/video_editor/state/editor_state_saver.h"
 #include "presentation/features/video_editor/state/stored_editor_state.h"
 
 #include <QCoroTask>
@@ -21,7 +22,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -56,9 +56,9 @@ struct VideoEditorServices
     std::chrono::milliseconds positionPollInterval{8};
     std::chrono::milliseconds displayInterval{33};
     std::chrono::milliseconds autoScrollInterval{500};
-    // Style changes are stored at most this long after they were made (zero: at once), so a
-    // dragged slider writes a few times, not once per step.
-    std::chrono::milliseconds styleSaveDelay{250};
+    // Changes are stored at most this long after they were made (zero: at once), so a dragged
+    // slider or a run of edits writes a few times, not once per step.
+    std::chrono::milliseconds saveDelay{250};
     // False: nothing starts on its own (no player, fetch or presets); tests call the steps.
     bool startWork = true;
 };
@@ -67,14 +67,14 @@ struct VideoEditorServices
 //
 // The editor screen (VideoEditorPage) and every piece plugged into it read and change the
 // editor only through this object; none keeps a copy of its own beyond the value it edits.
-// Every change ends with saveEditorState(), which writes the project's VideoEditorStateModel.
+// Every change ends with saveEditorState(), which stores the project's VideoEditorStateModel
+// within services.saveDelay, and at once when the editor closes.
 //
 // How the pieces plugged into the editor use it:
 // - Style (the side inspector and its sheets): read style() (text, background and active-word
 //   colours as ARGB, size on the 1080 x 1920 canvas, family, vertical position 0..1) and
 //   customFonts(); report changes with onStylingChanged(...) and onVerticalPositionChanged(v);
-//   a loaded font file is announced with addCustomFont(font). Each call repaints at once; the
-//   two style calls are stored within services.styleSaveDelay (and when the editor closes);
+//   a loaded font file is announced with addCustomFont(font). Each call repaints at once;
 //   listen to styleChanged() to refresh the shown values.
 // - Words per segment: read wordsPerSegment() and captionSegments(); report a choice with
 //   updateWordsPerSegment(n) (n of 0 or less is ignored). Listen to wordsPerSegmentChanged().
@@ -125,7 +125,7 @@ public:
     QString videoIdentifierForState() const;
     static QString videoIdentifier(const QString &text); // MD5 hex of the UTF-8 bytes
     void saveEditorState();
-    bool isStyleSavePending() const { return m_styleSaveTimer.isActive(); }
+    bool isSavePending() const { return m_saver.isPending(); }
     // With decodeSegmentsOffThread the stored caption list is decoded on a worker and taken when
     // ready; everything else is restored at once. The service's captions wait for the stored
     // list, so that the user's document is always laid over them, whichever arrives first.
@@ -257,7 +257,6 @@ private:
     // Lays the service's answer over the user's document; false when nothing is to be saved.
     bool applyFetched(const CaptionRequestData &data, bool takeTranslation);
     QCoro::Task<> updateStoredVideoPath(QString path);
-    void scheduleStyleSave();
 
     VideoEditorInputs m_inputs;
     VideoEditorServices m_services;
@@ -272,6 +271,7 @@ private:
     // captions
     CaptionDocument m_document;
     StoredEditorState m_stored;
+    EditorStateSaver m_saver;
     StoredList m_storedList = StoredList::NotRead;
     QString m_decodingJson; // the stored list being decoded, with its grouping
     int m_decodingWordsPerSegment = 0;
@@ -287,7 +287,6 @@ private:
     QList<CustomCaptionFont> m_customFonts;
     QList<StylePreset> m_stylePresets;
     bool m_isLoadingStylePresets = false;
-    QTimer m_styleSaveTimer;
 
     ActiveCaptionLookup m_activeCaption;
 

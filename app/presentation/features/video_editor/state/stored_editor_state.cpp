@@ -147,15 +147,18 @@ QCoro::Task<StoredEditorState::DecodedSegments> StoredEditorState::decodeSegment
     co_return co_await std::move(decoding);
 }
 
-QString StoredEditorState::encoded(const QList<CaptionSegment> &segments)
+QString StoredEditorState::encodeSegments(const QList<CaptionSegment> &segments)
 {
-    if (segments.constData() != m_encodedSegments.constData() || segments.size() != m_encodedSegments.size()) {
-        Json list = Json::array();
-        for (const CaptionSegment &segment : segments)
-            list.push_back(segment.toJson());
-        m_encodedSegmentsJson = json::dumpString(list);
-        m_encodedSegments = segments;
-    }
+    Json list = Json::array();
+    for (const CaptionSegment &segment : segments)
+        list.push_back(segment.toJson());
+    return json::dumpString(list);
+}
+
+std::optional<QString> StoredEditorState::knownEncoding(const QList<CaptionSegment> &segments) const
+{
+    if (segments.constData() != m_encodedSegments.constData() || segments.size() != m_encodedSegments.size())
+        return std::nullopt;
     return m_encodedSegmentsJson;
 }
 
@@ -173,9 +176,17 @@ Result<std::optional<VideoEditorStateModel>> StoredEditorState::find(const QStri
 Result<void> StoredEditorState::save(const QString &key, const Values &values, const QList<int> &hiddenOrder,
                                      const QList<CaptionSegment> &segments)
 {
+    std::optional<QString> known = knownEncoding(segments);
+    return save(key, values, hiddenOrder, segments, known ? std::move(*known) : encodeSegments(segments));
+}
+
+Result<void> StoredEditorState::save(const QString &key, const Values &values, const QList<int> &hiddenOrder,
+                                     const QList<CaptionSegment> &segments, QString segmentsJson)
+{
+    rememberEncoded(segments, segmentsJson);
     const bool noneInHand = segments.isEmpty();
     return m_projects->saveEditorState(
-        toRecord(key, values, encodeHidden(hiddenOrder), encoded(segments)),
+        toRecord(key, values, encodeHidden(hiddenOrder), std::move(segmentsJson)),
         [noneInHand](const VideoEditorStateModel &stored, VideoEditorStateModel &saved) {
             saved.captionSegmentsJson = captionsToStore(saved.captionSegmentsJson, noneInHand, stored.captionSegmentsJson);
         });

@@ -62,17 +62,22 @@ public:
     static void decodeHidden(const QString &text, HiddenCaptions &hidden);
     static QString encodeHidden(const QList<int> &order);
     static QList<CaptionSegment> decodeSegments(const QString &text); // throws JsonFormatError
+    static QString encodeSegments(const QList<CaptionSegment> &segments);
     // Thousands of captions take long enough to decode to stall the opening screen.
     static QCoro::Task<DecodedSegments> decodeSegmentsOffThread(QString text);
 
     Result<std::optional<VideoEditorStateModel>> find(const QString &key) const;
     Result<void> save(const QString &key, const Values &values, const QList<int> &hiddenOrder,
                       const QList<CaptionSegment> &segments);
+    // With the list already encoded as segmentsJson (elsewhere: the text is remembered here).
+    Result<void> save(const QString &key, const Values &values, const QList<int> &hiddenOrder,
+                      const QList<CaptionSegment> &segments, QString segmentsJson);
     // The list restored from text: a save of the same list reuses the text.
     void rememberEncoded(const QList<CaptionSegment> &segments, const QString &text);
+    // The text of the list last encoded or restored when segments is that list; none otherwise.
+    std::optional<QString> knownEncoding(const QList<CaptionSegment> &segments) const;
 
 private:
-    QString encoded(const QList<CaptionSegment> &segments);
 
     std::shared_ptr<ProjectRepository> m_projects;
     // The stored caption list as last encoded: a copy shares the list's data, so any change to
