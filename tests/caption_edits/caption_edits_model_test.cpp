@@ -9,6 +9,7 @@
 //
 // QUILLET_MODEL_SEED=n replays seed n alone and prints its steps.
 #include "caption_edits_fixture.h"
+#include "seeded_random.h"
 
 #include <QtGlobal>
 
@@ -17,25 +18,6 @@
 
 namespace quillet::test {
 namespace {
-
-class Rng
-{
-public:
-    explicit Rng(std::uint64_t seed) : m_state(seed) {}
-
-    std::uint64_t next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return int(next() % std::uint64_t(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-
-private:
-    std::uint64_t m_state;
-};
 
 // A word as the user should see it.
 struct SeenWord
@@ -107,7 +89,7 @@ protected:
     // One run: a fresh project, steps chosen by the seed, the model checked after each.
     void run(std::uint64_t seed, int steps)
     {
-        m_rng = std::make_unique<Rng>(seed);
+        m_rng = std::make_unique<SeededRandom>(seed);
         m_steps.clear();
         m_model = Model();
         m_typed = 0;
@@ -167,7 +149,7 @@ protected:
     QString steps() const { return m_steps.join(QStringLiteral("; ")); }
 
 private:
-    Rng &rng() { return *m_rng; }
+    SeededRandom &rng() { return *m_rng; }
 
     Json translatedSentences(double until)
     {
@@ -471,7 +453,7 @@ private:
         EXPECT_EQ(records.front().fontSize, m_model.fontSize) << after;
     }
 
-    std::unique_ptr<Rng> m_rng;
+    std::unique_ptr<SeededRandom> m_rng;
     Model m_model;
     QStringList m_steps;
     int m_typed = 0;

@@ -1,4 +1,5 @@
 #include "caption_edits_fixture.h"
+#include "seeded_random.h"
 
 #include <cstdint>
 #include <limits>
@@ -6,29 +7,9 @@
 namespace quillet::test {
 namespace {
 
-// A small generator of its own, so that a seed replays the same run with any standard library.
-class Rng
-{
-public:
-    explicit Rng(std::uint64_t seed) : m_state(seed) {}
-
-    std::uint64_t next()
-    {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return int(next() % std::uint64_t(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-
-private:
-    std::uint64_t m_state;
-};
-
 // A service's word list: some words of no length, some sharing their start with the word
 // before, now and then a pause long enough to end a caption.
-QList<TimedCaptionWord> serviceWords(Rng &rng, const char *prefix)
+QList<TimedCaptionWord> serviceWords(SeededRandom &rng, const char *prefix)
 {
     QList<TimedCaptionWord> words;
     double t = 0.0;
@@ -61,7 +42,7 @@ protected:
     // checked after each. Returns what it did, for the failure message.
     QStringList run(std::uint64_t seed)
     {
-        Rng rng(seed);
+        SeededRandom rng(seed);
         QStringList steps;
         forgetStoredState();
         const QList<TimedCaptionWord> words = serviceWords(rng, "w");
@@ -104,7 +85,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<VideoEditorPageState> reopenInAnyOrder(Rng &rng, QStringList &steps)
+    std::unique_ptr<VideoEditorPageState> reopenInAnyOrder(SeededRandom &rng, QStringList &steps)
     {
         if (rng.chance(50)) {
             steps << QStringLiteral("open: stored list, then fetch");
@@ -114,14 +95,14 @@ private:
         return reopenFetchingFirst();
     }
 
-    std::unique_ptr<VideoEditorPageState> reopenAfterClosing(std::unique_ptr<VideoEditorPageState> &editor, Rng &rng,
+    std::unique_ptr<VideoEditorPageState> reopenAfterClosing(std::unique_ptr<VideoEditorPageState> &editor, SeededRandom &rng,
                                                              QStringList &steps)
     {
         close(editor);
         return reopenInAnyOrder(rng, steps);
     }
 
-    void edit(VideoEditorPageState &editor, Rng &rng, QStringList &steps)
+    void edit(VideoEditorPageState &editor, SeededRandom &rng, QStringList &steps)
     {
         const QList<CaptionSegment> &captions = editor.captionSegments();
         if (captions.isEmpty())
@@ -147,7 +128,7 @@ private:
         editor.updateCaptionSegment(index, typed.join(QLatin1Char(' ')));
     }
 
-    void pick(VideoEditorPageState &editor, Rng &rng, QStringList &steps)
+    void pick(VideoEditorPageState &editor, SeededRandom &rng, QStringList &steps)
     {
         const int perSegment = 1 + rng.below(4);
         steps << QStringLiteral("pick %1").arg(perSegment);
@@ -165,7 +146,7 @@ private:
         }
     }
 
-    void translate(VideoEditorPageState &editor, Rng &rng, QStringList &steps)
+    void translate(VideoEditorPageState &editor, SeededRandom &rng, QStringList &steps)
     {
         steps << QStringLiteral("translate");
         TranslateSrtData data;
@@ -175,7 +156,7 @@ private:
         editor.applyTranslationResult(data, QStringLiteral("fr"));
     }
 
-    void hide(VideoEditorPageState &editor, Rng &rng, QStringList &steps)
+    void hide(VideoEditorPageState &editor, SeededRandom &rng, QStringList &steps)
     {
         const int index = rng.below(int(editor.captionSegments().size()) + 1);
         steps << QStringLiteral("hide or show %1").arg(index);
@@ -213,7 +194,7 @@ TEST_F(CaptionEditsRandomTest, EditsPicksTranslationsAndReopeningsKeepEveryWordO
 // A saved caption list as a damaged or foreign record may hold it: service words with their own
 // or other times, typed words, captions without words or with words that disagree with their
 // text, times that are no numbers.
-Json anySavedList(Rng &rng, const QList<TimedCaptionWord> &service)
+Json anySavedList(SeededRandom &rng, const QList<TimedCaptionWord> &service)
 {
     const double odd[] = {0.0, -1.0, 1e308, std::numeric_limits<double>::quiet_NaN(),
                           std::numeric_limits<double>::infinity()};
@@ -240,7 +221,7 @@ Json anySavedList(Rng &rng, const QList<TimedCaptionWord> &service)
 TEST_F(CaptionEditsRandomTest, WhateverASavedListHoldsEverySavedWordIsShownInOrder)
 {
     for (std::uint64_t seed = 1; seed <= 40 && !HasFailure(); ++seed) {
-        Rng rng(seed);
+        SeededRandom rng(seed);
         const QList<TimedCaptionWord> words = serviceWords(rng, "w");
         setProject(Json{{"generatedCaption", wordList(words)}});
         forgetStoredState();

@@ -81,7 +81,9 @@ struct VideoEditorServices
 // - Caption text: the screen's edit buttons call the opener installed on the page
 //   (VideoEditorPage::setCaptionEditOpener); the sheet reads captionSegments()[index] and
 //   confirms with updateCaptionSegment(index, text), which saves and sends the edit to the
-//   service. Hiding is toggleSegmentVisibility(index); read hiddenSegmentIndices().
+//   service. Hiding is toggleSegmentVisibility(index); read hiddenSegmentIndices(). Each
+//   version (original, translation) has its own hidden captions; a pick never changes which
+//   words are hidden.
 // - Translation: read showingOriginal(), translatedCaptions(), translatedLanguage(),
 //   translatedLanguageCode(), isTranslating(), originalSegments() and effectiveTrackingKey().
 //   A request runs with setTranslating(true/false) around CaptionRepository::translateSrt
