@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <memory>
 
 namespace quillet::test {
@@ -81,6 +83,7 @@ TEST(BoundedReplyTest, AnswersAreFramedRightAndBrokenOnesEndWithQtsError)
         QNetworkReply::NetworkError error;
         int status;
         QByteArray body; // checked for answers that come whole
+        HostileServer::Ending ending = HostileServer::Ending::Close;
     } cases[]{
         {"chunked, with extensions and trailers", chunked + chunks + "0\r\nExpires: never\r\n\r\n",
          QNetworkReply::NoError, 200, "Wikipedia in\r\n\r\nchunks."},
@@ -110,11 +113,16 @@ TEST(BoundedReplyTest, AnswersAreFramedRightAndBrokenOnesEndWithQtsError)
          QNetworkReply::RemoteHostClosedError, 200, {}},
         {"closed inside a chunk", chunked + "4\r\nWi", QNetworkReply::RemoteHostClosedError, 200, {}},
         {"closed before the last chunk", chunked + chunks, QNetworkReply::RemoteHostClosedError, 200, {}},
+        // Only a close the server meant ends a body read until the close.
+        {"a body until the close, cut by a reset", ok + "\r\n" + std::string(1000, 'v'),
+         QNetworkReply::RemoteHostClosedError, 200, {}, HostileServer::Ending::Reset},
+        {"a body of announced length, then a reset", ok + "Content-Length: 5\r\n\r\nhello", QNetworkReply::NoError,
+         200, "hello", HostileServer::Ending::Reset},
     };
     for (const auto &c : cases) {
         for (const qint64 bufferBytes : {qint64(1), qint64(3), AnswerReader::kReadAheadBytes}) {
             SCOPED_TRACE(std::string(c.name) + ", read buffer " + std::to_string(bufferBytes));
-            HostileServer server(std::vector<std::string>{c.answer});
+            HostileServer server(std::vector<std::string>{c.answer}, c.ending);
             ASSERT_TRUE(server.start());
             const Outcome outcome = exchange(server, bufferBytes);
             EXPECT_EQ(outcome.error, c.error);
@@ -254,6 +262,54 @@ TEST(BoundedReplyTest, TlsIsVerifiedAndItsErrorsNeverIgnored)
     const Outcome outcome = exchange(manager, trusted, 64 << 10);
     EXPECT_EQ(outcome.error, QNetworkReply::NoError);
     EXPECT_EQ(outcome.body, "secure");
+}
+
+QSslConfiguration loopbackServing()
+{
+    QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+    serving.setLocalCertificate(QSslCertificate(kLoopbackCertificate));
+    serving.setPrivateKey(QSslKey(kLoopbackKey, QSsl::Ec));
+    return serving;
+}
+
+QSslConfiguration trustingLoopback()
+{
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.addCaCertificate(QSslCertificate(kLoopbackCertificate));
+    return trusting;
+}
+
+// Over TLS a body read until the close is whole only when the server's closing alert came
+// before the close; a cut that only closes the connection beneath is no end.
+TEST(BoundedReplyTest, OverTlsABodyUntilTheCloseEndsOnlyWithTheClosingAlert)
+{
+    for (const bool alert : {true, false}) {
+        SCOPED_TRACE(alert ? "with the closing alert" : "closed beneath TLS");
+        QSslServer server;
+        server.setSslConfiguration(loopbackServing());
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&server, alert] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            QObject::connect(socket, &QIODevice::readyRead, socket, [socket, alert] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\n\r\nsecure");
+                socket->flush();
+                if (alert)
+                    socket->disconnectFromHost();
+                else
+                    ::shutdown(int(socket->socketDescriptor()), SHUT_RDWR);
+            });
+        });
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort())));
+        request.setSslConfiguration(trustingLoopback());
+        BoundedNetworkAccessManager manager;
+        const Outcome outcome = exchange(manager, request, 64 << 10);
+        EXPECT_EQ(outcome.error, alert ? QNetworkReply::NoError : QNetworkReply::RemoteHostClosedError);
+        if (alert) {
+            EXPECT_EQ(outcome.body, "secure");
+        }
+    }
 }
 
 // An upload goes out only as fast as the other end takes it. To a server that takes nothing,

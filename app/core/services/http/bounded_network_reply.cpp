@@ -1,10 +1,10 @@
 #include "core/services/http/bounded_network_reply.h"
 
 #include "core/services/http/answer_cache_writer.h"
+#include "core/services/http/http_connection.h"
 #include "core/services/http/http_request_sender.h"
 
 #include <QSslSocket>
-#include <QTcpSocket>
 
 #include <algorithm>
 #include <cstring>
@@ -13,22 +13,14 @@ namespace quillet {
 
 namespace {
 
-const QString kHttps = QStringLiteral("https");
-
 bool isSecure(const QUrl &url)
 {
-    return url.scheme().compare(kHttps, Qt::CaseInsensitive) == 0;
-}
-
-int portOf(const QUrl &url)
-{
-    return url.port(isSecure(url) ? 443 : 80);
+    return HttpConnection::isSecure(url);
 }
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+    return HttpConnection::sameOrigin(a, b);
 }
 
 bool isRedirect(int status)
@@ -177,40 +169,27 @@ void BoundedNetworkReply::startExchange()
 {
     if (isFinished())
         return;
-    const QUrl url = m_current.url();
     m_parser = std::make_unique<HttpAnswerParser>(m_method == "HEAD");
-    if (isSecure(url)) {
-        auto *socket = new QSslSocket(this);
-        // Certificate errors are never ignored: they end the handshake, and the reply with it.
-        QSslConfiguration configuration = m_current.sslConfiguration();
-        configuration.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
-        socket->setSslConfiguration(configuration);
-        connect(socket, &QSslSocket::encrypted, this, [this] {
-            const QPointer<BoundedNetworkReply> alive(this);
+    m_connection = new HttpConnection(m_current.url(), m_current.sslConfiguration(), this);
+    QAbstractSocket *socket = m_connection->socket();
+    connect(m_connection, &HttpConnection::ready, this, [this] {
+        const QPointer<BoundedNetworkReply> alive(this);
+        if (m_connection->isSecure())
             emit encrypted();
-            if (alive && !isFinished())
-                sendRequest();
-        });
-        m_socket = socket;
-    } else {
-        m_socket = new QTcpSocket(this);
-        connect(m_socket, &QAbstractSocket::connected, this, &BoundedNetworkReply::sendRequest);
-    }
+        if (alive && !isFinished())
+            sendRequest();
+    });
     // When this is full the socket stops reading, and the kernel's window closes on the sender.
-    m_socket->setReadBufferSize(kSocketBufferBytes);
-    connect(m_socket, &QIODevice::readyRead, this, &BoundedNetworkReply::pull);
-    connect(m_socket, &QAbstractSocket::disconnected, this, &BoundedNetworkReply::queuePull);
-    connect(m_socket, &QAbstractSocket::errorOccurred, this, &BoundedNetworkReply::onSocketError);
+    socket->setReadBufferSize(kSocketBufferBytes);
+    connect(socket, &QIODevice::readyRead, this, &BoundedNetworkReply::pull);
+    connect(socket, &QAbstractSocket::disconnected, this, &BoundedNetworkReply::queuePull);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &BoundedNetworkReply::onSocketError);
 
     const QPointer<BoundedNetworkReply> alive(this);
     emit socketStartedConnecting();
     if (!alive || isFinished())
         return;
-    const QString host = url.host(QUrl::FullyEncoded);
-    if (auto *secure = qobject_cast<QSslSocket *>(m_socket))
-        secure->connectToHostEncrypted(host, quint16(portOf(url)));
-    else
-        m_socket->connectToHost(host, quint16(portOf(url)));
+    m_connection->open();
 }
 
 void BoundedNetworkReply::sendRequest()
@@ -227,7 +206,7 @@ void BoundedNetworkReply::sendRequest()
         fail(ProtocolInvalidOperationError, QStringLiteral("A request header holds a line break"));
         return;
     }
-    m_sender = new HttpRequestSender(m_socket, head, m_outgoing, length, m_socket);
+    m_sender = new HttpRequestSender(socket(), head, m_outgoing, length, m_connection);
     connect(m_sender, &HttpRequestSender::bodyProgress, this, &QNetworkReply::uploadProgress);
     connect(m_sender, &HttpRequestSender::sent, this, &QNetworkReply::requestSent);
     connect(m_sender, &HttpRequestSender::bodyEndedEarly, this, [this] {
@@ -266,9 +245,14 @@ QByteArray BoundedNetworkReply::requestHead(qint64 bodyLength) const
     return head + "\r\n";
 }
 
+QAbstractSocket *BoundedNetworkReply::socket() const
+{
+    return m_connection->socket();
+}
+
 void BoundedNetworkReply::queuePull()
 {
-    if (!m_socket || m_pullQueued)
+    if (!m_connection || m_pullQueued)
         return;
     m_pullQueued = true;
     QMetaObject::invokeMethod(this, &BoundedNetworkReply::pull, Qt::QueuedConnection);
@@ -283,7 +267,7 @@ void BoundedNetworkReply::pull()
     m_pullQueued = false;
     const QPointer<BoundedNetworkReply> alive(this);
     for (;;) {
-        if (!m_socket || isFinished())
+        if (!m_connection || isFinished())
             return;
         const qint64 before = m_parser->bodyBytes();
         if (!fill())
@@ -297,7 +281,7 @@ void BoundedNetworkReply::pull()
             if (!alive || isFinished())
                 return;
         }
-        if (ended() || fresh == 0 || m_socket->bytesAvailable() == 0)
+        if (ended() || fresh == 0 || socket()->bytesAvailable() == 0)
             return;
     }
 }
@@ -313,7 +297,7 @@ bool BoundedNetworkReply::fill()
         const qint64 room = readBufferSize() > 0 ? readBufferSize() - m_body.size() : qint64(sizeof piece);
         if (room <= 0)
             break;
-        const qint64 read = m_socket->read(piece, std::min<qint64>(room, sizeof piece));
+        const qint64 read = socket()->read(piece, std::min<qint64>(room, sizeof piece));
         if (read <= 0)
             break;
         const bool inHead = !m_parser->headComplete();
@@ -342,9 +326,10 @@ bool BoundedNetworkReply::ended()
         complete();
         return true;
     }
-    if (m_socket->state() != QAbstractSocket::UnconnectedState || m_socket->bytesAvailable() > 0)
+    if (socket()->state() != QAbstractSocket::UnconnectedState || socket()->bytesAvailable() > 0)
         return false;
-    if (m_parser->closed() == State::Complete)
+    // A body read until the close is whole only when the peer closed as it meant to.
+    if (m_connection->closedCleanly() && m_parser->closed() == State::Complete)
         complete();
     else
         fail(RemoteHostClosedError, QStringLiteral("Connection closed before the answer was complete"));
@@ -396,7 +381,7 @@ QNetworkReply::NetworkError BoundedNetworkReply::redirectRefusal(const QUrl &tar
 {
     const QUrl from = m_current.url();
     const QString scheme = target.scheme().toLower();
-    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != kHttps))
+    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return ProtocolUnknownError;
     if (m_redirects >= std::min(kMaxRedirects, request().maximumRedirectsAllowed()))
         return TooManyRedirectsError;
@@ -443,7 +428,7 @@ void BoundedNetworkReply::onSocketError(QAbstractSocket::SocketError socketError
         queuePull();
         return;
     }
-    fail(errorForSocket(socketError), m_socket ? m_socket->errorString() : QString());
+    fail(errorForSocket(socketError), m_connection ? socket()->errorString() : QString());
 }
 
 void BoundedNetworkReply::complete()
@@ -488,12 +473,13 @@ void BoundedNetworkReply::dropSocket()
         m_sender->stop();
         m_sender = nullptr; // a child of the socket
     }
-    if (!m_socket)
+    if (!m_connection)
         return;
-    m_socket->disconnect(this);
-    m_socket->abort();
-    m_socket->deleteLater(); // it may be inside one of its own signals
-    m_socket = nullptr;
+    m_connection->disconnect(this);
+    socket()->disconnect(this);
+    m_connection->abort();
+    m_connection->deleteLater(); // it may be inside one of its socket's signals
+    m_connection = nullptr;
 }
 
 } // namespace quillet

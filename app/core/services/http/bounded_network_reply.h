@@ -13,6 +13,7 @@
 namespace quillet {
 
 class AnswerCacheWriter;
+class HttpConnection;
 class HttpRequestSender;
 
 // One HTTP/1.1 exchange over a socket of its own, on the thread that made it, read no further
@@ -50,6 +51,7 @@ protected:
 
 private:
     void startExchange();
+    QAbstractSocket *socket() const;
     void sendRequest();
     void pull();
     bool fill();
@@ -70,7 +72,7 @@ private:
     qint64 m_outgoingStart = 0;
     QNetworkRequest::RedirectPolicy m_policy;
     int m_redirects = 0;
-    QAbstractSocket *m_socket = nullptr;
+    HttpConnection *m_connection = nullptr;
     HttpRequestSender *m_sender = nullptr;
     std::unique_ptr<HttpAnswerParser> m_parser;
     QByteArray m_body; // the answer's body the reader has yet to read, from m_bodyRead on
