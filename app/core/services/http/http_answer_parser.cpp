@@ -120,13 +120,16 @@ void HttpAnswerParser::readHead(QByteArrayView &input)
     }
 }
 
-// "HTTP/1.1 200 OK": the version, three digits, and a reason phrase that may be missing.
+// "HTTP/1.1 200 OK": the version, a status of three digits from 100 to 599, and a reason phrase
+// that may be missing.
 bool HttpAnswerParser::readStatusLine(const QByteArray &line)
 {
     if (line.size() < 12 || !line.startsWith("HTTP/1.") || !isDigits(line.mid(7, 1)) || line.at(8) != ' '
         || !isDigits(line.mid(9, 3)) || (line.size() > 12 && line.at(12) != ' '))
         return false;
     m_status = line.mid(9, 3).toInt();
+    if (m_status < 100 || m_status > 599) // no answer of HTTP has another
+        return false;
     m_reason = line.mid(13);
     m_statusRead = true;
     return true;
