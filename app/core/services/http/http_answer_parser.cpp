@@ -108,6 +108,12 @@ void HttpAnswerParser::readHead(QByteArrayView &input)
         }
         if (!whole)
             return;
+        // A line ends only at its CR LF (or a bare LF): a CR left inside would let a value end a
+        // line of its own wherever it is written out, a log among them.
+        if (line.contains('\r')) {
+            fail(Failure::Malformed);
+            return;
+        }
         if (!m_statusRead) {
             // Blank lines before an answer are tolerated, as older servers send them.
             if (!line.isEmpty() && !readStatusLine(line))
