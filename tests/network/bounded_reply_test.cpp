@@ -178,6 +178,43 @@ TEST(BoundedReplyTest, RedirectsWithinTheOriginAreFollowedAsQtFollowsThem)
     EXPECT_EQ(loop.requests().size(), std::size_t(BoundedNetworkReply::kMaxRedirects + 1));
 }
 
+// Whoever built a request, one that would send a second request or a field of its own making
+// never goes out: a method or a field value breaking its line, a field name that is no token.
+TEST(BoundedReplyTest, AMalformedRequestIsRefusedBeforeAnythingIsSent)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray method;
+        QByteArray field;
+        QByteArray value;
+    } cases[]{
+        {"a method with CR LF and no header", "GET / HTTP/1.1\r\nHost: x\r\n\r\nDELETE", {}, {}},
+        {"a method with a space", "GET /other", {}, {}},
+        {"a value with CR LF", "GET", "X-Note", "a\r\nX-Injected: b"},
+        {"a space before the colon", "GET", "X-Note ", "a"},
+        {"a colon inside the name", "GET", "X-Injected: b\r\nX-Note", "a"},
+        {"a colon ending the name", "GET", "X-Injected:", "b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HostileServer server(std::vector<std::string>{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"});
+        ASSERT_TRUE(server.start());
+        BoundedNetworkAccessManager manager;
+        QNetworkRequest request = requestTo(server);
+        if (!c.field.isEmpty())
+            request.setRawHeader(c.field, c.value);
+        std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, c.method));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(reply->error(), QNetworkReply::ProtocolInvalidOperationError);
+        server.stop();
+        EXPECT_TRUE(server.requests().empty());
+    }
+}
+
 // The manager's cache keeps what Qt's replies would keep, so a request preferring the cache
 // finds it there; an answer cut short, or one the server asks not to store, is not kept.
 TEST(BoundedReplyTest, AWholeAnswerIsStoredInTheCacheAndNoOtherIs)

@@ -3,6 +3,7 @@
 #include "core/services/http/answer_cache_writer.h"
 #include "core/services/http/http_connection.h"
 #include "core/services/http/http_request_sender.h"
+#include "core/services/http/http_syntax.h"
 
 #include <QSslSocket>
 
@@ -88,11 +89,6 @@ bool isFramingField(const QByteArray &name)
             return true;
     }
     return false;
-}
-
-bool hasLineBreak(const QByteArray &text)
-{
-    return text.contains('\r') || text.contains('\n');
 }
 
 } // namespace
@@ -203,7 +199,7 @@ void BoundedNetworkReply::sendRequest()
     }
     const QByteArray head = requestHead(length);
     if (head.isEmpty()) {
-        fail(ProtocolInvalidOperationError, QStringLiteral("A request header holds a line break"));
+        fail(ProtocolInvalidOperationError, QStringLiteral("The request's method or a header of it is malformed"));
         return;
     }
     m_sender = new HttpRequestSender(socket(), head, m_outgoing, length, m_connection);
@@ -215,9 +211,12 @@ void BoundedNetworkReply::sendRequest()
     m_sender->start();
 }
 
-// Empty when a field would break the head's lines (a header smuggled into a value).
+// Empty when the method or a field would break the head's lines or pass for another field (a
+// request or a header smuggled in), whoever built the request.
 QByteArray BoundedNetworkReply::requestHead(qint64 bodyLength) const
 {
+    if (!http_syntax::isToken(m_method))
+        return {};
     const QUrl url = m_current.url();
     QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (!target.startsWith('/'))
@@ -233,7 +232,7 @@ QByteArray BoundedNetworkReply::requestHead(qint64 bodyLength) const
     head += "Connection: close\r\n";
     for (const QByteArray &name : m_current.rawHeaderList()) {
         const QByteArray value = m_current.rawHeader(name);
-        if (hasLineBreak(name) || hasLineBreak(value) || hasLineBreak(m_method))
+        if (!http_syntax::isToken(name) || http_syntax::hasLineBreak(value))
             return {};
         if (!isFramingField(name))
             head += name + ": " + value + "\r\n";

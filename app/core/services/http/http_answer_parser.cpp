@@ -1,5 +1,7 @@
 #include "core/services/http/http_answer_parser.h"
 
+#include "core/services/http/http_syntax.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -15,18 +17,6 @@ bool isDigits(QByteArrayView text)
         return false;
     for (const char c : text) {
         if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-// A field name is a token: no spaces, no separators that would let a value pass as a name.
-bool isToken(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const char c : text) {
-        if (c <= ' ' || c >= 127 || std::strchr("\"(),/:;<=>?@[\\]{}", c))
             return false;
     }
     return true;
@@ -150,7 +140,7 @@ bool HttpAnswerParser::readHeaderLine(const QByteArray &line)
         return true;
     }
     const qsizetype colon = line.indexOf(':');
-    if (colon <= 0 || !isToken(QByteArrayView(line).first(colon)))
+    if (colon <= 0 || !http_syntax::isToken(QByteArrayView(line).first(colon)))
         return false;
     m_headers.append({line.first(colon), line.sliced(colon + 1).trimmed()});
     return true;
