@@ -2,6 +2,7 @@
 
 #include "core/services/http/answer_cache_writer.h"
 #include "core/services/http/http_connection.h"
+#include "core/services/http/http_connection_pool.h"
 #include "core/services/http/http_request_sender.h"
 #include "core/services/http/http_syntax.h"
 
@@ -81,6 +82,16 @@ QNetworkReply::NetworkError errorForSocket(QAbstractSocket::SocketError error)
     }
 }
 
+// Methods that mean the same when sent twice, as a request retried after a failed reuse is.
+bool isIdempotent(const QByteArray &method)
+{
+    for (const char *safe : {"GET", "HEAD", "OPTIONS", "TRACE", "PUT", "DELETE"}) {
+        if (method == safe)
+            return true;
+    }
+    return false;
+}
+
 // Fields the reply writes itself, whatever the request says.
 bool isFramingField(const QByteArray &name)
 {
@@ -95,11 +106,11 @@ bool isFramingField(const QByteArray &name)
 
 BoundedNetworkReply::BoundedNetworkReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
                                          QIODevice *outgoingData, QNetworkRequest::RedirectPolicy managerPolicy,
-                                         QAbstractNetworkCache *cache, QObject *parent)
+                                         QAbstractNetworkCache *cache, HttpConnectionPool *pool, QObject *parent)
     : QNetworkReply(parent), m_method(methodOf(operation, request)), m_current(request), m_outgoing(outgoingData),
       m_policy(QNetworkRequest::RedirectPolicy(
           request.attribute(QNetworkRequest::RedirectPolicyAttribute, int(managerPolicy)).toInt())),
-      m_cache(cache)
+      m_cache(cache), m_pool(pool)
 {
     setRequest(request);
     setUrl(request.url());
@@ -166,7 +177,18 @@ void BoundedNetworkReply::startExchange()
     if (isFinished())
         return;
     m_parser = std::make_unique<HttpAnswerParser>(m_method == "HEAD");
-    m_connection = new HttpConnection(m_current.url(), m_current.sslConfiguration(), this);
+    m_answerBytes = 0;
+    m_requestSent = false;
+    const QSslConfiguration tls = m_current.sslConfiguration();
+    m_connection = m_pool && !m_freshConnectionsOnly ? m_pool->take(m_current.url(), tls) : nullptr;
+    m_reusedConnection = m_connection != nullptr;
+    if (m_connection) {
+        m_connection->setParent(this);
+    } else {
+        m_connection = new HttpConnection(m_current.url(), tls, this);
+        if (m_pool)
+            m_pool->countOpened();
+    }
     QAbstractSocket *socket = m_connection->socket();
     connect(m_connection, &HttpConnection::ready, this, [this] {
         const QPointer<BoundedNetworkReply> alive(this);
@@ -180,6 +202,13 @@ void BoundedNetworkReply::startExchange()
     connect(socket, &QIODevice::readyRead, this, &BoundedNetworkReply::pull);
     connect(socket, &QAbstractSocket::disconnected, this, &BoundedNetworkReply::queuePull);
     connect(socket, &QAbstractSocket::errorOccurred, this, &BoundedNetworkReply::onSocketError);
+    if (m_reusedConnection) { // from the event loop, as a fresh connection's request goes
+        QMetaObject::invokeMethod(this, [this, connection = QPointer<HttpConnection>(m_connection)] {
+            if (connection && connection == m_connection && !isFinished())
+                sendRequest();
+        }, Qt::QueuedConnection);
+        return;
+    }
 
     const QPointer<BoundedNetworkReply> alive(this);
     emit socketStartedConnecting();
@@ -204,7 +233,10 @@ void BoundedNetworkReply::sendRequest()
     }
     m_sender = new HttpRequestSender(socket(), head, m_outgoing, length, m_connection);
     connect(m_sender, &HttpRequestSender::bodyProgress, this, &QNetworkReply::uploadProgress);
-    connect(m_sender, &HttpRequestSender::sent, this, &QNetworkReply::requestSent);
+    connect(m_sender, &HttpRequestSender::sent, this, [this] {
+        m_requestSent = true;
+        emit requestSent();
+    });
     connect(m_sender, &HttpRequestSender::bodyEndedEarly, this, [this] {
         fail(UnknownContentError, QStringLiteral("The request body ended before its announced length"));
     });
@@ -228,8 +260,6 @@ QByteArray BoundedNetworkReply::requestHead(qint64 bodyLength) const
         host += ':' + QByteArray::number(url.port());
 
     QByteArray head = m_method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
-    // One exchange per connection: the answer then always ends, at the latest, with the close.
-    head += "Connection: close\r\n";
     for (const QByteArray &name : m_current.rawHeaderList()) {
         const QByteArray value = m_current.rawHeader(name);
         if (!http_syntax::isToken(name) || http_syntax::hasLineBreak(value))
@@ -299,6 +329,7 @@ bool BoundedNetworkReply::fill()
         const qint64 read = socket()->read(piece, std::min<qint64>(room, sizeof piece));
         if (read <= 0)
             break;
+        m_answerBytes += read;
         const bool inHead = !m_parser->headComplete();
         const qsizetype kept = m_body.size();
         m_parser->feed(QByteArrayView(piece, read), m_body);
@@ -330,7 +361,7 @@ bool BoundedNetworkReply::ended()
     // A body read until the close is whole only when the peer closed as it meant to.
     if (m_connection->closedCleanly() && m_parser->closed() == State::Complete)
         complete();
-    else
+    else if (!retryOnFreshConnection())
         fail(RemoteHostClosedError, QStringLiteral("Connection closed before the answer was complete"));
     return true;
 }
@@ -427,12 +458,47 @@ void BoundedNetworkReply::onSocketError(QAbstractSocket::SocketError socketError
         queuePull();
         return;
     }
+    if (retryOnFreshConnection())
+        return;
     fail(errorForSocket(socketError), m_connection ? socket()->errorString() : QString());
+}
+
+// A kept connection may have been closed by its server just as it was taken: a request that is
+// safe to send twice goes once more, on a fresh connection, when nothing of an answer came.
+bool BoundedNetworkReply::retryOnFreshConnection()
+{
+    if (!m_reusedConnection || m_freshConnectionsOnly || m_answerBytes > 0 || !isIdempotent(m_method))
+        return false;
+    if (m_outgoing && (m_outgoing->isSequential() || !m_outgoing->seek(m_outgoingStart)))
+        return false;
+    m_freshConnectionsOnly = true;
+    dropSocket();
+    startExchange();
+    return true;
+}
+
+// The connection goes back to the pool when it can carry another exchange: the answer ended by
+// its own framing with nothing after it, the whole request went out, and both ends keep it open.
+void BoundedNetworkReply::releaseConnection()
+{
+    if (!m_pool || !m_connection || !m_requestSent || !m_parser->leavesConnectionOpen()
+        || socket()->state() != QAbstractSocket::ConnectedState || socket()->bytesAvailable() > 0) {
+        dropSocket();
+        return;
+    }
+    if (m_sender) {
+        m_sender->stop();
+        m_sender->deleteLater(); // it may be inside one of its own signals
+        m_sender = nullptr;
+    }
+    m_connection->disconnect(this);
+    socket()->disconnect(this);
+    m_pool->keep(std::exchange(m_connection, nullptr));
 }
 
 void BoundedNetworkReply::complete()
 {
-    dropSocket();
+    releaseConnection();
     const int status = m_parser->statusCode();
     if (status >= 400) {
         const NetworkError code = errorForStatus(status);

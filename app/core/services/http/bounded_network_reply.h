@@ -14,9 +14,11 @@ namespace quillet {
 
 class AnswerCacheWriter;
 class HttpConnection;
+class HttpConnectionPool;
 class HttpRequestSender;
 
-// One HTTP/1.1 exchange over a socket of its own, on the thread that made it, read no further
+// One HTTP/1.1 exchange over a connection of its own or one kept from an earlier exchange with
+// the same origin, on the thread that made it, read no further
 // ahead than the reader's buffer: the answer is pulled from the socket only while the reply's
 // read buffer has room, and the socket's own buffer is small, so a fast sender is held back by
 // the kernel's flow control instead of filling memory. Qt's own HTTP thread reads a body into
@@ -33,10 +35,12 @@ public:
     static constexpr qint64 kSocketBufferBytes = 256 << 10;
     static constexpr int kMaxRedirects = 5;
 
-    // A GET's answer goes into cache (when given) as it is read, as Qt's replies store it.
+    // A GET's answer goes into cache (when given) as it is read, as Qt's replies store it. A
+    // connection comes from pool (when given) if it keeps one for the origin, and goes back to
+    // it when the answer leaves it open.
     BoundedNetworkReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
                         QIODevice *outgoingData, QNetworkRequest::RedirectPolicy managerPolicy,
-                        QAbstractNetworkCache *cache, QObject *parent);
+                        QAbstractNetworkCache *cache, HttpConnectionPool *pool, QObject *parent);
     ~BoundedNetworkReply() override;
 
     void abort() override;
@@ -62,6 +66,8 @@ private:
     void followRedirect(const QUrl &target, int status);
     void onSocketError(QAbstractSocket::SocketError socketError);
     void fail(NetworkError code, const QString &text);
+    bool retryOnFreshConnection();
+    void releaseConnection();
     void complete();
     void dropSocket();
     QByteArray requestHead(qint64 bodyLength) const;
@@ -73,6 +79,11 @@ private:
     QNetworkRequest::RedirectPolicy m_policy;
     int m_redirects = 0;
     HttpConnection *m_connection = nullptr;
+    QPointer<HttpConnectionPool> m_pool;
+    bool m_reusedConnection = false;
+    bool m_freshConnectionsOnly = false; // after a failed reuse
+    bool m_requestSent = false;
+    qint64 m_answerBytes = 0; // from the present connection
     HttpRequestSender *m_sender = nullptr;
     std::unique_ptr<HttpAnswerParser> m_parser;
     QByteArray m_body; // the answer's body the reader has yet to read, from m_bodyRead on

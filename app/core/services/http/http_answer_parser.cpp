@@ -42,6 +42,21 @@ QByteArray HttpAnswerParser::header(QByteArrayView name) const
     return {};
 }
 
+bool HttpAnswerParser::leavesConnectionOpen() const
+{
+    if (m_state != State::Complete || m_framing == Framing::UntilClose || m_minorVersion < 1 || m_bytesAfterAnswer)
+        return false;
+    for (const auto &[field, value] : m_headers) {
+        if (field.compare("Connection", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QByteArray &member : listMembers(value)) {
+            if (member.compare("close", Qt::CaseInsensitive) == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 HttpAnswerParser::State HttpAnswerParser::feed(QByteArrayView input, QByteArray &body)
 {
     while (!input.isEmpty() && (m_state == State::Head || m_state == State::Body)) {
@@ -54,6 +69,7 @@ HttpAnswerParser::State HttpAnswerParser::feed(QByteArrayView input, QByteArray 
         else
             takeBody(input, input.size(), body);
     }
+    m_bytesAfterAnswer = m_bytesAfterAnswer || (m_state == State::Complete && !input.isEmpty());
     return m_state;
 }
 
@@ -123,6 +139,7 @@ bool HttpAnswerParser::readStatusLine(const QByteArray &line)
     if (line.size() < 12 || !line.startsWith("HTTP/1.") || !isDigits(line.mid(7, 1)) || line.at(8) != ' '
         || !isDigits(line.mid(9, 3)) || (line.size() > 12 && line.at(12) != ' '))
         return false;
+    m_minorVersion = line.at(7) - '0';
     m_status = line.mid(9, 3).toInt();
     if (m_status < 100 || m_status > 599) // no answer of HTTP has another
         return false;
@@ -157,6 +174,7 @@ void HttpAnswerParser::endOfHead()
     m_state = State::Body;
     m_headComplete = true;
     if (m_answersHead || m_status == 204 || m_status == 304) {
+        m_framing = Framing::None;
         m_state = State::Complete;
         return;
     }
