@@ -337,6 +337,7 @@ FakeCaptionService::FakeCaptionService(Setup setup) : m_tls(setup.tls), m_server
     // until it is closed or idle for the keep-alive time.
     m_server->set_keep_alive_max_count(setup.keepAlive ? 1000 : 1);
     m_server->set_keep_alive_timeout(1);
+    m_server->set_tcp_nodelay(true); // as servers in front of a service are set up
     m_server->new_task_queue = [] { return new httplib::ThreadPool(16); };
 }
 

@@ -45,6 +45,9 @@ HttpConnection::HttpConnection(const QUrl &origin, const QSslConfiguration &tls,
         connect(m_socket, &QAbstractSocket::connected, this, &HttpConnection::ready);
     }
     connect(m_socket, &QAbstractSocket::connected, this, &HttpConnection::keepEndObservable);
+    // A request's head and body go out as separate writes: held back for the peer's delayed
+    // acknowledgement, the second would wait tens of milliseconds on a kept connection.
+    connect(m_socket, &QAbstractSocket::connected, this, [this] { m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
 }
 
 HttpConnection::~HttpConnection()
