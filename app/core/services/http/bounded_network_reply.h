@@ -21,9 +21,10 @@ class HttpRequestSender;
 // the same origin, on the thread that made it, read no further
 // ahead than the reader's buffer: the answer is pulled from the socket only while the reply's
 // read buffer has room, and the socket's own buffer is small, so a fast sender is held back by
-// the kernel's flow control instead of filling memory. Qt's own HTTP thread reads a body into
-// memory as fast as it comes and does not hear an abort meanwhile; here abort() closes the
-// connection at once. Signals, attributes and errors follow QNetworkAccessManager's replies;
+// the kernel's flow control instead of filling memory. Qt's own replies, even with a small read
+// buffer, took in an endless chunked body well past it and past the answer's limit, and cannot
+// tell a cut answer from a whole one (docs/architecture.md); here abort() closes the connection
+// at once. Signals, attributes and errors follow QNetworkAccessManager's replies;
 // Content-Encoding is left to the reader, and redirects are followed here by the request's
 // policy (the manager's by default), at most kMaxRedirects times.
 class BoundedNetworkReply : public QNetworkReply
