@@ -124,7 +124,7 @@ BoundedNetworkReply::BoundedNetworkReply(QNetworkAccessManager::Operation operat
 
 BoundedNetworkReply::~BoundedNetworkReply()
 {
-    dropSocket();
+    dropConnection();
 }
 
 qint64 BoundedNetworkReply::bytesAvailable() const
@@ -157,7 +157,7 @@ void BoundedNetworkReply::abort()
 {
     if (isFinished())
         return;
-    dropSocket();
+    dropConnection();
     m_body.clear();
     m_bodyRead = 0;
     QNetworkReply::close();
@@ -427,7 +427,7 @@ QNetworkReply::NetworkError BoundedNetworkReply::redirectRefusal(const QUrl &tar
 void BoundedNetworkReply::followRedirect(const QUrl &target, int status)
 {
     ++m_redirects;
-    dropSocket();
+    dropConnection();
     m_body.clear();
     m_bodyRead = 0;
     if (status != 307 && status != 308 && m_method != "HEAD") {
@@ -472,7 +472,7 @@ bool BoundedNetworkReply::retryOnFreshConnection()
     if (m_outgoing && (m_outgoing->isSequential() || !m_outgoing->seek(m_outgoingStart)))
         return false;
     m_freshConnectionsOnly = true;
-    dropSocket();
+    dropConnection();
     startExchange();
     return true;
 }
@@ -483,7 +483,7 @@ void BoundedNetworkReply::releaseConnection()
 {
     if (!m_pool || !m_connection || !m_requestSent || !m_parser->leavesConnectionOpen()
         || socket()->state() != QAbstractSocket::ConnectedState || socket()->bytesAvailable() > 0) {
-        dropSocket();
+        dropConnection();
         return;
     }
     if (m_sender) {
@@ -521,7 +521,7 @@ void BoundedNetworkReply::fail(NetworkError code, const QString &text)
 {
     if (isFinished())
         return;
-    dropSocket();
+    dropConnection();
     m_cacheWriter.reset(); // nothing of a broken answer is kept
     setError(code, text);
     const QPointer<BoundedNetworkReply> alive(this);
@@ -532,7 +532,7 @@ void BoundedNetworkReply::fail(NetworkError code, const QString &text)
     emit finished();
 }
 
-void BoundedNetworkReply::dropSocket()
+void BoundedNetworkReply::dropConnection()
 {
     if (m_sender) {
         m_sender->stop();

@@ -70,7 +70,7 @@ private:
     bool retryOnFreshConnection();
     void releaseConnection();
     void complete();
-    void dropSocket();
+    void dropConnection();
     QByteArray requestHead(qint64 bodyLength) const;
 
     QByteArray m_method;
@@ -80,7 +80,6 @@ private:
     QNetworkRequest::RedirectPolicy m_policy;
     int m_redirects = 0;
     HttpConnection *m_connection = nullptr;
-    QPointer<HttpConnectionPool> m_pool;
     bool m_reusedConnection = false;
     bool m_freshConnectionsOnly = false; // after a failed reuse
     bool m_requestSent = false;
@@ -91,6 +90,7 @@ private:
     qsizetype m_bodyRead = 0;
     bool m_pullQueued = false;
     QPointer<QAbstractNetworkCache> m_cache;
+    QPointer<HttpConnectionPool> m_pool;
     std::unique_ptr<AnswerCacheWriter> m_cacheWriter;
 };
 
