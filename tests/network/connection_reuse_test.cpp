@@ -50,6 +50,8 @@ public:
         });
         listen(QHostAddress::LocalHost);
     }
+    // Its connections go while it is still whole: closing one reaches back into it.
+    ~KeepingServer() override { qDeleteAll(findChildren<QTcpSocket *>()); }
 
     QUrl url(const QString &path = QStringLiteral("/")) const
     {
