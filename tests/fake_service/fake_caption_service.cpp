@@ -1,13 +1,17 @@
 #include "fake_service/fake_caption_service.h"
 
+#include "support/loopback_certificate.h"
+
 #include <httplib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -284,7 +288,40 @@ FakeReply FakeReply::json(int status, const nlohmann::ordered_json &body)
     return reply;
 }
 
-FakeCaptionService::FakeCaptionService() : m_server(std::make_unique<httplib::Server>())
+namespace {
+
+// httplib reads its certificate and key from files only.
+std::string writtenToTemporaryFile(const char *text)
+{
+    char name[] = "/tmp/quillet-loopback-XXXXXX";
+    const int file = ::mkstemp(name);
+    if (file < 0)
+        return {};
+    const std::string bytes(text);
+    const bool written = ::write(file, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    ::close(file);
+    return written ? name : std::string();
+}
+
+std::unique_ptr<httplib::Server> serverFor(const FakeCaptionService::Setup &setup)
+{
+    if (!setup.tls)
+        return std::make_unique<httplib::Server>();
+    const std::string certificate = writtenToTemporaryFile(kLoopbackCertificate);
+    const std::string key = writtenToTemporaryFile(kLoopbackKey);
+    auto server = std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str());
+    std::remove(certificate.c_str()); // read in the constructor
+    std::remove(key.c_str());
+    return server;
+}
+
+} // namespace
+
+FakeCaptionService::FakeCaptionService() : FakeCaptionService(Setup{})
+{
+}
+
+FakeCaptionService::FakeCaptionService(Setup setup) : m_tls(setup.tls), m_server(serverFor(setup))
 {
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) { handle(request, response); };
     m_server->Put(std::string(kStoragePrefix) + ".*",
@@ -296,8 +333,11 @@ FakeCaptionService::FakeCaptionService() : m_server(std::make_unique<httplib::Se
     m_server->Put(".*", handler);
     m_server->Delete(".*", handler);
     m_server->Patch(".*", handler);
-    // One request per connection: a kept-alive socket would hold a worker (and stop()) for seconds.
-    m_server->set_keep_alive_max_count(1);
+    // One request per connection unless asked: a kept-alive socket holds a worker (and stop())
+    // until it is closed or idle for the keep-alive time.
+    m_server->set_keep_alive_max_count(setup.keepAlive ? 1000 : 1);
+    m_server->set_keep_alive_timeout(1);
+    m_server->set_tcp_nodelay(true); // as servers in front of a service are set up
     m_server->new_task_queue = [] { return new httplib::ThreadPool(16); };
 }
 
@@ -332,7 +372,7 @@ void FakeCaptionService::stop()
 
 std::string FakeCaptionService::baseUrl() const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port);
+    return (m_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_port);
 }
 
 std::string FakeCaptionService::closedPortUrl()
@@ -391,6 +431,15 @@ int FakeCaptionService::count(const std::string &method, const std::string &path
     }));
 }
 
+int FakeCaptionService::connectionCount() const
+{
+    std::lock_guard lock(m_mutex);
+    std::set<int> ports;
+    for (const RecordedRequest &request : m_requests)
+        ports.insert(request.remotePort);
+    return int(ports.size());
+}
+
 std::optional<std::string> FakeCaptionService::lastCode(const std::string &phoneOrEmail) const
 {
     std::lock_guard lock(m_mutex);
@@ -430,6 +479,7 @@ RecordedRequest FakeCaptionService::record(const httplib::Request &request, std:
 {
     RecordedRequest recorded;
     recorded.method = request.method;
+    recorded.remotePort = request.remote_port;
     const auto question = request.target.find('?');
     recorded.path = request.target.substr(0, question);
     recorded.query = question == std::string::npos ? std::string() : request.target.substr(question + 1);

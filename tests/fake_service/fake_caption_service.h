@@ -34,6 +34,7 @@ struct RecordedRequest
     std::size_t bodySize = 0;
     std::uint64_t bodyDigest = 0; // BodyDigest of the whole body
     std::multimap<std::string, std::string> headers;
+    int remotePort = 0; // tells the connection it came on
 
     static constexpr std::size_t kKeptUploadBytes = 1 << 20;
 
@@ -85,7 +86,15 @@ class FakeCaptionService
 public:
     using Handler = std::function<FakeReply(const RecordedRequest &)>;
 
+    // How the service is reached: over TLS with the tests' loopback certificate, and with
+    // connections kept open for further requests.
+    struct Setup
+    {
+        bool tls = false;
+        bool keepAlive = false;
+    };
     FakeCaptionService();
+    explicit FakeCaptionService(Setup setup);
     ~FakeCaptionService();
     FakeCaptionService(const FakeCaptionService &) = delete;
     FakeCaptionService &operator=(const FakeCaptionService &) = delete;
@@ -93,7 +102,7 @@ public:
     bool start(int port = 0); // 0: any free port
     void stop();
     int port() const { return m_port; }
-    std::string baseUrl() const; // "http://127.0.0.1:<port>"
+    std::string baseUrl() const; // "http://127.0.0.1:<port>", or https
 
     // Scripting, by method and exact path (without the query).
     void enqueue(const std::string &method, const std::string &path, FakeReply reply); // answers once
@@ -110,6 +119,8 @@ public:
 
     std::vector<RecordedRequest> requests() const;
     int count(const std::string &method, const std::string &path) const;
+    // The connections the requests so far came on.
+    int connectionCount() const;
 
     // The built-in service's state.
     struct Tokens
@@ -143,6 +154,7 @@ private:
     void waitFor(std::chrono::milliseconds delay); // wakes early when stopping
     void waitUntilStopped();
 
+    bool m_tls;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;

@@ -5,6 +5,7 @@
 #include "core/services/http/bounded_network_access_manager.h"
 #include "core/services/http/bounded_network_reply.h"
 #include "support/hostile_server.h"
+#include "support/loopback_certificate.h"
 
 #include <QEventLoop>
 #include <QNetworkDiskCache>
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 #include <memory>
 
@@ -81,6 +84,7 @@ TEST(BoundedReplyTest, AnswersAreFramedRightAndBrokenOnesEndWithQtsError)
         QNetworkReply::NetworkError error;
         int status;
         QByteArray body; // checked for answers that come whole
+        HostileServer::Ending ending = HostileServer::Ending::Close;
     } cases[]{
         {"chunked, with extensions and trailers", chunked + chunks + "0\r\nExpires: never\r\n\r\n",
          QNetworkReply::NoError, 200, "Wikipedia in\r\n\r\nchunks."},
@@ -95,11 +99,18 @@ TEST(BoundedReplyTest, AnswersAreFramedRightAndBrokenOnesEndWithQtsError)
         {"a malformed status line", "HTTP/1.1 2OO OK\r\nContent-Length: 0\r\n\r\n", QNetworkReply::ProtocolFailure, 0,
          {}},
         {"not HTTP at all", "SSH-2.0-Server\r\n\r\n", QNetworkReply::ProtocolFailure, 0, {}},
+        {"status 000", "HTTP/1.1 000 OK\r\nContent-Length: 0\r\n\r\n", QNetworkReply::ProtocolFailure, 0, {}},
+        {"status 099", "HTTP/1.1 099 OK\r\nContent-Length: 0\r\n\r\n", QNetworkReply::ProtocolFailure, 0, {}},
+        {"status 600", "HTTP/1.1 600 Odd\r\nContent-Length: 0\r\n\r\n", QNetworkReply::ProtocolFailure, 0, {}},
         {"a malformed chunk size", chunked + "zz\r\nhello\r\n0\r\n\r\n", QNetworkReply::ProtocolFailure, 200, {}},
         {"a chunk size beyond any body", chunked + "FFFFFFFFFFFFFFFFF\r\nhello", QNetworkReply::ProtocolFailure, 200,
          {}},
         {"chunk data running past its size", chunked + "4\r\nWikipedia\r\n0\r\n\r\n", QNetworkReply::ProtocolFailure,
          200, {}},
+        {"a bare CR inside a header value", ok + "X-Note: a\rInjected: b\r\nContent-Length: 0\r\n\r\n",
+         QNetworkReply::ProtocolFailure, 0, {}},
+        {"a bare CR inside the reason phrase", "HTTP/1.1 200 OK\rInjected: b\r\nContent-Length: 0\r\n\r\n",
+         QNetworkReply::ProtocolFailure, 0, {}},
         {"two different lengths", ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello!",
          QNetworkReply::ProtocolFailure, 0, {}},
         {"a header block too large", ok + "X-Padding: " + std::string(HttpAnswerParser::kMaxHeadBytes, 'a') + "\r\n\r\n",
@@ -110,11 +121,16 @@ TEST(BoundedReplyTest, AnswersAreFramedRightAndBrokenOnesEndWithQtsError)
          QNetworkReply::RemoteHostClosedError, 200, {}},
         {"closed inside a chunk", chunked + "4\r\nWi", QNetworkReply::RemoteHostClosedError, 200, {}},
         {"closed before the last chunk", chunked + chunks, QNetworkReply::RemoteHostClosedError, 200, {}},
+        // Only a close the server meant ends a body read until the close.
+        {"a body until the close, cut by a reset", ok + "\r\n" + std::string(1000, 'v'),
+         QNetworkReply::RemoteHostClosedError, 200, {}, HostileServer::Ending::Reset},
+        {"a body of announced length, then a reset", ok + "Content-Length: 5\r\n\r\nhello", QNetworkReply::NoError,
+         200, "hello", HostileServer::Ending::Reset},
     };
     for (const auto &c : cases) {
         for (const qint64 bufferBytes : {qint64(1), qint64(3), AnswerReader::kReadAheadBytes}) {
             SCOPED_TRACE(std::string(c.name) + ", read buffer " + std::to_string(bufferBytes));
-            HostileServer server(std::vector<std::string>{c.answer});
+            HostileServer server(std::vector<std::string>{c.answer}, c.ending);
             ASSERT_TRUE(server.start());
             const Outcome outcome = exchange(server, bufferBytes);
             EXPECT_EQ(outcome.error, c.error);
@@ -163,6 +179,43 @@ TEST(BoundedReplyTest, RedirectsWithinTheOriginAreFollowedAsQtFollowsThem)
     EXPECT_EQ(loop.requests().size(), std::size_t(BoundedNetworkReply::kMaxRedirects + 1));
 }
 
+// Whoever built a request, one that would send a second request or a field of its own making
+// never goes out: a method or a field value breaking its line, a field name that is no token.
+TEST(BoundedReplyTest, AMalformedRequestIsRefusedBeforeAnythingIsSent)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray method;
+        QByteArray field;
+        QByteArray value;
+    } cases[]{
+        {"a method with CR LF and no header", "GET / HTTP/1.1\r\nHost: x\r\n\r\nDELETE", {}, {}},
+        {"a method with a space", "GET /other", {}, {}},
+        {"a value with CR LF", "GET", "X-Note", "a\r\nX-Injected: b"},
+        {"a space before the colon", "GET", "X-Note ", "a"},
+        {"a colon inside the name", "GET", "X-Injected: b\r\nX-Note", "a"},
+        {"a colon ending the name", "GET", "X-Injected:", "b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HostileServer server(std::vector<std::string>{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"});
+        ASSERT_TRUE(server.start());
+        BoundedNetworkAccessManager manager;
+        QNetworkRequest request = requestTo(server);
+        if (!c.field.isEmpty())
+            request.setRawHeader(c.field, c.value);
+        std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, c.method));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(reply->error(), QNetworkReply::ProtocolInvalidOperationError);
+        server.stop();
+        EXPECT_TRUE(server.requests().empty());
+    }
+}
+
 // The manager's cache keeps what Qt's replies would keep, so a request preferring the cache
 // finds it there; an answer cut short, or one the server asks not to store, is not kept.
 TEST(BoundedReplyTest, AWholeAnswerIsStoredInTheCacheAndNoOtherIs)
@@ -202,26 +255,6 @@ TEST(BoundedReplyTest, AWholeAnswerIsStoredInTheCacheAndNoOtherIs)
     }
 }
 
-// A certificate for 127.0.0.1 of the tests' own, made for them once and valid from 2000 to 2999,
-// that no system trusts.
-const char kLoopbackCertificate[] =
-    "-----BEGIN CERTIFICATE-----\n"
-    "MIIBTjCB9qADAgECAhQ0sabWGjJQ+Mph39Z4WDRvYa/6QTAKBggqhkjOPQQDAjAU\n"
-    "MRIwEAYDVQQDDAkxMjcuMC4wLjEwIBcNMDAwMTAxMDAwMDAwWhgPMjk5OTEyMzEw\n"
-    "MDAwMDBaMBQxEjAQBgNVBAMMCTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49\n"
-    "AwEHA0IABGlEiOG7a3x+4Y6dfpkF7Hk51SKnPWkofhX7qi/yOQSJh3D6dJZIOlF5\n"
-    "AewuUcTH3+P6AbdoLMIeGI3m32WPxiWjJDAiMA8GA1UdEQQIMAaHBH8AAAEwDwYD\n"
-    "VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNHADBEAiAhmnV2lphyhYxnggvMfB2U\n"
-    "PtTFqgLz2Jqh7Tup1TWx4QIgcIRsbg+EBbianr+hrJLPfLhqBTR7z1HgkMsg8KyM\n"
-    "Ojw=\n"
-    "-----END CERTIFICATE-----\n";
-const char kLoopbackKey[] =
-    "-----BEGIN PRIVATE KEY-----\n"
-    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgLH/pvYsnYKarJiB+\n"
-    "sMNxTZVQ7yVeZhaQTFkvd/cswXyhRANCAARpRIjhu2t8fuGOnX6ZBex5OdUipz1p\n"
-    "KH4V+6ov8jkEiYdw+nSWSDpReQHsLlHEx9/j+gG3aCzCHhiN5t9lj8Yl\n"
-    "-----END PRIVATE KEY-----\n";
-
 // Over TLS the reply checks the server's certificate as Qt's defaults do and never lets an
 // error pass: an untrusted server ends it in the handshake, a trusted one answers.
 TEST(BoundedReplyTest, TlsIsVerifiedAndItsErrorsNeverIgnored)
@@ -254,6 +287,54 @@ TEST(BoundedReplyTest, TlsIsVerifiedAndItsErrorsNeverIgnored)
     const Outcome outcome = exchange(manager, trusted, 64 << 10);
     EXPECT_EQ(outcome.error, QNetworkReply::NoError);
     EXPECT_EQ(outcome.body, "secure");
+}
+
+QSslConfiguration loopbackServing()
+{
+    QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+    serving.setLocalCertificate(QSslCertificate(kLoopbackCertificate));
+    serving.setPrivateKey(QSslKey(kLoopbackKey, QSsl::Ec));
+    return serving;
+}
+
+QSslConfiguration trustingLoopback()
+{
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.addCaCertificate(QSslCertificate(kLoopbackCertificate));
+    return trusting;
+}
+
+// Over TLS a body read until the close is whole only when the server's closing alert came
+// before the close; a cut that only closes the connection beneath is no end.
+TEST(BoundedReplyTest, OverTlsABodyUntilTheCloseEndsOnlyWithTheClosingAlert)
+{
+    for (const bool alert : {true, false}) {
+        SCOPED_TRACE(alert ? "with the closing alert" : "closed beneath TLS");
+        QSslServer server;
+        server.setSslConfiguration(loopbackServing());
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&server, alert] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            QObject::connect(socket, &QIODevice::readyRead, socket, [socket, alert] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\n\r\nsecure");
+                socket->flush();
+                if (alert)
+                    socket->disconnectFromHost();
+                else
+                    ::shutdown(int(socket->socketDescriptor()), SHUT_RDWR);
+            });
+        });
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort())));
+        request.setSslConfiguration(trustingLoopback());
+        BoundedNetworkAccessManager manager;
+        const Outcome outcome = exchange(manager, request, 64 << 10);
+        EXPECT_EQ(outcome.error, alert ? QNetworkReply::NoError : QNetworkReply::RemoteHostClosedError);
+        if (alert) {
+            EXPECT_EQ(outcome.body, "secure");
+        }
+    }
 }
 
 // An upload goes out only as fast as the other end takes it. To a server that takes nothing,

@@ -6,6 +6,7 @@
 #include "data/datasources/v2_api_data_source.h"
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
+#include "core/utils/log.h"
 #include "presentation/shared/network_image_cache.h"
 #include "presentation/features/video_editor/render/render_video_source.h"
 #include "support/hostile_server.h"
@@ -214,6 +215,21 @@ TEST_F(HostileAnswersTest, EachClientEndsWithItsFailureInTimeWithTheLoopRunningA
             busyMs = std::min(busyMs, run(c, name + " (again)"));
         EXPECT_LT(busyMs, kMaxStallMs);
     }
+}
+
+// A storage host's answer headers reach the upload's log: a bare CR inside one would start a
+// line of the host's own there. Such an answer is malformed, and nothing of it is written.
+TEST_F(HostileAnswersTest, AStorageHostWritesNoLineOfItsOwnIntoTheLog)
+{
+    HostileServer server({"HTTP/1.1 200 OK\r\nETag: \"a\"\r\u2551 Forged: line\r\nContent-Length: 0\r\n\r\n"});
+    ASSERT_TRUE(server.start());
+    QString logged;
+    Log::setSink([&logged](const QByteArray &text) { logged += QString::fromUtf8(text); });
+    const QString message = failureOf(Client::StoragePut, server);
+    Log::setSink({});
+    EXPECT_EQ(message.toStdString(), kPutFailed.toStdString());
+    EXPECT_FALSE(logged.contains(QLatin1Char('\r'))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("Forged"))) << logged.toStdString();
 }
 
 } // namespace

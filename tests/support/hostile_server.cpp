@@ -89,8 +89,8 @@ HostileServer::HostileServer(Answer answer, std::chrono::milliseconds dripInterv
 {
 }
 
-HostileServer::HostileServer(std::vector<std::string> script)
-    : m_answer(Answer::Scripted), m_dripInterval(0), m_script(std::move(script))
+HostileServer::HostileServer(std::vector<std::string> script, Ending ending)
+    : m_answer(Answer::Scripted), m_dripInterval(0), m_script(std::move(script)), m_ending(ending)
 {
 }
 
@@ -281,7 +281,16 @@ void HostileServer::answer(int socket, std::size_t index)
     case Answer::Scripted:
         if (!m_script.empty())
             sendAll(socket, m_script[std::min(index, m_script.size() - 1)]);
-        ::shutdown(socket, SHUT_WR);
+        if (m_ending == Ending::Reset) {
+            // With no lingering, dissolving the connection sends a reset instead of a close.
+            const linger abrupt{1, 0};
+            ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+            sockaddr unspecified{};
+            unspecified.sa_family = AF_UNSPEC;
+            ::connect(socket, &unspecified, sizeof unspecified);
+        } else {
+            ::shutdown(socket, SHUT_WR);
+        }
         return;
     }
 }

@@ -21,16 +21,18 @@ public:
         EndlessChunked, // a chunked JSON-like body that never ends, as fast as it is taken
         HugeLength,     // a terabyte announced, then bytes without end
         Drip,           // a length announced, then one byte per drip interval
-        Scripted,       // the bytes given, then the server closes its end
+        Scripted,       // the bytes given, then the server ends the connection
     };
+    // How a scripted answer's connection ends.
+    enum class Ending { Close, Reset };
     static constexpr Answer kAll[] = {Answer::GzipBomb, Answer::EndlessGzip, Answer::EndlessChunked,
                                       Answer::HugeLength, Answer::Drip};
     static const char *name(Answer answer);
 
     explicit HostileServer(Answer answer, std::chrono::milliseconds dripInterval = std::chrono::milliseconds(200));
     // Answers the n-th request with the n-th of these bytes as they are (the last once they run
-    // out), then closes its end of the connection.
-    explicit HostileServer(std::vector<std::string> script);
+    // out), then closes its end of the connection or resets it.
+    explicit HostileServer(std::vector<std::string> script, Ending ending = Ending::Close);
     ~HostileServer();
     HostileServer(const HostileServer &) = delete;
     HostileServer &operator=(const HostileServer &) = delete;
@@ -56,6 +58,7 @@ private:
     Answer m_answer;
     std::chrono::milliseconds m_dripInterval;
     std::vector<std::string> m_script;
+    Ending m_ending = Ending::Close;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stopping{false};

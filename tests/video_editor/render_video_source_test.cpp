@@ -8,6 +8,8 @@
 #include "presentation/features/video_editor/render/render_video_source.h"
 #include "render/render_fixture.h"
 #include "support/await_task.h"
+#include "support/hostile_server.h"
+#include "support/media_clips.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,17 @@ protected:
         f.write(bytes);
         return path;
     }
+    // A small real video, made once for these tests: a download must be a whole video to be kept.
+    static const std::string &videoBytes()
+    {
+        static const std::string bytes = [] {
+            QTemporaryDir folder;
+            QFile clip(test::MediaClips(folder.path()).make({QStringLiteral("clip.mp4"), 160, 120, 1.0, false, 0}));
+            return clip.open(QIODevice::ReadOnly) ? clip.readAll().toStdString() : std::string();
+        }();
+        return bytes;
+    }
+
     QString address(const std::string &path) const { return QString::fromStdString(m_service.baseUrl() + path); }
 
     // The error a task ends with ("" when it succeeds).
@@ -140,7 +153,8 @@ TEST_F(RenderVideoSourceTest, candidatesComeInOrderWithoutRepeatsAndTheFirstLoca
 
 TEST_F(RenderVideoSourceTest, aRemoteVideoIsDownloadedOnceIntoTheCache)
 {
-    const std::string body(300000, 'x');
+    const std::string &body = videoBytes();
+    ASSERT_FALSE(body.empty());
     m_service.setReply("GET", "/videos/clip.mp4", test::FakeReply{200, body, "video/mp4"});
     const QString web = address("/videos/clip.mp4");
     const RenderVideoSource::Known known{m_dir.filePath(QStringLiteral("gone.mp4")), web, std::nullopt, std::nullopt};
@@ -164,7 +178,7 @@ TEST_F(RenderVideoSourceTest, aRedirectToAnotherHostIsFollowedAndCachedUnderTheG
 {
     test::FakeCaptionService storage; // another origin: its own port
     ASSERT_TRUE(storage.start());
-    const std::string body(50000, 'r');
+    const std::string &body = videoBytes();
     storage.setReply("GET", "/bucket/clip.mp4", test::FakeReply{200, body, "video/mp4"});
     test::FakeReply moved{302, "moved", "text/plain"};
     moved.headers = {{"Location", storage.baseUrl() + "/bucket/clip.mp4"}};
@@ -200,6 +214,37 @@ TEST_F(RenderVideoSourceTest, aFailedDownloadLeavesNoCacheFile)
         const QString cache = VideoLocalStorage::cacheFileFor(c.address);
         EXPECT_FALSE(QFileInfo::exists(cache));
         // Nothing half-written is left next to it either.
+        EXPECT_TRUE(QDir(QFileInfo(cache).absolutePath()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+// However the transport ended, a file that is not a whole video never becomes the cache file:
+// cut with its cut length announced, or cut by a reset while read until the close.
+TEST_F(RenderVideoSourceTest, aCutVideoIsNeverCached)
+{
+    const std::string half = videoBytes().substr(0, videoBytes().size() / 2);
+    ASSERT_FALSE(half.empty());
+    m_service.setReply("GET", "/cut.mp4", test::FakeReply{200, half, "video/mp4"});
+    test::HostileServer resetting({"HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\n\r\n" + videoBytes()},
+                                  test::HostileServer::Ending::Reset);
+    ASSERT_TRUE(resetting.start());
+    const struct
+    {
+        const char *name;
+        QString address;
+        QString error;
+    } cases[]{
+        {"cut, its length announced", address("/cut.mp4"),
+         QStringLiteral("Failed to download video: The downloaded file is not a whole video")},
+        {"reset, read until the close", QString::fromStdString(resetting.baseUrl() + "/clip.mp4"),
+         QStringLiteral("Failed to download video: Connection closed before the answer was complete")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString error = failureOf(RenderVideoSource::getOrDownloadVideo(c.address, {}));
+        EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+        const QString cache = VideoLocalStorage::cacheFileFor(c.address);
+        EXPECT_FALSE(QFileInfo::exists(cache));
         EXPECT_TRUE(QDir(QFileInfo(cache).absolutePath()).entryList(QDir::Files).isEmpty());
     }
 }

@@ -55,7 +55,9 @@ void NetworkImageCache::fetch(const QString &url, QObject *receiver, std::functi
         reply->deleteLater();
         answer->finish();
         QImage image;
-        if (reply->error() == QNetworkReply::NoError && !answer->refused())
+        // Only a success carries the picture asked for; any other answer's body is something else.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299 && !answer->refused())
             image.loadFromData(answer->takeBody());
         finish(url, image);
     });

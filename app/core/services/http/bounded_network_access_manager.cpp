@@ -1,11 +1,17 @@
 #include "core/services/http/bounded_network_access_manager.h"
 
 #include "core/services/http/bounded_network_reply.h"
+#include "core/services/http/http_connection_pool.h"
 
 #include <QAbstractNetworkCache>
 #include <QDateTime>
 
 namespace quillet {
+
+BoundedNetworkAccessManager::BoundedNetworkAccessManager(QObject *parent)
+    : QNetworkAccessManager(parent), m_pool(new HttpConnectionPool(this))
+{
+}
 
 QNetworkReply *BoundedNetworkAccessManager::createRequest(Operation operation, const QNetworkRequest &request,
                                                           QIODevice *outgoingData)
@@ -13,7 +19,7 @@ QNetworkReply *BoundedNetworkAccessManager::createRequest(Operation operation, c
     const QString scheme = request.url().scheme().toLower();
     if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || cacheServes(operation, request))
         return QNetworkAccessManager::createRequest(operation, request, outgoingData);
-    return new BoundedNetworkReply(operation, request, outgoingData, redirectPolicy(), cache(), this);
+    return new BoundedNetworkReply(operation, request, outgoingData, redirectPolicy(), cache(), m_pool, this);
 }
 
 // Qt answers these from its cache without the network: bounded by what was stored. A stored

@@ -4,15 +4,19 @@
 
 namespace quillet {
 
+class HttpConnectionPool;
+
 // A QNetworkAccessManager whose http and https requests are BoundedNetworkReply's, read from
 // the socket no faster than their reader takes them (and stored in the manager's cache, if it
 // has one, as Qt stores them); other schemes, and answers the cache holds for a request that
-// prefers it, go through Qt as before.
+// prefers it, go through Qt as before. Connections are kept for reuse in the manager's pool.
 class BoundedNetworkAccessManager : public QNetworkAccessManager
 {
     Q_OBJECT
 public:
-    using QNetworkAccessManager::QNetworkAccessManager;
+    explicit BoundedNetworkAccessManager(QObject *parent = nullptr);
+
+    HttpConnectionPool &connectionPool() const { return *m_pool; }
 
 protected:
     QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
@@ -20,6 +24,8 @@ protected:
 
 private:
     bool cacheServes(Operation operation, const QNetworkRequest &request);
+
+    HttpConnectionPool *m_pool;
 };
 
 } // namespace quillet

@@ -1,10 +1,12 @@
 #include "core/services/http/bounded_network_reply.h"
 
 #include "core/services/http/answer_cache_writer.h"
+#include "core/services/http/http_connection.h"
+#include "core/services/http/http_connection_pool.h"
 #include "core/services/http/http_request_sender.h"
+#include "core/services/http/http_syntax.h"
 
 #include <QSslSocket>
-#include <QTcpSocket>
 
 #include <algorithm>
 #include <cstring>
@@ -13,22 +15,14 @@ namespace quillet {
 
 namespace {
 
-const QString kHttps = QStringLiteral("https");
-
 bool isSecure(const QUrl &url)
 {
-    return url.scheme().compare(kHttps, Qt::CaseInsensitive) == 0;
-}
-
-int portOf(const QUrl &url)
-{
-    return url.port(isSecure(url) ? 443 : 80);
+    return HttpConnection::isSecure(url);
 }
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+    return HttpConnection::sameOrigin(a, b);
 }
 
 bool isRedirect(int status)
@@ -88,6 +82,16 @@ QNetworkReply::NetworkError errorForSocket(QAbstractSocket::SocketError error)
     }
 }
 
+// Methods that mean the same when sent twice, as a request retried after a failed reuse is.
+bool isIdempotent(const QByteArray &method)
+{
+    for (const char *safe : {"GET", "HEAD", "OPTIONS", "TRACE", "PUT", "DELETE"}) {
+        if (method == safe)
+            return true;
+    }
+    return false;
+}
+
 // Fields the reply writes itself, whatever the request says.
 bool isFramingField(const QByteArray &name)
 {
@@ -98,20 +102,15 @@ bool isFramingField(const QByteArray &name)
     return false;
 }
 
-bool hasLineBreak(const QByteArray &text)
-{
-    return text.contains('\r') || text.contains('\n');
-}
-
 } // namespace
 
 BoundedNetworkReply::BoundedNetworkReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
                                          QIODevice *outgoingData, QNetworkRequest::RedirectPolicy managerPolicy,
-                                         QAbstractNetworkCache *cache, QObject *parent)
+                                         QAbstractNetworkCache *cache, HttpConnectionPool *pool, QObject *parent)
     : QNetworkReply(parent), m_method(methodOf(operation, request)), m_current(request), m_outgoing(outgoingData),
       m_policy(QNetworkRequest::RedirectPolicy(
           request.attribute(QNetworkRequest::RedirectPolicyAttribute, int(managerPolicy)).toInt())),
-      m_cache(cache)
+      m_cache(cache), m_pool(pool)
 {
     setRequest(request);
     setUrl(request.url());
@@ -125,7 +124,7 @@ BoundedNetworkReply::BoundedNetworkReply(QNetworkAccessManager::Operation operat
 
 BoundedNetworkReply::~BoundedNetworkReply()
 {
-    dropSocket();
+    dropConnection();
 }
 
 qint64 BoundedNetworkReply::bytesAvailable() const
@@ -158,7 +157,7 @@ void BoundedNetworkReply::abort()
 {
     if (isFinished())
         return;
-    dropSocket();
+    dropConnection();
     m_body.clear();
     m_bodyRead = 0;
     QNetworkReply::close();
@@ -177,40 +176,45 @@ void BoundedNetworkReply::startExchange()
 {
     if (isFinished())
         return;
-    const QUrl url = m_current.url();
     m_parser = std::make_unique<HttpAnswerParser>(m_method == "HEAD");
-    if (isSecure(url)) {
-        auto *socket = new QSslSocket(this);
-        // Certificate errors are never ignored: they end the handshake, and the reply with it.
-        QSslConfiguration configuration = m_current.sslConfiguration();
-        configuration.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
-        socket->setSslConfiguration(configuration);
-        connect(socket, &QSslSocket::encrypted, this, [this] {
-            const QPointer<BoundedNetworkReply> alive(this);
-            emit encrypted();
-            if (alive && !isFinished())
-                sendRequest();
-        });
-        m_socket = socket;
+    m_answerBytes = 0;
+    m_requestSent = false;
+    const QSslConfiguration tls = m_current.sslConfiguration();
+    m_connection = m_pool && !m_freshConnectionsOnly ? m_pool->take(m_current.url(), tls) : nullptr;
+    m_reusedConnection = m_connection != nullptr;
+    if (m_connection) {
+        m_connection->setParent(this);
     } else {
-        m_socket = new QTcpSocket(this);
-        connect(m_socket, &QAbstractSocket::connected, this, &BoundedNetworkReply::sendRequest);
+        m_connection = new HttpConnection(m_current.url(), tls, this);
+        if (m_pool)
+            m_pool->countOpened();
     }
+    QAbstractSocket *socket = m_connection->socket();
+    connect(m_connection, &HttpConnection::ready, this, [this] {
+        const QPointer<BoundedNetworkReply> alive(this);
+        if (m_connection->isSecure())
+            emit encrypted();
+        if (alive && !isFinished())
+            sendRequest();
+    });
     // When this is full the socket stops reading, and the kernel's window closes on the sender.
-    m_socket->setReadBufferSize(kSocketBufferBytes);
-    connect(m_socket, &QIODevice::readyRead, this, &BoundedNetworkReply::pull);
-    connect(m_socket, &QAbstractSocket::disconnected, this, &BoundedNetworkReply::queuePull);
-    connect(m_socket, &QAbstractSocket::errorOccurred, this, &BoundedNetworkReply::onSocketError);
+    socket->setReadBufferSize(kSocketBufferBytes);
+    connect(socket, &QIODevice::readyRead, this, &BoundedNetworkReply::pull);
+    connect(socket, &QAbstractSocket::disconnected, this, &BoundedNetworkReply::queuePull);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &BoundedNetworkReply::onSocketError);
+    if (m_reusedConnection) { // from the event loop, as a fresh connection's request goes
+        QMetaObject::invokeMethod(this, [this, connection = QPointer<HttpConnection>(m_connection)] {
+            if (connection && connection == m_connection && !isFinished())
+                sendRequest();
+        }, Qt::QueuedConnection);
+        return;
+    }
 
     const QPointer<BoundedNetworkReply> alive(this);
     emit socketStartedConnecting();
     if (!alive || isFinished())
         return;
-    const QString host = url.host(QUrl::FullyEncoded);
-    if (auto *secure = qobject_cast<QSslSocket *>(m_socket))
-        secure->connectToHostEncrypted(host, quint16(portOf(url)));
-    else
-        m_socket->connectToHost(host, quint16(portOf(url)));
+    m_connection->open();
 }
 
 void BoundedNetworkReply::sendRequest()
@@ -224,21 +228,27 @@ void BoundedNetworkReply::sendRequest()
     }
     const QByteArray head = requestHead(length);
     if (head.isEmpty()) {
-        fail(ProtocolInvalidOperationError, QStringLiteral("A request header holds a line break"));
+        fail(ProtocolInvalidOperationError, QStringLiteral("The request's method or a header of it is malformed"));
         return;
     }
-    m_sender = new HttpRequestSender(m_socket, head, m_outgoing, length, m_socket);
+    m_sender = new HttpRequestSender(socket(), head, m_outgoing, length, m_connection);
     connect(m_sender, &HttpRequestSender::bodyProgress, this, &QNetworkReply::uploadProgress);
-    connect(m_sender, &HttpRequestSender::sent, this, &QNetworkReply::requestSent);
+    connect(m_sender, &HttpRequestSender::sent, this, [this] {
+        m_requestSent = true;
+        emit requestSent();
+    });
     connect(m_sender, &HttpRequestSender::bodyEndedEarly, this, [this] {
         fail(UnknownContentError, QStringLiteral("The request body ended before its announced length"));
     });
     m_sender->start();
 }
 
-// Empty when a field would break the head's lines (a header smuggled into a value).
+// Empty when the method or a field would break the head's lines or pass for another field (a
+// request or a header smuggled in), whoever built the request.
 QByteArray BoundedNetworkReply::requestHead(qint64 bodyLength) const
 {
+    if (!http_syntax::isToken(m_method))
+        return {};
     const QUrl url = m_current.url();
     QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (!target.startsWith('/'))
@@ -250,11 +260,9 @@ QByteArray BoundedNetworkReply::requestHead(qint64 bodyLength) const
         host += ':' + QByteArray::number(url.port());
 
     QByteArray head = m_method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
-    // One exchange per connection: the answer then always ends, at the latest, with the close.
-    head += "Connection: close\r\n";
     for (const QByteArray &name : m_current.rawHeaderList()) {
         const QByteArray value = m_current.rawHeader(name);
-        if (hasLineBreak(name) || hasLineBreak(value) || hasLineBreak(m_method))
+        if (!http_syntax::isToken(name) || http_syntax::hasLineBreak(value))
             return {};
         if (!isFramingField(name))
             head += name + ": " + value + "\r\n";
@@ -266,9 +274,14 @@ QByteArray BoundedNetworkReply::requestHead(qint64 bodyLength) const
     return head + "\r\n";
 }
 
+QAbstractSocket *BoundedNetworkReply::socket() const
+{
+    return m_connection->socket();
+}
+
 void BoundedNetworkReply::queuePull()
 {
-    if (!m_socket || m_pullQueued)
+    if (!m_connection || m_pullQueued)
         return;
     m_pullQueued = true;
     QMetaObject::invokeMethod(this, &BoundedNetworkReply::pull, Qt::QueuedConnection);
@@ -283,7 +296,7 @@ void BoundedNetworkReply::pull()
     m_pullQueued = false;
     const QPointer<BoundedNetworkReply> alive(this);
     for (;;) {
-        if (!m_socket || isFinished())
+        if (!m_connection || isFinished())
             return;
         const qint64 before = m_parser->bodyBytes();
         if (!fill())
@@ -297,7 +310,7 @@ void BoundedNetworkReply::pull()
             if (!alive || isFinished())
                 return;
         }
-        if (ended() || fresh == 0 || m_socket->bytesAvailable() == 0)
+        if (ended() || fresh == 0 || socket()->bytesAvailable() == 0)
             return;
     }
 }
@@ -313,9 +326,10 @@ bool BoundedNetworkReply::fill()
         const qint64 room = readBufferSize() > 0 ? readBufferSize() - m_body.size() : qint64(sizeof piece);
         if (room <= 0)
             break;
-        const qint64 read = m_socket->read(piece, std::min<qint64>(room, sizeof piece));
+        const qint64 read = socket()->read(piece, std::min<qint64>(room, sizeof piece));
         if (read <= 0)
             break;
+        m_answerBytes += read;
         const bool inHead = !m_parser->headComplete();
         const qsizetype kept = m_body.size();
         m_parser->feed(QByteArrayView(piece, read), m_body);
@@ -342,11 +356,12 @@ bool BoundedNetworkReply::ended()
         complete();
         return true;
     }
-    if (m_socket->state() != QAbstractSocket::UnconnectedState || m_socket->bytesAvailable() > 0)
+    if (socket()->state() != QAbstractSocket::UnconnectedState || socket()->bytesAvailable() > 0)
         return false;
-    if (m_parser->closed() == State::Complete)
+    // A body read until the close is whole only when the peer closed as it meant to.
+    if (m_connection->closedCleanly() && m_parser->closed() == State::Complete)
         complete();
-    else
+    else if (!retryOnFreshConnection())
         fail(RemoteHostClosedError, QStringLiteral("Connection closed before the answer was complete"));
     return true;
 }
@@ -396,7 +411,7 @@ QNetworkReply::NetworkError BoundedNetworkReply::redirectRefusal(const QUrl &tar
 {
     const QUrl from = m_current.url();
     const QString scheme = target.scheme().toLower();
-    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != kHttps))
+    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return ProtocolUnknownError;
     if (m_redirects >= std::min(kMaxRedirects, request().maximumRedirectsAllowed()))
         return TooManyRedirectsError;
@@ -412,7 +427,7 @@ QNetworkReply::NetworkError BoundedNetworkReply::redirectRefusal(const QUrl &tar
 void BoundedNetworkReply::followRedirect(const QUrl &target, int status)
 {
     ++m_redirects;
-    dropSocket();
+    dropConnection();
     m_body.clear();
     m_bodyRead = 0;
     if (status != 307 && status != 308 && m_method != "HEAD") {
@@ -443,12 +458,47 @@ void BoundedNetworkReply::onSocketError(QAbstractSocket::SocketError socketError
         queuePull();
         return;
     }
-    fail(errorForSocket(socketError), m_socket ? m_socket->errorString() : QString());
+    if (retryOnFreshConnection())
+        return;
+    fail(errorForSocket(socketError), m_connection ? socket()->errorString() : QString());
+}
+
+// A kept connection may have been closed by its server just as it was taken: a request that is
+// safe to send twice goes once more, on a fresh connection, when nothing of an answer came.
+bool BoundedNetworkReply::retryOnFreshConnection()
+{
+    if (!m_reusedConnection || m_freshConnectionsOnly || m_answerBytes > 0 || !isIdempotent(m_method))
+        return false;
+    if (m_outgoing && (m_outgoing->isSequential() || !m_outgoing->seek(m_outgoingStart)))
+        return false;
+    m_freshConnectionsOnly = true;
+    dropConnection();
+    startExchange();
+    return true;
+}
+
+// The connection goes back to the pool when it can carry another exchange: the answer ended by
+// its own framing with nothing after it, the whole request went out, and both ends keep it open.
+void BoundedNetworkReply::releaseConnection()
+{
+    if (!m_pool || !m_connection || !m_requestSent || !m_parser->leavesConnectionOpen()
+        || socket()->state() != QAbstractSocket::ConnectedState || socket()->bytesAvailable() > 0) {
+        dropConnection();
+        return;
+    }
+    if (m_sender) {
+        m_sender->stop();
+        m_sender->deleteLater(); // it may be inside one of its own signals
+        m_sender = nullptr;
+    }
+    m_connection->disconnect(this);
+    socket()->disconnect(this);
+    m_pool->keep(std::exchange(m_connection, nullptr));
 }
 
 void BoundedNetworkReply::complete()
 {
-    dropSocket();
+    releaseConnection();
     const int status = m_parser->statusCode();
     if (status >= 400) {
         const NetworkError code = errorForStatus(status);
@@ -471,7 +521,7 @@ void BoundedNetworkReply::fail(NetworkError code, const QString &text)
 {
     if (isFinished())
         return;
-    dropSocket();
+    dropConnection();
     m_cacheWriter.reset(); // nothing of a broken answer is kept
     setError(code, text);
     const QPointer<BoundedNetworkReply> alive(this);
@@ -482,18 +532,19 @@ void BoundedNetworkReply::fail(NetworkError code, const QString &text)
     emit finished();
 }
 
-void BoundedNetworkReply::dropSocket()
+void BoundedNetworkReply::dropConnection()
 {
     if (m_sender) {
         m_sender->stop();
         m_sender = nullptr; // a child of the socket
     }
-    if (!m_socket)
+    if (!m_connection)
         return;
-    m_socket->disconnect(this);
-    m_socket->abort();
-    m_socket->deleteLater(); // it may be inside one of its own signals
-    m_socket = nullptr;
+    m_connection->disconnect(this);
+    socket()->disconnect(this);
+    m_connection->abort();
+    m_connection->deleteLater(); // it may be inside one of its socket's signals
+    m_connection = nullptr;
 }
 
 } // namespace quillet

@@ -13,14 +13,18 @@
 namespace quillet {
 
 class AnswerCacheWriter;
+class HttpConnection;
+class HttpConnectionPool;
 class HttpRequestSender;
 
-// One HTTP/1.1 exchange over a socket of its own, on the thread that made it, read no further
+// One HTTP/1.1 exchange over a connection of its own or one kept from an earlier exchange with
+// the same origin, on the thread that made it, read no further
 // ahead than the reader's buffer: the answer is pulled from the socket only while the reply's
 // read buffer has room, and the socket's own buffer is small, so a fast sender is held back by
-// the kernel's flow control instead of filling memory. Qt's own HTTP thread reads a body into
-// memory as fast as it comes and does not hear an abort meanwhile; here abort() closes the
-// connection at once. Signals, attributes and errors follow QNetworkAccessManager's replies;
+// the kernel's flow control instead of filling memory. Qt's own replies, even with a small read
+// buffer, took in an endless chunked body well past it and past the answer's limit, and cannot
+// tell a cut answer from a whole one (docs/architecture.md); here abort() closes the connection
+// at once. Signals, attributes and errors follow QNetworkAccessManager's replies;
 // Content-Encoding is left to the reader, and redirects are followed here by the request's
 // policy (the manager's by default), at most kMaxRedirects times.
 class BoundedNetworkReply : public QNetworkReply
@@ -32,10 +36,12 @@ public:
     static constexpr qint64 kSocketBufferBytes = 256 << 10;
     static constexpr int kMaxRedirects = 5;
 
-    // A GET's answer goes into cache (when given) as it is read, as Qt's replies store it.
+    // A GET's answer goes into cache (when given) as it is read, as Qt's replies store it. A
+    // connection comes from pool (when given) if it keeps one for the origin, and goes back to
+    // it when the answer leaves it open.
     BoundedNetworkReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
                         QIODevice *outgoingData, QNetworkRequest::RedirectPolicy managerPolicy,
-                        QAbstractNetworkCache *cache, QObject *parent);
+                        QAbstractNetworkCache *cache, HttpConnectionPool *pool, QObject *parent);
     ~BoundedNetworkReply() override;
 
     void abort() override;
@@ -50,6 +56,7 @@ protected:
 
 private:
     void startExchange();
+    QAbstractSocket *socket() const;
     void sendRequest();
     void pull();
     bool fill();
@@ -60,8 +67,10 @@ private:
     void followRedirect(const QUrl &target, int status);
     void onSocketError(QAbstractSocket::SocketError socketError);
     void fail(NetworkError code, const QString &text);
+    bool retryOnFreshConnection();
+    void releaseConnection();
     void complete();
-    void dropSocket();
+    void dropConnection();
     QByteArray requestHead(qint64 bodyLength) const;
 
     QByteArray m_method;
@@ -70,13 +79,18 @@ private:
     qint64 m_outgoingStart = 0;
     QNetworkRequest::RedirectPolicy m_policy;
     int m_redirects = 0;
-    QAbstractSocket *m_socket = nullptr;
+    HttpConnection *m_connection = nullptr;
+    bool m_reusedConnection = false;
+    bool m_freshConnectionsOnly = false; // after a failed reuse
+    bool m_requestSent = false;
+    qint64 m_answerBytes = 0; // from the present connection
     HttpRequestSender *m_sender = nullptr;
     std::unique_ptr<HttpAnswerParser> m_parser;
     QByteArray m_body; // the answer's body the reader has yet to read, from m_bodyRead on
     qsizetype m_bodyRead = 0;
     bool m_pullQueued = false;
     QPointer<QAbstractNetworkCache> m_cache;
+    QPointer<HttpConnectionPool> m_pool;
     std::unique_ptr<AnswerCacheWriter> m_cacheWriter;
 };
 

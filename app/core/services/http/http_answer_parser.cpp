@@ -1,5 +1,7 @@
 #include "core/services/http/http_answer_parser.h"
 
+#include "core/services/http/http_syntax.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -15,18 +17,6 @@ bool isDigits(QByteArrayView text)
         return false;
     for (const char c : text) {
         if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-// A field name is a token: no spaces, no separators that would let a value pass as a name.
-bool isToken(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const char c : text) {
-        if (c <= ' ' || c >= 127 || std::strchr("\"(),/:;<=>?@[\\]{}", c))
             return false;
     }
     return true;
@@ -52,6 +42,21 @@ QByteArray HttpAnswerParser::header(QByteArrayView name) const
     return {};
 }
 
+bool HttpAnswerParser::leavesConnectionOpen() const
+{
+    if (m_state != State::Complete || m_framing == Framing::UntilClose || m_minorVersion < 1 || m_bytesAfterAnswer)
+        return false;
+    for (const auto &[field, value] : m_headers) {
+        if (field.compare("Connection", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QByteArray &member : listMembers(value)) {
+            if (member.compare("close", Qt::CaseInsensitive) == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 HttpAnswerParser::State HttpAnswerParser::feed(QByteArrayView input, QByteArray &body)
 {
     while (!input.isEmpty() && (m_state == State::Head || m_state == State::Body)) {
@@ -64,6 +69,7 @@ HttpAnswerParser::State HttpAnswerParser::feed(QByteArrayView input, QByteArray 
         else
             takeBody(input, input.size(), body);
     }
+    m_bytesAfterAnswer = m_bytesAfterAnswer || (m_state == State::Complete && !input.isEmpty());
     return m_state;
 }
 
@@ -108,6 +114,12 @@ void HttpAnswerParser::readHead(QByteArrayView &input)
         }
         if (!whole)
             return;
+        // A line ends only at its CR LF (or a bare LF): a CR left inside would let a value end a
+        // line of its own wherever it is written out, a log among them.
+        if (line.contains('\r')) {
+            fail(Failure::Malformed);
+            return;
+        }
         if (!m_statusRead) {
             // Blank lines before an answer are tolerated, as older servers send them.
             if (!line.isEmpty() && !readStatusLine(line))
@@ -120,13 +132,17 @@ void HttpAnswerParser::readHead(QByteArrayView &input)
     }
 }
 
-// "HTTP/1.1 200 OK": the version, three digits, and a reason phrase that may be missing.
+// "HTTP/1.1 200 OK": the version, a status of three digits from 100 to 599, and a reason phrase
+// that may be missing.
 bool HttpAnswerParser::readStatusLine(const QByteArray &line)
 {
     if (line.size() < 12 || !line.startsWith("HTTP/1.") || !isDigits(line.mid(7, 1)) || line.at(8) != ' '
         || !isDigits(line.mid(9, 3)) || (line.size() > 12 && line.at(12) != ' '))
         return false;
+    m_minorVersion = line.at(7) - '0';
     m_status = line.mid(9, 3).toInt();
+    if (m_status < 100 || m_status > 599) // no answer of HTTP has another
+        return false;
     m_reason = line.mid(13);
     m_statusRead = true;
     return true;
@@ -141,7 +157,7 @@ bool HttpAnswerParser::readHeaderLine(const QByteArray &line)
         return true;
     }
     const qsizetype colon = line.indexOf(':');
-    if (colon <= 0 || !isToken(QByteArrayView(line).first(colon)))
+    if (colon <= 0 || !http_syntax::isToken(QByteArrayView(line).first(colon)))
         return false;
     m_headers.append({line.first(colon), line.sliced(colon + 1).trimmed()});
     return true;
@@ -158,6 +174,7 @@ void HttpAnswerParser::endOfHead()
     m_state = State::Body;
     m_headComplete = true;
     if (m_answersHead || m_status == 204 || m_status == 304) {
+        m_framing = Framing::None;
         m_state = State::Complete;
         return;
     }

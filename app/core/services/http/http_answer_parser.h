@@ -42,6 +42,9 @@ public:
     QByteArray header(QByteArrayView name) const; // the first of that name, or null
     qint64 announcedLength() const { return m_announced; } // -1 when none was
     qint64 bodyBytes() const { return m_bodyBytes; }
+    // Whether the connection may carry another exchange: the answer is complete by its own
+    // framing with nothing after it, in HTTP/1.1, and the server did not say that it closes.
+    bool leavesConnectionOpen() const;
 
 private:
     enum class Framing { None, Length, Chunked, UntilClose };
@@ -64,6 +67,7 @@ private:
     qsizetype m_headBytes = 0;
     bool m_statusRead = false;
     bool m_headComplete = false;
+    int m_minorVersion = 0;
     int m_status = 0;
     QByteArray m_reason;
     QList<QPair<QByteArray, QByteArray>> m_headers;
@@ -72,6 +76,7 @@ private:
     qint64 m_length = 0;    // the announced length, or what is left of the current chunk
     qint64 m_announced = -1;
     qint64 m_bodyBytes = 0;
+    bool m_bytesAfterAnswer = false;
 };
 
 } // namespace quillet

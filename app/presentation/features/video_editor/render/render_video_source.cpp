@@ -6,6 +6,7 @@
 #include "core/services/http/bounded_network_access_manager.h"
 #include "core/services/http/reply_timeouts.h"
 #include "core/services/http/secret_masking.h"
+#include "core/services/media/whole_video_check.h"
 #include "core/services/video_local_storage.h"
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
@@ -16,7 +17,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <QCoroNetworkReply>
 
@@ -138,9 +139,10 @@ QCoro::Task<void> RenderVideoSource::download(QString address, QString target, D
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setRawHeader("Accept-Encoding", AnswerReader::kAcceptEncoding);
     // The bytes go to a temporary file next to the cache file and become the cache file only once
-    // the whole answer has arrived, so a broken download never passes for a cached video.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    // the whole answer has arrived and reads as a whole video, so a broken download never passes
+    // for a cached video.
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX.part"));
+    if (!file.open())
         throw FileException(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
     const RequestOptions options{limits.receiveTimeout, limits.receiveTimeout, limits.receiveTimeout,
@@ -164,28 +166,31 @@ QCoro::Task<void> RenderVideoSource::download(QString address, QString target, D
     co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
     answer->finish();
 
-    const auto fail = [&file](auto error) {
-        file.cancelWriting();
-        throw error;
-    };
     if (!writeError.isEmpty())
-        fail(FileException(writeError));
+        throw FileException(writeError);
     if (const std::optional<QString> refusal = answer->refusalText())
-        fail(VideoException(*refusal));
+        throw VideoException(*refusal);
     if (timeouts->expired())
-        fail(VideoException(timeouts->expiryText()));
+        throw VideoException(timeouts->expiryText());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299)
-        fail(VideoException(QStringLiteral("HTTP status %1").arg(status)));
+        throw VideoException(QStringLiteral("HTTP status %1").arg(status));
     if (reply->error() != QNetworkReply::NoError)
-        fail(VideoException(reply->errorString().replace(address, shown(address))));
+        throw VideoException(reply->errorString().replace(address, shown(address)));
     if (file.size() == 0)
-        fail(VideoException(QStringLiteral("Empty response")));
+        throw VideoException(QStringLiteral("Empty response"));
     const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (declared > 0 && received != declared)
-        fail(VideoException(QStringLiteral("Connection closed after %1 of %2 bytes").arg(received).arg(declared)));
-    if (!file.commit())
+        throw VideoException(QStringLiteral("Connection closed after %1 of %2 bytes").arg(received).arg(declared));
+    if (!file.flush())
         throw FileException(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
+    const QString written = file.fileName();
+    const bool whole = co_await WholeVideoCheck::check(written);
+    if (!whole)
+        throw VideoException(QStringLiteral("The downloaded file is not a whole video"));
+    if (!file.rename(target))
+        throw FileException(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
+    file.setAutoRemove(false);
 }
 
 } // namespace quillet

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QSslConfiguration>
+#include <QUrl>
+
+class QAbstractSocket;
+
+namespace quillet {
+
+// One connection to an origin, plain or over TLS, and the way it ended. Qt reports a reset as
+// the same "remote host closed" as a close the peer meant, and a TLS connection cut without its
+// closing alert the same as one that had it; an answer read until the close is whole only after
+// the second kind, so the connection tells them apart itself.
+class HttpConnection : public QObject
+{
+    Q_OBJECT
+public:
+    // Certificates are checked by tls as given, and their errors never ignored.
+    HttpConnection(const QUrl &origin, const QSslConfiguration &tls, QObject *parent = nullptr);
+    ~HttpConnection() override;
+
+    static bool isSecure(const QUrl &url);
+    static int portOf(const QUrl &url);
+    static bool sameOrigin(const QUrl &a, const QUrl &b);
+
+    QAbstractSocket *socket() const { return m_socket; }
+    bool isSecure() const;
+    const QUrl &origin() const { return m_origin; }
+    const QSslConfiguration &tls() const { return m_tls; }
+
+    void open();
+    // Closes at once, with nothing more sent or read.
+    void abort();
+    // Whether the peer closed as it meant to: not by a reset, and over TLS with the closing
+    // alert. Asked once the connection has closed.
+    bool closedCleanly() const;
+
+signals:
+    void ready(); // connected, and encrypted over TLS
+
+private:
+    void keepEndObservable();
+
+    QUrl m_origin;
+    QSslConfiguration m_tls;
+    QAbstractSocket *m_socket = nullptr;
+    // A second descriptor of the connection's socket: Qt closes its own when it sees the end,
+    // and the state the kernel keeps behind this one still tells a reset from a close.
+    int m_observer = -1;
+    bool m_closingAlert = false;
+};
+
+} // namespace quillet
