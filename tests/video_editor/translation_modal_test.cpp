@@ -37,6 +37,7 @@ protected:
         actions.onTranslate = [this](QString name, QString code) -> QCoro::Task<void> {
             m_calls << QStringLiteral("translate %1 %2").arg(name, code);
             co_await qCoro(&this->m_translationDone, &QTimer::timeout);
+            m_translationEnded = true;
         };
         return TranslationModal::open(&m_editor, std::move(existing), isTranslating, std::move(actions));
     }
@@ -54,6 +55,7 @@ protected:
     QWidget m_editor;
     QStringList m_calls;
     QTimer m_translationDone; // ends the scripted translation when it fires
+    bool m_translationEnded = false;
 };
 
 } // namespace
@@ -155,7 +157,8 @@ TEST_F(TranslationModalTest, closingDuringATranslationLeavesEverythingElseOpen)
     EXPECT_TRUE(modal.isNull());
 
     m_translationDone.start(0);
-    QTest::qWait(20); // the translation ends after its chooser is gone
+    // The translation ends after its chooser is gone.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_translationEnded; }, 10000));
     EXPECT_EQ(m_calls, QStringList{QStringLiteral("translate German de")});
     EXPECT_TRUE(other.isVisible());
     EXPECT_TRUE(m_editor.isVisible());
