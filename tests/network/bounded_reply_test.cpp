@@ -5,6 +5,7 @@
 #include "core/services/http/bounded_network_access_manager.h"
 #include "core/services/http/bounded_network_reply.h"
 #include "support/hostile_server.h"
+#include "network/reply_wait.h"
 #include "support/loopback_certificate.h"
 
 #include <QEventLoop>
@@ -51,12 +52,7 @@ Outcome exchange(QNetworkAccessManager &manager, QNetworkRequest request, qint64
     reply->setReadBufferSize(bufferBytes);
     Outcome outcome;
     QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] { outcome.body += reply->readAll(); });
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    EXPECT_TRUE(reply->isFinished());
+    EXPECT_TRUE(waitForFinished(*reply));
     outcome.body += reply->readAll();
     outcome.error = reply->error();
     outcome.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -206,10 +202,7 @@ TEST(BoundedReplyTest, AMalformedRequestIsRefusedBeforeAnythingIsSent)
         if (!c.field.isEmpty())
             request.setRawHeader(c.field, c.value);
         std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, c.method));
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
+        waitForFinished(*reply);
         EXPECT_EQ(reply->error(), QNetworkReply::ProtocolInvalidOperationError);
         server.stop();
         EXPECT_TRUE(server.requests().empty());

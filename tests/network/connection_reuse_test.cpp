@@ -6,9 +6,9 @@
 #include "core/services/http/http_transport.h"
 #include "fake_service/fake_caption_service.h"
 #include "support/await_task.h"
+#include "network/reply_wait.h"
 #include "support/loopback_certificate.h"
 
-#include <QEventLoop>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QTcpServer>
@@ -126,12 +126,7 @@ Outcome exchange(QNetworkAccessManager &manager, const QUrl &url, const QByteArr
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain"));
     std::unique_ptr<QNetworkReply> reply(body.isEmpty() ? manager.sendCustomRequest(request, method)
                                                         : manager.sendCustomRequest(request, method, body));
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    EXPECT_TRUE(reply->isFinished());
+    EXPECT_TRUE(waitForFinished(*reply));
     return {reply->error(), reply->readAll()};
 }
 

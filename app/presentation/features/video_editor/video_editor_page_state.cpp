@@ -206,15 +206,14 @@ void VideoEditorPageState::takeStoredListNow()
         return;
     const QSignalBlocker quiet(this); // the screen may be going: nothing is announced
     try {
-        takeStoredList(StoredEditorState::decodeSegments(m_decodingJson), m_decodingJson, m_decodingWordsPerSegment, false);
+        takeStoredList(StoredEditorState::decodeSegments(m_decodingJson), m_decodingJson, m_decodingWordsPerSegment);
     } catch (const std::exception &) {
         logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + currentErrorText());
-        takeStoredList({}, QString(), m_decodingWordsPerSegment, false);
+        takeStoredList({}, QString(), m_decodingWordsPerSegment);
     }
 }
 
-void VideoEditorPageState::takeStoredList(QList<CaptionSegment> segments, QString storedJson, int storedWordsPerSegment,
-                                          bool announce)
+void VideoEditorPageState::takeStoredList(QList<CaptionSegment> segments, QString storedJson, int storedWordsPerSegment)
 {
     const qsizetype count = segments.size();
     const bool regroup = storedWordsPerSegment != m_document.wordsPerSegment();
@@ -227,8 +226,7 @@ void VideoEditorPageState::takeStoredList(QList<CaptionSegment> segments, QStrin
     bool save = std::exchange(m_saveWaitsForStoredList, false) || (regroup && count > 0);
     if (std::optional<WaitingFetch> waiting = std::exchange(m_waitingFetch, std::nullopt))
         save = applyFetched(waiting->data, waiting->takeTranslation) || save;
-    if (announce)
-        announceCaptions();
+    announceCaptions();
     if (save)
         saveEditorState();
 }

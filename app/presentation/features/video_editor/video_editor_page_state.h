@@ -250,8 +250,7 @@ private:
     void restoreHidden(const QString &json, const QString &errorPrefix);
     QCoro::Task<> takeStoredListOffThread(QString storedJson, int storedWordsPerSegment);
     // The stored list is in hand (none on an error): the waiting answer is laid over it.
-    void takeStoredList(QList<CaptionSegment> segments, QString storedJson, int storedWordsPerSegment,
-                        bool announce = true);
+    void takeStoredList(QList<CaptionSegment> segments, QString storedJson, int storedWordsPerSegment);
     // A fetch that finds no list read (the steps run by hand) reads the stored captions itself.
     void readStoredListForFetch();
     // Finishes a decode still running, at once: the editor is closing.
