@@ -22,6 +22,8 @@ protected:
         m_service.setHandler("GET", std::string(kStatusPrefix) + kKey, [this](const RecordedRequest &) {
             std::lock_guard lock(m_projectMutex);
             ++m_statusRequests;
+            if (m_answersEndless)
+                return endlessAnswer();
             if (m_statusFailing) {
                 FakeReply failed = FakeReply::json(500, Json{{"message", "status failed"}});
                 failed.delay = m_statusDelay;
@@ -53,6 +55,8 @@ protected:
                 m_project["translatedCaption"] = body["translatedCaption"];
                 m_project["translatedLanguage"] = body["translatedLanguage"];
             }
+            if (m_answersEndless)
+                return endlessAnswer(); // taken, but the answer breaks off
             return FakeReply::json(200, Json{{"success", true}, {"message", "Caption state saved"}});
         });
     }
@@ -72,6 +76,12 @@ protected:
     {
         std::lock_guard lock(m_projectMutex);
         m_statusDelay = delay;
+    }
+    // Answers that never end (the client gives up at its bound).
+    void setAnswersEndless(bool endless)
+    {
+        std::lock_guard lock(m_projectMutex);
+        m_answersEndless = endless;
     }
     void setStatusFailing(bool failing)
     {
@@ -162,10 +172,19 @@ protected:
     }
 
 private:
+    static FakeReply endlessAnswer()
+    {
+        FakeReply reply;
+        reply.body = std::string(64 * 1024, ' ');
+        reply.endless = true;
+        return reply;
+    }
+
     std::mutex m_projectMutex;
     Json m_project = Json::object();
     bool m_reachable = true;
     bool m_statusFailing = false;
+    bool m_answersEndless = false;
     int m_statusRequests = 0;
     std::chrono::milliseconds m_statusDelay{0};
     std::chrono::milliseconds m_nextSaveDelay{0};

@@ -4,7 +4,7 @@
 // word, joined emoji, combining marks, a right-to-left mark, extra spaces), hides and shows,
 // picks 1 to 5 words per segment, translates and switches back, restyles, and closes and reopens
 // at any point: before the stored list is decoded, before the status answer, with a pick while
-// both still run. The service refuses, fails and answers slowly. After every step the editor and
+// both still run. The service refuses, fails, answers slowly and gives answers that never end. After every step the editor and
 // the store are checked against the model.
 //
 // QUILLET_MODEL_SEED=n replays seed n alone and prints its steps.
@@ -96,6 +96,7 @@ protected:
         forgetStoredState();
         setReachable(true);
         setStatusFailing(false);
+        setAnswersEndless(false);
         delayStatus({});
 
         QList<TimedCaptionWord> words;
@@ -184,6 +185,7 @@ private:
             m_pickedWhileOpening = true;
         }
         setStatusFailing(false);
+        setAnswersEndless(false);
         delayStatus({});
         m_model.showingOriginal = true;
         m_model.translation.reset();
@@ -196,9 +198,12 @@ private:
     void chooseStatusAnswer()
     {
         const int answer = rng().below(100);
-        if (answer < 15) {
+        if (answer < 10) {
             m_steps << QStringLiteral("status fails");
             setStatusFailing(true);
+        } else if (answer < 15) {
+            m_steps << QStringLiteral("status answer never ends");
+            setAnswersEndless(true);
         } else if (answer < 35) {
             m_steps << QStringLiteral("status slow");
             delayStatus(std::chrono::milliseconds(30));
@@ -229,6 +234,7 @@ private:
     std::unique_ptr<VideoEditorPageState> closeAndReopen(std::unique_ptr<VideoEditorPageState> &editor)
     {
         close(editor);
+        setAnswersEndless(false);
         const int way = rng().below(100);
         if (way < 20)
             closeBeforeTheStoredListIsDecoded();
@@ -305,12 +311,16 @@ private:
             text = QStringLiteral("  ") + text + QStringLiteral(" ");
         const int service = rng().below(100);
         setReachable(service >= 25);
+        setAnswersEndless(service >= 25 && service < 32);
         if (service >= 85)
             delayNextSave(std::chrono::milliseconds(40));
         m_steps << QStringLiteral("edit %1 to \"%2\"%3%4")
                        .arg(index)
                        .arg(text, editor.showingOriginal() ? QString() : QStringLiteral(" (translation)"),
-                            service < 25 ? QStringLiteral(", send refused") : service >= 85 ? QStringLiteral(", send slow") : QString());
+                            service < 25   ? QStringLiteral(", send refused")
+                            : service < 32 ? QStringLiteral(", send taken, its answer never ends")
+                            : service >= 85 ? QStringLiteral(", send slow")
+                                            : QString());
         if (modelKnowsShown()) {
             qsizetype first = 0;
             for (int i = 0; i < index; ++i)

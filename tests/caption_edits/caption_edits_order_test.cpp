@@ -24,6 +24,16 @@ QList<TimedCaptionWord> nineWords()
     return words;
 }
 
+// A long talk: count words, a third of a second each.
+QList<TimedCaptionWord> talk(int count)
+{
+    QList<TimedCaptionWord> words;
+    words.reserve(count);
+    for (int i = 0; i < count; ++i)
+        words.append({QStringLiteral("w%1").arg(i), i / 3.0, (i + 1) / 3.0});
+    return words;
+}
+
 class CaptionEditsOrderTest : public CaptionEditsTest
 {
 protected:
@@ -91,6 +101,53 @@ TEST_F(CaptionEditsOrderTest, APickWhileTheStoredListDecodesGroupsItAndKeepsItsH
         EXPECT_EQ(editor->wordsPerSegment(), 2);
         EXPECT_EQ(texts(editor->captionSegments()), expected) << "after reopening";
         EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({3, 4})) << "after reopening";
+        close(editor);
+    }
+}
+
+TEST_F(CaptionEditsOrderTest, TenThousandCaptionsKeepTheirHiddenWordsThroughAPickInEitherOrder)
+{
+    constexpr int kWords = 10000;
+    const QList<TimedCaptionWord> words = talk(kWords);
+    setProject(Json{{"generatedCaption", wordList(words)}});
+    // One word to a caption; every tenth caption from the 100th on hidden.
+    Json list = Json::array();
+    for (const CaptionSegment &caption : CaptionSegmentation::buildSegments(words, 1))
+        list.push_back(caption.toJson());
+    Json hidden = Json::array();
+    QSet<QString> hiddenWords;
+    for (int i = 100; i < kWords; i += 10) {
+        hidden.push_back(i);
+        hiddenWords.insert(words.at(i).text);
+    }
+    for (const Arrival arrival : kArrivals) {
+        SCOPED_TRACE(nameOf(arrival));
+        forgetStoredState();
+        VideoEditorStateModel record = storeState(QString::fromLatin1(kKey), json::dumpString(list), json::dumpString(hidden));
+        record.wordsPerSegment = 1;
+        m_database.box<VideoEditorStateModel>().put(record);
+
+        auto editor = openWhileLoading(arrival, [](VideoEditorPageState &state) { state.updateWordsPerSegment(4); });
+        const auto check = [&](const VideoEditorPageState &state, const char *when) {
+            qsizetype seen = 0;
+            bool hiddenRight = true;
+            const QList<CaptionSegment> &captions = state.captionSegments();
+            for (qsizetype at = 0; at < captions.size(); ++at) {
+                for (const TimedCaptionWord &word : captions.at(at).shownWords()) {
+                    hiddenRight = hiddenRight && hiddenWords.contains(word.text) == state.isHidden(int(at))
+                                  && word.text == words.at(seen).text;
+                    ++seen;
+                }
+            }
+            EXPECT_EQ(seen, kWords) << when;
+            EXPECT_TRUE(hiddenRight) << "a word shown or hidden against the user's choice " << when;
+        };
+        EXPECT_EQ(editor->wordsPerSegment(), 4);
+        check(*editor, "after opening");
+        close(editor);
+
+        editor = reopen();
+        check(*editor, "after reopening");
         close(editor);
     }
 }
