@@ -238,7 +238,7 @@ TEST_F(OverlayPageTest, AFailedRunsFramesGoWhenTheScreenClosesEvenIfTheProgramEn
     // The program's exit deletes the pool, which waits for the removal begun at the closing: no
     // turn of the event loop comes in between.
     delete BulkWorkPool::instance();
-    EXPECT_EQ(framesFolders(), QStringList());
+    EXPECT_TRUE(framesFolders().isEmpty()) << framesFolders().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(OverlayPageTest, ClosingTheScreenDuringARunReleasesItsModelSafely)
