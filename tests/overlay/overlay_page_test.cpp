@@ -1,4 +1,5 @@
 #include "core/services/media/media_probe.h"
+#include "core/utils/bulk_work_pool.h"
 #include "core/utils/standard_directories.h"
 #include "presentation/app/application_repositories.h"
 #include "presentation/features/overlay/overlay_page.h"
@@ -82,6 +83,17 @@ protected:
         QTest::mouseClick(button("overlayPickButton"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return m_dialogs->calls.size() > asked && !changes.isEmpty() && !m_viewModel->isLoading(); }, 15000));
+    }
+
+    // The runs' frames folders under the documents.
+    static QStringList framesFolders()
+    {
+        QStringList folders;
+        QDirIterator it(StandardDirectories::documents(), {QStringLiteral("frames")}, QDir::Dirs,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            folders << it.next();
+        return folders;
     }
 
     // The screen the person sees went back to idle: a result or an error shown.
@@ -207,10 +219,26 @@ TEST_F(OverlayPageTest, CancellingStopsTheFramesAndReportsTheCompositorsCancella
     EXPECT_FALSE(m_viewModel->outputPath());
     EXPECT_TRUE(m_dialogs->calls.size() == 1); // only the pick: nothing was offered for saving
     // The frames stay for a look after a failure.
-    QDirIterator frames(StandardDirectories::documents(), {QStringLiteral("frames")}, QDir::Dirs,
-                        QDirIterator::Subdirectories);
-    EXPECT_TRUE(frames.hasNext());
+    EXPECT_EQ(framesFolders().size(), 1);
     EXPECT_TRUE(button("overlayPickButton")->isEnabled());
+}
+
+TEST_F(OverlayPageTest, AFailedRunsFramesGoWhenTheScreenClosesEvenIfTheProgramEndsAtOnce)
+{
+    pick(makeClip({QStringLiteral("clip.mp4"), 320, 240, 1.0, true, 0}));
+    ASSERT_TRUE(m_viewModel->hasLoadedVideo());
+    QTest::mouseClick(button("overlayRenderButton"), Qt::LeftButton);
+    ASSERT_TRUE(button("overlayCancelButton")->isEnabled());
+    QTest::mouseClick(button("overlayCancelButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runEnded(); }, 120000));
+    ASSERT_TRUE(m_viewModel->errorMessage());
+    ASSERT_EQ(framesFolders().size(), 1);
+
+    m_host.open(new QWidget); // the overlay screen leaves the history and is deleted
+    // The program's exit deletes the pool, which waits for the removal begun at the closing: no
+    // turn of the event loop comes in between.
+    delete BulkWorkPool::instance();
+    EXPECT_TRUE(framesFolders().isEmpty()) << framesFolders().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(OverlayPageTest, ClosingTheScreenDuringARunReleasesItsModelSafely)
@@ -220,6 +248,7 @@ TEST_F(OverlayPageTest, ClosingTheScreenDuringARunReleasesItsModelSafely)
     QPointer<OverlayViewModel> model(m_viewModel);
     QTest::mouseClick(button("overlayRenderButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_viewModel->isCompositing(); }, 60000));
+    ASSERT_EQ(framesFolders().size(), 1);
     m_host.open(new QWidget); // the overlay screen leaves the history and is deleted
     ASSERT_TRUE(model.isNull());
     // FFmpeg finishes; the run ends without touching the screen or offering anything for saving.
@@ -232,6 +261,9 @@ TEST_F(OverlayPageTest, ClosingTheScreenDuringARunReleasesItsModelSafely)
         60000));
     QTest::qWait(20);
     EXPECT_EQ(m_dialogs->calls.size(), 1u);
+    // Nobody is left to look at the frames: they go once FFmpeg has ended with them.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return framesFolders().isEmpty(); }, 10000))
+        << framesFolders().join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

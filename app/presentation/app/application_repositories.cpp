@@ -1,10 +1,14 @@
 #include "presentation/app/application_repositories.h"
 
+#include "core/services/auth_token_manager.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/caption_repository_impl.h"
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/user_repository.h"
 #include "data/repositories/video_repository_impl.h"
+#include "data/services/app_store_auth_service.h"
+#include "data/services/app_update_service.h"
+#include "data/services/style_preset_service.h"
 
 namespace quillet {
 
@@ -41,6 +45,26 @@ std::shared_ptr<AuthRepository> ApplicationRepositories::signIn()
 std::shared_ptr<UserRepository> ApplicationRepositories::users()
 {
     return std::make_shared<UserRepository>(HttpClient::instance());
+}
+
+std::shared_ptr<AuthTokenManager> ApplicationRepositories::tokens()
+{
+    return std::make_shared<AuthTokenManager>();
+}
+
+std::shared_ptr<AppStoreAuthService> ApplicationRepositories::emailSignIn()
+{
+    return std::make_shared<AppStoreAuthService>(HttpClient::instance());
+}
+
+std::shared_ptr<AppUpdateService> ApplicationRepositories::updates()
+{
+    return std::make_shared<AppUpdateService>(HttpClient::instance());
+}
+
+std::shared_ptr<StylePresetService> ApplicationRepositories::stylePresets()
+{
+    return std::make_shared<StylePresetService>(HttpClient::instance());
 }
 
 } // namespace quillet

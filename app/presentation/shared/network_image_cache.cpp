@@ -6,12 +6,25 @@
 #include "core/utils/standard_directories.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quillet {
+namespace {
+
+// Runs on a worker: a null image when the bytes are no picture Qt can read.
+QImage decodePicture(const QByteArray &bytes)
+{
+    QImage image;
+    image.loadFromData(bytes);
+    return image;
+}
+
+} // namespace
 
 NetworkImageCache &NetworkImageCache::instance()
 {
@@ -54,13 +67,25 @@ void NetworkImageCache::fetch(const QString &url, QObject *receiver, std::functi
     connect(reply, &QNetworkReply::finished, this, [this, reply, answer, url] {
         reply->deleteLater();
         answer->finish();
-        QImage image;
         // Only a success carries the picture asked for; any other answer's body is something else.
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299 && !answer->refused())
-            image.loadFromData(answer->takeBody());
-        finish(url, image);
+            decode(url, answer->takeBody());
+        else
+            finish(url, QImage());
     });
+}
+
+QCoro::Task<> NetworkImageCache::decode(QString url, QByteArray body)
+{
+    QPointer<NetworkImageCache> self(this);
+    ++m_decoding;
+    QFuture<QImage> decoding = QtConcurrent::run(&decodePicture, std::move(body));
+    const QImage image = co_await std::move(decoding);
+    if (!self)
+        co_return; // the application is gone, and every receiver with it
+    --m_decoding;
+    finish(url, image);
 }
 
 void NetworkImageCache::finish(const QString &url, const QImage &image)

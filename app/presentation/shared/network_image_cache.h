@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <vector>
 
@@ -16,7 +18,8 @@ class QNetworkAccessManager;
 namespace quillet {
 
 // Pictures at web addresses for the whole application, fetched once per address and kept on
-// disk by the network cache. Every caller of the same address shares one request.
+// disk by the network cache. Every caller of the same address shares one request. A picture is
+// decoded on a worker thread, never on the event loop.
 class NetworkImageCache : public QObject
 {
     Q_OBJECT
@@ -33,8 +36,12 @@ public:
                                             std::chrono::seconds(15), 8 << 20, std::chrono::seconds(60)};
     void setLimits(const RequestOptions &limits) { m_limits = limits; }
 
+    // Answers whose picture a worker is decoding now.
+    int decodingCount() const { return m_decoding; }
+
 private:
     explicit NetworkImageCache(QObject *parent);
+    QCoro::Task<> decode(QString url, QByteArray body);
     void finish(const QString &url, const QImage &image);
 
     struct Waiter
@@ -47,6 +54,7 @@ private:
     QHash<QString, QImage> m_images;
     QHash<QString, bool> m_failed;
     QHash<QString, std::vector<Waiter>> m_waiting;
+    int m_decoding = 0;
 };
 
 } // namespace quillet

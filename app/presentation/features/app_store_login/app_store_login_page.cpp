@@ -6,6 +6,7 @@
 #include "platform/plugin_registry.h"
 #include "platform/url_opener.h"
 #include "presentation/app/app_routes.h"
+#include "presentation/app/application_repositories.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/info_sheets/info_sheets.h"
 #include "presentation/features/login/sign_in_style.h"
@@ -82,10 +83,10 @@ QString AppStoreLoginPage::toString(AuthMode mode)
     return {};
 }
 
-AppStoreLoginPage::AppStoreLoginPage(const QString &languageCode, QWidget *parent)
+AppStoreLoginPage::AppStoreLoginPage(const QString &languageCode, SignInServices services, QWidget *parent)
     : QWidget(parent)
     , m_texts(lookupAppLocalizations(languageCode))
-    , m_service(std::make_shared<AppStoreAuthService>())
+    , m_service(services.emailSignIn ? std::move(services.emailSignIn) : ApplicationRepositories::emailSignIn())
 {
     setObjectName(QStringLiteral("appStoreLoginPage"));
     setLayoutDirection(LanguageDirection::of(languageCode));

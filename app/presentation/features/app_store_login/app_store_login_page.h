@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/features/login/sign_in_services.h"
+
 #include <QCoroTask>
 #include <QTimer>
 #include <QWidget>
@@ -33,7 +35,7 @@ public:
 
     static constexpr int kResendCooldownSeconds = 90;
 
-    explicit AppStoreLoginPage(const QString &languageCode, QWidget *parent = nullptr);
+    explicit AppStoreLoginPage(const QString &languageCode, SignInServices services = {}, QWidget *parent = nullptr);
     ~AppStoreLoginPage() override;
 
     AuthMode mode() const { return m_mode; }

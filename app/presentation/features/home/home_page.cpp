@@ -50,6 +50,8 @@ HomePageServices withDefaults(HomePageServices services)
         services.videoRepository = ApplicationRepositories::videos(services.projects);
     if (!services.userRepository)
         services.userRepository = ApplicationRepositories::users();
+    if (!services.tokens)
+        services.tokens = ApplicationRepositories::tokens();
     return services;
 }
 
@@ -192,8 +194,7 @@ HomePage::HomePage(HomePageServices services, QWidget *parent)
     , m_thumbnailImages(std::make_shared<ThumbnailImages>())
 {
     setObjectName(QStringLiteral("homePage"));
-    auto tokenManager = std::make_shared<AuthTokenManager>();
-    m_state = new ProjectsPageState(m_services.projects, std::move(tokenManager), m_services.userRepository, this);
+    m_state = new ProjectsPageState(m_services.projects, m_services.tokens, m_services.userRepository, this);
     m_videoPick = new VideoPickFlow(m_services.videoRepository,
                                     [this](QString path) { return openProcessingPage(std::move(path)); }, this);
     connect(&m_state->previews(), &CaptionPreviews::changed, this, [this](const QString &trackingKey) {

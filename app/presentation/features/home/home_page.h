@@ -23,6 +23,7 @@ class QStackedWidget;
 
 namespace quillet {
 
+class AuthTokenManager;
 class ProjectCard;
 class ProjectGrid;
 class ProjectRepository;
@@ -40,6 +41,7 @@ struct HomePageServices
     std::shared_ptr<ProjectRepository> projects;
     std::shared_ptr<VideoRepository> videoRepository; // picks the video of a new project
     std::shared_ptr<UserRepository> userRepository;   // the profile beside the projects
+    std::shared_ptr<AuthTokenManager> tokens;         // whether a profile is there to fetch
     std::function<QWidget *(const AppLocalizations &texts, const QString &videoPath)> processingPage =
         makeVideoProcessingPage;
     std::function<QWidget *(const VideoEditorArguments &arguments)> editorPage = makeVideoEditorPage;

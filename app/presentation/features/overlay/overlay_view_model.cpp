@@ -3,6 +3,7 @@
 #include "core/errors/error_code.h"
 #include "core/services/render/overlay_ffmpeg_compositor.h"
 #include "core/services/render/overlay_frame_renderer.h"
+#include "core/utils/folder_removal.h"
 #include "core/utils/log.h"
 #include "presentation/features/overlay/overlay_texts.h"
 
@@ -30,8 +31,13 @@ OverlayViewModel::OverlayViewModel(std::shared_ptr<VideoRepository> videoReposit
 
 OverlayViewModel::~OverlayViewModel()
 {
-    // A run still going on ends by itself; nothing of it reaches this object again.
+    // A run still going on ends by itself; nothing of it reaches this object again. Its frames
+    // go when it ends (or at the program's exit), and those kept for a look go now.
     cancelRendering();
+    if (m_runFrames)
+        FolderRemoval::owe(*m_runFrames);
+    for (const QString &frames : std::as_const(m_keptFrames))
+        FolderRemoval::start(frames);
 }
 
 void OverlayViewModel::fail(const QString &message)
@@ -171,33 +177,40 @@ QCoro::Task<> OverlayViewModel::startOfflineRender()
         self->m_compositingProgress = std::clamp(p, 0.0, 1.0);
         emit self->changed();
     };
+    m_runFrames = framesDir;
+    std::optional<QString> failure;
     try {
         co_await renderer->renderFrames(onFrames, framesDir);
-        if (!self)
-            co_return;
-        m_isRendering = false;
-        m_isCompositing = true;
-        m_compositingProgress = 0;
-        emit changed();
+        if (self) {
+            m_isRendering = false;
+            m_isCompositing = true;
+            m_compositingProgress = 0;
+            emit changed();
 
-        const QString output = co_await compositor->composeToH264Mp4(onCompositing, outputPath);
-        if (!self)
-            co_return;
-        m_isCompositing = false;
-        m_compositingProgress = 1;
-        m_outputPath = output;
-        emit changed();
-
-        co_await repository->saveVideoToGallery(output); // what the user did with it is not shown
+            const QString output = co_await compositor->composeToH264Mp4(onCompositing, outputPath);
+            if (self) {
+                m_isCompositing = false;
+                m_compositingProgress = 1;
+                m_outputPath = output;
+                emit changed();
+                co_await repository->saveVideoToGallery(output); // what the user did with it is not shown
+            }
+        }
     } catch (...) {
-        if (!self)
-            co_return;
-        m_isRendering = false;
-        m_isCompositing = false;
-        fail(overlay_texts::kRenderFailed + currentErrorText()); // the frames stay for a look
-        co_return;
+        failure = currentErrorText();
     }
-    QDir(framesDir).removeRecursively();
+    // The renderer and FFmpeg have ended: nothing reads or writes the frames any more.
+    if (self) {
+        m_runFrames.reset();
+        if (failure) {
+            m_isRendering = false;
+            m_isCompositing = false;
+            m_keptFrames.append(framesDir); // the frames stay for a look while the screen is open
+            fail(overlay_texts::kRenderFailed + *failure);
+            co_return;
+        }
+    }
+    FolderRemoval::start(framesDir);
 }
 
 void OverlayViewModel::cancelRendering()

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
 
@@ -18,6 +19,9 @@ class OverlayFFmpegCompositor;
 
 // The overlay test screen's state: the picked video loaded into a player (for its duration and
 // shape), and a run of the older renderer and compositor over it. changed() follows every change.
+// A run's frames folder is removed on a worker when the run succeeds; after a failure it stays
+// for a look until the screen closes. A run that outlives the screen removes its frames when it
+// ends, or the program's exit does (FolderRemoval).
 class OverlayViewModel : public QObject
 {
     Q_OBJECT
@@ -64,6 +68,8 @@ private:
     std::shared_ptr<OverlayFFmpegCompositor> m_compositor;
     std::optional<QString> m_outputPath;
     std::optional<QString> m_errorMessage;
+    std::optional<QString> m_runFrames;  // the frames folder of the run going on
+    QStringList m_keptFrames;            // those of failed runs, removed when the screen closes
 };
 
 } // namespace quillet

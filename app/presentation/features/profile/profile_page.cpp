@@ -77,7 +77,7 @@ ProfilePage::ProfilePage(const QString &languageCode, ProfilePageServices servic
     , m_texts(lookupAppLocalizations(languageCode))
     , m_english(languageCode == QLatin1String("en"))
     , m_userRepository(services.userRepository ? std::move(services.userRepository) : ApplicationRepositories::users())
-    , m_tokenManager(std::make_shared<AuthTokenManager>())
+    , m_tokenManager(services.tokens ? std::move(services.tokens) : ApplicationRepositories::tokens())
 {
     setObjectName(QStringLiteral("profilePage"));
     setLayoutDirection(LanguageDirection::of(languageCode));

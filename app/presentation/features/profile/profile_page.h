@@ -25,6 +25,7 @@ class UserRepository;
 struct ProfilePageServices
 {
     std::shared_ptr<UserRepository> userRepository;
+    std::shared_ptr<AuthTokenManager> tokens;
 };
 
 // The settings page of the main navigation: the profile's alert for Persian users, help through

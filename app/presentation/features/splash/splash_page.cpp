@@ -36,7 +36,9 @@ SplashServices withDefaults(SplashServices services)
     if (!services.userRepository)
         services.userRepository = ApplicationRepositories::users();
     if (!services.updates)
-        services.updates = std::make_shared<AppUpdateService>();
+        services.updates = ApplicationRepositories::updates();
+    if (!services.tokens)
+        services.tokens = ApplicationRepositories::tokens();
     return services;
 }
 
@@ -53,7 +55,6 @@ SplashPage::SplashPage(const AppLocalizations &texts, SplashTiming timing, Splas
     , m_texts(texts)
     , m_timing(timing)
     , m_services(withDefaults(std::move(services)))
-    , m_tokens(std::make_shared<AuthTokenManager>())
     , m_title(new QLabel(QStringLiteral("Quillet"), this))
     , m_captions(new QWidget(this))
     , m_waiting(new QLabel(texts.splashWaitingText(), this))
@@ -135,7 +136,7 @@ QCoro::Task<> SplashPage::checkAuthenticationAndNavigate()
     QPointer<SplashPage> self(this);
     const SplashTiming timing = m_timing;
     const SplashServices services = m_services;
-    const std::shared_ptr<AuthTokenManager> tokens = m_tokens;
+    const std::shared_ptr<AuthTokenManager> tokens = services.tokens;
     const AppLocalizations &texts = m_texts;
     const AppStoreRegionService &region = AppStoreRegionService::instance();
 

@@ -31,6 +31,7 @@ struct SplashServices
 {
     std::shared_ptr<UserRepository> userRepository; // checks the stored sign-in
     std::shared_ptr<AppUpdateService> updates;
+    std::shared_ptr<AuthTokenManager> tokens;
 };
 
 // The first page after start-up. While it shows the product name and pulsing caption bars, it
@@ -60,7 +61,6 @@ private:
     SplashTiming m_timing;
     // Shared with checks that may outlive the page.
     SplashServices m_services;
-    std::shared_ptr<AuthTokenManager> m_tokens;
     QVariantAnimation m_animationController;
     QLabel *m_title;
     QWidget *m_captions;

@@ -71,7 +71,7 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
         ? m_services.videoRepository
         : ApplicationRepositories::videos(m_services.projects);
     m_stylePresetService = m_services.stylePresetService ? m_services.stylePresetService
-                                                         : std::make_shared<StylePresetService>();
+                                                         : ApplicationRepositories::stylePresets();
 
     connect(&m_playback, &EditorPlayback::videoStateChanged, this, &VideoEditorPageState::videoStateChanged);
     connect(&m_playback, &EditorPlayback::playingChanged, this, &VideoEditorPageState::playingChanged);

@@ -4,7 +4,7 @@
 #include "core/services/media_permission_service.h"
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/video/app_video_controller.h"
-#include "core/utils/bulk_work_pool.h"
+#include "core/utils/folder_removal.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
 #include "core/utils/render_logger.h"
@@ -14,7 +14,6 @@
 
 #include <QCoroFuture>
 #include <QDir>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <cxxabi.h>
@@ -42,9 +41,7 @@ QString errorTrace(const std::exception &error)
 // Frames are thousands of files: they are removed off the event loop. Errors are ignored.
 QCoro::Task<void> deleteFrames(QString sessionDir)
 {
-    const QString frames = QDir(sessionDir).filePath(QStringLiteral("frames"));
-    const auto remove = [frames] { QDir(frames).removeRecursively(); };
-    QFuture<void> removing = QtConcurrent::run(BulkWorkPool::instance(), remove);
+    QFuture<void> removing = FolderRemoval::start(QDir(sessionDir).filePath(QStringLiteral("frames")));
     co_await removing;
 }
 

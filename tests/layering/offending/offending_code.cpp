@@ -1,0 +1,16 @@
+// Never compiled: each rule on code, run on this folder, must name exactly the lines that its
+// self-check lists, in this order. The others no rule may catch.
+class AuthTokenManager;
+std::shared_ptr<AuthTokenManager> kept;
+auto tokens = std::make_shared<AuthTokenManager>();
+AuthTokenManager tokens;
+auto *service = new AppStoreAuthService(client);
+ProjectRepositoryImpl store(database);
+const QString phone = AuthRepository::formatPhoneNumber(text);
+AuthTokenManager().clearTokens();
+const auto handed = services.tokens ? services.tokens : ApplicationRepositories::tokens();
+QDir(frames).removeRecursively();
+virtual QCoro::Task<Result<void>> answered() = 0;
+virtual bool isOpen() const = 0;
+virtual ~Interface() = default;
+virtual QCoro::Task<QString> thrown() = 0;
