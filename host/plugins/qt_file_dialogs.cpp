@@ -3,7 +3,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QListView>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStandardPaths>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace quillet::host {
 namespace {
@@ -25,6 +33,56 @@ QString startFolder()
     return !videos.isEmpty() && QDir(videos).exists() ? videos : QDir::homePath();
 }
 
+// The toolkit sizes the side panel of its own dialog to the panel's first entry alone
+// ("Computer"), so a longer one, such as the home folder's name, is cut: at its start in a
+// right-to-left dialog ("Home" showed as "ome"). The panel is widened to its widest entry (and a
+// scroll bar beside it), up to half of the room it shares with the folder, whenever its entries
+// change.
+void fitSidePanel(QFileDialog *dialog)
+{
+    auto *panel = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *splitter = panel ? qobject_cast<QSplitter *>(panel->parentWidget()) : nullptr;
+    if (!splitter || !panel->model() || splitter->count() != 2)
+        return; // the desktop's own dialog, or a toolkit laid out otherwise
+    const auto fit = [panel, splitter] {
+        int widest = 0;
+        for (int row = 0; row < panel->model()->rowCount(); ++row)
+            widest = std::max(widest, panel->sizeHintForIndex(panel->model()->index(row, 0)).width());
+        const int wanted = widest + 2 * panel->frameWidth() + panel->verticalScrollBar()->sizeHint().width();
+        QList<int> sizes = splitter->sizes();
+        const int at = splitter->indexOf(panel);
+        const int total = sizes.at(0) + sizes.at(1);
+        const int width = std::min(wanted, total / 2);
+        if (total <= 0 || sizes.at(at) >= width)
+            return;
+        sizes[1 - at] = total - width;
+        sizes[at] = width;
+        splitter->setSizes(sizes);
+    };
+    fit();
+    QAbstractItemModel *entries = panel->model();
+    for (const auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        QObject::connect(entries, change, panel, fit);
+    QObject::connect(entries, &QAbstractItemModel::dataChanged, panel, fit);
+    QObject::connect(entries, &QAbstractItemModel::modelReset, panel, fit);
+}
+
+// The folder's size, type and date columns keep the toolkit's first widths, which cut their
+// texts ("MP…eo"); each loaded folder widens them to what they show.
+void fitFolderColumns(QFileDialog *dialog)
+{
+    auto *files = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *folder = files ? qobject_cast<QFileSystemModel *>(files->model()) : nullptr;
+    if (!folder)
+        return;
+    const auto fit = [files] {
+        for (int column = 1; column < files->header()->count(); ++column)
+            files->resizeColumnToContents(column);
+    };
+    QObject::connect(folder, &QFileSystemModel::directoryLoaded, files, fit);
+    fit();
+}
+
 void run(QFileDialog *dialog, const platform::FileDialogs::Answer &answer)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -39,7 +97,13 @@ void run(QFileDialog *dialog, const platform::FileDialogs::Answer &answer)
         if (!*answered)
             answer(std::nullopt);
     });
+    // Room for the folder's columns and the long list of video types, within the program's window.
+    const QSize wanted = dialog->sizeHint().expandedTo(QSize(900, 600));
+    const QWidget *over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    dialog->resize(over ? wanted.boundedTo(over->size() - QSize(48, 48)).expandedTo(dialog->minimumSizeHint()) : wanted);
     dialog->open();
+    fitSidePanel(dialog);
+    fitFolderColumns(dialog);
 }
 
 } // namespace

@@ -1,9 +1,16 @@
-// The real open and save dialogs: where they start, whatever folder the program runs in.
+// The real open and save dialogs: where they start, whatever folder the program runs in, and
+// how the toolkit's own dialog reads under the application's theme.
 #include "host/plugins/qt_file_dialogs.h"
+#include "l10n/toolkit_translation.h"
+#include "presentation/theme/app_theme.h"
+#include "support/file_dialog_checks.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,4 +80,49 @@ TEST(FileDialogs, OpenAndSaveStartInTheVideosFolderElseInTheHomeFolder)
             ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.has_value(); }, 2000));
         }
     }
+}
+
+// The toolkit's own dialog (shown where the desktop offers none) under the application's theme,
+// in Persian (right to left) and English: the open button's icon stood over the start of its
+// label ("بازکردن"), and the side panel, as wide as its first entry, cut the others ("Home" read
+// "ome"). The home folder here is a temporary one with a long name, the panel's widest entry.
+TEST(FileDialogs, TheToolkitsOwnDialogReadsWholeUnderTheThemeInBothDirections)
+{
+    quillet::AppTheme::applyDarkToApplication();
+    for (const QString language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        PrivateHome home;
+        ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Videos")));
+        QFile clip(QDir(home.path()).filePath(QStringLiteral("Videos/clip.mp4")));
+        ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+        clip.close();
+        quillet::ToolkitTranslation texts;
+        EXPECT_EQ(texts.use(language), language == QStringLiteral("fa")); // the toolkit's Persian texts
+        // The Persian texts turn the toolkit right to left; back to English, the test turns it back.
+        QApplication::setLayoutDirection(language == QStringLiteral("fa") ? Qt::RightToLeft : Qt::LeftToRight);
+
+        quillet::host::QtFileDialogs dialogs;
+        std::optional<QString> answer = QStringLiteral("unanswered");
+        dialogs.openFile(QStringLiteral("Open"), {QStringLiteral("mp4")}, [&answer](std::optional<QString> path) { answer = std::move(path); });
+        QFileDialog *dialog = openDialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->isRightToLeft(), language == QStringLiteral("fa"));
+        // The clip chosen, as a person does before opening it: the open button can be pressed.
+        dialog->selectFile(QStringLiteral("clip.mp4"));
+        auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(box);
+        QPushButton *open = box->button(QDialogButtonBox::Open);
+        ASSERT_TRUE(open);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); }, 2000));
+        EXPECT_EQ(open->text().remove(QLatin1Char('&')),
+                  language == QStringLiteral("fa") ? QStringLiteral("بازکردن") : QStringLiteral("Open"));
+        EXPECT_FALSE(open->icon().isNull()) << "the theme's button boxes wear icons, as on the X desktop";
+        QTest::qWait(50);
+        EXPECT_EQ(quillet::test::coveredButtonLabels(dialog).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_GE(dialog->findChild<QListView *>(QStringLiteral("sidebar"))->model()->rowCount(), 2);
+        EXPECT_EQ(quillet::test::cutSidePanelEntries(dialog).join(QLatin1Char('\n')).toStdString(), "");
+        dialog->reject();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.has_value(); }, 2000));
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }

@@ -189,6 +189,46 @@ TEST_F(TranslationModalTest, theButtonSpeaksTheEditorsLanguageInTheProgramsOwnWi
     modal->close();
 }
 
+// Every choice of the row shows its whole name, in both languages of the interface, at the
+// window's narrowest width: the "Original Language" entry was cut to "Original Langu…". The row
+// still scrolls to reach the rest.
+TEST_F(TranslationModalTest, everyChoiceOfTheRowShowsItsWholeName)
+{
+    AppTheme::applyDark(&m_editor);
+    for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+        // A translation of unknown language and one of the table's (each with its badge).
+        for (const QStringList &existing : {QStringList{QStringLiteral("translated")}, QStringList{QStringLiteral("es")}}) {
+            SCOPED_TRACE(language.toStdString() + " with " + existing.join(QLatin1Char(' ')).toStdString());
+            QPointer<TranslationModal> modal = open(existing, false, language);
+            m_editor.resize(1024, 768);
+            QCoreApplication::processEvents();
+            const QList<LanguageItemButton *> entries = modal->itemButtons();
+            ASSERT_EQ(entries.size(), existing.first() == QStringLiteral("translated") ? 22 : 21);
+            EXPECT_EQ(entries.first()->item().name, lookupAppLocalizations(language).translationOriginalLanguage());
+            QStringList names;
+            for (LanguageItemButton *entry : entries) {
+                names << entry->item().name;
+                // Plain and chosen (bold): the entry keeps its width and the name stays whole.
+                for (const bool chosen : {false, true}) {
+                    entry->setSelected(chosen);
+                    const std::string what = entry->item().name.toStdString() + (chosen ? " (chosen)" : "");
+                    EXPECT_EQ(entry->shownName().toStdString(), entry->item().name.toStdString()) << what;
+                    const qreal advance = QFontMetricsF(LanguageItemButton::nameFont(chosen)).horizontalAdvance(entry->item().name);
+                    EXPECT_GE(entry->width(), advance + 2 * LanguageItemButton::kNameMargin) << what;
+                }
+                entry->setSelected(entry->item().type == Type::Original);
+            }
+            // Every language of the table is among them.
+            for (const CaptionLanguage &table : CaptionLanguages::languages())
+                EXPECT_TRUE(names.contains(table.name)) << table.name.toStdString();
+            EXPECT_GT(modal->languageRow()->horizontalScrollBar()->maximum(), 0) << "the row scrolls";
+            EXPECT_LE(modal->languageRow()->width(), 1024);
+            modal->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 // Every language of the row within reach: the wheel scrolls it on to its end in whichever way it
 // turns, and the keyboard walks it with the arrow keys (mirrored right to left) and chooses with
 // Space or Enter, with the row as one Tab stop between the cross and the button.

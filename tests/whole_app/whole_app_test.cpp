@@ -324,6 +324,11 @@ TEST_F(WholeApplication, RealWindowTourInBothLanguages)
                 ADD_FAILURE() << "stock desktop icons on " << it.key().mid(6).toStdString() << "-" << language.toStdString()
                               << ": " << it.value().toStdString();
         }
+        // The program's own open dialog (the toolkit's, under the theme): its button labels clear
+        // of their icons, and its side panel's entries whole.
+        EXPECT_TRUE(run.facts.contains(QStringLiteral("shot-file-dialog"))) << "no picture of the file dialog";
+        EXPECT_EQ(run.facts.value(QStringLiteral("file-dialog-buttons"), QStringLiteral("not checked")), QString());
+        EXPECT_EQ(run.facts.value(QStringLiteral("file-dialog-side"), QStringLiteral("not checked")), QString());
         // The settings menu's chevron points to the end edge of its row.
         EXPECT_EQ(run.facts.value(QStringLiteral("chevron-tip")),
                   language == QStringLiteral("fa") ? QStringLiteral("left") : QStringLiteral("right"));

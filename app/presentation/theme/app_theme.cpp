@@ -4,7 +4,11 @@
 #include "presentation/theme/keyboard_focus.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QStringList>
+#include <QStyleFactory>
 #include <QWidget>
 
 namespace quillet {
@@ -63,6 +67,37 @@ QString styleSheet(const QString &buttonBackground, const QString &buttonForegro
                "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
         .arg(buttonBackground, buttonForeground, dialogBackground);
 }
+
+// The application's style under the style sheet: the toolkit's style with two of its choices
+// settled, so that the toolkit's own dialogs (the file dialog where the desktop offers none)
+// read whole in both languages.
+class ThemeStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        switch (hint) {
+        case SH_UnderlineShortcut: {
+            // The toolkit draws a shortcut's underlined letter as a run of its own, which breaks
+            // the joining of Persian letters: "&بازکردن" shows a loose "ب" wider than the toolkit
+            // measured, under the button's icon. Right to left the shortcut keys still work
+            // but are not underlined; left to right they are, as the desktop shows them.
+            const bool rightToLeft = widget ? widget->isRightToLeft()
+                                            : option ? option->direction == Qt::RightToLeft
+                                                     : QGuiApplication::isRightToLeft();
+            return rightToLeft ? 0 : QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+        case SH_DialogButtonBox_ButtonsHaveIcons:
+            // As the X desktop asks, on every platform alike (and offscreen, where tests look).
+            return 1;
+        default:
+            return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    }
+};
 
 AppTheme::Theme makeDark()
 {
@@ -128,6 +163,14 @@ void AppTheme::applyDark(QWidget *root)
 void AppTheme::applyDarkToApplication()
 {
     const Theme &theme = darkTheme();
+    static QPointer<QStyle> style;
+    if (!style) {
+        // Over the toolkit's style the program chose (Fusion), before the style sheet wraps it.
+        const QString base = QApplication::style()->name();
+        QStyle *toolkit = QStyleFactory::create(base.isEmpty() ? QStringLiteral("Fusion") : base);
+        style = new ThemeStyle(toolkit ? toolkit : QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setStyle(style);
+    }
     QApplication::setPalette(theme.palette);
     QApplication::setFont(font(TextRole::BodyLarge));
     qApp->setStyleSheet(theme.styleSheet);

@@ -376,6 +376,7 @@ extern "C" Q_DECL_EXPORT void quillet_dev_driver_start(QWidget *root)
     using namespace quillet;
     // The one stand-in for a person: the file dialogs answer from the driver's script.
     auto dialogs = std::make_shared<test::ScriptedFileDialogs>();
+    test::keepProgramFileDialogs(platform::PluginRegistry::instance().get<platform::FileDialogs>());
     platform::PluginRegistry::instance().add<platform::FileDialogs>(dialogs);
     auto *driver = new test::AppDriver(root, qApp);
     driver->fact(QStringLiteral("driver"), QStringLiteral("started"));

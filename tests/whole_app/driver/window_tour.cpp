@@ -3,6 +3,7 @@
 // and every readable text on it measured against what is painted behind it.
 #include "window_tour.h"
 
+#include "platform/plugin_registry.h"
 #include "presentation/app/app_routes.h"
 #include "presentation/app/navigator.h"
 #include "presentation/app/quillet_app.h"
@@ -16,6 +17,7 @@
 #include "presentation/features/video_editor/position_notifier.h"
 #include "presentation/features/video_editor/video_editor_page_state.h"
 #include "presentation/features/video_processing/video_processing_page.h"
+#include "support/file_dialog_checks.h"
 #include "support/stock_icons.h"
 #include "support/text_contrast.h"
 #include "support/text_ends.h"
@@ -23,8 +25,11 @@
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -36,6 +41,12 @@ namespace quillet::test {
 namespace {
 
 const QString kPhone = QStringLiteral("09123456789");
+
+std::shared_ptr<platform::FileDialogs> &programFileDialogs()
+{
+    static std::shared_ptr<platform::FileDialogs> own;
+    return own;
+}
 
 class WindowTour
 {
@@ -49,6 +60,7 @@ public:
     void run()
     {
         startToProjects();
+        programFileDialog();
         VideoEditorPage *editor = processingToEditor();
         editorSheets(editor);
         saveAndRender(editor);
@@ -135,6 +147,76 @@ private:
         reachRoute(routes::kAiPortrait);
         d.waitFor<QWidget>(QStringLiteral("projectsEmpty"));
         shoot(QStringLiteral("projects-empty"));
+    }
+
+    // The program's own open dialog, as the program shows it under this X server (no desktop
+    // offers one here, so it is the toolkit's dialog under the application's theme): the clip
+    // chosen in it, then cancelled. Facts: "file-dialog-buttons" and "file-dialog-side", the
+    // button labels covered and the side panel's entries cut (empty when none).
+    void programFileDialog()
+    {
+        const std::shared_ptr<platform::FileDialogs> own = programFileDialogs();
+        AppDriver::check(own != nullptr, QStringLiteral("the program's own file dialogs"));
+        auto &registry = platform::PluginRegistry::instance();
+        registry.add<platform::FileDialogs>(own);
+        d.click(d.waitFor<QPushButton>(QStringLiteral("emptyCreateButton")));
+        QFileDialog *dialog = nullptr;
+        d.waitUntil([&] { return (dialog = d.find<QFileDialog>({})) != nullptr; }, QStringLiteral("the file dialog"));
+        registry.add<platform::FileDialogs>(std::shared_ptr<platform::FileDialogs>(m_dialogs));
+        QPointer<QFileDialog> guard(dialog);
+        const QFileInfo clip(qEnvironmentVariable("QUILLET_E2E_CLIP"));
+        dialog->setDirectory(clip.absolutePath());
+        dialog->selectFile(clip.fileName());
+        auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        AppDriver::check(box && box->button(QDialogButtonBox::Open) && box->button(QDialogButtonBox::Cancel),
+                         QStringLiteral("the dialog's open and cancel buttons"));
+        d.waitUntil([&] { return guard && box->button(QDialogButtonBox::Open)->isEnabled(); },
+                    QStringLiteral("the clip chosen in the dialog"));
+        shootFileDialog(QStringLiteral("file-dialog"), dialog);
+        d.fact(QStringLiteral("file-dialog-buttons"), coveredButtonLabels(dialog).join(QStringLiteral(" ; ")));
+        d.fact(QStringLiteral("file-dialog-side"), cutSidePanelEntries(dialog).join(QStringLiteral(" ; ")));
+        d.click(box->button(QDialogButtonBox::Cancel));
+        d.waitUntil([&] { return !d.find<QFileDialog>({}); }, QStringLiteral("the file dialog closed"));
+        // The window under it takes the keyboard again, as a desktop's window manager would give
+        // it back (this X server has none).
+        QWidget *window = d.root()->window();
+        window->activateWindow();
+        d.waitUntil([&] { return QApplication::activeWindow() == window; }, QStringLiteral("the window active again"));
+        d.settle(300);
+        AppDriver::check(route() == routes::kAiPortrait, QStringLiteral("still on the projects after cancelling"));
+    }
+
+    // A stop with the toolkit's dialog over the window: the same picture and measures as shoot()
+    // for the dialog's texts (the window's own were measured at the stop before, and the dialog
+    // covers them now). The dialog's desktop icons (its tool buttons, folders and button icons
+    // are the toolkit's by design) are not counted as the program's stock icons. The picture
+    // spans the window and the dialog.
+    void shootFileDialog(const QString &state, QFileDialog *dialog)
+    {
+        d.settle(400);
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        AppDriver::check(!image.isNull(), QStringLiteral("no picture of the screen"));
+        const QRect shown = d.root()->window()->frameGeometry() | dialog->frameGeometry();
+        QStringList faint;
+        for (const FaintText &text : faintTexts(image, {dialog}, [](const QWidget *widget) {
+                 return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+             }))
+            faint << text.describe();
+        if (!faint.isEmpty())
+            d.fact(QStringLiteral("faint-") + state, faint.join(QStringLiteral(" ; ")));
+        // The dialog is a child of the program's window: its icons are taken out of the window's.
+        QStringList stock;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window != dialog)
+                stock << stockIconsIn(window);
+        }
+        for (const QString &own : stockIconsIn(dialog))
+            stock.removeOne(own);
+        if (!stock.isEmpty())
+            d.fact(QStringLiteral("stock-") + state, stock.join(QStringLiteral(" ; ")));
+        const QString path = QDir(m_screens).filePath(QStringLiteral("real-%1-%2.png").arg(state, m_language));
+        AppDriver::check(image.copy(shown.intersected(image.rect())).save(path), QStringLiteral("cannot save ") + path);
+        d.fact(QStringLiteral("shot-") + state, QStringLiteral("saved"));
     }
 
     VideoEditorPage *processingToEditor()
@@ -314,6 +396,11 @@ private:
 };
 
 } // namespace
+
+void keepProgramFileDialogs(std::shared_ptr<platform::FileDialogs> own)
+{
+    programFileDialogs() = std::move(own);
+}
 
 void runWindowTour(AppDriver &driver, std::shared_ptr<ScriptedFileDialogs> dialogs)
 {

@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quillet {
 namespace {
 
@@ -23,6 +26,18 @@ constexpr char kUnknownTranslationCode[] = "translated";
 constexpr char kOriginalCode[] = "fa";
 constexpr int kContentMaxWidth = 720;
 constexpr int kNameTop = LanguageItemButton::kMarkSize + 8;
+
+QFont badgeFont()
+{
+    QFont font = AppTheme::font(AppTheme::TextRole::LabelSmall);
+    font.setPixelSize(10);
+    return font;
+}
+
+int badgeWidth(const QString &badge)
+{
+    return QFontMetrics(badgeFont()).horizontalAdvance(badge) + 10;
+}
 
 void paintGlobe(QPainter &painter, const QRectF &mark, const QColor &colour)
 {
@@ -48,9 +63,29 @@ LanguageItemButton::LanguageItemButton(LanguageItem item, QString badge, QWidget
     setToolTip(m_item.name);
 }
 
+QFont LanguageItemButton::nameFont(bool selected)
+{
+    QFont font = AppTheme::font(AppTheme::TextRole::BodySmall);
+    font.setBold(selected);
+    return font;
+}
+
 QSize LanguageItemButton::sizeHint() const
 {
-    return {kWidth, kNameTop + 28};
+    // As wide as the name in either weight (it turns bold when chosen), so that no name is cut
+    // and choosing does not move the row; never narrower than the mark's column.
+    qreal name = 0;
+    for (const bool selected : {false, true})
+        name = std::max(name, QFontMetricsF(nameFont(selected)).horizontalAdvance(m_item.name));
+    const int badge = m_badge.isEmpty() ? 0 : badgeWidth(m_badge);
+    return {std::max({kWidth, int(std::ceil(name)) + 2 * kNameMargin, badge + 2 * kNameMargin}), kNameTop + 28};
+}
+
+QString LanguageItemButton::shownName() const
+{
+    // The name as painted: whole, since the entry is sized to it; the ellipsis only guards an
+    // entry squeezed below its size.
+    return QFontMetricsF(nameFont(m_selected)).elidedText(m_item.name, Qt::ElideRight, width() - 2 * kNameMargin);
 }
 
 void LanguageItemButton::setSelected(bool selected)
@@ -79,24 +114,18 @@ void LanguageItemButton::paintEvent(QPaintEvent *)
         paintGlobe(painter, mark, AppTheme::color(m_selected ? AppTheme::Color::TextOnLight : AppTheme::Color::Text));
     }
     if (!m_badge.isEmpty()) {
-        QFont badgeFont = AppTheme::font(AppTheme::TextRole::LabelSmall);
-        badgeFont.setPixelSize(10);
-        const QFontMetrics metrics(badgeFont);
-        const int badgeWidth = metrics.horizontalAdvance(m_badge) + 10;
-        const QRectF badge(mark.center().x() - badgeWidth / 2.0, mark.bottom() - 14, badgeWidth, 16);
+        const int width = badgeWidth(m_badge);
+        const QRectF badge(mark.center().x() - width / 2.0, mark.bottom() - 14, width, 16);
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::color(AppTheme::Color::ChosenMark));
         painter.drawRoundedRect(badge, 8, 8);
-        painter.setFont(badgeFont);
+        painter.setFont(badgeFont());
         painter.setPen(AppTheme::color(AppTheme::Color::Text));
         painter.drawText(badge, Qt::AlignCenter, m_badge);
     }
-    QFont nameFont = AppTheme::font(AppTheme::TextRole::BodySmall);
-    nameFont.setBold(m_selected);
-    painter.setFont(nameFont);
+    painter.setFont(nameFont(m_selected));
     painter.setPen(AppTheme::color(AppTheme::Color::Text));
-    const QString name = QFontMetrics(nameFont).elidedText(m_item.name, Qt::ElideRight, width() - 4);
-    painter.drawText(QRectF(0, kNameTop, width(), 24), Qt::AlignHCenter | Qt::AlignTop, name);
+    painter.drawText(QRectF(0, kNameTop, width(), 24), Qt::AlignHCenter | Qt::AlignTop, shownName());
 }
 
 // ---- the chooser ----

@@ -104,10 +104,14 @@ public:
     bool isSelected() const { return m_selected; }
     QString badge() const { return m_badge; }
 
+    // The entry is as wide as its name, and the row scrolls: the name as drawn is the whole name.
     QSize sizeHint() const override;
+    QString shownName() const;
+    static QFont nameFont(bool selected);
 
     static constexpr int kMarkSize = 70;
-    static constexpr int kWidth = 96;
+    static constexpr int kWidth = 96; // the narrowest entry
+    static constexpr int kNameMargin = 4; // on each side of the name
 
 protected:
     void paintEvent(QPaintEvent *event) override;
