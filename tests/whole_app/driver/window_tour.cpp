@@ -16,6 +16,7 @@
 #include "presentation/features/video_editor/position_notifier.h"
 #include "presentation/features/video_editor/video_editor_page_state.h"
 #include "presentation/features/video_processing/video_processing_page.h"
+#include "support/controls.h"
 #include "support/stock_icons.h"
 #include "support/text_contrast.h"
 #include "support/text_ends.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -114,6 +116,7 @@ private:
         reachRoute(routes::kLogin);
 
         d.typeInto(d.waitFor<QLineEdit>(QStringLiteral("mobileField")), kPhone);
+        keyboardOnSignIn();
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("termsLine")));
         d.waitFor<QWidget>(QStringLiteral("infoSheet"));
         shoot(QStringLiteral("sign-in-terms"));
@@ -148,6 +151,7 @@ private:
                     QStringLiteral("the preview"));
         d.typeInto(page->titleField(), QStringLiteral("Trip to the sea"));
         shoot(QStringLiteral("processing-portrait"), 800);
+        keyboardOnProcessing(page);
         d.click(page->uploadButton());
         d.waitFor<QWidget>(QStringLiteral("processingProgressRing"));
         shoot(QStringLiteral("processing-upload"), 300);
@@ -243,6 +247,7 @@ private:
                                                        || render->overlay()->panel() == RenderingOverlay::Panel::Error); },
                     QStringLiteral("the end of the render"), 300000);
         shoot(QStringLiteral("render-success"));
+        keyboardOnRenderOutcome(render->overlay());
         d.click(render->overlay()->closeButton());
         d.waitUntil([&] { return !render->overlay(); }, QStringLiteral("the render overlay closed"));
     }
@@ -284,6 +289,7 @@ private:
                                 .toImage()
                                 .convertToFormat(QImage::Format_RGB32);
         d.fact(QStringLiteral("chevron-tip"), QString::fromLatin1(toString(chevronTip(seen))));
+        keyboardOnSettings();
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("helpButton")));
         d.waitFor<QWidget>(QStringLiteral("telegramHelpDialog"));
         shoot(QStringLiteral("settings-help"));
@@ -305,6 +311,78 @@ private:
         shoot(QStringLiteral("focus-rings"));
         d.press(Qt::Key_Return);
         d.waitUntil([&] { return !d.find<QWidget>(QStringLiteral("logoutDialog")); }, QStringLiteral("the dialog closed by Enter"));
+    }
+
+    // ---- The keyboard's stops: Tab stops on controls only, and each shows that it has the focus ----
+
+    static QString describe(const QWidget *widget)
+    {
+        return widget ? QStringLiteral("%1:%2").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
+                      : QStringLiteral("nothing");
+    }
+
+    void pressTab()
+    {
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : d.root()->window(), Qt::Key_Tab);
+    }
+
+    // Tab once round the screen from where the focus is: "tab-stops-<screen>" says how many
+    // stops it made, and "no-control-<screen>" names those that are no control.
+    void walkTabStops(const QString &screen)
+    {
+        QList<QWidget *> reached;
+        QStringList wrong;
+        for (int press = 0; press < 60; ++press) {
+            pressTab();
+            QWidget *focus = QApplication::focusWidget();
+            if (reached.contains(focus))
+                break;
+            reached << focus;
+            if (!isControl(focus))
+                wrong << describe(focus);
+        }
+        d.fact(QStringLiteral("tab-stops-") + screen, QString::number(reached.size()));
+        if (!wrong.isEmpty())
+            d.fact(QStringLiteral("no-control-") + screen, wrong.join(QStringLiteral(" ; ")));
+    }
+
+    void focusNamedByTab(const QString &name)
+    {
+        focusByTab([&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name; }, name);
+    }
+
+    // The number typed, Tab round the screen and back to its field, whose outline brightens.
+    void keyboardOnSignIn()
+    {
+        walkTabStops(QStringLiteral("sign-in"));
+        focusNamedByTab(QStringLiteral("mobileField"));
+        shoot(QStringLiteral("focus-sign-in"));
+    }
+
+    // The title typed, Tab round the screen and back to the title, whose outline brightens as
+    // the sign-in field's does.
+    void keyboardOnProcessing(VideoProcessingPage *page)
+    {
+        walkTabStops(QStringLiteral("processing"));
+        focusByTab([&] { return QApplication::focusWidget() == page->titleField(); }, QStringLiteral("the title"));
+        shoot(QStringLiteral("focus-processing-title"));
+    }
+
+    // Tab round the settings and to "I need help", whose ring keeps clear of its icon and letters.
+    void keyboardOnSettings()
+    {
+        walkTabStops(QStringLiteral("settings"));
+        focusNamedByTab(QStringLiteral("helpButton"));
+        shoot(QStringLiteral("focus-settings-help"));
+    }
+
+    // "Video saved successfully" and Tab: the ring goes to Close, never round the text.
+    void keyboardOnRenderOutcome(RenderingOverlay *overlay)
+    {
+        walkTabStops(QStringLiteral("render-success"));
+        focusByTab([&] { return QApplication::focusWidget() == overlay->closeButton(); }, QStringLiteral("Close"));
+        shoot(QStringLiteral("focus-render-success"));
     }
 
     AppDriver &d;
