@@ -116,7 +116,8 @@ private:
         reachRoute(routes::kLogin);
 
         d.typeInto(d.waitFor<QLineEdit>(QStringLiteral("mobileField")), kPhone);
-        keyboardOnSignIn();
+        // Tab round the screen and back to the number's field, whose outline brightens.
+        byKeyboard(QStringLiteral("sign-in"), focusOnNamed(QStringLiteral("mobileField")), QStringLiteral("focus-sign-in"));
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("termsLine")));
         d.waitFor<QWidget>(QStringLiteral("infoSheet"));
         shoot(QStringLiteral("sign-in-terms"));
@@ -151,7 +152,8 @@ private:
                     QStringLiteral("the preview"));
         d.typeInto(page->titleField(), QStringLiteral("Trip to the sea"));
         shoot(QStringLiteral("processing-portrait"), 800);
-        keyboardOnProcessing(page);
+        // Tab round the screen and back to the title, whose outline brightens as the sign-in field's does.
+        byKeyboard(QStringLiteral("processing"), focusOn(page->titleField()), QStringLiteral("focus-processing-title"));
         d.click(page->uploadButton());
         d.waitFor<QWidget>(QStringLiteral("processingProgressRing"));
         shoot(QStringLiteral("processing-upload"), 300);
@@ -247,7 +249,9 @@ private:
                                                        || render->overlay()->panel() == RenderingOverlay::Panel::Error); },
                     QStringLiteral("the end of the render"), 300000);
         shoot(QStringLiteral("render-success"));
-        keyboardOnRenderOutcome(render->overlay());
+        // Tab on "Video saved successfully": the ring goes to Close, never round the text.
+        byKeyboard(QStringLiteral("render-success"), focusOn(render->overlay()->closeButton()),
+                   QStringLiteral("focus-render-success"));
         d.click(render->overlay()->closeButton());
         d.waitUntil([&] { return !render->overlay(); }, QStringLiteral("the render overlay closed"));
     }
@@ -289,7 +293,8 @@ private:
                                 .toImage()
                                 .convertToFormat(QImage::Format_RGB32);
         d.fact(QStringLiteral("chevron-tip"), QString::fromLatin1(toString(chevronTip(seen))));
-        keyboardOnSettings();
+        // Tab round the settings and to "I need help", whose ring keeps clear of its icon and letters.
+        byKeyboard(QStringLiteral("settings"), focusOnNamed(QStringLiteral("helpButton")), QStringLiteral("focus-settings-help"));
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("helpButton")));
         d.waitFor<QWidget>(QStringLiteral("telegramHelpDialog"));
         shoot(QStringLiteral("settings-help"));
@@ -347,42 +352,21 @@ private:
             d.fact(QStringLiteral("no-control-") + screen, wrong.join(QStringLiteral(" ; ")));
     }
 
-    void focusNamedByTab(const QString &name)
+    // Tab once round the screen, then on to the control that has the focus when focused says
+    // so, and a picture of it as shot.
+    void byKeyboard(const QString &screen, const std::function<bool()> &focused, const QString &shot)
     {
-        focusByTab([&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name; }, name);
+        walkTabStops(screen);
+        focusByTab(focused, QStringLiteral("the control of ") + shot);
+        shoot(shot);
     }
-
-    // The number typed, Tab round the screen and back to its field, whose outline brightens.
-    void keyboardOnSignIn()
+    static std::function<bool()> focusOn(const QWidget *control)
     {
-        walkTabStops(QStringLiteral("sign-in"));
-        focusNamedByTab(QStringLiteral("mobileField"));
-        shoot(QStringLiteral("focus-sign-in"));
+        return [control] { return QApplication::focusWidget() == control; };
     }
-
-    // The title typed, Tab round the screen and back to the title, whose outline brightens as
-    // the sign-in field's does.
-    void keyboardOnProcessing(VideoProcessingPage *page)
+    static std::function<bool()> focusOnNamed(const QString &name)
     {
-        walkTabStops(QStringLiteral("processing"));
-        focusByTab([&] { return QApplication::focusWidget() == page->titleField(); }, QStringLiteral("the title"));
-        shoot(QStringLiteral("focus-processing-title"));
-    }
-
-    // Tab round the settings and to "I need help", whose ring keeps clear of its icon and letters.
-    void keyboardOnSettings()
-    {
-        walkTabStops(QStringLiteral("settings"));
-        focusNamedByTab(QStringLiteral("helpButton"));
-        shoot(QStringLiteral("focus-settings-help"));
-    }
-
-    // "Video saved successfully" and Tab: the ring goes to Close, never round the text.
-    void keyboardOnRenderOutcome(RenderingOverlay *overlay)
-    {
-        walkTabStops(QStringLiteral("render-success"));
-        focusByTab([&] { return QApplication::focusWidget() == overlay->closeButton(); }, QStringLiteral("Close"));
-        shoot(QStringLiteral("focus-render-success"));
+        return [name] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name; };
     }
 
     AppDriver &d;
