@@ -1,5 +1,6 @@
 // The keyboard's focus across the application: a ring shows where it is while the keyboard is in
-// use, and Enter presses a focused button as Space does.
+// use, Enter presses a focused button as Space does, and a scroll area is a stop of Tab's only
+// while it holds a text that does not fit.
 #include "presentation/shared/close_button.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/theme/app_theme.h"
@@ -8,9 +9,12 @@
 
 #include <QApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -125,4 +129,61 @@ TEST(KeyboardFocus, TheFocusedButtonWearsARingWhileTheKeyboardIsInUse)
     shown.field->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(shown.ringPixels(shown.field), 0);
     EXPECT_FALSE(KeyboardFocus::isRingShownOn(first));
+}
+
+// A page or a sheet that scrolls is no stop of its own: Tab goes to its controls, and the area
+// scrolls to show each. A text that does not fit, with no control in it, is a stop while it does
+// not fit, and the arrow keys scroll it. Every area still takes the focus on a click.
+TEST(KeyboardFocus, AScrollAreaIsAStopOnlyWhileItHoldsATextThatDoesNotFit)
+{
+    struct Case
+    {
+        const char *name;
+        int lines;
+        bool withButton;
+        bool stop;
+    };
+    const Case cases[] = {
+        {"a short text", 2, false, false},
+        {"a long text", 80, false, true},
+        {"a long page with a button", 80, true, false},
+        {"a short page with a button", 2, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        AppTheme::applyDark(&window);
+        auto *before = new QPushButton(QStringLiteral("Before"));
+        auto *area = new QScrollArea;
+        area->setWidgetResizable(true);
+        auto *content = new QWidget;
+        auto *lines = new QVBoxLayout(content);
+        lines->addWidget(new QLabel(QStringList(c.lines, QStringLiteral("A line of text")).join(QLatin1Char('\n'))));
+        QPushButton *inside = nullptr;
+        if (c.withButton)
+            lines->addWidget(inside = new QPushButton(QStringLiteral("Inside")));
+        area->setWidget(content);
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(area);
+        window.resize(300, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+        EXPECT_TRUE(area->focusPolicy() & Qt::ClickFocus);
+        EXPECT_EQ(bool(area->focusPolicy() & Qt::TabFocus), c.stop);
+        before->setFocus(Qt::TabFocusReason);
+        pressInWindow(&window, Qt::Key_Tab);
+        QWidget *reached = window.focusWidget();
+        EXPECT_EQ(reached, c.stop ? static_cast<QWidget *>(area) : inside ? static_cast<QWidget *>(inside) : before);
+        if (c.stop) {
+            pressInWindow(&window, Qt::Key_Down);
+            EXPECT_GT(area->verticalScrollBar()->value(), 0) << "the arrow keys scroll the text";
+            // Made tall enough to show the whole text, it is a stop no more.
+            window.resize(300, 2400);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return area->verticalScrollBar()->maximum() == 0; }));
+            EXPECT_FALSE(area->focusPolicy() & Qt::TabFocus);
+        }
+    }
 }

@@ -66,6 +66,21 @@ protected:
     std::unique_ptr<QWidget> m_frame;
 };
 
+// A rendering overlay over the editor in the state that set makes of a render under way.
+std::function<QWidget *(VideoEditorPage *)> renderingOverlay(std::function<void(RenderState &)> set)
+{
+    return [set](VideoEditorPage *page) -> QWidget * {
+        auto *overlay = new RenderingOverlay(page);
+        RenderState state;
+        state.isRendering = true;
+        set(state);
+        overlay->setState(state);
+        overlay->show();
+        overlay->raise();
+        return overlay;
+    };
+}
+
 } // namespace
 
 TEST_F(EditorLayersKeyboardTest, EveryLayerHoldsTheKeyboardAndGivesTheFocusBack)
@@ -87,17 +102,21 @@ TEST_F(EditorLayersKeyboardTest, EveryLayerHoldsTheKeyboardAndGivesTheFocusBack)
          },
          false,
          [](QWidget *layer) { static_cast<SaveDialog *>(layer)->button(SaveDialog::Cancel)->click(); }},
-        // Placed and shown as the editor does while it renders.
-        {"rendering overlay",
-         [](VideoEditorPage *page) -> QWidget * {
-             auto *overlay = new RenderingOverlay(page);
-             RenderState compositing;
-             compositing.isRendering = compositing.isCompositing = true;
-             overlay->setState(compositing);
-             overlay->show();
-             overlay->raise();
-             return overlay;
-         },
+        // Placed and shown as the editor does while it renders, and as it ends: Tab stops on
+        // "Close" alone past "Video saved successfully", and on a failure's long output too,
+        // which scrolls by the keys then.
+        {"rendering overlay", renderingOverlay([](RenderState &s) { s.isCompositing = true; }), false,
+         [](QWidget *layer) { layer->deleteLater(); }},
+        {"rendering overlay, saved",
+         renderingOverlay([](RenderState &s) {
+             s.renderSuccessMessage = lookupAppLocalizations(QStringLiteral("en")).videoSavedSuccessfully();
+         }),
+         false, [](QWidget *layer) { layer->deleteLater(); }},
+        {"rendering overlay, failed at length",
+         renderingOverlay([](RenderState &s) {
+             s.renderError = QStringLiteral("Error rendering video:\n")
+                             + QStringLiteral("frame= 1 fps=0.0 q=0.0 size= 0kB time=00:00:00.00\n").repeated(200);
+         }),
          false, [](QWidget *layer) { layer->deleteLater(); }},
         {"colour picker",
          [this](VideoEditorPage *) -> QWidget * {

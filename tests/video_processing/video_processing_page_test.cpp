@@ -13,6 +13,8 @@
 #include "presentation/features/video_processing/caption_upload_job.h"
 #include "presentation/features/video_processing/network_reachability.h"
 #include "presentation/features/video_processing/video_processing_page.h"
+#include "presentation/features/login/sign_in_style.h"
+#include "presentation/theme/app_theme.h"
 #include "support/files_under.h"
 #include "support/media_clips.h"
 #include "support/page_host.h"
@@ -564,6 +566,68 @@ TEST_F(VideoProcessingPageTest, TheUploadOverlayHoldsTheKeyboardAndItsCloseButto
     pressInWindow(window, Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, 5000));
     EXPECT_EQ(m_host->currentRoute(), QStringLiteral("/projects"));
+}
+
+// The colour painted at the middle of a field's top edge, where its outline runs, as its window shows it.
+QColor outlineOf(QLineEdit *field)
+{
+    QWidget *window = field->window();
+    QCoreApplication::sendPostedEvents();
+    const QImage image = window->grab(QRect(field->mapTo(window, QPoint(0, 0)), field->size())).toImage();
+    return image.pixelColor(image.width() / 2, 0);
+}
+
+// Tab stops only on the screen's controls; and the title field, reached by it, shows that it has
+// the focus as the sign-in screens' fields do: its grey outline brightens to theirs.
+TEST_F(VideoProcessingPageTest, TabStopsOnlyOnControlsAndTheTitleFieldShowsItsFocusAsTheSignInFieldDoes)
+{
+    // A field styled as the sign-in screens style theirs, in a themed window of its own.
+    QColor signInIdle, signInFocused;
+    {
+        QWidget window;
+        AppTheme::applyDark(&window);
+        auto *field = new QLineEdit(&window);
+        field->setStyleSheet(SignInStyle::fieldRule());
+        field->setGeometry(20, 20, 300, 48);
+        auto *other = new QPushButton(QStringLiteral("Continue"), &window);
+        other->setGeometry(20, 90, 300, 44);
+        window.resize(340, 160);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus(Qt::TabFocusReason);
+        signInIdle = outlineOf(field);
+        field->setFocus(Qt::TabFocusReason);
+        signInFocused = outlineOf(field);
+    }
+    ASSERT_GT(qGray(signInFocused.rgb()) - qGray(signInIdle.rgb()), 60) << "the sign-in field shows no focus";
+
+    const QString clip = makeClip({QStringLiteral("tab.mp4"), 320, 240, 1.0, true, 0});
+    for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        open(clip, {QStringLiteral("wifi")}, language);
+        QWidget *window = m_host->frame();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+        expectTabStopsOnlyOnControls(window);
+
+        QLineEdit *title = m_page->titleField();
+        m_page->uploadButton()->setFocus(Qt::TabFocusReason);
+        const QColor idle = outlineOf(title);
+        for (int press = 0; press < 6 && window->focusWidget() != title; ++press)
+            pressInWindow(window, Qt::Key_Tab);
+        ASSERT_EQ(window->focusWidget(), title) << "Tab never reaches the title";
+        const QColor focused = outlineOf(title);
+        EXPECT_GT(qGray(focused.rgb()) - qGray(idle.rgb()), 60)
+            << "the outline stays " << idle.name().toStdString() << " with the focus: " << focused.name().toStdString();
+        for (const auto &[seen, expected] : {std::pair{focused.red(), signInFocused.red()},
+                                             std::pair{focused.green(), signInFocused.green()},
+                                             std::pair{focused.blue(), signInFocused.blue()}})
+            EXPECT_NEAR(seen, expected, 12) << focused.name().toStdString() << " against the sign-in field's "
+                                            << signInFocused.name().toStdString();
+        m_host.reset();
+    }
 }
 
 TEST_F(VideoProcessingPageTest, ClosingWhileThePreviewIsPreparedReleasesWhatItMade)

@@ -285,6 +285,9 @@ TEST_F(WholeApplication, RealWindowTourInBothLanguages)
                              "caption-edit", "translation-chooser", "translation-row-end", "focus-rings-editor",
                              "save-confirmation", "rendering", "render-success", "projects-after-render",
                              "projects-delete", "settings", "settings-help", "settings-logout", "focus-rings"};
+    // By keyboard: each field focused by Tab, the ring on "I need help", and Tab on the saved video's panel.
+    const QStringList keyboardStates{"focus-sign-in", "focus-processing-title", "focus-settings-help",
+                                     "focus-render-success"};
     for (const QString language : {QStringLiteral("fa"), QStringLiteral("en")}) {
         SCOPED_TRACE(language.toStdString());
         QTemporaryDir home;
@@ -314,12 +317,24 @@ TEST_F(WholeApplication, RealWindowTourInBothLanguages)
         // The information sheets: the terms on the sign-in screen, and in English the privacy policy.
         for (const QString &state : language == QStringLiteral("en") ? states + QStringList{"info-sheet"} : states)
             EXPECT_TRUE(run.facts.contains(QStringLiteral("shot-") + state)) << "no picture of " << state.toStdString();
+        for (const QString &state : keyboardStates)
+            EXPECT_TRUE(run.facts.contains(QStringLiteral("shot-") + state)) << "no picture of " << state.toStdString();
+        // Tab stops on every control of each screen walked round (a "no-control-" fact names any
+        // other stop): the number field, "Continue" and the terms; the title, the upload and the
+        // close button; the side bar's two entries, "I need help" and the menu's rows; "Close".
+        const bool english = language == QStringLiteral("en");
+        for (const auto &[screen, stops] : {std::pair{"sign-in", 3}, std::pair{"processing", 3},
+                                            std::pair{"settings", english ? 6 : 4}, std::pair{"render-success", 1}})
+            EXPECT_EQ(run.facts.value(QStringLiteral("tab-stops-") + QLatin1String(screen)).toInt(), stops) << screen;
         // After the render, the projects page at rest leaves the program asleep.
         EXPECT_LE(run.facts.value(QStringLiteral("rest-wake-ups"), QStringLiteral("99")).toDouble(), 5.0);
         for (auto it = run.facts.cbegin(); it != run.facts.cend(); ++it) {
             if (it.key().startsWith(QStringLiteral("faint-")))
                 ADD_FAILURE() << "too faint to read on " << it.key().mid(6).toStdString() << "-" << language.toStdString()
                               << ": " << it.value().toStdString();
+            if (it.key().startsWith(QStringLiteral("no-control-")))
+                ADD_FAILURE() << "Tab stops on what is no control on " << it.key().mid(11).toStdString() << "-"
+                              << language.toStdString() << ": " << it.value().toStdString();
             if (it.key().startsWith(QStringLiteral("stock-")))
                 ADD_FAILURE() << "stock desktop icons on " << it.key().mid(6).toStdString() << "-" << language.toStdString()
                               << ": " << it.value().toStdString();

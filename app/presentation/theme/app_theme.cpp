@@ -196,6 +196,11 @@ QString AppTheme::lightButtonSheet()
         .arg(kDialogRadius);
 }
 
+QString AppTheme::fieldFocusRule(const QString &selector)
+{
+    return QStringLiteral("%1:focus { border: 1px solid %2; }").arg(selector, css(Color::Text, 191));
+}
+
 QString AppTheme::scrollBarSheet(ScrollBarLook look, const QString &scope)
 {
     // Each selector of a rule, put inside the scope when there is one.

@@ -101,6 +101,10 @@ public:
 
     // The white button that carries a screen's main action.
     static QString lightButtonSheet();
+    // How a text field shows that it has the focus (it takes no ring: its caret says where the
+    // keyboard is): its outline brightens. selector names the fields, as in the field's own sheet
+    // ("QLineEdit", "#picker QLineEdit"), so that the rule weighs as much as the outline it changes.
+    static QString fieldFocusRule(const QString &selector = QStringLiteral("QLineEdit"));
 
     static constexpr int kSheetRadius = 16;
     static constexpr int kDialogRadius = 12;

@@ -9,12 +9,17 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace quillet {
 namespace {
 
 constexpr char kDrawsOwnRing[] = "quilletDrawsOwnFocusRing";
+constexpr char kScrollAreaStop[] = "quilletScrollAreaStop"; // the area has its ScrollAreaStop
 
 KeyboardFocus *s_instance = nullptr;
 
@@ -58,6 +63,55 @@ protected:
             button->click();
         return true;
     }
+};
+
+bool takesTab(const QWidget *widget, const QWidget *within)
+{
+    return widget->isVisibleTo(within) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+}
+
+// Whether a scroll area is a stop of Tab's. A page, a sheet or a list is none: the controls
+// inside it are, and it scrolls to show each as the focus reaches it, so a ring round the whole
+// area would only say that the focus is somewhere on the screen. A text that does not fit, with
+// no control inside, is one while it does not fit: the keyboard reaches it and scrolls it with
+// the arrow keys. Either way the area takes the focus on a click, as before. Given to each
+// scroll area that would take Tab as the toolkit makes it, as it is polished.
+class ScrollAreaStop : public QObject
+{
+public:
+    explicit ScrollAreaStop(QScrollArea *area) : QObject(area), m_area(area)
+    {
+        area->setProperty(kScrollAreaStop, true);
+        for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+            connect(bar, &QScrollBar::rangeChanged, this, &ScrollAreaStop::update);
+        area->installEventFilter(this);
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            update();
+        return false;
+    }
+
+private:
+    void update()
+    {
+        const bool scrolls = m_area->verticalScrollBar()->maximum() > 0 || m_area->horizontalScrollBar()->maximum() > 0;
+        bool holdsControl = false;
+        if (QWidget *content = m_area->widget()) {
+            const QList<QWidget *> inside = content->findChildren<QWidget *>();
+            holdsControl = takesTab(content, m_area)
+                           || std::any_of(inside.begin(), inside.end(), [this](const QWidget *w) { return takesTab(w, m_area); });
+        }
+        const Qt::FocusPolicy policy = scrolls && !holdsControl ? Qt::StrongFocus : Qt::ClickFocus;
+        if (m_area->focusPolicy() != policy)
+            m_area->setFocusPolicy(policy);
+    }
+
+    QScrollArea *m_area;
 };
 
 } // namespace
@@ -154,6 +208,11 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusOut:
         placeRingLater();
+        break;
+    case QEvent::Polish:
+        if (auto *area = qobject_cast<QScrollArea *>(watched);
+            area && area->focusPolicy() == Qt::StrongFocus && !area->property(kScrollAreaStop).toBool())
+            new ScrollAreaStop(area);
         break;
     default:
         break;

@@ -31,8 +31,10 @@ protected:
 
 // How the keyboard focus looks and acts across the application. While the keyboard is in use
 // (a key was pressed since the last mouse press) the focused control wears a FocusRing, so a
-// person moving with Tab sees where they are while a mouse user sees no rings; and Enter (or
-// Return) presses a focused button as Space does. The theme installs it once.
+// person moving with Tab sees where they are while a mouse user sees no rings; Enter (or
+// Return) presses a focused button as Space does; and Tab stops on controls only: a scroll area
+// (a page, a sheet) is no stop of its own unless it holds a text that does not fit and no
+// control, which the keyboard then scrolls. The theme installs it once.
 class KeyboardFocus : public QObject
 {
 public:

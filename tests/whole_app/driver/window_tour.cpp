@@ -17,6 +17,7 @@
 #include "presentation/features/video_editor/position_notifier.h"
 #include "presentation/features/video_editor/video_editor_page_state.h"
 #include "presentation/features/video_processing/video_processing_page.h"
+#include "support/controls.h"
 #include "support/file_dialog_checks.h"
 #include "support/stock_icons.h"
 #include "support/text_contrast.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -126,6 +128,8 @@ private:
         reachRoute(routes::kLogin);
 
         d.typeInto(d.waitFor<QLineEdit>(QStringLiteral("mobileField")), kPhone);
+        // Tab round the screen and back to the number's field, whose outline brightens.
+        byKeyboard(QStringLiteral("sign-in"), focusOnNamed(QStringLiteral("mobileField")), QStringLiteral("focus-sign-in"));
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("termsLine")));
         d.waitFor<QWidget>(QStringLiteral("infoSheet"));
         shoot(QStringLiteral("sign-in-terms"));
@@ -230,6 +234,8 @@ private:
                     QStringLiteral("the preview"));
         d.typeInto(page->titleField(), QStringLiteral("Trip to the sea"));
         shoot(QStringLiteral("processing-portrait"), 800);
+        // Tab round the screen and back to the title, whose outline brightens as the sign-in field's does.
+        byKeyboard(QStringLiteral("processing"), focusOn(page->titleField()), QStringLiteral("focus-processing-title"));
         d.click(page->uploadButton());
         d.waitFor<QWidget>(QStringLiteral("processingProgressRing"));
         shoot(QStringLiteral("processing-upload"), 300);
@@ -325,6 +331,9 @@ private:
                                                        || render->overlay()->panel() == RenderingOverlay::Panel::Error); },
                     QStringLiteral("the end of the render"), 300000);
         shoot(QStringLiteral("render-success"));
+        // Tab on "Video saved successfully": the ring goes to Close, never round the text.
+        byKeyboard(QStringLiteral("render-success"), focusOn(render->overlay()->closeButton()),
+                   QStringLiteral("focus-render-success"));
         d.click(render->overlay()->closeButton());
         d.waitUntil([&] { return !render->overlay(); }, QStringLiteral("the render overlay closed"));
     }
@@ -366,6 +375,8 @@ private:
                                 .toImage()
                                 .convertToFormat(QImage::Format_RGB32);
         d.fact(QStringLiteral("chevron-tip"), QString::fromLatin1(toString(chevronTip(seen))));
+        // Tab round the settings and to "I need help", whose ring keeps clear of its icon and letters.
+        byKeyboard(QStringLiteral("settings"), focusOnNamed(QStringLiteral("helpButton")), QStringLiteral("focus-settings-help"));
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("helpButton")));
         d.waitFor<QWidget>(QStringLiteral("telegramHelpDialog"));
         shoot(QStringLiteral("settings-help"));
@@ -387,6 +398,57 @@ private:
         shoot(QStringLiteral("focus-rings"));
         d.press(Qt::Key_Return);
         d.waitUntil([&] { return !d.find<QWidget>(QStringLiteral("logoutDialog")); }, QStringLiteral("the dialog closed by Enter"));
+    }
+
+    // ---- The keyboard's stops: Tab stops on controls only, and each shows that it has the focus ----
+
+    static QString describe(const QWidget *widget)
+    {
+        return widget ? QStringLiteral("%1:%2").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
+                      : QStringLiteral("nothing");
+    }
+
+    void pressTab()
+    {
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : d.root()->window(), Qt::Key_Tab);
+    }
+
+    // Tab once round the screen from where the focus is: "tab-stops-<screen>" says how many
+    // stops it made, and "no-control-<screen>" names those that are no control.
+    void walkTabStops(const QString &screen)
+    {
+        QList<QWidget *> reached;
+        QStringList wrong;
+        for (int press = 0; press < 60; ++press) {
+            pressTab();
+            QWidget *focus = QApplication::focusWidget();
+            if (reached.contains(focus))
+                break;
+            reached << focus;
+            if (!isControl(focus))
+                wrong << describe(focus);
+        }
+        d.fact(QStringLiteral("tab-stops-") + screen, QString::number(reached.size()));
+        if (!wrong.isEmpty())
+            d.fact(QStringLiteral("no-control-") + screen, wrong.join(QStringLiteral(" ; ")));
+    }
+
+    // Tab once round the screen, then on to the control that has the focus when focused says
+    // so, and a picture of it as shot.
+    void byKeyboard(const QString &screen, const std::function<bool()> &focused, const QString &shot)
+    {
+        walkTabStops(screen);
+        focusByTab(focused, QStringLiteral("the control of ") + shot);
+        shoot(shot);
+    }
+    static std::function<bool()> focusOn(const QWidget *control)
+    {
+        return [control] { return QApplication::focusWidget() == control; };
+    }
+    static std::function<bool()> focusOnNamed(const QString &name)
+    {
+        return [name] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name; };
     }
 
     AppDriver &d;

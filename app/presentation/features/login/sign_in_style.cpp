@@ -22,12 +22,11 @@ QString SignInStyle::colorRule(const QColor &color)
 QString SignInStyle::fieldRule()
 {
     return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
-                          " border-radius: %4px; padding: 0 14px; }"
-                          "QLineEdit:focus { border: 1px solid %5; }")
-        .arg(AppTheme::css(AppTheme::Color::Panel), AppTheme::css(AppTheme::Color::Text),
-             AppTheme::css(AppTheme::Color::Text, 45))
-        .arg(AppTheme::kCardRadius)
-        .arg(AppTheme::css(AppTheme::Color::Text, 191));
+                          " border-radius: %4px; padding: 0 14px; }")
+               .arg(AppTheme::css(AppTheme::Color::Panel), AppTheme::css(AppTheme::Color::Text),
+                    AppTheme::css(AppTheme::Color::Text, 45))
+               .arg(AppTheme::kCardRadius)
+           + AppTheme::fieldFocusRule();
 }
 
 QPushButton *SignInStyle::linkButton(const QString &text, int pointSize, const QColor &color)
@@ -38,7 +37,8 @@ QPushButton *SignInStyle::linkButton(const QString &text, int pointSize, const Q
     QFont font = AppFonts::uiFont(pointSize);
     font.setUnderline(true);
     button->setFont(font);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 2px 4px;"
+    // Room round the letters for the keyboard's ring, which is drawn just inside the button.
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 8px;"
                                          " min-height: 0; color: %1; }")
                               .arg(color.name(QColor::HexArgb)));
     return button;

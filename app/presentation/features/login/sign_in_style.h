@@ -22,7 +22,7 @@ public:
     static QLabel *wrappedText(const QString &text, int pointSize, int weight, const QColor &color);
     static QString colorRule(const QColor &color);
     static QString fieldRule();
-    // A flat, underlined text button.
+    // A flat, underlined text button, with room round its letters for the keyboard's ring.
     static QPushButton *linkButton(const QString &text, int pointSize, const QColor &color = AppTheme::color(AppTheme::Color::Text, 179));
 };
 

@@ -159,7 +159,8 @@ QWidget *ProfilePage::buildHelpButton()
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(LineIcons::icon(LineIcons::Kind::Support, 20, AppTheme::color(AppTheme::Color::SupportChannel)));
     button->setFont(AppFonts::uiFont(14, QFont::DemiBold));
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1; padding: 6px 0; }")
+    // Room round the icon and the letters for the keyboard's ring, which is drawn just inside the button.
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1; padding: 6px 10px; }")
                               .arg(AppTheme::css(AppTheme::Color::SupportChannel)));
     connect(button, &QPushButton::clicked, this, [this] { showTelegramHelpDialog(); });
     // At the start edge: the right in Persian, the left in English.

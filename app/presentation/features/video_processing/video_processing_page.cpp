@@ -134,7 +134,8 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
                                           "border-radius: %4px; padding: 12px; }")
                                .arg(AppTheme::css(AppTheme::Color::Surface), AppTheme::css(AppTheme::Color::Text),
                                     AppTheme::css(AppTheme::Color::DarkLine))
-                               .arg(AppTheme::kDialogRadius));
+                                   .arg(AppTheme::kDialogRadius)
+                               + AppTheme::fieldFocusRule());
 
     auto *info = new QWidget;
     info->setObjectName(QStringLiteral("processingInfoBox"));

@@ -78,7 +78,8 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
                                  " border: 1px solid %3; border-radius: %4px; padding: 6px 8px; }")
                       .arg(AppTheme::css(AppTheme::Color::Text), AppTheme::css(AppTheme::Color::Text, 15),
                            AppTheme::css(AppTheme::Color::Text, 38))
-                      .arg(AppTheme::kButtonRadius));
+                          .arg(AppTheme::kButtonRadius)
+                      + AppTheme::fieldFocusRule(QStringLiteral("#colorPicker QLineEdit")));
     setLayoutDirection(LanguageDirection::of(texts.languageCode()));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
