@@ -17,6 +17,7 @@
 #include "presentation/features/video_editor/position_notifier.h"
 #include "presentation/features/video_editor/video_editor_page_state.h"
 #include "presentation/features/video_processing/video_processing_page.h"
+#include "presentation/shared/entrance_animation.h"
 #include "support/controls.h"
 #include "support/file_dialog_checks.h"
 #include "support/stock_icons.h"
@@ -86,6 +87,9 @@ private:
     // What the X server shows, as a person sees it; the texts on it are measured.
     void shoot(const QString &state, int settleMs = 400)
     {
+        // A screen that has just opened may still be fading in, however quickly we got here.
+        d.waitUntil([&] { return d.root()->window()->findChildren<EntranceAnimation *>().isEmpty(); },
+                    QStringLiteral("the screen's entrance to end"));
         d.settle(settleMs);
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
         const QImage image = screen.toImage();
