@@ -1,5 +1,6 @@
 // The real open and save dialogs: where they start, whatever folder the program runs in.
 #include "host/plugins/qt_file_dialogs.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -43,7 +46,7 @@ QFileDialog *openDialog()
                 found = dialog;
         }
         return found != nullptr;
-    }, 2000);
+    }, kPatienceMs);
     return found;
 }
 
@@ -70,7 +73,7 @@ TEST(FileDialogs, OpenAndSaveStartInTheVideosFolderElseInTheHomeFolder)
             EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(expected).canonicalPath())
                 << "save=" << save << " videos=" << hasVideos << " program folder=" << startedIn.toStdString();
             dialog->reject();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.has_value(); }, 2000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.has_value(); }, kPatienceMs));
         }
     }
 }
