@@ -106,7 +106,7 @@ protected:
     bool waitForLoad(int timeoutMs = kPatienceMs)
     {
         const auto idle = [&] { return m_page && !m_page->isLoading(); };
-        const QWindow *window = m_frame->windowHandle();
+        const QWindow *window = m_page ? m_page->window()->windowHandle() : nullptr; // the frame, or a program window
         if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window; }, timeoutMs))
             return false;
         if (!QTest::qWaitFor(idle, timeoutMs))
