@@ -284,7 +284,9 @@ private:
         auto editor = open();
         editor->loadEditorState();
         const int requests = statusRequests();
-        delayStatus(std::chrono::milliseconds(100));
+        // The answer comes long after the close, however slow the machine (the service lets it
+        // go at once when it stops); later requests are answered without delay again.
+        delayStatus(std::chrono::milliseconds(1000));
         QCoro::Task<> fetching = editor->initializeCaptions();
         EXPECT_TRUE(waitUntil([&] { return statusRequests() > requests; }));
         delayStatus({});

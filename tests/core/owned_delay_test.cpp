@@ -1,4 +1,5 @@
 #include "core/utils/owned_delay.h"
+#include "support/patience.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 
 using namespace quillet;
 using namespace std::chrono_literals;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -51,20 +53,24 @@ TEST(OwnedDelayTest, EndsAfterItsDelayOrAtOnceWhenTheOwnerGoes)
         SCOPED_TRACE(c.what);
         QObject *owner = c.makeOwner();
         const auto outcome = std::make_shared<Outcome>();
-        pause(owner, 150ms, outcome);
-        QTest::qWait(20);
-        ASSERT_FALSE(outcome->ownerAlive) << "came back before the delay";
+        // An owner that goes midway goes long before the delay ends, however slow the machine:
+        // a delay of a minute costs nothing, as the pause ends with the owner.
+        const std::chrono::milliseconds delay = c.destroyOwnerMidway ? 60s : 150ms;
+        pause(owner, delay, outcome);
+        ASSERT_FALSE(outcome->ownerAlive) << "came back at once";
         if (c.destroyOwnerMidway) {
+            QTest::qWait(20);
+            ASSERT_FALSE(outcome->ownerAlive) << "came back before the delay";
             delete owner;
             // Back within the owner's destruction, told that the owner is gone.
             ASSERT_TRUE(outcome->ownerAlive.has_value());
             EXPECT_FALSE(*outcome->ownerAlive);
-            EXPECT_LT(outcome->afterMs, 150);
+            EXPECT_LT(outcome->afterMs, delay.count());
             continue;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->ownerAlive.has_value(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->ownerAlive.has_value(); }, kPatienceMs));
         EXPECT_TRUE(*outcome->ownerAlive);
-        EXPECT_GE(outcome->afterMs, 142); // a coarse timer may fire up to 5% early
+        EXPECT_GE(outcome->afterMs, 142) << "came back before the delay"; // a coarse timer may fire up to 5% early
         delete owner;
     }
 }

@@ -19,11 +19,14 @@
 #include "presentation/features/profile/profile_page.h"
 #include "presentation/shared/snack_bar.h"
 #include "presentation/theme/app_theme.h"
+#include "support/patience.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace quillet::test {
 
@@ -42,7 +45,7 @@ protected:
     void closePage()
     {
         // Requests of the page still use this test's client and store: let them end first.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_page || (!m_page->isLoading() && m_page->profileRequestsRunning() == 0); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_page || (!m_page->isLoading() && m_page->profileRequestsRunning() == 0); }, kPatienceMs));
         m_frame.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -97,10 +100,15 @@ protected:
     }
 
     // Waits until the page has loaded, including the reload that the window's activation
-    // (the application "resuming") starts right after it is first shown.
-    bool waitForLoad(int timeoutMs = 20000)
+    // (the application "resuming") starts right after it is first shown. The activation comes
+    // with the focus, however late on a loaded machine: once the window has the focus, that
+    // reload has begun.
+    bool waitForLoad(int timeoutMs = kPatienceMs)
     {
         const auto idle = [&] { return m_page && !m_page->isLoading(); };
+        const QWindow *window = m_page ? m_page->window()->windowHandle() : nullptr; // the frame, or a program window
+        if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window; }, timeoutMs))
+            return false;
         if (!QTest::qWaitFor(idle, timeoutMs))
             return false;
         QTest::qWait(60);
@@ -108,7 +116,7 @@ protected:
     }
 
     // Waits for the next load to start and end.
-    bool waitForReload(int loadsBefore, int timeoutMs = 20000)
+    bool waitForReload(int loadsBefore, int timeoutMs = kPatienceMs)
     {
         return QTest::qWaitFor([&] { return loads > loadsBefore && !m_page->isLoading(); }, timeoutMs);
     }

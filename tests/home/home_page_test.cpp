@@ -3,6 +3,7 @@
 #include "presentation/features/home/thumbnail_view.h"
 #include "presentation/app/app_routes.h"
 #include "presentation/shared/in_window_dialog.h"
+#include "support/patience.h"
 #include "support/program_window.h"
 #include "support/sample_projects.h"
 #include "support/text_contrast.h"
@@ -67,11 +68,11 @@ TEST_F(HomePageTest, ListsVideoProjectsNewestFirstAndRepairsPathsAndThumbnails)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const std::optional<MediaModel> now = stored(newer);
         return now && now->thumbnailBase64 && page->cards().at(0)->values().thumbnailSource == *now->thumbnailBase64;
-    }, 10000));
+    }, kPatienceMs));
     ProjectCard *newerCard = page->cards().at(0);
     EXPECT_EQ(newerCard->thumbnail()->kind(), ProjectFormatting::ThumbnailKind::Base64);
     EXPECT_EQ(newerCard->thumbnail()->objectName(), QStringLiteral("thumb_%1").arg(newer));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return newerCard->thumbnail()->state() == ThumbnailView::State::Picture; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return newerCard->thumbnail()->state() == ThumbnailView::State::Picture; }, kPatienceMs));
     EXPECT_EQ(newerCard->values().infoLine, QStringLiteral("2.0MB  \u00B7  01:05  \u00B7  Today"));
     // The older card's thumbnail is a short text of valid Base64: read as a path, it is missing.
     EXPECT_EQ(page->cards().at(1)->thumbnail()->kind(), ProjectFormatting::ThumbnailKind::Base64);
@@ -100,12 +101,12 @@ TEST_F(HomePageTest, ALoadNeverRestoresARemovedProjectNorOverwritesANewerPath)
         }
     });
     openPage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *changed; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *changed; }, kPatienceMs));
     // A reload started by the window's activation may read the changed store and end first.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const std::optional<MediaModel> now = stored(moved);
         return now && now->thumbnailBase64 && !now->thumbnailBase64->isEmpty();
-    }, 20000));
+    }, kPatienceMs));
     ASSERT_TRUE(waitForLoad());
 
     EXPECT_FALSE(stored(removed));
@@ -146,7 +147,7 @@ TEST_F(HomePageTest, CreatePicksAVideoOpensTheProcessingScreenAndReloadsWhenItCl
     m_dialogs->answerWith(std::nullopt);
     QTest::mouseClick(create, Qt::LeftButton);
     EXPECT_TRUE(page->isPickingVideo());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isPickingVideo(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isPickingVideo(); }, kPatienceMs));
     EXPECT_TRUE(processingPaths.isEmpty());
     EXPECT_TRUE(snackMessages().isEmpty());
     EXPECT_EQ(m_navigator->depth(), 1);
@@ -154,7 +155,7 @@ TEST_F(HomePageTest, CreatePicksAVideoOpensTheProcessingScreenAndReloadsWhenItCl
     // Picked: the processing screen opens with the path; both buttons wait for it.
     m_dialogs->answerWith(picked);
     QTest::mouseClick(create, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->depth() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->depth() == 2; }, kPatienceMs));
     EXPECT_EQ(processingPaths, QStringList{picked});
     auto *toolbarCreate = page->findChild<QPushButton *>(QStringLiteral("toolbarCreateButton"));
     EXPECT_FALSE(toolbarCreate->isEnabled());
@@ -197,8 +198,8 @@ TEST_F(HomePageTest, OpeningShowsTheLoaderOnCardsSharingTheKeyAndOpensTheEditorO
     QTest::keyClick(first->deleteButton(), Qt::Key_Space);
     EXPECT_EQ(m_frame->findChild<InWindowDialog *>(QStringLiteral("deleteMediaDialog")), nullptr);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->depth() == 2; }, 5000));
-    QTest::qWait(150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->depth() == 2; }, kPatienceMs));
+    QTest::qWait(150); // a short window shows that the editor opens once
     ASSERT_EQ(editorOpenings.size(), 1u);
     EXPECT_EQ(editorOpenings[0].thumbnail, thumbnail);
     EXPECT_EQ(editorOpenings[0].videoUrl, QStringLiteral("/videos/two.mp4"));
@@ -209,8 +210,8 @@ TEST_F(HomePageTest, OpeningShowsTheLoaderOnCardsSharingTheKeyAndOpensTheEditorO
     const int before = loads;
     m_navigator->pop();
     ASSERT_TRUE(waitForReload(before));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") > profileCalls; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isLoadingProfile(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") > profileCalls; }, kPatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isLoadingProfile(); }, kPatienceMs));
     EXPECT_TRUE(page->userProfile().has_value());
 }
 
@@ -237,7 +238,7 @@ TEST_F(HomePageTest, TabReachesEachCardAndItsDeleteButtonAndEnterOpensTheProject
         card->setFocus(Qt::TabFocusReason);
         QTest::keyClick(card, key);
         EXPECT_TRUE(card->isOpening());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->depth() == 2; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->depth() == 2; }, kPatienceMs));
         EXPECT_EQ(editorOpenings.back().trackingKey, QStringLiteral("tk-k"));
         m_navigator->pop();
         closePage();
@@ -282,10 +283,10 @@ TEST_F(HomePageTest, DeleteRemovesOnlyTheRecordAndTheAppsOwnUnsharedCopy)
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Delete Media"));
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmButton")), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !snackMessages().isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !snackMessages().isEmpty(); }, kPatienceMs));
         EXPECT_EQ(snackMessages(), QStringList{QStringLiteral("Media deleted successfully")});
         const size_t left = other ? 1u : 0u;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isLoading() && m_page->projects().size() == left; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isLoading() && m_page->projects().size() == left; }, kPatienceMs));
 
         EXPECT_FALSE(stored(id));
         EXPECT_EQ(QFile::exists(c.filePath), !c.fileRemoved);
@@ -330,14 +331,14 @@ TEST_F(HomePageTest, ALongListHoldsCardsForTheRowsInViewAndEachCardActsOnTheProj
     auto *dialog = m_frame->findChild<InWindowDialog *>(QStringLiteral("deleteMediaDialog"));
     ASSERT_TRUE(dialog);
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmButton")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoading() && page->projects().size() == 59u; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoading() && page->projects().size() == 59u; }, kPatienceMs));
     EXPECT_FALSE(stored(ids.back()));
     EXPECT_EQ(cardTitles().constLast(), titles.at(58));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(page->findChildren<ProjectCard *>().size(), page->cards().size()) << "no card is kept out of sight";
 
     QTest::mouseClick(page->cards().constLast(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editorOpenings.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editorOpenings.empty(); }, kPatienceMs));
     EXPECT_EQ(editorOpenings[0].videoUrl, m_dir.filePath(QStringLiteral("v59.mp4")));
     EXPECT_EQ(editorOpenings[0].trackingKey, QStringLiteral("tk-59"));
 }
@@ -385,7 +386,7 @@ TEST_F(HomePageTest, DeleteCancelledOrDismissedOrRefusedKeepsTheProject)
     dialog = openDialog();
     ASSERT_TRUE(dialog);
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QTest::qWait(50);
+    QTest::qWait(50); // a short window shows that nothing is deleted
     EXPECT_TRUE(stored(id));
     EXPECT_TRUE(QFile::exists(copy));
     EXPECT_TRUE(snackMessages().isEmpty());
@@ -403,7 +404,7 @@ TEST_F(HomePageTest, DeleteCancelledOrDismissedOrRefusedKeepsTheProject)
     dialog = openDialog();
     ASSERT_TRUE(dialog);
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("deleteConfirmButton")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !snackMessages().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snackMessages().isEmpty(); }, kPatienceMs));
     EXPECT_EQ(snackMessages(), QStringList{QStringLiteral("Error deleting media")});
     EXPECT_TRUE(output().contains(QStringLiteral("Error deleting media: ")));
     EXPECT_TRUE(stored(id));
@@ -415,7 +416,7 @@ TEST_F(HomePageTest, RefreshOperationsReloadAndFetchTheProfile)
 {
     HomePage *page = openPage();
     ASSERT_TRUE(waitForLoad());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoadingProfile(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoadingProfile(); }, kPatienceMs));
     EXPECT_TRUE(page->userProfile().has_value());
     countLoads();
     const int calls = m_service.count("GET", "/api/v2/users/me");
@@ -427,26 +428,26 @@ TEST_F(HomePageTest, RefreshOperationsReloadAndFetchTheProfile)
     // A forced fetch runs even while another one is running.
     page->refreshProfile();
     page->refreshProfile();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") >= calls + 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") >= calls + 3; }, kPatienceMs));
 
     // Signed out: the profile is cleared.
     awaitTask(m_tokens.clearTokens());
     page->refreshProfile();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->userProfile().has_value() && !page->isLoadingProfile(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->userProfile().has_value() && !page->isLoadingProfile(); }, kPatienceMs));
 }
 
 TEST_F(HomePageTest, ReturningFromSettingsInTheSideBarReloadsTheListAndFetchesTheProfile)
 {
     HomePage *page = openPage(nullptr, QStringLiteral("en"), true);
     ASSERT_TRUE(waitForLoad());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->profileRequestsRunning() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->profileRequestsRunning() == 0; }, kPatienceMs));
     countLoads();
     DesktopSidebar *sidebar = m_mainNavigation->sidebar();
 
     QTest::mouseClick(sidebar->item(1), Qt::LeftButton);
     ASSERT_TRUE(m_mainNavigation->page(1)->isVisible());
     putProject(QStringLiteral("made meanwhile"), std::nullopt, QDateTime::currentDateTime());
-    QTest::qWait(100);
+    QTest::qWait(100); // a short window shows that no reload starts
     EXPECT_EQ(loads, 0); // going to the settings reloads nothing
     const int calls = m_service.count("GET", "/api/v2/users/me");
 
@@ -454,8 +455,8 @@ TEST_F(HomePageTest, ReturningFromSettingsInTheSideBarReloadsTheListAndFetchesTh
     ASSERT_TRUE(waitForReload(0));
     EXPECT_EQ(cardTitles(), QStringList{QStringLiteral("made meanwhile")});
     // The list's own fetch and the forced one.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") == calls + 2; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->profileRequestsRunning() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") == calls + 2; }, kPatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->profileRequestsRunning() == 0; }, kPatienceMs));
     EXPECT_TRUE(page->userProfile().has_value());
 }
 
@@ -463,7 +464,7 @@ TEST_F(HomePageTest, ResumingReloadsTheListAndFetchesTheProfile)
 {
     HomePage *page = openPage();
     ASSERT_TRUE(waitForLoad());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->profileRequestsRunning() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->profileRequestsRunning() == 0; }, kPatienceMs));
     countLoads();
     const int calls = m_service.count("GET", "/api/v2/users/me");
     putProject(QStringLiteral("made elsewhere"), std::nullopt, QDateTime::currentDateTime());
@@ -471,7 +472,7 @@ TEST_F(HomePageTest, ResumingReloadsTheListAndFetchesTheProfile)
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     ASSERT_TRUE(waitForReload(0));
     EXPECT_EQ(cardTitles(), QStringList{QStringLiteral("made elsewhere")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") == calls + 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", "/api/v2/users/me") == calls + 1; }, kPatienceMs));
 }
 
 TEST_F(HomePageTest, APageDestroyedDuringAnyWaitDropsWhatArrivesLater)
@@ -483,9 +484,13 @@ TEST_F(HomePageTest, APageDestroyedDuringAnyWaitDropsWhatArrivesLater)
         bool afterLoad;                  // act once the first load has ended
         std::function<void()> act;       // on the page
         std::function<bool()> destroyNow;
+        std::string lateAnswer = {}; // the request whose answer comes after the page has gone
     };
     const auto card = [&] { return m_page->cards().at(0); };
     qsizetype logMark = 0; // where this case's log begins
+    // The profile's answer is held back until the page has gone, however slow the machine.
+    HeldAnswer heldProfile(FakeReply::json(200, {{"success", true}, {"data", {{"phone", "+989120000000"}}}}));
+    int profileCalls = 0; // before the case acts
     const std::vector<Case> cases{
         {"reading the projects", false, [] {}, [&] { return m_page->isLoading(); }},
         {"making a thumbnail", false, [] {},
@@ -495,12 +500,13 @@ TEST_F(HomePageTest, APageDestroyedDuringAnyWaitDropsWhatArrivesLater)
          }},
         {"fetching the profile", true,
          [&] {
-             FakeReply slow = FakeReply::json(200, {{"success", true}, {"data", {{"phone", "+989120000000"}}}});
-             slow.delay = std::chrono::milliseconds(400);
-             m_service.setReply("GET", "/api/v2/users/me", slow);
+             m_service.setHandler("GET", "/api/v2/users/me", heldProfile.handler());
              m_page->refreshProfile();
          },
-         [&] { return m_page->profileRequestsRunning() > 0; }},
+         [&] {
+             return m_page->profileRequestsRunning() > 0 && m_service.count("GET", "/api/v2/users/me") > profileCalls;
+         },
+         "/api/v2/users/me"},
         {"opening a project", true, [&] { QTest::mouseClick(card(), Qt::LeftButton); }, [&] { return card()->isOpening(); }},
         {"asking whether to delete", true, [&] { QTest::mouseClick(card()->deleteButton(), Qt::LeftButton); },
          [&] { return m_frame->findChild<InWindowDialog *>() != nullptr; }},
@@ -524,17 +530,23 @@ TEST_F(HomePageTest, APageDestroyedDuringAnyWaitDropsWhatArrivesLater)
         openPage();
         if (c.afterLoad) {
             ASSERT_TRUE(waitForLoad());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->profileRequestsRunning() == 0; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->profileRequestsRunning() == 0; }, kPatienceMs));
         }
+        const qsizetype actMark = output().size();
+        profileCalls = m_service.count("GET", "/api/v2/users/me");
         c.act();
-        ASSERT_TRUE(QTest::qWaitFor(c.destroyNow, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(c.destroyNow, kPatienceMs));
         m_frame.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(m_page.isNull());
 
         // Whatever was awaited ends now, with nobody to take it.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() == 0; }, 10000));
-        QTest::qWait(600);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() == 0; }, kPatienceMs));
+        if (!c.lateAnswer.empty()) {
+            heldProfile.release();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answerLogged(actMark, "GET", c.lateAnswer); }, kPatienceMs));
+        }
+        QTest::qWait(600); // a short window for anything else late to show, after which nothing may have changed
         const std::optional<MediaModel> project = stored(id);
         ASSERT_TRUE(project.has_value()); // not deleted
         EXPECT_EQ(project->thumbnailBase64, thumbnail); // a thumbnail that came late was dropped
@@ -567,7 +579,7 @@ TEST_F(HomePageTest, ScrollingKeepsItsCardsAndTheRowPastTheEdgeIsReadyBeforeItSh
         return std::all_of(pastTheEdge.begin(), pastTheEdge.end(), [](ProjectCard *card) {
             return card->thumbnail()->state() == ThumbnailView::State::Picture && !card->previewText().isEmpty();
         });
-    }, 10000));
+    }, kPatienceMs));
 
     // Scrolling down the list, the same cards show project after project, all of one size.
     QList<QPointer<ProjectCard>> held;
@@ -616,7 +628,7 @@ TEST_F(HomePageTest, CardPreviewsFollowEditedCaptionsAndAreReadOffTheWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return !page->isReadingPreviews() && card(QStringLiteral("edited"))
                && card(QStringLiteral("edited"))->previewText() == QStringLiteral("first words");
-    }, 10000));
+    }, kPatienceMs));
     EXPECT_EQ(card(QStringLiteral("broken"))->previewText(), QString());
     EXPECT_TRUE(output().contains(QStringLiteral("Error parsing caption JSON: "))) << output().toStdString();
 
@@ -638,14 +650,14 @@ TEST_F(HomePageTest, CardPreviewsFollowEditedCaptionsAndAreReadOffTheWindow)
     EXPECT_EQ(paintedByTheReload, QStringLiteral("first words"));
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return card(QStringLiteral("edited"))->previewText() == QStringLiteral("edited words");
-    }, 10000));
+    }, kPatienceMs));
 
     // Captions removed: the preview line goes.
     putCaptions(QStringLiteral("tk-edited"), QString());
     const int loadsBefore = loads;
     page->refreshProjects();
     ASSERT_TRUE(waitForReload(loadsBefore));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return card(QStringLiteral("edited"))->previewText().isEmpty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card(QStringLiteral("edited"))->previewText().isEmpty(); }, kPatienceMs));
 }
 
 TEST_F(HomePageTest, TheDeleteDialogReadsClearlyInTheProgramsOwnWindow)

@@ -6,6 +6,7 @@
 #include "core/utils/json.h"
 #include "l10n/app_localizations.h"
 #include "presentation/theme/app_theme.h"
+#include "support/patience.h"
 #include "support/sample_projects.h"
 #include "support/text_ends.h"
 
@@ -17,6 +18,7 @@
 
 using namespace quillet;
 using Kind = ProjectFormatting::ThumbnailKind;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -268,8 +270,8 @@ TEST(ThumbnailView, APictureArrivingForAnEarlierSourceIsNotShown)
     view.setSource(test::SampleProjects::thumbnail(2, QSize(320, 180)), 16.0 / 9);
     EXPECT_EQ(view.state(), ThumbnailView::State::Pending);
     view.grab();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.state() == ThumbnailView::State::Picture; }, 5000));
-    QTest::qWait(100); // the first picture has arrived too by now
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.state() == ThumbnailView::State::Picture; }, kPatienceMs));
+    QTest::qWait(100); // a short window in which the first, outdated picture may arrive: it changes nothing
     EXPECT_EQ(changes, 1);
 
     // The same source again keeps the picture; a source that does not decode shows the placeholder.
@@ -277,7 +279,7 @@ TEST(ThumbnailView, APictureArrivingForAnEarlierSourceIsNotShown)
     EXPECT_EQ(view.state(), ThumbnailView::State::Picture);
     view.setSource(QString(120, QLatin1Char('D')), std::nullopt);
     view.grab();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.state() == ThumbnailView::State::Placeholder; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.state() == ThumbnailView::State::Placeholder; }, kPatienceMs));
 }
 
 TEST(ProjectCard, ACutTitleOrPreviewEndsInTheEllipsisWhereItsOwnWordsRunTo)

@@ -3,6 +3,7 @@
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "presentation/features/home/state/video_pick_flow.h"
+#include "support/patience.h"
 
 #include <QTest>
 
@@ -57,7 +58,7 @@ TEST_F(VideoPickFlowTest, EachEndOfAPickIsReportedOnceAndLetsTheNextPickStart)
         flow.start();
         EXPECT_TRUE(flow.isPicking());
         flow.start(); // while picking: no second dialog
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !flow.isPicking(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !flow.isPicking(); }, kPatienceMs));
 
         EXPECT_EQ(m_dialogs->calls.size(), dialogsBefore + 1);
         EXPECT_EQ(opened, c.opened);
@@ -70,7 +71,7 @@ TEST_F(VideoPickFlowTest, EachEndOfAPickIsReportedOnceAndLetsTheNextPickStart)
         m_dialogs->answerWith(std::nullopt);
         flow.start();
         EXPECT_TRUE(flow.isPicking());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !flow.isPicking(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !flow.isPicking(); }, kPatienceMs));
         EXPECT_EQ(m_dialogs->calls.size(), dialogsBefore + 2);
         EXPECT_EQ(closed, c.closed);
         EXPECT_EQ(failed, c.failed);

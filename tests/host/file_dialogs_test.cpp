@@ -4,6 +4,7 @@
 #include "l10n/toolkit_translation.h"
 #include "presentation/theme/app_theme.h"
 #include "support/file_dialog_checks.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -50,7 +53,7 @@ QFileDialog *openDialog()
                 found = dialog;
         }
         return found != nullptr;
-    }, 2000);
+    }, kPatienceMs);
     return found;
 }
 
@@ -77,7 +80,7 @@ TEST(FileDialogs, OpenAndSaveStartInTheVideosFolderElseInTheHomeFolder)
             EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(expected).canonicalPath())
                 << "save=" << save << " videos=" << hasVideos << " program folder=" << startedIn.toStdString();
             dialog->reject();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.has_value(); }, 2000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.has_value(); }, kPatienceMs));
         }
     }
 }
@@ -113,16 +116,21 @@ TEST(FileDialogs, TheToolkitsOwnDialogReadsWholeUnderTheThemeInBothDirections)
         ASSERT_TRUE(box);
         QPushButton *open = box->button(QDialogButtonBox::Open);
         ASSERT_TRUE(open);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); }, kPatienceMs));
         EXPECT_EQ(open->text().remove(QLatin1Char('&')),
                   language == QStringLiteral("fa") ? QStringLiteral("بازکردن") : QStringLiteral("Open"));
         EXPECT_FALSE(open->icon().isNull()) << "the theme's button boxes wear icons, as on the X desktop";
-        QTest::qWait(50);
+        // The folder and the side panel fill in from a worker; the layout follows them.
+        QTest::qWaitFor([&] {
+            return dialog->findChild<QListView *>(QStringLiteral("sidebar"))->model()->rowCount() >= 2
+                   && quillet::test::coveredButtonLabels(dialog).isEmpty()
+                   && quillet::test::cutSidePanelEntries(dialog).isEmpty();
+        }, kPatienceMs);
         EXPECT_EQ(quillet::test::coveredButtonLabels(dialog).join(QLatin1Char('\n')).toStdString(), "");
         EXPECT_GE(dialog->findChild<QListView *>(QStringLiteral("sidebar"))->model()->rowCount(), 2);
         EXPECT_EQ(quillet::test::cutSidePanelEntries(dialog).join(QLatin1Char('\n')).toStdString(), "");
         dialog->reject();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.has_value(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.has_value(); }, kPatienceMs));
     }
     QApplication::setLayoutDirection(Qt::LeftToRight);
 }

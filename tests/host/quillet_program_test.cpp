@@ -1,6 +1,7 @@
 // Runs the real Quillet program, as a user would start it.
 #include "host/plugins/register_plugins.h"
 #include "platform/plugin_registry.h"
+#include "support/patience.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -42,7 +45,7 @@ protected:
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(program, arguments);
-        EXPECT_TRUE(process.waitForStarted(5000)) << program.toStdString();
+        EXPECT_TRUE(process.waitForStarted(kPatienceMs)) << program.toStdString();
         EXPECT_TRUE(process.waitForFinished(60000)) << "the program did not end";
         return {process.exitCode(), process.exitStatus(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};

@@ -1,6 +1,7 @@
 // Keeping the display awake through the screen saver service of a bus of the test's own.
 #include "host/plugins/screen_saver_keep_awake.h"
 #include "support/fake_screen_saver.h"
+#include "support/patience.h"
 #include "support/private_bus.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ TEST(ScreenSaverKeepAwake, HoldsOneInhibitionWhileEnabledAndHandsBackItsCookie)
 
     keepAwake.setEnabled(true);
     keepAwake.setEnabled(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.held() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.held() == 1; }, kPatienceMs));
     settle();
     ASSERT_EQ(service.calls().size(), 1u);
     const uint cookie = service.calls().front().cookie;
@@ -45,7 +46,7 @@ TEST(ScreenSaverKeepAwake, HoldsOneInhibitionWhileEnabledAndHandsBackItsCookie)
     EXPECT_TRUE(keepAwake.isEnabled());
 
     keepAwake.setEnabled(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.held() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.held() == 0; }, kPatienceMs));
     settle();
     EXPECT_EQ(callsOf(service), (Calls{{"Inhibit", cookie}, {"UnInhibit", cookie}}));
     EXPECT_FALSE(keepAwake.isEnabled());
@@ -74,14 +75,14 @@ TEST(ScreenSaverKeepAwake, WishesChangedBeforeTheServiceAnswersEndAsTheLastOne)
         host::ScreenSaverKeepAwake keepAwake(bus.connect());
         for (const bool wish : c.wishes)
             keepAwake.setEnabled(wish);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return service.calls().size() >= c.calls.size(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return service.calls().size() >= c.calls.size(); }, kPatienceMs));
         settle();
         EXPECT_EQ(callsOf(service), c.calls);
         EXPECT_EQ(keepAwake.isEnabled(), c.wishes.back());
 
         // Later wishes are served from the settled state.
         keepAwake.setEnabled(!c.wishes.back());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return service.held() == (c.wishes.back() ? 0 : 1); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service.held() == (c.wishes.back() ? 0 : 1); }, kPatienceMs));
     }
 }
 
@@ -102,7 +103,7 @@ TEST(ScreenSaverKeepAwake, WithoutTheServiceNothingHappensAndThatIsLoggedOnce)
             QTest::qWait(100);
             keepAwake.setEnabled(false);
         }
-        EXPECT_TRUE(QTest::qWaitFor([] { return !logged.isEmpty(); }));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !logged.isEmpty(); }, kPatienceMs));
         settle();
     }
     qInstallMessageHandler(previous);

@@ -4,6 +4,7 @@
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_fonts.h"
 #include "presentation/theme/app_theme.h"
+#include "support/patience.h"
 #include "support/text_ends.h"
 
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace quillet;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -84,7 +86,7 @@ TEST(InfoBottomSheet, ActionRunsAfterTheDialogClosedAndItsButtonStaysAtTheRightI
     EXPECT_GT(button.center().x(), panel.center().x()); // at the right edge
     QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
     EXPECT_FALSE(shownDuringAction);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, kPatienceMs));
 }
 
 TEST(InfoBottomSheet, NoSectionsShowOnlyTheHeaderAndCloseDoesNothingElse)
@@ -96,7 +98,7 @@ TEST(InfoBottomSheet, NoSectionsShowOnlyTheHeaderAndCloseDoesNothingElse)
     EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("infoSheetTitle"))->text(), QStringLiteral("Empty"));
     QPointer<InfoSheetDialog> guard(dialog);
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, kPatienceMs));
     EXPECT_FALSE(ran);
 }
 

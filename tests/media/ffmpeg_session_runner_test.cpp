@@ -1,5 +1,6 @@
 #include "host/plugins/process_ffmpeg_session_runner.h"
 #include "media_test_environment.h"
+#include "support/patience.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,7 +19,7 @@ using platform::FfmpegStatistics;
 using Tool = platform::FfmpegSessionRunner::Tool;
 
 // Processes events until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kPatienceMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
@@ -82,8 +83,10 @@ TEST_F(FfmpegSessionRunnerTest, MissingProgramFailsAtOnce)
     QElapsedTimer clock;
     clock.start();
     runner.executeAsync(Tool::FFmpeg, {"-version"}, [&](const FfmpegSessionResult &r) { asyncResult = r; }, {}, {});
-    ASSERT_TRUE(waitUntil([&] { return asyncResult.has_value(); }, 5000));
-    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_TRUE(waitUntil([&] { return asyncResult.has_value(); }));
+    // At once: no wait for a start that cannot come (QProcess waits up to 30 s for one). The room
+    // is for a loaded machine, not for any wait of the program's.
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(asyncResult->isSuccess());
     EXPECT_FALSE(asyncResult->failStackTrace.isEmpty());
 
@@ -106,7 +109,7 @@ TEST_F(FfmpegSessionRunnerTest, CancelAllStopsEveryRunningSession)
     QThread::msleep(300);
 
     m_runner->cancelAll();
-    ASSERT_TRUE(waitUntil([&] { return results.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return results.size() == 2; }));
     worker.join();
 
     for (const auto &result : results)

@@ -9,6 +9,7 @@
 #include "presentation/shared/video_view.h"
 #include "support/await_task.h"
 #include "support/fake_screen_saver.h"
+#include "support/patience.h"
 #include "support/private_bus.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ AppVideoController::Settings quietSettings()
     return settings;
 }
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kPatienceMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
@@ -98,7 +99,7 @@ TEST_F(VideoPlayerTest, PlaysPausesSeeksAndLoops)
         highest = std::max(highest, value.position());
         wrapped = wrapped || (highest > 500ms && value.position() < 300ms);
         return wrapped;
-    }, 8000));
+    }));
     EXPECT_TRUE(value.isPlaying());
 
     awaitTask(controller->pause());
@@ -160,7 +161,8 @@ TEST_F(VideoPlayerTest, DestroyingWhileEventsAreQueuedIsSafe)
     auto opening = AppVideoController::file(clip, quietSettings());
     QCoro::Task<> task = opening->initialize();
     opening.reset();
-    ASSERT_TRUE(waitUntil([&] { return task.isReady(); }, 1000));
+    // Well under the opening's 10 s time-out, which it would otherwise wait for.
+    ASSERT_TRUE(waitUntil([&] { return task.isReady(); }, 5000));
     EXPECT_NO_THROW(awaitTask(std::move(task)));
 }
 
@@ -213,7 +215,7 @@ TEST_F(VideoPlayerTest, OutputAsksForTheSizeOfAFrameThatArrivesBeforeItIsReporte
     });
     player.setFlag("pause", true);
     ASSERT_TRUE(player.load(clip));
-    EXPECT_TRUE(waitUntil([&] { return !output.frame().isNull(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !output.frame().isNull(); }));
     EXPECT_GE(asked, 1);
     EXPECT_EQ(output.frame().size(), QSize(320, 240));
 }
@@ -249,7 +251,7 @@ TEST_F(VideoPlayerTest, FramesAreOpaqueInEveryPixelAsTheirFormatPromises)
     MpvVideoOutput output(&player);
     output.setFrameSize(QSize(320, 240), 0);
     output.setViewSize(QSize(200, 200));
-    QTest::qWait(200);
+    QTest::qWait(200); // a short window shows that nothing is drawn
     EXPECT_TRUE(output.frame().isNull());
 }
 
@@ -307,7 +309,7 @@ TEST_F(VideoPlayerTest, ViewsKeepTheDisplayAwakeOnlyWhileTheirPlayerPlays)
     auto view = std::make_unique<VideoView>();
     view->setPlayer(controller.get());
     awaitTask(controller->initialize());
-    QTest::qWait(100);
+    QTest::qWait(100); // a short window shows that nothing is held
     EXPECT_TRUE(screenSaver.calls().empty()) << "an opened video is paused";
 
     awaitTask(controller->play());
@@ -326,7 +328,7 @@ TEST_F(VideoPlayerTest, ViewsKeepTheDisplayAwakeOnlyWhileTheirPlayerPlays)
     auto beneath = std::make_unique<VideoView>();
     beneath->setPlayer(controller.get());
     view.reset();
-    QTest::qWait(100);
+    QTest::qWait(100); // a short window shows that the hold is kept
     EXPECT_EQ(screenSaver.held(), 1);
     beneath.reset();
     ASSERT_TRUE(waitUntil([&] { return screenSaver.held() == 0; }));

@@ -8,6 +8,7 @@
 #include "support/await_task.h"
 #include "network/reply_wait.h"
 #include "support/loopback_certificate.h"
+#include "support/patience.h"
 
 #include <QNetworkReply>
 #include <QSslConfiguration>
@@ -203,10 +204,10 @@ TEST(ConnectionReuseTest, KeptConnectionsAreBoundedAndClosedAfterTheirIdleTime)
         replies.emplace_back(manager.get(QNetworkRequest(server.url())));
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return std::all_of(replies.begin(), replies.end(), [](const auto &reply) { return reply->isFinished(); });
-    }, 5000));
+    }, kPatienceMs));
     EXPECT_EQ(server.connections(), HttpConnectionPool::kMaxIdlePerOrigin + 2);
     EXPECT_EQ(manager.connectionPool().idleCount(), HttpConnectionPool::kMaxIdlePerOrigin);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient() == 2; }, kPatienceMs));
 
 
     // Unused for its idle time, a kept connection is closed.
@@ -215,8 +216,8 @@ TEST(ConnectionReuseTest, KeptConnectionsAreBoundedAndClosedAfterTheirIdleTime)
     briefly.connectionPool().setIdleTime(50ms);
     exchange(briefly, idle.url());
     EXPECT_EQ(briefly.connectionPool().idleCount(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return briefly.connectionPool().idleCount() == 0; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return idle.closedByClient() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return briefly.connectionPool().idleCount() == 0; }, kPatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle.closedByClient() == 1; }, kPatienceMs));
 }
 
 // Against the service, plain and over TLS: calls in a row share one connection, whatever their

@@ -228,7 +228,9 @@ TEST_F(HttpClientTest, OverlappingUnauthorisedAnswersShareOneRefresh)
     m_service.setHandler("POST", "/auth/refresh", [this](const RecordedRequest &) {
         const FakeCaptionService::Tokens renewed = m_service.issueTokens();
         FakeReply reply = FakeReply::json(200, {{"access_token", renewed.accessToken}, {"refresh_token", renewed.refreshToken}});
-        reply.delay = std::chrono::milliseconds(150); // both 401 answers arrive while it runs
+        // Both 401 answers arrive while it runs: they were sent before it was asked for, and a
+        // second leaves room for a loaded machine to read them.
+        reply.delay = std::chrono::milliseconds(1000);
         return reply;
     });
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/patience.h"
+
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QTimer>
@@ -7,7 +9,7 @@
 namespace quillet::test {
 
 // Runs the event loop until reply finishes or timeoutMs pass; true when it finished.
-inline bool waitForFinished(QNetworkReply &reply, int timeoutMs = 5000)
+inline bool waitForFinished(QNetworkReply &reply, int timeoutMs = kPatienceMs)
 {
     if (!reply.isFinished()) {
         QEventLoop loop;

@@ -10,6 +10,7 @@
 #include "support/files_under.h"
 #include "support/media_clips.h"
 #include "support/page_host.h"
+#include "support/patience.h"
 #include "support/registered_ffmpeg_runner.h"
 #include "support/scripted_file_dialogs.h"
 
@@ -82,7 +83,7 @@ protected:
         m_dialogs->answerWith(path);
         QTest::mouseClick(button("overlayPickButton"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_dialogs->calls.size() > asked && !changes.isEmpty() && !m_viewModel->isLoading(); }, 15000));
+            [&] { return m_dialogs->calls.size() > asked && !changes.isEmpty() && !m_viewModel->isLoading(); }, kPatienceMs));
     }
 
     // The runs' frames folders under the documents.
@@ -158,7 +159,7 @@ TEST_F(OverlayPageTest, RendersAnOverlayOverAPickedClipAndOffersItForSaving)
     EXPECT_FALSE(button("overlayPickButton")->isEnabled());
     EXPECT_TRUE(button("overlayCancelButton")->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return runEnded(); }, 120000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(saved); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(saved); }, kPatienceMs));
 
     EXPECT_EQ(errorShown(), QString());
     EXPECT_EQ(m_viewModel->compositingProgress(), 1.0);
@@ -193,7 +194,7 @@ TEST_F(OverlayPageTest, FailedPicksAndLoadsShowTheirErrorWithoutUsingAReleasedPl
     // A file that is no video, after a good one: the empty state, nothing left of the old player.
     const QString text = MediaClips(clips()).textFile(QStringLiteral("not a video.mp4"));
     pick(text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errorShown().startsWith(overlay_texts::kLoadFailed); }, 15000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errorShown().startsWith(overlay_texts::kLoadFailed); }, kPatienceMs))
         << errorShown().toStdString();
     EXPECT_FALSE(m_viewModel->hasLoadedVideo());
     EXPECT_EQ(m_viewModel->player(), nullptr);

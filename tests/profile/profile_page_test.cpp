@@ -124,7 +124,7 @@ TEST_F(ProfilePageTest, ProfileErrorsShowTheirMessageOrTheSignInPromptAndRetryKe
     emit navigation->sidebar()->tabSelected(0);
     emit navigation->sidebar()->tabSelected(1);
     EXPECT_TRUE(waitFor([&] { return m_service.count("GET", kMe) == fetched + 2; }));
-    QTest::qWait(100);
+    QTest::qWait(100); // a short window shows that no further fetch follows
     EXPECT_EQ(m_service.count("GET", kMe), fetched + 2);
     EXPECT_FALSE(page->isLoading());
     EXPECT_TRUE(page->profile().has_value());
@@ -297,7 +297,7 @@ TEST_F(ProfilePageTest, LogoutAsksFirstThenRemovesBothTokensAndLeavesNoWayBack)
     ASSERT_TRUE(waitFor([&] { return m_frame->findChild<InWindowDialog *>(QStringLiteral("logoutDialog")) == nullptr; }));
     dialog = confirm();
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("logoutCancel")), Qt::LeftButton);
-    QTest::qWait(50);
+    QTest::qWait(50); // a short window shows that cancelling signs nobody out
     EXPECT_TRUE(storedAccessToken().has_value());
     EXPECT_EQ(navigator->currentRouteName(), routes::kAiPortrait);
 
@@ -349,7 +349,9 @@ TEST_F(ProfilePageTest, TheProfileIsFetchedThroughTheUserRepositoryThePageIsHand
     services.userRepository = std::make_shared<UserRepository>(m_client);
     auto *page = new ProfilePage(QStringLiteral("en"), services);
     navigator->push(page);
-    ASSERT_TRUE(waitFor([&] { return !page->isLoading(); }, 8000));
+    // This test's client gives up after 3 s without an answer, the shared one after 30 s: the
+    // bound tells them apart with room for a loaded machine.
+    ASSERT_TRUE(waitFor([&] { return !page->isLoading(); }, 15000));
     EXPECT_FALSE(error(page).isEmpty());
     EXPECT_FALSE(page->profile().has_value());
     EXPECT_EQ(m_service.count("GET", kMe), 1);

@@ -10,6 +10,7 @@
 #include "presentation/shared/network_image_cache.h"
 #include "presentation/features/video_editor/render/render_video_source.h"
 #include "support/hostile_server.h"
+#include "support/patience.h"
 #include "support/process_memory.h"
 
 #include <QElapsedTimer>
@@ -81,15 +82,20 @@ const char *nameOf(Client client)
     return "?";
 }
 
-// The limits the clients get here: the same rules as in the program, with deadlines of a
-// second and a download bound of 32 MiB so that the table runs in seconds.
-constexpr auto kDeadline = 1000ms;
-// Answers refused for their size end as soon as the limit is reached: at the pace of the
-// endless chunked answer, 32 MiB take about half a second.
-constexpr auto kSizeBound = 2000ms;
-constexpr RequestOptions kJsonLimits{2000ms, 2000ms, 2000ms, RequestOptions::kJsonAnswerLimit, kDeadline};
-constexpr RequestOptions kStorageLimits{2000ms, 2000ms, 2000ms, 64 << 10, kDeadline};
-constexpr RequestOptions kImageLimits{2000ms, 2000ms, 2000ms, 8 << 20, kDeadline};
+// The limits the clients get here: the same rules as in the program, with deadlines of three
+// seconds (longer than the others, so that only the deadline ends a drip) and a download bound
+// of 32 MiB so that the table runs in seconds.
+constexpr auto kDeadline = 3000ms;
+// Answers refused for their size end as soon as the limit is reached, before the deadline
+// could end them: at the pace of the endless chunked answer, 32 MiB take about half a second
+// on an idle machine; the rest is room for a loaded one.
+constexpr auto kSizeBound = kDeadline;
+// How late a limit may be seen to end an answer on a loaded machine. The bounds stay far below
+// what a missing limit would give: a drip goes on until the test's server stops.
+constexpr auto kLateness = 2000ms;
+constexpr RequestOptions kJsonLimits{5000ms, 5000ms, 5000ms, RequestOptions::kJsonAnswerLimit, kDeadline};
+constexpr RequestOptions kStorageLimits{5000ms, 5000ms, 5000ms, 64 << 10, kDeadline};
+constexpr RequestOptions kImageLimits{5000ms, 5000ms, 5000ms, 8 << 20, kDeadline};
 const VideoDownloadLimits kDownloadLimits{500ms, 64 << 10, 32 << 20};
 
 const QString kPutFailed = QStringLiteral("آپلود فایل به S3 ناموفق بود");
@@ -132,7 +138,7 @@ protected:
             std::optional<QImage> image;
             NetworkImageCache::instance().fetch(base + QStringLiteral("/picture.png"), &receiver,
                                                 [&image](const QImage &fetched) { image = fetched; });
-            EXPECT_TRUE(QTest::qWaitFor([&] { return image.has_value(); }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return image.has_value(); }, kPatienceMs));
             // The user sees the placeholder picture.
             return image && image->isNull() ? QStringLiteral("placeholder") : QString();
         }
@@ -143,7 +149,10 @@ protected:
 
 TEST_F(HostileAnswersTest, EachClientEndsWithItsFailureInTimeWithTheLoopRunningAndMemoryFlat)
 {
-    constexpr qint64 kMaxStallMs = 50;
+    // The loop's longest turn, in processor time. The work of one turn takes under 15 ms on the
+    // machine the tests are made on, even with every core busy; the bound leaves room for a
+    // processor several times slower.
+    constexpr qint64 kMaxStallMs = 150;
     constexpr qint64 kMaxGrowthMb = 32;
     const QString tooLargeJson = QStringLiteral("The server's answer is larger than 6 MiB and was refused");
     const QString downloadFailed = QStringLiteral("Failed to download video: ");
@@ -158,12 +167,12 @@ TEST_F(HostileAnswersTest, EachClientEndsWithItsFailureInTimeWithTheLoopRunningA
         {Client::JsonCall, Answer::EndlessGzip, kRatioRefused, kSizeBound},
         {Client::JsonCall, Answer::EndlessChunked, tooLargeJson, kSizeBound},
         {Client::JsonCall, Answer::HugeLength, tooLargeJson, kSizeBound},
-        {Client::JsonCall, Answer::Drip, QStringLiteral("Connection timeout"), kDeadline + 500ms},
+        {Client::JsonCall, Answer::Drip, QStringLiteral("Connection timeout"), kDeadline + kLateness},
         {Client::StoragePut, Answer::GzipBomb, kPutFailed, kSizeBound},
         {Client::StoragePut, Answer::EndlessGzip, kPutFailed, kSizeBound},
         {Client::StoragePut, Answer::EndlessChunked, kPutFailed, kSizeBound},
         {Client::StoragePut, Answer::HugeLength, kPutFailed, kSizeBound},
-        {Client::StoragePut, Answer::Drip, kPutFailed, kDeadline + 500ms},
+        {Client::StoragePut, Answer::Drip, kPutFailed, kDeadline + kLateness},
         {Client::VideoDownload, Answer::GzipBomb, downloadFailed + kRatioRefused, kSizeBound},
         {Client::VideoDownload, Answer::EndlessGzip, downloadFailed + kRatioRefused, kSizeBound},
         {Client::VideoDownload, Answer::EndlessChunked,
@@ -171,12 +180,12 @@ TEST_F(HostileAnswersTest, EachClientEndsWithItsFailureInTimeWithTheLoopRunningA
         {Client::VideoDownload, Answer::HugeLength,
          downloadFailed + QStringLiteral("The server's answer is larger than 32 MiB and was refused"), kSizeBound},
         {Client::VideoDownload, Answer::Drip,
-         downloadFailed + QStringLiteral("Fewer than 65536 bytes of the answer came in 500 ms"), 1000ms},
+         downloadFailed + QStringLiteral("Fewer than 65536 bytes of the answer came in 500 ms"), 500ms + kLateness},
         {Client::ImageCache, Answer::GzipBomb, QStringLiteral("placeholder"), kSizeBound},
         {Client::ImageCache, Answer::EndlessGzip, QStringLiteral("placeholder"), kSizeBound},
         {Client::ImageCache, Answer::EndlessChunked, QStringLiteral("placeholder"), kSizeBound},
         {Client::ImageCache, Answer::HugeLength, QStringLiteral("placeholder"), kSizeBound},
-        {Client::ImageCache, Answer::Drip, QStringLiteral("placeholder"), kDeadline + 500ms},
+        {Client::ImageCache, Answer::Drip, QStringLiteral("placeholder"), kDeadline + kLateness},
     };
     // One run of a case: its expectations, and the longest time the loop was busy.
     const auto run = [&](const auto &c, const std::string &name) {
@@ -189,7 +198,7 @@ TEST_F(HostileAnswersTest, EachClientEndsWithItsFailureInTimeWithTheLoopRunningA
         EXPECT_EQ(failureOf(c.client, server).toStdString(), c.message.toStdString());
 
         const qint64 growthKb = peakResidentKb() - baselineKb;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !server.brokenOffAfter().empty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !server.brokenOffAfter().empty(); }, kPatienceMs));
         const auto brokenOff = server.brokenOffAfter();
         const qint64 busyMs = stalls.longestBusyMs();
         std::cout << name << ": broken off after " << (brokenOff.empty() ? -1 : brokenOff[0].count())

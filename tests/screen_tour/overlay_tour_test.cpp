@@ -5,6 +5,7 @@
 #include "presentation/features/overlay/overlay_page.h"
 #include "presentation/features/overlay/overlay_view_model.h"
 #include "support/media_clips.h"
+#include "support/patience.h"
 #include "support/scripted_file_dialogs.h"
 
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 using namespace quillet;
 using namespace std::chrono_literals;
 using quillet::test::TourFrame;
+using quillet::test::kPatienceMs;
 
 TEST(ScreenTour, OverlayTest)
 {
@@ -36,13 +38,13 @@ TEST(ScreenTour, OverlayTest)
         // A loaded video: its preview and the render button.
         dialogs->answerWith(clip);
         model->pickVideo();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasLoadedVideo(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasLoadedVideo(); }, kPatienceMs));
         EXPECT_TRUE(tour.save(QStringLiteral("overlay-loaded"), 300)) << language.toStdString();
 
         // Then a pick that went wrong: the empty preview box and the error panel.
         dialogs->answerWith(clips.filePath(QStringLiteral("gone.mp4")));
         model->pickVideo();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->errorMessage().has_value(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->errorMessage().has_value(); }, kPatienceMs));
         EXPECT_TRUE(tour.save(QStringLiteral("overlay-failed-load"))) << language.toStdString();
     }
     platform::PluginRegistry::instance().remove(QString::fromLatin1(platform::FileDialogs::kPluginName));

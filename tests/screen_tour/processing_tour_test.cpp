@@ -9,6 +9,7 @@
 #include "presentation/features/video_processing/video_processing_page.h"
 #include "core/utils/standard_directories.h"
 #include "support/media_clips.h"
+#include "support/patience.h"
 #include "support/registered_ffmpeg_runner.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 
 using namespace quillet;
 using quillet::test::TourFrame;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -52,7 +54,7 @@ TEST(ScreenTour, VideoProcessing)
             services.playerSettings.audioOutput = QStringLiteral("null");
             auto *page = new VideoProcessingPage(lookupAppLocalizations(language), clip, services);
             tour.show(page);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isPreviewLoading(); }, 15000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isPreviewLoading(); }, kPatienceMs));
             if (online) {
                 EXPECT_TRUE(tour.save(QStringLiteral("video-processing"), 300)) << language.toStdString();
             } else {
@@ -91,7 +93,7 @@ TEST(ScreenTour, VideoProcessingUploading)
         services.playerSettings.audioOutput = QStringLiteral("null");
         auto *page = new VideoProcessingPage(lookupAppLocalizations(language), clip, services);
         tour.show(page);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isPreviewLoading(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isPreviewLoading(); }, kPatienceMs));
         // The audio extracted and its upload under way: the overlay with its ring part-way.
         page->onConfirmUploadPressed();
         ASSERT_TRUE(QTest::qWaitFor([&] { return service.count("POST", kUploadPath) == 1 || !page->isProcessing(); }, 30000));
@@ -99,7 +101,7 @@ TEST(ScreenTour, VideoProcessingUploading)
         EXPECT_TRUE(tour.save(QStringLiteral("video-processing-uploading"), 100)) << language.toStdString();
         // The upload ends with the service, before its screen and client go.
         service.stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isProcessing(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isProcessing(); }, kPatienceMs));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return runner->runningSessionCount() == 0; }, 30000));
     StandardDirectories::setRoot({});

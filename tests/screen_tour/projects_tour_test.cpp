@@ -10,6 +10,7 @@
 #include "presentation/features/home/home_page.h"
 #include "presentation/features/home/project_card.h"
 #include "presentation/features/home/thumbnail_view.h"
+#include "support/patience.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 using namespace quillet;
 using quillet::test::SampleProjects;
 using quillet::test::TourFrame;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -51,7 +53,7 @@ protected:
 
     static bool waitForLoad(HomePage *page)
     {
-        return QTest::qWaitFor([&] { return !page->isLoading(); }, 20000);
+        return QTest::qWaitFor([&] { return !page->isLoading(); }, kPatienceMs);
     }
 
     QTemporaryDir m_root;
@@ -120,7 +122,7 @@ TEST_F(ProjectsTour, DozenCardsAndTheDeleteDialog)
             return std::none_of(cards.begin(), cards.end(), [](ProjectCard *card) {
                 return card->thumbnail()->state() == ThumbnailView::State::Pending;
             });
-        }, 10000));
+        }, kPatienceMs));
         EXPECT_TRUE(tour.save(QStringLiteral("projects-grid"), 400)) << language.toStdString();
 
         QTest::mouseClick(home->cards().at(1)->deleteButton(), Qt::LeftButton);

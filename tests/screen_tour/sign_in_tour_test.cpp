@@ -12,6 +12,7 @@
 #include "presentation/features/otp/otp_page.h"
 #include "presentation/features/profile/profile_page.h"
 #include "presentation/shared/formatted_text_field.h"
+#include "support/patience.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +21,7 @@
 
 using namespace quillet;
 using quillet::test::TourFrame;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -83,7 +85,7 @@ TEST_F(SignInTour, CodeEntryEmptyAndAfterAWrongCode)
         tour.show(page);
         EXPECT_TRUE(tour.save(QStringLiteral("otp"), kAfterEntrance)) << language.toStdString();
         child<FormattedTextField>(page, "otpAutofill")->setText(QStringLiteral("1234"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return child<QWidget>(page, "errorBox")->isVisible(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return child<QWidget>(page, "errorBox")->isVisible(); }, kPatienceMs));
         EXPECT_TRUE(tour.save(QStringLiteral("otp-error"))) << language.toStdString();
     }
 }
@@ -101,7 +103,7 @@ TEST_F(SignInTour, EmailSignInInItsThreeModes)
         EXPECT_TRUE(tour.save(QStringLiteral("app-store-login-login"))) << language.toStdString();
         QTest::mouseClick(child<QPushButton>(page, "modeToggleLink"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(page, "submitButton"), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return page->mode() == AppStoreLoginPage::AuthMode::registerVerify; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->mode() == AppStoreLoginPage::AuthMode::registerVerify; }, kPatienceMs));
         EXPECT_TRUE(tour.save(QStringLiteral("app-store-login-register-verify"))) << language.toStdString();
     }
 }
@@ -151,7 +153,7 @@ TEST_F(SignInTour, SettingsWithAnAlertAndItsMenu)
         emit navigation->sidebar()->tabSelected(1);
         auto *page = qobject_cast<ProfilePage *>(navigation->page(1));
         ASSERT_NE(page, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isLoading(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isLoading(); }, kPatienceMs));
         EXPECT_TRUE(tour.save(QStringLiteral("settings"), 200)) << language.toStdString();
         QTest::mouseClick(child<QPushButton>(page, "helpButton"), Qt::LeftButton);
         EXPECT_TRUE(tour.save(QStringLiteral("settings-help"))) << language.toStdString();

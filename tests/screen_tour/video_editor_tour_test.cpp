@@ -12,6 +12,7 @@
 #include "presentation/features/video_editor/video_editor_page.h"
 #include "support/await_task.h"
 #include "support/media_clips.h"
+#include "support/patience.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -75,7 +76,7 @@ protected:
         m_database.box<VideoEditorStateModel>().put(record);
     }
 
-    static bool waitUntil(const std::function<bool()> &condition, int ms = 15000)
+    static bool waitUntil(const std::function<bool()> &condition, int ms = kPatienceMs)
     {
         QDeadlineTimer deadline(ms);
         while (!condition()) {
@@ -126,8 +127,8 @@ TEST_F(VideoEditorTour, Editor)
         ASSERT_TRUE(waitUntil([&] { return state->videoState() == VideoEditorPageState::VideoState::Ready; }));
         awaitTask(state->seekToTime(1.55));
         state->copyDisplayPosition();
-        QTest::qWait(600); // the frame at the new position arrives
-        ASSERT_EQ(page->timeline()->highlightedIndex(), 1);
+        ASSERT_TRUE(waitUntil([&] { return page->timeline()->highlightedIndex() == 1; }));
+        QTest::qWait(600); // for the picture only: the frame at the new position arrives
         EXPECT_TRUE(tour.save(QStringLiteral("editor-captions"))) << language.toStdString();
 
         // Another face in the preview: the calligraphic one, whose tall lines the box must hold.
@@ -138,8 +139,8 @@ TEST_F(VideoEditorTour, Editor)
         state->toggleSegmentVisibility(3);
         awaitTask(state->seekToTime(4.3));
         state->copyDisplayPosition();
-        QTest::qWait(600);
-        ASSERT_EQ(page->timeline()->highlightedIndex(), 4);
+        ASSERT_TRUE(waitUntil([&] { return page->timeline()->highlightedIndex() == 4; }));
+        QTest::qWait(600); // for the picture only
         EXPECT_TRUE(tour.save(QStringLiteral("editor-hidden-caption"))) << language.toStdString();
     }
 }

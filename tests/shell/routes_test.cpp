@@ -8,12 +8,14 @@
 #include "presentation/features/app_store_login/app_store_login_page.h"
 #include "presentation/features/login/login_page.h"
 #include "presentation/features/otp/otp_page.h"
+#include "support/patience.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace quillet;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -56,7 +58,7 @@ protected:
     {
         app = std::make_unique<QuilletApp>(std::make_shared<test::ScriptedStartup>());
         app->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !app->isInitializing(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !app->isInitializing(); }, kPatienceMs));
         navigator = app->navigator();
     }
 
@@ -82,7 +84,7 @@ TEST(RoutesAfterFailedStartup, UnknownNamesOpenTheErrorView)
     steps->database = [] { throw DatabaseException(QStringLiteral("Failed to initialize database: disk I/O error")); };
     QuilletApp app(steps);
     app.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.isInitializing(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.isInitializing(); }, kPatienceMs));
     std::unique_ptr<QWidget> page(app.buildRoute(QStringLiteral("/nowhere"), {}));
     QList<QWidget *> widgets = page->findChildren<QWidget *>();
     widgets.prepend(page.get());
@@ -121,7 +123,7 @@ TEST_F(RoutesTest, PushReplaceRemoveAllAndPopKeepTheHistoryAndReportResults)
     };
     navigator->replaceNamed(routes::kLogin);
     loginPage = navigator->currentPage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return welcomeResult.has_value(); }, 1000)); // replacing ends the replaced page
+    ASSERT_TRUE(QTest::qWaitFor([&] { return welcomeResult.has_value(); }, kPatienceMs)); // replacing ends the replaced page
     EXPECT_EQ(navigator->routeNames(), QStringList({"/splash", "/login"}));
 
     awaitOtp();
@@ -129,7 +131,7 @@ TEST_F(RoutesTest, PushReplaceRemoveAllAndPopKeepTheHistoryAndReportResults)
     EXPECT_TRUE(navigator->pop(QStringLiteral("verified")));
     // Until its deferred delete, a popped page no longer reaches the navigator.
     EXPECT_EQ(Navigator::of(otpPage->findChild<QWidget *>()), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return otpResult.has_value(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otpResult.has_value(); }, kPatienceMs));
     EXPECT_EQ(otpResult->toString(), QStringLiteral("verified"));
     EXPECT_EQ(navigator->currentPage(), loginPage.data());
     EXPECT_TRUE(loginPage->isVisible());
@@ -148,12 +150,12 @@ TEST_F(RoutesTest, OpeningTheSplashRouteRereadsTheLanguageAndRebuildsTheFrame)
     auto steps = std::make_shared<test::ScriptedStartup>();
     app = std::make_unique<QuilletApp>(steps);
     app->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->isInitializing(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->isInitializing(); }, kPatienceMs));
     EXPECT_EQ(app->locale(), QStringLiteral("fa"));
 
     steps->language = QStringLiteral("en");
     app->navigator()->pushNamed(routes::kSplash);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->locale() == QStringLiteral("en"); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->locale() == QStringLiteral("en"); }, kPatienceMs));
     EXPECT_EQ(app->navigator()->routeNames(), QStringList{"/splash"}); // a fresh frame
     EXPECT_EQ(app->findChild<QWidget *>(QStringLiteral("appFrame"))->layoutDirection(), Qt::LeftToRight);
 }

@@ -5,12 +5,14 @@
 #include "presentation/app/init_error_widget.h"
 #include "presentation/app/quillet_app.h"
 #include "presentation/shared/elided_label.h"
+#include "support/patience.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace quillet;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -37,7 +39,7 @@ TEST(ServiceAddressStartup, PlainHttpBeyondThisMachineStopsStartUpWithAClearMess
     auto steps = std::make_shared<StartupWithRealClient>();
     QuilletApp app(steps, {std::chrono::seconds(5), std::chrono::seconds(5)});
     app.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.isInitializing(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.isInitializing(); }, kPatienceMs));
     Log::setSink({});
     qunsetenv("QUILLET_API_BASE_URL");
 

@@ -12,6 +12,7 @@
 #include "presentation/theme/app_theme.h"
 #include "support/ink.h"
 #include "support/layer_keyboard.h"
+#include "support/patience.h"
 #include "support/text_ends.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 using namespace quillet;
 using quillet::test::expectLayerHoldsKeyboard;
 using namespace std::chrono_literals;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -53,7 +55,7 @@ void awaitResult(WindowOverlay *overlay, std::optional<QVariant> &slot)
 
 bool arrived(const std::optional<QVariant> &slot)
 {
-    return QTest::qWaitFor([&] { return slot.has_value(); }, 1000);
+    return QTest::qWaitFor([&] { return slot.has_value(); }, kPatienceMs);
 }
 
 } // namespace
@@ -268,11 +270,11 @@ TEST(FootNotices, ANewNoticeReplacesTheShownOneAndEachGoesAwayOnItsOwn)
     EXPECT_GE(second->geometry().top(), window.widget.height() / 2); // at the foot
     QTest::mouseClick(second->actionButton(), Qt::LeftButton);
     EXPECT_TRUE(acted);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, kPatienceMs));
 
     QPointer<TransientMessage> toast = TransientMessage::show(&window.widget, QStringLiteral("Copied"), 30ms);
     EXPECT_EQ(toast->message(), QStringLiteral("Copied"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, kPatienceMs));
 }
 
 TEST(ElidedLabel, TheLastLineEndsInTheEllipsisWhereTheTextsOwnWordsRunTo)

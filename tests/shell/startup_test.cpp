@@ -8,6 +8,7 @@
 #include "presentation/app/placeholder_page.h"
 #include "presentation/app/quillet_app.h"
 #include "presentation/shared/elided_label.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@
 
 using namespace quillet;
 using namespace std::chrono_literals;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -38,7 +40,7 @@ struct StartedApp
         app->resize(1024, 700);
         app->show();
     }
-    bool waitUntilStarted() { return QTest::qWaitFor([&] { return !app->isInitializing(); }, 3000); }
+    bool waitUntilStarted() { return QTest::qWaitFor([&] { return !app->isInitializing(); }, kPatienceMs); }
     InitErrorWidget *errorScreen() const { return app->findChild<InitErrorWidget *>(); }
 
     // Optional screenshots for people: QUILLET_SCREENSHOT_DIR=<dir>.
@@ -162,7 +164,7 @@ TEST(Startup, RealStoreBlockedByAFileShowsItsErrorAndRetryAfterUnblockingReaches
     auto steps = std::make_shared<StartupWithRealStore>();
     QuilletApp app(steps, {5s, 5s});
     app.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.isInitializing(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.isInitializing(); }, kPatienceMs));
     InitErrorWidget *screen = app.findChild<InitErrorWidget *>();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Could not start the app."));
@@ -172,7 +174,7 @@ TEST(Startup, RealStoreBlockedByAFileShowsItsErrorAndRetryAfterUnblockingReaches
 
     ASSERT_TRUE(blocker.remove());
     QTest::mouseClick(screen->retryButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.isInitializing(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.isInitializing(); }, kPatienceMs));
     EXPECT_FALSE(app.startupError());
     EXPECT_EQ(app.navigator()->currentRouteName(), QStringLiteral("/splash"));
     EXPECT_TRUE(steps->store.isOpen());
@@ -192,7 +194,7 @@ TEST(Startup, HangingStoreTimesOutAndRetrySucceedsOnceTheStoreHasOpened)
 
     // The first open finishes late; it changes nothing on screen.
     storeOpens.start(0);
-    QTest::qWait(20);
+    QTest::qWait(20); // a short window shows that the late open changes nothing
     ASSERT_TRUE(started.errorScreen());
     started.steps->databaseGate = nullptr;
     QTest::mouseClick(started.errorScreen()->retryButton(), Qt::LeftButton);
@@ -225,14 +227,14 @@ TEST(Startup, ViewDestroyedDuringStartUpPublishesNothing)
     started.steps->databaseGate = &storeOpens;
     started.steps->database = [&storeOpened] { storeOpened = true; };
     started.start(StartupTimeLimits{50ms, 10s});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.steps->calls.contains(QStringLiteral("database")); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.steps->calls.contains(QStringLiteral("database")); }, kPatienceMs));
     started.app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const qsizetype widgets = QApplication::allWidgets().size();
 
     // The step finishes after the view is gone; start-up builds no screen from it.
     storeOpens.start(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storeOpened; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storeOpened; }, kPatienceMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::allWidgets().size(), widgets);
 }

@@ -74,7 +74,7 @@ TEST_F(CodeEntryTest, BoxesMoveTheFocusOnTypingAndErasing)
     type(box(0), QStringLiteral("5"));
     EXPECT_EQ(box(0)->text(), QStringLiteral("45"));
     EXPECT_EQ(QApplication::focusWidget(), box(0));
-    QTest::qWait(50);
+    QTest::qWait(50); // a short window shows that no check is sent
     EXPECT_EQ(m_service.count("POST", kVerifyOtp), 0);
 }
 
@@ -85,7 +85,7 @@ TEST_F(CodeEntryTest, PastingIntoTheFirstBoxSpreadsAFullCodeOnly)
     paste(box(0), QStringLiteral("12-34")); // cut to four characters before the digits are kept
     EXPECT_EQ(boxes(), QStringLiteral("123|||"));
     EXPECT_EQ(QApplication::focusWidget(), box(0));
-    QTest::qWait(50);
+    QTest::qWait(50); // a short window shows that no check is sent
     EXPECT_EQ(m_service.count("POST", kVerifyOtp), 0);
 
     box(0)->clear();
@@ -111,7 +111,7 @@ TEST_F(CodeEntryTest, WrongCodeEmptiesTheBoxesAndTheErrorStaysUntilTheNextDigit)
     EXPECT_EQ(m_service.count("POST", kVerifyOtp), 1);
     EXPECT_EQ(boxes(), QStringLiteral("|||"));
     EXPECT_EQ(QApplication::focusWidget(), box(0));
-    QTest::qWait(50);
+    QTest::qWait(50); // a short window shows that the error stays
     EXPECT_EQ(errorBox->message(), QStringLiteral("Invalid or expired OTP"));
     type(box(0), QStringLiteral("9"));
     EXPECT_TRUE(errorBox->isHidden());
@@ -163,7 +163,7 @@ TEST_F(CodeEntryTest, AnAutofillOrAPasteWhileACheckRunsStartsNoSecondOne)
     EXPECT_EQ(boxes(), QStringLiteral("3|3|3|3"));
     auto *errorBox = find<ErrorBox>(QStringLiteral("errorBox"));
     ASSERT_TRUE(waitFor([&] { return !errorBox->message().isEmpty(); }));
-    QTest::qWait(100);
+    QTest::qWait(100); // a short window shows that no second check follows
     EXPECT_EQ(m_service.count("POST", kVerifyOtp), 1);
     EXPECT_EQ(lastBody(kVerifyOtp)["otp"], "1111");
 }
@@ -177,7 +177,7 @@ TEST_F(CodeEntryTest, NetworkFailureAndBackButton)
     type(box(2), QStringLiteral("3"));
     type(box(3), QStringLiteral("4"));
     auto *errorBox = find<ErrorBox>(QStringLiteral("errorBox"));
-    ASSERT_TRUE(waitFor([&] { return !errorBox->message().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !errorBox->message().isEmpty(); }));
     EXPECT_EQ(errorBox->message(), QStringLiteral("Network error. Please check your internet connection."));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("backButton")), Qt::LeftButton);
     EXPECT_EQ(navigator->routeNames(), QStringList{routes::kWelcome});

@@ -107,7 +107,7 @@ TEST_F(EmailSignInTest, ValidatorsShowTheirMessagesAndSendNothing)
     QTest::keyClick(field("passwordField"), Qt::Key_Return);
     EXPECT_EQ(shown(QStringLiteral("emailFieldMessage")), QStringLiteral("Please enter a valid email"));
     EXPECT_EQ(shown(QStringLiteral("passwordFieldMessage")), QStringLiteral("Password must be at least 6 characters"));
-    QTest::qWait(50);
+    QTest::qWait(50); // a short window shows that nothing is sent
     EXPECT_TRUE(m_service.requests().empty());
     EXPECT_EQ(page->mode(), Mode::login);
 }
@@ -120,7 +120,7 @@ TEST_F(EmailSignInTest, SignUpRoadStoresTheSessionWithOneRequestPerSubmit)
     QTest::keyClick(field("emailField"), Qt::Key_Return);
     QTest::keyClick(field("emailField"), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return page->mode() == Mode::registerVerify; }));
-    QTest::qWait(50);
+    QTest::qWait(50); // a short window shows that no second code is sent
     EXPECT_EQ(m_service.count("POST", kSendOtp), 1);
     EXPECT_EQ(lastBody(kSendOtp)["email"], "new@example.com");
     EXPECT_EQ(shown(QStringLiteral("authDescription")),
@@ -139,7 +139,7 @@ TEST_F(EmailSignInTest, SignUpRoadStoresTheSessionWithOneRequestPerSubmit)
     QTest::keyClick(field("passwordField"), Qt::Key_Return);
     QTest::keyClick(field("passwordField"), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return navigator->currentRouteName() == routes::kAiPortrait; }));
-    QTest::qWait(50);
+    QTest::qWait(50); // a short window shows that no second registration is sent
     EXPECT_EQ(m_service.count("POST", kRegister), 1);
     const auto body = lastBody(kRegister);
     EXPECT_EQ(body["code"], *code);

@@ -40,7 +40,7 @@ TEST_F(PhoneSignInTest, PersianDigitsToCodeEntryToMainNavigationWithOneRequestEa
     QTest::keyClick(field, Qt::Key_Return);
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return navigator->currentRouteName() == routes::kOtp; }));
-    QTest::qWait(100);
+    QTest::qWait(100); // a short window shows that no second request follows
     EXPECT_EQ(m_service.count("POST", kRequestOtp), 1);
     EXPECT_EQ(lastBody(kRequestOtp)["phone"], "09123456789");
     EXPECT_EQ(navigator->routeNames(), (QStringList{routes::kWelcome, routes::kLogin, routes::kOtp}));
@@ -58,7 +58,7 @@ TEST_F(PhoneSignInTest, PersianDigitsToCodeEntryToMainNavigationWithOneRequestEa
         type(focused, QString::fromStdString(code->substr(i, 1)));
     }
     ASSERT_TRUE(waitFor([&] { return navigator->currentRouteName() == routes::kAiPortrait; }));
-    QTest::qWait(100);
+    QTest::qWait(100); // a short window shows that no second check follows
     EXPECT_EQ(m_service.count("POST", kVerifyOtp), 1);
     const auto verify = lastBody(kVerifyOtp);
     EXPECT_EQ(verify["otp"], *code);
@@ -132,7 +132,7 @@ TEST_F(PhoneSignInTest, KeyboardSubmitValidatesWhileTheButtonFollowsItsElevenDig
     EXPECT_EQ(shown(QStringLiteral("mobileFieldMessage")), QStringLiteral("Please enter your mobile number"));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(shown(QStringLiteral("mobileFieldMessage")), QStringLiteral("Please enter a valid phone number"));
-    QTest::qWait(50);
+    QTest::qWait(50); // a short window shows that nothing is sent
     EXPECT_EQ(m_service.count("POST", kRequestOtp), 0);
 
     field->clear();
@@ -169,14 +169,19 @@ TEST_F(PhoneSignInTest, ServiceRefusalShowsItsTextWithoutTheExceptionNameAndKeep
 TEST_F(PhoneSignInTest, PageClosedWhileTheRequestRunsPushesNothing)
 {
     open(QStringLiteral("en"), routes::kLogin);
-    m_service.enqueue("POST", kRequestOtp, FakeReply{.status = 200, .body = R"({"success":true,"message":"ok"})",
-                                                     .delay = std::chrono::milliseconds(300)});
+    // The answer is held back until the page has closed, however slow the machine.
+    HeldAnswer held(FakeReply{.status = 200, .body = R"({"success":true,"message":"ok"})"});
+    m_service.setHandler("POST", kRequestOtp, held.handler());
     auto *field = find<FormattedTextField>(QStringLiteral("mobileField"));
     field->setFocus();
     type(field, QStringLiteral("09123456789"));
+    const qsizetype logMark = output().size();
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(navigator->pop());
-    QTest::qWait(600);
+    ASSERT_TRUE(waitFor([&] { return m_service.count("POST", kRequestOtp) == 1; }));
+    held.release();
+    ASSERT_TRUE(waitFor([&] { return answerLogged(logMark, "POST", kRequestOtp); }));
+    QTest::qWait(100); // a short window shows that nothing is pushed: a push would follow at once
     EXPECT_EQ(m_service.count("POST", kRequestOtp), 1);
     EXPECT_EQ(navigator->routeNames(), QStringList{routes::kWelcome});
 }

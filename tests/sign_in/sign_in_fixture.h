@@ -17,6 +17,7 @@
 #include "presentation/shared/formatted_text_field.h"
 #include "presentation/shared/language_direction.h"
 #include "presentation/theme/app_theme.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -132,7 +133,7 @@ protected:
         QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
     }
 
-    bool waitFor(const std::function<bool()> &condition, int ms = 3000) { return QTest::qWaitFor(condition, ms); }
+    bool waitFor(const std::function<bool()> &condition, int ms = kPatienceMs) { return QTest::qWaitFor(condition, ms); }
 
     // The body of the last request to path, as JSON.
     nlohmann::ordered_json lastBody(const std::string &path) const

@@ -10,6 +10,7 @@
 #include "presentation/features/splash/app_update_modal.h"
 #include "presentation/features/splash/caption_skeleton.h"
 #include "presentation/features/splash/splash_page.h"
+#include "support/patience.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,9 +27,10 @@ using Json = nlohmann::ordered_json;
 const std::string kProfilePath = "/api/v2/users/me";
 const std::string kUpdatesPath = "/api/v2/app-updates";
 
-// Short waits (the defaults are 1.5, 8 and 10 seconds); the profile check keeps room for a
-// token refresh through the credential store.
-constexpr SplashTiming kQuick{10ms, 300ms, 3000ms};
+// A short first wait (the defaults are 1.5, 8 and 10 seconds). The checks' limits are long: an
+// answer that comes must not lose to a limit on a loaded machine; a case about a limit sets a
+// short one and serves no answer within it.
+constexpr SplashTiming kQuick{10ms, 60s, 60s};
 
 // Preferences that cannot be read: reading a token then fails.
 class BrokenPreferences : public platform::Preferences
@@ -103,6 +105,13 @@ public:
 class SplashTest : public NetworkTest
 {
 protected:
+    // The screen's own limits are under test, not the client's short ones.
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        m_client.transport().setDefaultOptions(RequestOptions{30s, 30s, 30s});
+    }
+
     // Opens a splash screen over a first page, so that a replaced splash shows where it went.
     SplashPage *openSplash(const QString &language = QStringLiteral("en"), SplashTiming timing = kQuick)
     {
@@ -118,7 +127,7 @@ protected:
     }
 
     // The route that replaced the splash screen; empty when none did within the time.
-    QString destination(int withinMs = 3000)
+    QString destination(int withinMs = kPatienceMs)
     {
         (void)QTest::qWaitFor([&] { return m_host->currentRoute() != QStringLiteral("/splash"); }, withinMs);
         const QString route = m_host->currentRoute();
@@ -219,11 +228,14 @@ TEST_F(SplashTest, AnUnreadableTokenStoreLeadsToWelcome)
 
 TEST_F(SplashTest, AnUpdateCheckThatFailsOrHangsCountsAsNoUpdate)
 {
-    for (const FakeReply &reply : {FakeReply::json(500, Json::object()), delayed(2000ms)}) {
+    // The hanging answer comes long after the check's limit (the service lets it go when it stops).
+    SplashTiming timing = kQuick;
+    timing.updateCheckLimit = 300ms;
+    for (const FakeReply &reply : {FakeReply::json(500, Json::object()), delayed(60s)}) {
         m_service.clearScripts();
         m_service.setReply("GET", kUpdatesPath, reply);
-        openSplash();
-        EXPECT_EQ(destination(1500), QStringLiteral("/welcome"));
+        openSplash(QStringLiteral("en"), timing);
+        EXPECT_EQ(destination(), QStringLiteral("/welcome"));
         EXPECT_EQ(modal(), nullptr);
     }
 }
@@ -232,7 +244,7 @@ TEST_F(SplashTest, AForcedUpdateWithoutALinkStopsStartUpForGood)
 {
     m_service.setReply("GET", kUpdatesPath, updateNotice(true, Json{{"iosUpdateUrl", ""}}));
     openSplash(QStringLiteral("fa"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return modal() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modal() != nullptr; }, kPatienceMs));
     AppUpdateModal *dialog = modal();
     QTest::qWait(20);
     // Icon, title and message only.
@@ -242,7 +254,8 @@ TEST_F(SplashTest, AForcedUpdateWithoutALinkStopsStartUpForGood)
     EXPECT_TRUE(dialog->findChildren<QPushButton *>().isEmpty());
     EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
 
-    // Nothing closes it: Escape, a click beside the column, a close request.
+    // Nothing closes it: Escape, a click beside the column, a close request. (A short window
+    // shows that nothing happens: a closing would be under way at once.)
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
     static_cast<QWidget *>(dialog)->close();
@@ -260,7 +273,7 @@ TEST_F(SplashTest, AnOptionalUpdateContinuesAfterLaterOrAClickOutside)
     for (const Way way : {Way::Later, Way::ClickOutside, Way::Escape}) {
         m_service.setReply("GET", kUpdatesPath, updateNotice(false, Json{{"androidUpdateUrl", "https://example.org/get"}}, ""));
         openSplash();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return modal() != nullptr; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return modal() != nullptr; }, kPatienceMs));
         AppUpdateModal *dialog = modal();
         QTest::qWait(20);
         EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("updateTitle")), nullptr); // no title given
@@ -268,7 +281,7 @@ TEST_F(SplashTest, AnOptionalUpdateContinuesAfterLaterOrAClickOutside)
         ASSERT_NE(dialog->laterButton(), nullptr);
         EXPECT_EQ(dialog->updateButton()->text(), QStringLiteral("Update Now"));
         EXPECT_EQ(dialog->laterButton()->text(), QStringLiteral("Later"));
-        QTest::qWait(400);
+        QTest::qWait(400); // a short window: start-up must not go on without an answer
         EXPECT_EQ(m_host->currentRoute(), QStringLiteral("/splash")); // waits for the dialog
 
         if (way == Way::Later)
@@ -312,7 +325,11 @@ TEST_F(SplashTest, TheUpdateButtonOpensOnlyWebLinksAndTheDialogStays)
         QPointer<AppUpdateModal> dialog = AppUpdateModal::open(m_host->frame(), update, m_host->texts());
         ASSERT_NE(dialog->updateButton(), nullptr);
         QTest::mouseClick(dialog->updateButton(), Qt::LeftButton);
-        QTest::qWait(10);
+        // Each case opens a link, logs a line, or both.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return (c.opened.isEmpty() || !opener->opened.isEmpty())
+                   && (c.logLine.isEmpty() || output().mid(logged).contains(c.logLine + QLatin1Char('\n')));
+        }, kPatienceMs));
         EXPECT_EQ(opener->opened, c.opened.isEmpty() ? QStringList() : QStringList{c.opened});
         if (!c.logLine.isEmpty()) {
             EXPECT_TRUE(output().mid(logged).contains(c.logLine + QLatin1Char('\n')))
@@ -337,30 +354,48 @@ TEST_F(SplashTest, ASplashClosedDuringAnyWaitNeitherNavigatesNorCrashes)
 {
     const QString valid = QString::fromStdString(m_service.issueTokens().accessToken);
     storeTokens(valid, QStringLiteral("refresh"));
+    enum class During { FirstWait, UpdateCheck, UpdateDialog, ProfileCheck };
     struct Case
     {
         const char *name;
-        SplashTiming timing;
-        std::optional<FakeReply> updates;
-        std::optional<FakeReply> profile;
-        int closeAfterMs;
+        During during;
         bool releasesAtOnce; // what the check holds is let go with the screen
     };
     const std::vector<Case> cases{
-        {"first wait", {300ms, 300ms, 300ms}, std::nullopt, std::nullopt, 50, true},
-        {"update check", kQuick, delayed(400ms), std::nullopt, 100, false},
-        {"update dialog", kQuick, updateNotice(false, Json::object()), std::nullopt, 200, false},
-        {"profile check", kQuick, std::nullopt, delayed(400ms), 200, false},
+        {"first wait", During::FirstWait, true},
+        {"update check", During::UpdateCheck, false},
+        {"update dialog", During::UpdateDialog, false},
+        {"profile check", During::ProfileCheck, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_service.clearScripts();
-        if (c.updates)
-            m_service.setReply("GET", kUpdatesPath, *c.updates);
-        if (c.profile)
-            m_service.setReply("GET", kProfilePath, *c.profile);
-        QPointer<SplashPage> splash = openSplash(QStringLiteral("en"), c.timing);
-        QTest::qWait(c.closeAfterMs);
+        // The screen is closed while it surely waits where the case says, however slow the
+        // machine: the first wait is long, and a check's answer is held back until after the close.
+        SplashTiming timing = kQuick;
+        if (c.during == During::FirstWait)
+            timing.startDelay = 60s;
+        HeldAnswer heldUpdates(FakeReply::json(200, Json{{"success", true}, {"data", Json::object()}}));
+        HeldAnswer heldProfile(FakeReply::json(200, Json{{"success", true}, {"data", Json::object()}}));
+        std::optional<std::string> heldPath;
+        if (c.during == During::UpdateCheck) {
+            m_service.setHandler("GET", kUpdatesPath, heldUpdates.handler());
+            heldPath = kUpdatesPath;
+        } else if (c.during == During::UpdateDialog) {
+            m_service.setReply("GET", kUpdatesPath, updateNotice(false, Json::object()));
+        } else if (c.during == During::ProfileCheck) {
+            m_service.setHandler("GET", kProfilePath, heldProfile.handler());
+            heldPath = kProfilePath;
+        }
+        const int seenBefore = heldPath ? m_service.count("GET", *heldPath) : 0;
+        const qsizetype logMark = output().size();
+        QPointer<SplashPage> splash = openSplash(QStringLiteral("en"), timing);
+        if (c.during == During::FirstWait)
+            QTest::qWait(50);
+        else if (c.during == During::UpdateDialog)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return modal() != nullptr; }, kPatienceMs));
+        else
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m_service.count("GET", *heldPath) == seenBefore + 1; }, kPatienceMs));
         m_host->navigator()->pop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(splash.isNull());
@@ -368,7 +403,14 @@ TEST_F(SplashTest, ASplashClosedDuringAnyWaitNeitherNavigatesNorCrashes)
             EXPECT_TRUE(m_splashUsers.expired()) << "the start-up check still waits";
         if (AppUpdateModal *dialog = modal())
             QTest::mouseClick(dialog->laterButton(), Qt::LeftButton);
-        QTest::qWait(700);
+        // The held answer comes after the close and is handed on.
+        heldUpdates.release();
+        heldProfile.release();
+        if (heldPath) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answerLogged(logMark, "GET", *heldPath); }, kPatienceMs));
+        }
+        // A short window shows that nothing navigates: a navigation would follow at once.
+        QTest::qWait(300);
         EXPECT_EQ(m_host->navigator()->routeNames(), QStringList{"/start"});
     }
 }

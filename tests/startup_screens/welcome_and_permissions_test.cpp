@@ -8,6 +8,7 @@
 #include "presentation/features/welcome/welcome_page.h"
 #include "support/await_task.h"
 #include "support/gate_passage.h"
+#include "support/patience.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 
 using namespace quillet;
 using namespace std::chrono_literals;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -92,7 +94,7 @@ TEST(PermissionsPage, ShowsTheCheckingStateThenContinuesToMainNavigation)
     host.open(page, QStringLiteral("/permissions"));
     EXPECT_TRUE(page->isChecking());
     EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("permissionsCheckingText"))->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host.currentRoute() == QStringLiteral("/ai-portrait"); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.currentRoute() == QStringLiteral("/ai-portrait"); }, kPatienceMs));
     const auto skipped = log.timeOf(kSoftSkip);
     ASSERT_TRUE(skipped);
     EXPECT_GE(log.now() - *skipped, 140); // the 150 ms wait before continuing
@@ -129,7 +131,7 @@ TEST(PermissionsPage, ATimedOutOrFailingRequestIsLoggedAndTheAppStillContinues)
         CapturedLog log;
         test::PageHost host(QStringLiteral("fa"));
         host.open(new PermissionsPage(host.texts(), PermissionsTiming{50ms, 150ms}, c.request), QStringLiteral("/permissions"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host.currentRoute() == QStringLiteral("/ai-portrait"); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.currentRoute() == QStringLiteral("/ai-portrait"); }, kPatienceMs));
         EXPECT_EQ(log.lines(), c.lines);
         const auto first = log.timeOf(c.lines.first());
         ASSERT_TRUE(first);
@@ -139,21 +141,33 @@ TEST(PermissionsPage, ATimedOutOrFailingRequestIsLoggedAndTheAppStillContinues)
 
 TEST(PermissionsPage, APageClosedWhileCheckingOrWaitingNeverNavigates)
 {
-    for (const auto closeAfter : {10ms, 100ms}) { // during the request, during the 150 ms wait
+    // The page is closed while it surely checks or waits, however slow the machine: the request
+    // is held at a gate until after the close, and the wait before continuing is a second long.
+    constexpr auto kWait = 1s;
+    for (const bool duringTheRequest : {true, false}) {
+        SCOPED_TRACE(duringTheRequest ? "during the request" : "during the wait");
         CapturedLog log;
         test::PageHost host(QStringLiteral("en"));
-        auto request = []() -> QCoro::Task<bool> {
-            co_await QCoro::sleepFor(50ms);
+        QTimer answer; // opened after the close
+        answer.setSingleShot(true);
+        auto request = [gate = duringTheRequest ? &answer : nullptr]() -> QCoro::Task<bool> {
+            if (gate)
+                co_await test::passGate(gate);
             co_return true;
         };
         Navigator *navigator = host.open(new QWidget, QStringLiteral("/splash"));
-        QPointer<PermissionsPage> page = new PermissionsPage(host.texts(), PermissionsTiming{1s, 150ms}, request);
+        QPointer<PermissionsPage> page = new PermissionsPage(host.texts(), PermissionsTiming{60s, kWait}, request);
         navigator->push(page, QStringLiteral("/permissions"));
-        QTest::qWait(int(closeAfter.count()));
+        if (duringTheRequest)
+            QTest::qWait(10);
+        else
+            ASSERT_TRUE(QTest::qWaitFor([&] { return log.timeOf(kSoftSkip).has_value(); }, kPatienceMs));
         navigator->pop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(page.isNull());
-        QTest::qWait(300);
+        answer.start(0);
+        // Shows that nothing navigates: long enough for the wait to end had it gone on.
+        QTest::qWait(int(std::chrono::milliseconds(kWait).count()) + 300);
         EXPECT_EQ(navigator->routeNames(), QStringList{"/splash"});
     }
 }

@@ -2,6 +2,7 @@
 #include "data/datasources/database_service.h"
 #include "data/datasources/store_model.h"
 #include "store/store_fixture.h"
+#include "support/patience.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace quillet;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -145,7 +147,7 @@ TEST_F(DatabaseServiceTest, KilledWriterLosesNothingCommitted)
 
     QProcess child;
     child.start(writer, {directory, QStringLiteral("1000000")});
-    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(child.waitForStarted(kPatienceMs));
     std::vector<std::pair<qint64, int>> committed;
     QByteArray pending;
     while (committed.size() < 500 && child.state() == QProcess::Running) {

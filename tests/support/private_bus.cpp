@@ -1,4 +1,5 @@
 #include "support/private_bus.h"
+#include "support/patience.h"
 
 namespace quillet::test {
 
@@ -6,11 +7,11 @@ PrivateBus::PrivateBus()
 {
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    if (!m_daemon.waitForStarted(5000)) {
+    if (!m_daemon.waitForStarted(kPatienceMs)) {
         m_error = m_daemon.errorString();
         return;
     }
-    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
+    while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(kPatienceMs)) {
     }
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     if (m_address.isEmpty())

@@ -4,6 +4,7 @@
 
 #include "presentation/app/navigator.h"
 #include "presentation/app/quillet_app.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -31,7 +32,7 @@ ProgramWindow::ProgramWindow(const QString &language, QSize size)
 
     m_app = new QuilletApp(m_steps, {}, engineView);
     layout->addWidget(m_app);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_app->isInitializing() && m_app->navigator(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_app->isInitializing() && m_app->navigator(); }, kPatienceMs));
     EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
 }
 

@@ -8,6 +8,7 @@
 #include "data/repositories/video_repository_impl.h"
 #include "data/services/style_preset_service.h"
 #include "presentation/features/video_editor/video_editor_page_state.h"
+#include "support/patience.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -111,7 +112,7 @@ protected:
 
     // Runs the event loop until pred holds or the time runs out.
     template <class Pred>
-    bool waitUntil(Pred pred, int ms = 5000)
+    bool waitUntil(Pred pred, int ms = kPatienceMs)
     {
         QElapsedTimer timer;
         timer.start();

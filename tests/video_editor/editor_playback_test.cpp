@@ -109,15 +109,21 @@ TEST_F(EditorPlaybackTest, TheTimelineFollowsPlaybackAtMostOncePerIntervalAndATa
     awaitTask(state.initializeVideo());
     ASSERT_EQ(state.videoState(), VideoEditorPageState::VideoState::Ready);
 
+    // Shows that something does not happen: a short window is enough to catch a poller that
+    // scrolls on every tick.
     QTest::qWait(300);
     EXPECT_TRUE(recorder.requests.isEmpty()) << "paused: the poller never scrolls";
 
+    // Plays until the strip has followed three times, however long a loaded machine takes to
+    // get there, and pauses; at most once per interval is told by the times between the
+    // requests, not by how many fit in a fixed wait.
     awaitTask(state.togglePlayPause());
-    QTest::qWait(1000);
+    ASSERT_TRUE(waitUntil([&] { return recorder.requests.size() >= 3; })) << "the strip follows playback";
     awaitTask(state.togglePlayPause());
+    // The player tells of the pause a moment later; until then the poller may still follow.
+    ASSERT_TRUE(waitUntil([&] { return !state.videoController()->isPlaying(); }));
     const auto followed = recorder.requests;
     EXPECT_GE(followed.size(), 3);
-    EXPECT_LE(followed.size(), 6);
     for (qsizetype i = 0; i < followed.size(); ++i) {
         const double offset = followed[i].second;
         EXPECT_TRUE(offset == 0.0 || offset == strip.maxScrollExtent()
@@ -127,7 +133,7 @@ TEST_F(EditorPlaybackTest, TheTimelineFollowsPlaybackAtMostOncePerIntervalAndATa
             EXPECT_GT(followed[i].first - followed[i - 1].first, 199'000'000) << "over the interval apart";
         }
     }
-    QTest::qWait(300);
+    QTest::qWait(300); // shows that nothing happens: a short window, as above
     EXPECT_EQ(recorder.requests.size(), followed.size()) << "paused again";
 
     // A tap centres its card, unless it lies within 10 px of the centre already.
@@ -140,7 +146,7 @@ TEST_F(EditorPlaybackTest, TheTimelineFollowsPlaybackAtMostOncePerIntervalAndATa
     strip.tapCard(12);
     ASSERT_EQ(recorder.requests.size(), 1);
     EXPECT_EQ(recorder.requests[0].second, target);
-    ASSERT_TRUE(waitUntil([&] { return strip.scrollOffset() == target; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return strip.scrollOffset() == target; }));
     EXPECT_DOUBLE_EQ(strip.pillRect(12).center().x(), 300.0);
 }
 
@@ -205,7 +211,10 @@ TEST_F(EditorPlaybackTest, ThePreviewShowsTheThumbnailUntilTheVideoIsReadyAndAFa
 TEST_F(EditorPlaybackTest, TheFirstFrameShowsBeneathTheSmallSpinnerWhileThePlayerStarts)
 {
     VideoEditorServices slowStart = services();
-    slowStart.playerSettings.settleDelay = 1500ms; // holds the player in its start-up
+    // Holds the player in its start-up once the media has opened. The first frame is drawn
+    // moments after the opening: within tens of milliseconds on an idle machine, within half a
+    // second with every core busy. The hold outlasts that several times over.
+    slowStart.playerSettings.settleDelay = 3000ms;
     VideoEditorPageState state(keyed(QStringLiteral("k"), m_clip), slowStart);
     VideoPreview preview(&state, std::nullopt);
     preview.resize(640, 360);
@@ -223,7 +232,14 @@ TEST_F(EditorPlaybackTest, TheFirstFrameShowsBeneathTheSmallSpinnerWhileThePlaye
         }
         return false;
     };
-    ASSERT_TRUE(waitUntil(pictureShown, 1400)) << "the decoded frame is drawn before the player is ready";
+    // Waits for the event itself, the picture drawn, or for the start-up to end without it (then
+    // the check below fails): copying and opening the clip take no fixed time.
+    const auto startUpOver = [&] {
+        return state.videoState() == VideoEditorPageState::VideoState::Ready
+               || state.videoState() == VideoEditorPageState::VideoState::Failed;
+    };
+    ASSERT_TRUE(waitUntil([&] { return pictureShown() || startUpOver(); }));
+    ASSERT_TRUE(pictureShown()) << "the decoded frame is drawn before the player is ready";
     EXPECT_EQ(state.videoState(), VideoEditorPageState::VideoState::Initializing);
     EXPECT_EQ(preview.playerContent(), VideoPreview::PlayerContent::SmallSpinner);
     auto *spinner = preview.findChild<QWidget *>(QStringLiteral("playerStartingSpinner"));

@@ -140,7 +140,7 @@ TEST_F(EditorScreenTest, PausedSamplersRestAndSeeksAndPlayStillReachTheViews)
     inputs.videoUrl = clip;
     VideoEditorPage *page = show(QStringLiteral("en"), inputs);
     VideoEditorPageState *state = page->state();
-    ASSERT_TRUE(waitUntil([&] { return state->videoState() == VideoEditorPageState::VideoState::Ready; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return state->videoState() == VideoEditorPageState::VideoState::Ready; }));
     ASSERT_TRUE(waitUntil([&] { return !state->areSamplersRunning(); })) << "paused at rest";
 
     const auto shows = [&](const QString &clock, int caption) {

@@ -309,7 +309,7 @@ TEST_F(EditorSheetsTest, UploadingAFontSelectsItOnceAndAFileThatIsNotAFontChange
     click(QStringLiteral("styleUploadFont"));
     click(QStringLiteral("styleUploadFont")); // ignored while the first upload runs
     ASSERT_TRUE(waitUntil([&] { return !state()->customFonts().isEmpty(); }));
-    QTest::qWait(20);
+    QTest::qWait(20); // a short window shows that the ignored click loads no second font
     ASSERT_EQ(state()->customFonts().size(), 1);
     EXPECT_EQ(m_dialogs->calls.size(), 1u);
     const CustomCaptionFont font = state()->customFonts().first();
@@ -451,7 +451,7 @@ TEST_F(EditorSheetsTest, TheEditSheetChangesOnlyTheCaptionItWasOpenedFor)
     sheet->findChild<QAbstractButton *>(QStringLiteral("captionEditApply"))->click();
     EXPECT_EQ(texts(state()->captionSegments()), regrouped);
     EXPECT_TRUE(log.text().contains(QStringLiteral("[VideoEditor._showCaptionEditBottomSheet] Edit of caption 1 dropped")));
-    QTest::qWait(50);
+    QTest::qWait(50); // a short window shows that the dropped edit sends nothing
     EXPECT_EQ(saves().size(), 1u);
 }
 

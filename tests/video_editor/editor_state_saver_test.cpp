@@ -54,7 +54,7 @@ TEST_F(EditorStateSaverTest, ChangesWithinTheDelayAreStoredOnceAsTheLatest)
     EXPECT_TRUE(saving->isPending());
     EXPECT_TRUE(storedStates(QStringLiteral("k")).empty()) << "no write per change";
 
-    ASSERT_TRUE(waitUntil([&] { return !saving->isPending(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !saving->isPending(); }));
     EXPECT_EQ(m_writes, QStringList{QStringLiteral("k")});
     EXPECT_EQ(storedTexts(), QStringList({"edit 5", "c1", "c2"}));
     EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).hiddenSegmentIndicesJson, QStringLiteral("[5]"));
@@ -63,7 +63,7 @@ TEST_F(EditorStateSaverTest, ChangesWithinTheDelayAreStoredOnceAsTheLatest)
     // A hide leaves the list as it was: stored within the delay all the same.
     latest.hiddenOrder = {0, 2};
     saving->save(latest);
-    ASSERT_TRUE(waitUntil([&] { return !saving->isPending(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !saving->isPending(); }));
     EXPECT_EQ(m_writes.size(), 2);
     EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).hiddenSegmentIndicesJson, QStringLiteral("[0,2]"));
     EXPECT_EQ(storedTexts(), QStringList({"edit 5", "c1", "c2"}));

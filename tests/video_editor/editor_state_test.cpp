@@ -152,7 +152,7 @@ TEST_F(EditorStateTest, StyleStepsShowAtOnceAndAreStoredOnceAfterTheDelayAndOnCl
     EXPECT_EQ(state->style().fontSize, 90);
     EXPECT_TRUE(storedStates(QStringLiteral("k")).empty()) << "no write per step";
 
-    ASSERT_TRUE(waitUntil([&] { return !storedStates(QStringLiteral("k")).empty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !storedStates(QStringLiteral("k")).empty(); }));
     EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).fontSize, 90);
     EXPECT_EQ(storedStates(QStringLiteral("k")).at(0).verticalPosition, 0.3);
     EXPECT_EQ(output().count(saved), 1);
@@ -492,7 +492,7 @@ TEST_F(EditorStateTest, EditsWithoutAKeyStayLocal)
     auto reopened = open(inputs);
     reopened->loadEditorState();
     EXPECT_EQ(texts(reopened->captionSegments()), QStringList({"two"}));
-    QTest::qWait(50);
+    QTest::qWait(50); // shows that nothing is sent: a short window catches a send started at once
     EXPECT_TRUE(saves().empty());
 }
 
@@ -647,11 +647,14 @@ TEST_F(EditorStateTest, ClosingDuringAFetchOrASendTouchesNothing)
 {
     answerStatus(QStringLiteral("k"), Json{{"generatedCaption", words({{"a", 0, 1}})}}, std::chrono::milliseconds(200));
     auto state = open(keyed(QStringLiteral("k")));
+    const qsizetype logMark = output().size();
     state->initializeCaptions();
     ASSERT_TRUE(state->isLoadingCaptions());
     state.reset();
     ASSERT_TRUE(waitUntil([&] { return m_service.count("GET", std::string(kStatusPrefix) + "k") == 1; }));
-    QTest::qWait(400); // the answer arrives after the editor is gone
+    // The answer arrives after the editor is gone (the client logs it), and what follows it runs.
+    ASSERT_TRUE(waitUntil([&] { return answerLogged(logMark, "GET", std::string(kStatusPrefix) + "k"); }));
+    QTest::qWait(50);
 
     m_service.clearScripts();
     answerStatus(QStringLiteral("k"), Json{{"generatedCaption", words({{"a", 0, 1}})}});

@@ -400,7 +400,7 @@ TEST_F(EditorTranslationRenderTest, closingTheEditorDuringARenderStopsFfmpegAndR
 
     delete m_page;
     ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(session + QStringLiteral("/frames")); }, 30000));
-    EXPECT_TRUE(waitUntil([&] { return runningFfmpegChildren() == 0; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return runningFfmpegChildren() == 0; }));
     EXPECT_TRUE(m_dialogs->calls.empty());
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("never.mp4"))));
 }

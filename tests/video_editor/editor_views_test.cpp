@@ -5,6 +5,7 @@
 #include "presentation/features/video_editor/caption_pictures.h"
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/video_preview.h"
+#include "support/patience.h"
 #include "support/text_ends.h"
 
 #include <QApplication>
@@ -359,7 +360,7 @@ TEST_F(EditorViewsTest, CaptionPicturesMadeAheadAreTheOnesPaintingWouldMake)
     CaptionPictures ahead;
     ahead.setCanvas(style, QSize(338, 600), 1.0, 1);
     ahead.prepare({{{0, 0}, first}, {{0, 1}, second}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ahead.contains({0, 0}) && ahead.contains({0, 1}); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ahead.contains({0, 0}) && ahead.contains({0, 1}); }, kPatienceMs));
     for (const auto &[key, content] : {std::pair{CaptionPictures::Key{0, 0}, first}, std::pair{CaptionPictures::Key{0, 1}, second}}) {
         const CaptionPictures::Picture made = ahead.picture(key, content);
         const CaptionPictures::Picture now = reference.picture(key, content);

@@ -4,6 +4,7 @@
 #include "presentation/shared/scrolling_row.h"
 #include "presentation/theme/app_theme.h"
 #include "support/await_task.h"
+#include "support/patience.h"
 #include "support/program_window.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace quillet;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -135,7 +137,7 @@ TEST_F(TranslationModalTest, theButtonSaysWhatItWillDoAndDoesIt)
             EXPECT_EQ(m_calls.size(), 1);
             m_translationDone.start(0);
             QSignalSpy closed(modal.data(), &WindowOverlay::closed);
-            ASSERT_TRUE(closed.wait(2000));
+            ASSERT_TRUE(closed.wait(kPatienceMs));
         }
         EXPECT_TRUE(modal->isClosed());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -158,7 +160,7 @@ TEST_F(TranslationModalTest, closingDuringATranslationLeavesEverythingElseOpen)
 
     m_translationDone.start(0);
     // The translation ends after its chooser is gone.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_translationEnded; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_translationEnded; }, kPatienceMs));
     EXPECT_EQ(m_calls, QStringList{QStringLiteral("translate German de")});
     EXPECT_TRUE(other.isVisible());
     EXPECT_TRUE(m_editor.isVisible());

@@ -8,6 +8,7 @@
 #include "presentation/features/video_editor/render/rendering_overlay.h"
 #include "repositories/repository_fixture.h"
 #include "support/await_task.h"
+#include "support/patience.h"
 #include "support/registered_ffmpeg_runner.h"
 #include "video_editor/render_flow_fixture.h"
 
@@ -21,6 +22,7 @@
 
 using namespace quillet;
 using namespace std::chrono_literals;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -307,7 +309,7 @@ TEST_F(VideoRenderFlowTest, progressIsLoggedEveryFivePointsAndRepaintedAtMostEve
     EXPECT_EQ(repaints, 0);
     EXPECT_EQ(m_flow->state().compositeProgress, 0.0);
     QSignalSpy repainted(m_flow.get(), &VideoRenderFlow::stateChanged);
-    ASSERT_TRUE(repainted.wait(5000));
+    ASSERT_TRUE(repainted.wait(kPatienceMs));
     EXPECT_GE(sinceFirst.elapsed(), 95);
     EXPECT_EQ(repaints, 1);
     EXPECT_EQ(m_flow->state().compositeProgress, 1.0);

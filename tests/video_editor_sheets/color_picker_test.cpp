@@ -4,6 +4,7 @@
 #include "presentation/features/video_editor/style/saturation_value_square.h"
 #include "presentation/features/video_editor/style/track_slider.h"
 #include "presentation/shared/in_window_dialog.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace quillet;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -208,7 +210,7 @@ TEST(ColorPicker, AsADialogApplyAnswersTheColourAndCancelNothing)
             push->click();
         else
             picker->findChild<QToolButton *>(button)->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kPatienceMs));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return answer.value_or(std::nullopt);
     };

@@ -5,6 +5,7 @@
 #include "presentation/features/video_editor/style/color_swatch.h"
 #include "presentation/features/video_editor/style/full_style_bottom_sheet.h"
 #include "support/ink.h"
+#include "support/patience.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +25,7 @@
 
 using namespace quillet;
 using Style = FullStyleBottomSheet::Style;
+using quillet::test::kPatienceMs;
 
 namespace {
 
@@ -336,7 +338,7 @@ TEST(StyleSheet, ThePickerOpensOnTheTabsColourAndOnlyApplyChangesIt)
     hex->clear();
     QTest::keyClicks(hex, QStringLiteral("123456"));
     picker->findChild<QPushButton *>(QStringLiteral("pickerApply"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.styling.isEmpty(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.styling.isEmpty(); }, kPatienceMs));
     EXPECT_EQ(sheet.styling.last().text, 0xFF123456u);
     EXPECT_EQ(sheet.styling.last().background, 0x99000000u);
     EXPECT_EQ(sheet.label(QStringLiteral("styleCardName")), QStringLiteral("Custom"));

@@ -19,6 +19,7 @@
 #include "support/media_clips.h"
 #include "support/page_host.h"
 #include "support/layer_keyboard.h"
+#include "support/patience.h"
 #include "support/process_memory.h"
 #include "presentation/shared/video_view.h"
 
@@ -183,7 +184,7 @@ protected:
     // (the editor replaced it, or it was closed).
     void uploadAndWaitForTheEnd()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, kPatienceMs));
         QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_host->currentRoute() != QStringLiteral("/processing"); }, 60000))
             << (m_page && m_page->errorMessage() ? m_page->errorMessage()->toStdString() : std::string());
@@ -229,7 +230,7 @@ TEST_F(VideoProcessingPageTest, TheNetworkStateShowsTheBannerAndOnlyGatesTheUplo
         EXPECT_EQ(bannerShown(), !start.online);
     }
     // A path that does not exist: the waiting view stays, the button becomes usable.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, kPatienceMs));
     EXPECT_TRUE(m_page->uploadButton()->isEnabled());
     EXPECT_TRUE(m_page->findChild<QWidget *>(QStringLiteral("processingPreviewPlaceholder"))->isVisible());
 
@@ -245,7 +246,7 @@ TEST_F(VideoProcessingPageTest, TheNetworkStateShowsTheBannerAndOnlyGatesTheUplo
     m_reachability->set({QStringLiteral("wifi")});
     EXPECT_FALSE(bannerShown());
     QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isProcessing(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isProcessing(); }, kPatienceMs));
     ASSERT_TRUE(m_page->errorMessage());
     EXPECT_TRUE(m_page->errorMessage()->startsWith(QStringLiteral("Error: "))) << m_page->errorMessage()->toStdString();
 }
@@ -255,7 +256,7 @@ TEST_F(VideoProcessingPageTest, OfflineInALowWindowTheColumnScrollsClearOfTheBan
     // Persian has the most lines; the error box after a press adds more.
     open(m_dir.filePath(QStringLiteral("missing.mp4")), {QStringLiteral("none")}, QStringLiteral("fa"));
     m_host->frame()->resize(1024, 700);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, kPatienceMs));
     QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
     QTest::qWait(0);
     auto *scroll = m_page->findChild<QScrollArea *>(QStringLiteral("processingScroll"));
@@ -285,14 +286,14 @@ TEST_F(VideoProcessingPageTest, ThePreviewBoxTakesTheVideosShapeAndKeepsItsRound
         m_host->frame()->resize(1024, 800);
         auto *box = m_page->findChild<QWidget *>(QStringLiteral("processingPreview"));
         auto *view = box->findChild<VideoView *>();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 10000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, kPatienceMs)) << c.name;
         const auto brightest = [](const QColor &colour) { return std::max({colour.red(), colour.green(), colour.blue()}); };
         const auto grabbed = [&] { return m_page->grab().toImage(); };
         if (hasVideo) {
             ASSERT_TRUE(QTest::qWaitFor([&] {
                 return view->isVisible()
                     && brightest(grabbed().pixelColor(box->mapTo(m_page, box->rect().center()))) > 40;
-            }, 10000)) << c.name << " the video is not shown";
+            }, kPatienceMs)) << c.name << " the video is not shown";
         }
         QApplication::processEvents();
         EXPECT_NEAR(double(box->width()) / box->height(), c.ratio, 0.02) << c.name << " " << box->width() << "x" << box->height();
@@ -315,7 +316,7 @@ TEST_F(VideoProcessingPageTest, UploadStoresTheProjectAndItsRequestAndOpensTheEd
     const QString clip = makeClip({QStringLiteral("trip.mp4"), 320, 240, 2.0, true, 0});
     open(clip);
     EXPECT_FALSE(m_page->uploadButton()->isEnabled()); // the preview is being prepared
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, kPatienceMs));
     EXPECT_TRUE(m_page->uploadButton()->isEnabled());
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(clip.toUtf8(), QCryptographicHash::Md5).toHex());
     ASSERT_TRUE(m_page->persistedVideoPath());
@@ -368,7 +369,7 @@ TEST_F(VideoProcessingPageTest, AnAnswerWithoutEndFailsTheUploadClearlyAndTheScr
     // milliseconds: the wait for answer bytes must be longer than that.
     m_client.transport().setDefaultOptions({kShortLimits.connectTimeout, kShortLimits.sendTimeout, 5000ms});
     open(makeClip({QStringLiteral("short.mp4"), 320, 240, 1.0, true, 0}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, kPatienceMs));
     const std::string chunk = "[" + std::string(64 * 1024, ' ');
     FakeReply withoutEnd{200, chunk};
     withoutEnd.endless = true;
@@ -406,7 +407,7 @@ TEST_F(VideoProcessingPageTest, ClosingWhileRunningStopsQuietlyAndLeavesNoExtrac
     const QString clip = makeClip({QStringLiteral("long.mp4"), 320, 240, 20.0, true, 0});
     // Closed during the extraction: the converter is cancelled and removes its MP3.
     open(clip);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, kPatienceMs));
     const auto *picture = m_page->findChild<QLabel *>(QStringLiteral("processingAnimation"));
     ASSERT_TRUE(picture && picture->movie());
     const QPointer<QMovie> animation = picture->movie();
@@ -415,26 +416,33 @@ TEST_F(VideoProcessingPageTest, ClosingWhileRunningStopsQuietlyAndLeavesNoExtrac
     ASSERT_TRUE(m_page->isProcessing());
     EXPECT_EQ(animation->state(), QMovie::Running);
     QTest::mouseClick(m_page->closeButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, kPatienceMs));
     // The one upload animation rests once no screen shows it.
     EXPECT_TRUE(animation && animation->state() != QMovie::Running);
     // FFmpeg still runs (the file to receive it exists by then); the MP3 goes once it has.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() > 0; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() == 0; }, 30000));
-    QTest::qWait(100);
-    EXPECT_TRUE(mp3sLeft().isEmpty()) << mp3sLeft().join(',').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() > 0; }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner->runningSessionCount() == 0; }, kPatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mp3sLeft().isEmpty(); }, kPatienceMs)) << mp3sLeft().join(',').toStdString();
 
-    // Closed during a slow caption request: it finishes, then nothing more is stored.
-    m_service.setReply("POST", "/api/v2/video-caption/request",
-                       FakeReply{200, R"({"success":true,"message":"OK","data":{"id":"r1","status":"queued","trackingKey":"late-key"}})",
-                                 "application/json", 1500ms});
+    // Closed during the caption request, whose answer the service holds back until the screen
+    // has closed, however slow the machine: the request ends (answered, or cancelled with the
+    // screen, as the client logs), and a short window shows that nothing is stored after it:
+    // storing would follow at once.
+    const std::string requestPath = "/api/v2/video-caption/request";
+    HeldAnswer lateAcceptance(FakeReply{
+        200, R"({"success":true,"message":"OK","data":{"id":"r1","status":"queued","trackingKey":"late-key"}})"});
+    m_service.setHandler("POST", requestPath, lateAcceptance.handler());
+    const int requestsBefore = m_service.count("POST", requestPath);
+    const qsizetype logMark = output().size();
     open(clip);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, kPatienceMs));
     QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->progress() >= 0.9; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service.count("POST", requestPath) == requestsBefore + 1; }, kPatienceMs));
     QTest::mouseClick(m_page->closeButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, 5000));
-    QTest::qWait(2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, kPatienceMs));
+    lateAcceptance.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerLogged(logMark, "POST", requestPath); }, kPatienceMs));
+    QTest::qWait(200);
     EXPECT_TRUE(storedVideos().empty());
     EXPECT_EQ(m_host->currentRoute(), QStringLiteral("/projects"));
 }
@@ -481,14 +489,14 @@ TEST_F(VideoProcessingPageTest, TheSequencesEdgesAfterTheServiceAcceptedTheJob)
     open(clip, {QStringLiteral("wifi")}, QStringLiteral("en"), nullptr, closing);
     uploadAndWaitForTheEnd();
     EXPECT_EQ(m_host->currentRoute(), QStringLiteral("/projects"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedVideos().size() == 2; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mp3sLeft().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedVideos().size() == 2; }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mp3sLeft().isEmpty(); }, kPatienceMs));
     const QString closedKey = storedVideos().back().trackingKey.value_or(QString());
     EXPECT_FALSE(closedKey.isEmpty());
     const auto requests = stored<CaptionRequestModel>();
     EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
                             [&](const CaptionRequestModel &r) { return r.trackingKey == closedKey; }));
-    QTest::qWait(100);
+    QTest::qWait(100); // a short window shows that no editor opens
     EXPECT_EQ(m_host->currentRoute(), QStringLiteral("/projects"));
 
     // The copy under the key fails (the videos folder cannot be made): the key and the project
@@ -516,10 +524,10 @@ TEST_F(VideoProcessingPageTest, AnEditorThatCannotBeOpenedAfterTheServiceAccepte
         throw VideoException(QStringLiteral("Could not create the video output"));
     };
     open(makeClip({QStringLiteral("accepted.mp4"), 160, 120, 1.0, true, 0}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, kPatienceMs));
     QTest::mouseClick(m_page->uploadButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isProcessing(); }, 60000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_page->errorMessage().has_value(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_page->errorMessage().has_value(); }, kPatienceMs));
 
     // The screen stays, usable, with the failure as the sequence reports any it did not expect.
     const QString shown = QStringLiteral("Error: Could not create the video output");
@@ -546,7 +554,7 @@ TEST_F(VideoProcessingPageTest, TheUploadOverlayHoldsTheKeyboardAndItsCloseButto
     QWidget *window = m_host->frame();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, kPatienceMs));
     QLineEdit *title = m_page->titleField();
     title->setFocus();
     QTest::keyClicks(title, QStringLiteral("Trip"));
@@ -564,7 +572,7 @@ TEST_F(VideoProcessingPageTest, TheUploadOverlayHoldsTheKeyboardAndItsCloseButto
         pressInWindow(window, Qt::Key_Tab);
     ASSERT_EQ(window->focusWidget(), m_page->closeButton());
     pressInWindow(window, Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, kPatienceMs));
     EXPECT_EQ(m_host->currentRoute(), QStringLiteral("/projects"));
 }
 
@@ -646,10 +654,10 @@ TEST_F(VideoProcessingPageTest, ClosingWhileThePreviewIsPreparedReleasesWhatItMa
         SCOPED_TRACE(c.name);
         const qsizetype logMark = output().size();
         open(clip);
-        ASSERT_TRUE(QTest::qWaitFor(c.closeNow, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(c.closeNow, kPatienceMs));
         QTest::mouseClick(m_page->closeButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, 5000));
-        QTest::qWait(500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_page.isNull(); }, kPatienceMs));
+        QTest::qWait(500); // a short window shows that the closed preview does not go on
         EXPECT_EQ(m_host->navigator()->routeNames(), QStringList{QStringLiteral("/projects")});
         EXPECT_FALSE(output().mid(logMark).contains(QStringLiteral("Video preview initialization complete")));
     }

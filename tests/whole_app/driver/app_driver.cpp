@@ -2,6 +2,7 @@
 
 #include "presentation/app/navigator.h"
 #include "presentation/app/quillet_app.h"
+#include "support/patience.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -85,7 +86,7 @@ void AppDriver::click(QWidget *widget, std::optional<QPoint> at)
         hit = top->childAt(target->mapTo(top, point));
         return hit == target || target->isAncestorOf(hit);
     };
-    if (!QTest::qWaitFor(reachable, 5000))
+    if (!QTest::qWaitFor(reachable, kPatienceMs))
         check(false, QStringLiteral("%1 is covered by %2").arg(widget->objectName(), hit ? hit->objectName() : QStringLiteral("nothing")));
     check(target, QStringLiteral("a widget went away before it was clicked"));
     QTest::mouseClick(widget, Qt::LeftButton, {}, point);
