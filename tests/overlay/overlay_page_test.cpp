@@ -263,7 +263,7 @@ TEST_F(OverlayPageTest, ClosingTheScreenDuringARunReleasesItsModelSafely)
     QTest::qWait(20);
     EXPECT_EQ(m_dialogs->calls.size(), 1u);
     // Nobody is left to look at the frames: they go once FFmpeg has ended with them.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return framesFolders().isEmpty(); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return framesFolders().isEmpty(); }, kPatienceMs))
         << framesFolders().join(QLatin1Char(' ')).toStdString();
 }
 
