@@ -100,6 +100,17 @@ protected:
     // The screen the person sees went back to idle: a result or an error shown.
     bool runEnded() const { return !m_viewModel->isBusy() && (m_viewModel->outputPath() || m_viewModel->errorMessage()); }
 
+    // A run of a short clip, cancelled as soon as it starts, up to its reported end.
+    void startAndCancelARun()
+    {
+        pick(makeClip({QStringLiteral("clip.mp4"), 320, 240, 1.0, true, 0}));
+        ASSERT_TRUE(m_viewModel->hasLoadedVideo());
+        QTest::mouseClick(button("overlayRenderButton"), Qt::LeftButton);
+        ASSERT_TRUE(button("overlayCancelButton")->isEnabled());
+        QTest::mouseClick(button("overlayCancelButton"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runEnded(); }, 120000));
+    }
+
     QTemporaryDir m_root;
     PageHost m_host{QStringLiteral("en")}; // the screen is Persian whatever the language
     RegisteredFfmpegRunner m_runner;
@@ -209,12 +220,9 @@ TEST_F(OverlayPageTest, FailedPicksAndLoadsShowTheirErrorWithoutUsingAReleasedPl
 
 TEST_F(OverlayPageTest, CancellingStopsTheFramesAndReportsTheCompositorsCancellation)
 {
-    pick(makeClip({QStringLiteral("clip.mp4"), 320, 240, 1.0, true, 0}));
-    ASSERT_TRUE(m_viewModel->hasLoadedVideo());
-    QTest::mouseClick(button("overlayRenderButton"), Qt::LeftButton);
-    ASSERT_TRUE(button("overlayCancelButton")->isEnabled());
-    QTest::mouseClick(button("overlayCancelButton"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runEnded(); }, 120000));
+    startAndCancelARun();
+    if (HasFatalFailure())
+        return;
 
     EXPECT_EQ(errorShown(), overlay_texts::kRenderFailed + QStringLiteral("FFmpeg overlay was cancelled by user"));
     EXPECT_FALSE(m_viewModel->outputPath());
@@ -226,12 +234,9 @@ TEST_F(OverlayPageTest, CancellingStopsTheFramesAndReportsTheCompositorsCancella
 
 TEST_F(OverlayPageTest, AFailedRunsFramesGoWhenTheScreenClosesEvenIfTheProgramEndsAtOnce)
 {
-    pick(makeClip({QStringLiteral("clip.mp4"), 320, 240, 1.0, true, 0}));
-    ASSERT_TRUE(m_viewModel->hasLoadedVideo());
-    QTest::mouseClick(button("overlayRenderButton"), Qt::LeftButton);
-    ASSERT_TRUE(button("overlayCancelButton")->isEnabled());
-    QTest::mouseClick(button("overlayCancelButton"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runEnded(); }, 120000));
+    startAndCancelARun();
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(m_viewModel->errorMessage());
     ASSERT_EQ(framesFolders().size(), 1);
 
