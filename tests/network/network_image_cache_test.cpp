@@ -2,10 +2,10 @@
 // the picture on a worker, and a requester that goes meanwhile is never called.
 #include "core/utils/standard_directories.h"
 #include "presentation/shared/network_image_cache.h"
+#include "support/encoded_picture.h"
 #include "support/held_workers.h"
 #include "support/hostile_server.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -27,13 +27,7 @@ std::string answerOf(const char *status, const char *type, const std::string &bo
 
 std::string pngOfOnePixel()
 {
-    QImage pixel(1, 1, QImage::Format_ARGB32);
-    pixel.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    pixel.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return test::encodedPicture(test::filledPicture({1, 1}, Qt::red)).toStdString();
 }
 
 TEST(NetworkImageCacheTest, OnlyASuccessfulAnswerGivesAPicture)

@@ -3,8 +3,8 @@
 #include "core/utils/json.h"
 #include "data/datasources/database_service.h"
 #include "data/datasources/store_model.h"
+#include "support/encoded_picture.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -33,11 +33,7 @@ public:
         painter.setFont(font);
         painter.drawText(image.rect(), Qt::AlignCenter, QString::number(index + 1));
         painter.end();
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", 85);
-        return QString::fromLatin1(bytes.toBase64());
+        return QString::fromLatin1(encodedPicture(image, "JPEG", 85).toBase64());
     }
 
     // Sentenced captions whose sentences are made of the given texts' words.

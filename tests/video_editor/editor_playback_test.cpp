@@ -7,9 +7,9 @@
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/video_preview.h"
 #include "presentation/shared/video_view.h"
+#include "support/encoded_picture.h"
 #include "support/media_clips.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -152,13 +152,7 @@ TEST_F(EditorPlaybackTest, TheTimelineFollowsPlaybackAtMostOncePerIntervalAndATa
 
 TEST_F(EditorPlaybackTest, ThePreviewShowsTheThumbnailUntilTheVideoIsReadyAndAFallbackWhenItFails)
 {
-    QImage red(64, 36, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
-    const QString thumbnail = QString::fromLatin1(png.toBase64());
+    const QString thumbnail = QString::fromLatin1(test::encodedPicture(test::filledPicture({64, 36}, Qt::red)).toBase64());
     const QString broken = m_dir.filePath(QStringLiteral("broken.mp4"));
     {
         QFile file(broken);

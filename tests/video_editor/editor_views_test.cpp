@@ -5,11 +5,11 @@
 #include "presentation/features/video_editor/caption_pictures.h"
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/video_preview.h"
+#include "support/encoded_picture.h"
 #include "support/patience.h"
 #include "support/text_ends.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QSlider>
 #include <QImage>
 #include <QPaintEvent>
@@ -499,13 +499,7 @@ TEST_F(EditorViewsTest, OverlayRepaintsOnlyWhereTheCaptionWasAndIs)
 
 TEST_F(EditorViewsTest, ThumbnailTexts)
 {
-    QImage image(64, 36, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    const QString base64 = QString::fromLatin1(png.toBase64());
+    const QString base64 = QString::fromLatin1(test::encodedPicture(test::filledPicture({64, 36}, Qt::red)).toBase64());
     ASSERT_GT(base64.size(), 100);
     const QString dashed = QString(119, QLatin1Char('A')) + QLatin1Char('-');
 
