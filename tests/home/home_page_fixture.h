@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "presentation/app/navigator.h"
 #include "presentation/features/home/home_page.h"
+#include "presentation/features/home/state/projects_page_state.h"
 #include "presentation/features/home/project_card.h"
 #include "presentation/features/main_navigation/desktop_sidebar.h"
 #include "presentation/features/main_navigation/main_navigation.h"
@@ -45,7 +46,11 @@ protected:
     void closePage()
     {
         // Requests of the page still use this test's client and store: let them end first.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_page || (!m_page->isLoading() && m_page->profileRequestsRunning() == 0); }, kPatienceMs));
+        // Loads may overlap (the window's activation starts one), and each may still be making
+        // thumbnails when the page says it is no longer loading: all of them end first.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !m_page || (m_loadsRunning == 0 && !m_page->isLoading() && m_page->profileRequestsRunning() == 0);
+        }, kPatienceMs));
         m_frame.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -62,6 +67,10 @@ protected:
         m_frame->resize(1040, 800);
         auto *page = new HomePage(pageServices(database));
         m_page = page;
+        m_loadsRunning = page->isLoading() ? 1 : 0; // the page begins its first load as it is made
+        auto *state = page->findChild<ProjectsPageState *>();
+        QObject::connect(state, &ProjectsPageState::loadStarted, page, [this] { ++m_loadsRunning; });
+        QObject::connect(state, &ProjectsPageState::loaded, page, [this] { --m_loadsRunning; });
         QWidget *root = page;
         if (inMainNavigation) {
             MainNavigationPages pages;
@@ -188,6 +197,7 @@ protected:
     QStringList processingPaths;
     std::vector<VideoEditorArguments> editorOpenings;
     int loads = 0;
+    int m_loadsRunning = 0; // loads of the page begun and not yet published
 };
 
 } // namespace quillet::test
