@@ -26,6 +26,8 @@
 namespace quillet::test {
 namespace {
 
+using namespace std::string_literals;
+
 struct Outcome
 {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -107,6 +109,10 @@ TEST(BoundedReplyTest, AnswersAreFramedRightAndBrokenOnesEndWithQtsError)
          QNetworkReply::ProtocolFailure, 0, {}},
         {"a bare CR inside the reason phrase", "HTTP/1.1 200 OK\rInjected: b\r\nContent-Length: 0\r\n\r\n",
          QNetworkReply::ProtocolFailure, 0, {}},
+        {"a NUL inside a header value", ok + "X-Note: a\0b\r\nContent-Length: 0\r\n\r\n"s, QNetworkReply::ProtocolFailure,
+         0, {}},
+        {"a NUL inside the reason phrase", "HTTP/1.1 200 O\0K\r\nContent-Length: 0\r\n\r\n"s,
+         QNetworkReply::ProtocolFailure, 0, {}},
         {"two different lengths", ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello!",
          QNetworkReply::ProtocolFailure, 0, {}},
         {"a header block too large", ok + "X-Padding: " + std::string(HttpAnswerParser::kMaxHeadBytes, 'a') + "\r\n\r\n",
@@ -175,25 +181,27 @@ TEST(BoundedReplyTest, RedirectsWithinTheOriginAreFollowedAsQtFollowsThem)
     EXPECT_EQ(loop.requests().size(), std::size_t(BoundedNetworkReply::kMaxRedirects + 1));
 }
 
+struct MalformedRequest
+{
+    const char *name;
+    QByteArray method;
+    QByteArray field;
+    QByteArray value;
+};
+const MalformedRequest kMalformedRequests[]{
+    {"a method with CR LF and no header", "GET / HTTP/1.1\r\nHost: x\r\n\r\nDELETE", {}, {}},
+    {"a method with a space", "GET /other", {}, {}},
+    {"a value with CR LF", "GET", "X-Note", "a\r\nX-Injected: b"},
+    {"a space before the colon", "GET", "X-Note ", "a"},
+    {"a colon inside the name", "GET", "X-Injected: b\r\nX-Note", "a"},
+    {"a colon ending the name", "GET", "X-Injected:", "b"},
+};
+
 // Whoever built a request, one that would send a second request or a field of its own making
 // never goes out: a method or a field value breaking its line, a field name that is no token.
 TEST(BoundedReplyTest, AMalformedRequestIsRefusedBeforeAnythingIsSent)
 {
-    const struct
-    {
-        const char *name;
-        QByteArray method;
-        QByteArray field;
-        QByteArray value;
-    } cases[]{
-        {"a method with CR LF and no header", "GET / HTTP/1.1\r\nHost: x\r\n\r\nDELETE", {}, {}},
-        {"a method with a space", "GET /other", {}, {}},
-        {"a value with CR LF", "GET", "X-Note", "a\r\nX-Injected: b"},
-        {"a space before the colon", "GET", "X-Note ", "a"},
-        {"a colon inside the name", "GET", "X-Injected: b\r\nX-Note", "a"},
-        {"a colon ending the name", "GET", "X-Injected:", "b"},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : kMalformedRequests) {
         SCOPED_TRACE(c.name);
         HostileServer server(std::vector<std::string>{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"});
         ASSERT_TRUE(server.start());
@@ -206,6 +214,60 @@ TEST(BoundedReplyTest, AMalformedRequestIsRefusedBeforeAnythingIsSent)
         EXPECT_EQ(reply->error(), QNetworkReply::ProtocolInvalidOperationError);
         server.stop();
         EXPECT_TRUE(server.requests().empty());
+    }
+}
+
+// Nor does it open a connection, nor take a kept one: the server never hears of it.
+TEST(BoundedReplyTest, AMalformedRequestOpensNoConnection)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/first").arg(listener.serverPort()));
+    for (const auto &c : kMalformedRequests) {
+        SCOPED_TRACE(c.name);
+        BoundedNetworkAccessManager manager;
+        QNetworkRequest request(url);
+        if (!c.field.isEmpty())
+            request.setRawHeader(c.field, c.value);
+        std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, c.method));
+        waitForFinished(*reply);
+        EXPECT_EQ(reply->error(), QNetworkReply::ProtocolInvalidOperationError);
+        EXPECT_FALSE(listener.waitForNewConnection(0));
+        EXPECT_FALSE(listener.hasPendingConnections());
+    }
+}
+
+// A request says it has a body only when it has one, or when its method always carries one:
+// a bodiless GET with "Content-Length: 0" is refused by some servers and proxies.
+TEST(BoundedReplyTest, OnlyARequestWithABodyOrMeantForOneAnnouncesItsLength)
+{
+    const struct
+    {
+        QByteArray method;
+        QByteArray body;
+        const char *length; // the Content-Length sent, or none
+    } cases[]{
+        {"GET", {}, nullptr},      {"HEAD", {}, nullptr},      {"DELETE", {}, nullptr},
+        {"OPTIONS", {}, nullptr},  {"POST", {}, "0"},          {"PUT", {}, "0"},
+        {"PATCH", {}, "0"},        {"POST", "body", "4"},      {"DELETE", "body", "4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method.toStdString() + (c.body.isEmpty() ? " without a body" : " with a body"));
+        HostileServer server(std::vector<std::string>{"HTTP/1.1 204 No Content\r\n\r\n"});
+        ASSERT_TRUE(server.start());
+        // As the service transport sends it: Qt hands every request a device, empty or not.
+        BoundedNetworkAccessManager manager;
+        std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(requestTo(server), c.method, c.body));
+        ASSERT_TRUE(waitForFinished(*reply));
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError);
+        server.stop();
+        ASSERT_EQ(server.requests().size(), 1u);
+        const QByteArray head = QByteArray::fromStdString(server.requests()[0]).toLower();
+        const QByteArray field = "\r\ncontent-length: ";
+        if (c.length)
+            EXPECT_TRUE(head.contains(field + c.length + "\r\n")) << head.toStdString();
+        else
+            EXPECT_FALSE(head.contains(field)) << head.toStdString();
     }
 }
 

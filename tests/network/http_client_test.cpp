@@ -3,6 +3,7 @@
 
 #include "core/errors/state_error.h"
 #include "core/services/http/logging_interceptor.h"
+#include "core/services/http/secret_masking.h"
 
 #include <QCoroTimer>
 
@@ -45,12 +46,12 @@ TEST(HttpClientStateTest, TransportBeforeInitializeIsAStateErrorAndInitializeRun
     EXPECT_EQ(client.transport().interceptors().size(), 3u);
 }
 
-TEST(LoggingInterceptorTest, MasksTwentyCharactersWhollyAndLongerOnesToTheirEnds)
+TEST(SecretMaskingTest, MasksTwentyCharactersWhollyAndLongerOnesToTheirEnds)
 {
-    EXPECT_EQ(LoggingInterceptor::maskToken(QStringLiteral("Bearer abcdefghijklm")), QStringLiteral("***")); // 20
-    EXPECT_EQ(LoggingInterceptor::maskToken(QStringLiteral("Bearer abcdefghijklmn")), // 21
+    EXPECT_EQ(secrets::mask(QStringLiteral("Bearer abcdefghijklm")), QStringLiteral("***")); // 20
+    EXPECT_EQ(secrets::mask(QStringLiteral("Bearer abcdefghijklmn")), // 21
               QStringLiteral("Bearer a...ghijklmn"));
-    EXPECT_EQ(LoggingInterceptor::maskToken(QString()), QStringLiteral("***"));
+    EXPECT_EQ(secrets::mask(QString()), QStringLiteral("***"));
 }
 
 TEST_F(HttpClientTest, BearerGoesOnlyToPathsThatAreNotPublic)
@@ -163,6 +164,33 @@ TEST_F(HttpClientTest, RefreshWithOnlyAnAccessTokenKeepsTheRefreshTokenAndResend
     EXPECT_EQ(output().count(QStringLiteral("║ REQUEST")), 1);
     EXPECT_EQ(output().count(QStringLiteral("║ ERROR")), 0);
     EXPECT_EQ(output().count(QStringLiteral("║ RESPONSE")), 0);
+}
+
+// The refresh and the re-sent request are calls of their own, yet go on the connection the
+// refused call came on.
+TEST_F(HttpClientTest, ARefreshAfterAServiceCallReusesItsConnection)
+{
+    FakeCaptionService keeping({false, true});
+    ASSERT_TRUE(keeping.start());
+    qputenv("QUILLET_API_BASE_URL", QByteArray::fromStdString(keeping.baseUrl()));
+    HttpClient client;
+    client.initialize();
+    client.transport().setDefaultOptions(kShortLimits);
+    storeTokens(QStringLiteral("expired-access"), QStringLiteral("the-refresh-token"));
+    keeping.setReply("GET", "/api/v2/status", status(200, R"({"status":"processing"})"));
+    keeping.enqueue("GET", kMe, status(401));
+    keeping.enqueue("POST", "/auth/refresh", status(200, R"({"access_token":"fresh-access"})"));
+    keeping.enqueue("GET", kMe, status(200, R"({"success":true})"));
+    const auto at = [&keeping](const std::string &path) { return QUrl(QString::fromStdString(keeping.baseUrl() + path)); };
+
+    awaitTask(client.transport().get(at("/api/v2/status")));
+    EXPECT_EQ(awaitTask(client.transport().get(at(kMe))).statusCode, 200);
+
+    EXPECT_EQ(keeping.requests().size(), 4u);
+    EXPECT_EQ(keeping.count("POST", "/auth/refresh"), 1);
+    EXPECT_EQ(keeping.connectionCount(), 1);
+    keeping.stop();
+    qputenv("QUILLET_API_BASE_URL", QByteArray::fromStdString(m_service.baseUrl()));
 }
 
 TEST_F(HttpClientTest, RefusedRefreshOrSecondUnauthorisedClearsTheSession)

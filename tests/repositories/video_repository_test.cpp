@@ -79,6 +79,34 @@ TEST_F(VideoRepositoryTest, UploadStreamsTheFileToTheAddressAndReturnsTheKey)
     EXPECT_TRUE(output().contains(QStringLiteral("║ Presigned URL: http://1...")));
 }
 
+// Storage on the service's own host: the upload goes on the connection the service call before
+// it left open, as the service's calls do among themselves.
+TEST_F(VideoRepositoryTest, AnUploadAfterAServiceCallReusesItsConnection)
+{
+    FakeCaptionService keeping({false, true});
+    ASSERT_TRUE(keeping.start());
+    qputenv("QUILLET_API_BASE_URL", QByteArray::fromStdString(keeping.baseUrl()));
+    const auto tokens = keeping.issueTokens();
+    storeTokens(QString::fromStdString(tokens.accessToken), QString::fromStdString(tokens.refreshToken));
+    keeping.setReply("GET", "/api/v2/status", FakeReply::json(200, {{"status", "processing"}}));
+    HttpClient client;
+    client.initialize();
+    VideoRepositoryImpl videos(client, std::make_shared<ProjectRepositoryImpl>(m_database));
+
+    awaitTask(client.transport().get(QUrl(QString::fromStdString(keeping.baseUrl() + "/api/v2/status"))));
+    const Result<QString> result = awaitTask(videos.uploadAudio(writeFile(QStringLiteral("speech.mp3"), QByteArray(4096, 's')),
+                                                                {}, QStringLiteral("My clip")));
+
+    ASSERT_TRUE(result.isSuccess()) << result.failure().toString().toStdString();
+    std::vector<std::string> methods;
+    for (const RecordedRequest &request : keeping.requests())
+        methods.push_back(request.method);
+    EXPECT_EQ(methods, (std::vector<std::string>{"GET", "POST", "PUT"}));
+    EXPECT_EQ(keeping.connectionCount(), 1);
+    keeping.stop();
+    qputenv("QUILLET_API_BASE_URL", QByteArray::fromStdString(m_service.baseUrl()));
+}
+
 TEST_F(VideoRepositoryTest, FileTypeFollowsTheExtension)
 {
     const struct

@@ -4,6 +4,7 @@
 #include "core/constants/api_constants.h"
 #include "core/services/file_dialog_answer.h"
 #include "core/services/http/logging_interceptor.h"
+#include "core/services/http/secret_masking.h"
 #include "core/services/http/service_address_policy.h"
 #include "core/services/media/media_probe.h"
 #include "core/services/video_picker_service.h"
@@ -65,7 +66,7 @@ Json withAddressesMasked(Json value)
     if (value.is_object()) {
         for (auto &[key, member] : value.items()) {
             if (key == "presignedUrl" && member.is_string())
-                member = LoggingInterceptor::maskToken(QString::fromStdString(member.get<std::string>())).toStdString();
+                member = secrets::mask(QString::fromStdString(member.get<std::string>())).toStdString();
             else
                 member = withAddressesMasked(std::move(member));
         }
@@ -86,7 +87,7 @@ QString withAddressesMasked(const QString &text)
     qsizetype last = 0;
     for (QRegularExpressionMatchIterator it = address.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        result += text.mid(last, match.capturedStart() - last) + LoggingInterceptor::maskToken(match.captured());
+        result += text.mid(last, match.capturedStart() - last) + secrets::mask(match.captured());
         last = match.capturedEnd();
     }
     return result + text.mid(last);
@@ -272,7 +273,7 @@ VideoRepositoryImpl::requestUploadAddress(const AudioFile &audio)
         co_return VideoFailure(kNoPresignedUrl);
     // The audio goes over TLS whenever the service itself does, and never anywhere but http(s).
     if (!ServiceAddressPolicy::acceptsUploadAddress(QUrl(address.presignedUrl), url)) {
-        Log::line(QStringLiteral("Refused the storage address ") + LoggingInterceptor::maskToken(address.presignedUrl)
+        Log::line(QStringLiteral("Refused the storage address ") + secrets::mask(address.presignedUrl)
                   + QStringLiteral(": the audio goes only to https (http only while the service is on this machine)"));
         co_return VideoFailure(kNoPresignedUrl);
     }
@@ -284,7 +285,7 @@ VideoRepositoryImpl::requestUploadAddress(const AudioFile &audio)
 QCoro::Task<std::optional<Failure>> VideoRepositoryImpl::putToStorage(const AudioFile &audio, UploadAddress address,
                                                                       ProgressCallback onProgress)
 {
-    const QString maskedAddress = LoggingInterceptor::maskToken(address.presignedUrl);
+    const QString maskedAddress = secrets::mask(address.presignedUrl);
     Log::block(framed(QStringLiteral("║ UPLOADING TO S3"),
                       {QStringLiteral("║ Presigned URL: ") + maskedAddress, QStringLiteral("║ Key: ") + address.key,
                        QStringLiteral("║ File Type: ") + audio.mimeType,

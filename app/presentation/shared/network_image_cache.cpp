@@ -1,8 +1,8 @@
 #include "presentation/shared/network_image_cache.h"
 
-#include "core/services/http/answer_reader.h"
+#include "core/services/http/bounded_exchange.h"
 #include "core/services/http/bounded_network_access_manager.h"
-#include "core/services/http/reply_timeouts.h"
+#include "core/services/http/http_connection_pool.h"
 #include "core/utils/standard_directories.h"
 
 #include <QCoreApplication>
@@ -35,7 +35,7 @@ NetworkImageCache &NetworkImageCache::instance()
     return *cache;
 }
 
-NetworkImageCache::NetworkImageCache(QObject *parent) : QObject(parent), m_network(new BoundedNetworkAccessManager(this))
+NetworkImageCache::NetworkImageCache(QObject *parent) : QObject(parent), m_network(new BoundedNetworkAccessManager(HttpConnectionPool::shared(), this))
 {
     auto *disk = new QNetworkDiskCache(this);
     disk->setCacheDirectory(StandardDirectories::applicationSupport() + QStringLiteral("/image_cache"));
@@ -58,19 +58,15 @@ void NetworkImageCache::fetch(const QString &url, QObject *receiver, std::functi
     waiters.push_back({receiver, std::move(done)});
     if (waiters.size() > 1)
         return;
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request = BoundedExchange::prepared(QNetworkRequest(QUrl(url)));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    request.setRawHeader("Accept-Encoding", AnswerReader::kAcceptEncoding);
     QNetworkReply *reply = m_network->get(request);
-    new ReplyTimeouts(reply, m_limits, false);
-    auto *answer = new AnswerReader(reply, m_limits.answerLimitBytes);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, answer, url] {
+    BoundedExchange *exchange = BoundedExchange::watch(reply, m_limits, false);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, exchange, url] {
         reply->deleteLater();
-        answer->finish();
         // Only a success carries the picture asked for; any other answer's body is something else.
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299 && !answer->refused())
-            decode(url, answer->takeBody());
+        if (exchange->finish().answered())
+            decode(url, exchange->takeBody());
         else
             finish(url, QImage());
     });

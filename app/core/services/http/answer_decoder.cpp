@@ -101,12 +101,14 @@ bool AnswerDecoder::inflateSome(QByteArrayView encoded, const Sink &sink)
         stream.next_out = reinterpret_cast<Bytef *>(piece);
         stream.avail_out = kOutputPiece;
         const int result = inflate(&stream, Z_NO_FLUSH);
+        // What came before a damaged part is passed on first, so that the verdict is the same
+        // however the body was cut into pieces: past the limit there, else damaged.
+        if (!pass(QByteArrayView(piece, kOutputPiece - stream.avail_out), sink))
+            return false;
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
             m_refusal = Refusal::Corrupt;
             return false;
         }
-        if (!pass(QByteArrayView(piece, kOutputPiece - stream.avail_out), sink))
-            return false;
         const qint64 consumed = m_encoded - stream.avail_in;
         if (m_decoded > kRatioGraceBytes && m_decoded > kMaxRatio * consumed) {
             m_refusal = Refusal::CompressionRatio;

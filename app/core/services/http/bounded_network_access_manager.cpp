@@ -2,6 +2,7 @@
 
 #include "core/services/http/bounded_network_reply.h"
 #include "core/services/http/http_connection_pool.h"
+#include "core/utils/network_address.h"
 
 #include <QAbstractNetworkCache>
 #include <QDateTime>
@@ -9,15 +10,19 @@
 namespace quillet {
 
 BoundedNetworkAccessManager::BoundedNetworkAccessManager(QObject *parent)
-    : QNetworkAccessManager(parent), m_pool(new HttpConnectionPool(this))
+    : BoundedNetworkAccessManager(nullptr, parent)
+{
+}
+
+BoundedNetworkAccessManager::BoundedNetworkAccessManager(HttpConnectionPool *pool, QObject *parent)
+    : QNetworkAccessManager(parent), m_pool(pool ? pool : new HttpConnectionPool(this))
 {
 }
 
 QNetworkReply *BoundedNetworkAccessManager::createRequest(Operation operation, const QNetworkRequest &request,
                                                           QIODevice *outgoingData)
 {
-    const QString scheme = request.url().scheme().toLower();
-    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || cacheServes(operation, request))
+    if (!isNetworkAddress(request.url()) || cacheServes(operation, request))
         return QNetworkAccessManager::createRequest(operation, request, outgoingData);
     return new BoundedNetworkReply(operation, request, outgoingData, redirectPolicy(), cache(), m_pool, this);
 }

@@ -9,12 +9,16 @@ class HttpConnectionPool;
 // A QNetworkAccessManager whose http and https requests are BoundedNetworkReply's, read from
 // the socket no faster than their reader takes them (and stored in the manager's cache, if it
 // has one, as Qt stores them); other schemes, and answers the cache holds for a request that
-// prefers it, go through Qt as before. Connections are kept for reuse in the manager's pool.
+// prefers it, go through Qt as before. Connections are kept for reuse in a pool: one of the
+// manager's own, or one that many managers share.
 class BoundedNetworkAccessManager : public QNetworkAccessManager
 {
     Q_OBJECT
 public:
     explicit BoundedNetworkAccessManager(QObject *parent = nullptr);
+    // Keeps connections in pool (HttpConnectionPool::shared(), say), which outlives the manager;
+    // a null pool: one of the manager's own.
+    explicit BoundedNetworkAccessManager(HttpConnectionPool *pool, QObject *parent = nullptr);
 
     HttpConnectionPool &connectionPool() const { return *m_pool; }
 

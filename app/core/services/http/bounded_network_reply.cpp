@@ -5,6 +5,7 @@
 #include "core/services/http/http_connection_pool.h"
 #include "core/services/http/http_request_sender.h"
 #include "core/services/http/http_syntax.h"
+#include "core/utils/network_address.h"
 
 #include <QSslSocket>
 
@@ -14,6 +15,8 @@
 namespace quillet {
 
 namespace {
+
+const QString kMalformedRequest = QStringLiteral("The request's method or a header of it is malformed");
 
 bool isSecure(const QUrl &url)
 {
@@ -118,8 +121,13 @@ BoundedNetworkReply::BoundedNetworkReply(QNetworkAccessManager::Operation operat
     if (m_outgoing && !m_outgoing->isSequential())
         m_outgoingStart = m_outgoing->pos();
     QNetworkReply::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    // Started from the event loop, as Qt's replies are, so that the caller connects first.
-    QMetaObject::invokeMethod(this, &BoundedNetworkReply::startExchange, Qt::QueuedConnection);
+    // Started from the event loop, as Qt's replies are, so that the caller connects first. A
+    // malformed request ends there too, before any connection is opened or taken.
+    if (isWellFormed())
+        QMetaObject::invokeMethod(this, &BoundedNetworkReply::startExchange, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(this, [this] { fail(ProtocolInvalidOperationError, kMalformedRequest); },
+                                  Qt::QueuedConnection);
 }
 
 BoundedNetworkReply::~BoundedNetworkReply()
@@ -227,10 +235,6 @@ void BoundedNetworkReply::sendRequest()
             length = m_outgoing->isSequential() ? m_outgoing->bytesAvailable() : m_outgoing->size() - m_outgoing->pos();
     }
     const QByteArray head = requestHead(length);
-    if (head.isEmpty()) {
-        fail(ProtocolInvalidOperationError, QStringLiteral("The request's method or a header of it is malformed"));
-        return;
-    }
     m_sender = new HttpRequestSender(socket(), head, m_outgoing, length, m_connection);
     connect(m_sender, &HttpRequestSender::bodyProgress, this, &QNetworkReply::uploadProgress);
     connect(m_sender, &HttpRequestSender::sent, this, [this] {
@@ -243,12 +247,20 @@ void BoundedNetworkReply::sendRequest()
     m_sender->start();
 }
 
-// Empty when the method or a field would break the head's lines or pass for another field (a
-// request or a header smuggled in), whoever built the request.
-QByteArray BoundedNetworkReply::requestHead(qint64 bodyLength) const
+// Whether the method and every field keep to their own lines and cannot pass for another field
+// (a request or a header smuggled in), whoever built the request.
+bool BoundedNetworkReply::isWellFormed() const
 {
     if (!http_syntax::isToken(m_method))
-        return {};
+        return false;
+    const QList<QByteArray> names = m_current.rawHeaderList();
+    return std::all_of(names.begin(), names.end(), [this](const QByteArray &name) {
+        return http_syntax::isToken(name) && !http_syntax::hasLineBreak(m_current.rawHeader(name));
+    });
+}
+
+QByteArray BoundedNetworkReply::requestHead(qint64 bodyLength) const
+{
     const QUrl url = m_current.url();
     QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (!target.startsWith('/'))
@@ -256,20 +268,18 @@ QByteArray BoundedNetworkReply::requestHead(qint64 bodyLength) const
     QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
     if (host.contains(':'))
         host = '[' + host + ']';
-    if (url.port() != -1 && url.port() != (isSecure(url) ? 443 : 80))
+    if (url.port() != -1 && url.port() != HttpConnection::defaultPort(url))
         host += ':' + QByteArray::number(url.port());
 
     QByteArray head = m_method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
     for (const QByteArray &name : m_current.rawHeaderList()) {
-        const QByteArray value = m_current.rawHeader(name);
-        if (!http_syntax::isToken(name) || http_syntax::hasLineBreak(value))
-            return {};
         if (!isFramingField(name))
-            head += name + ": " + value + "\r\n";
+            head += name + ": " + m_current.rawHeader(name) + "\r\n";
     }
     if (!m_current.hasRawHeader("User-Agent"))
         head += "User-Agent: Mozilla/5.0\r\n"; // what Qt sends
-    if (m_outgoing || m_method == "POST" || m_method == "PUT")
+    // A bodiless GET, HEAD or DELETE says nothing of a body, whatever device Qt handed over.
+    if (bodyLength > 0 || m_method == "POST" || m_method == "PUT" || m_method == "PATCH")
         head += "Content-Length: " + QByteArray::number(bodyLength) + "\r\n";
     return head + "\r\n";
 }
@@ -410,8 +420,7 @@ bool BoundedNetworkReply::takeHead()
 QNetworkReply::NetworkError BoundedNetworkReply::redirectRefusal(const QUrl &target) const
 {
     const QUrl from = m_current.url();
-    const QString scheme = target.scheme().toLower();
-    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!isNetworkAddress(target))
         return ProtocolUnknownError;
     if (m_redirects >= std::min(kMaxRedirects, request().maximumRedirectsAllowed()))
         return TooManyRedirectsError;
@@ -435,7 +444,7 @@ void BoundedNetworkReply::followRedirect(const QUrl &target, int status)
         m_outgoing = nullptr;
         m_current.setRawHeader("Content-Type", QByteArray());
         m_current.setRawHeader("Content-Length", QByteArray());
-    } else if (m_outgoing && (m_outgoing->isSequential() || !m_outgoing->seek(m_outgoingStart))) {
+    } else if (!rewindBody()) {
         fail(ContentReSendError, QStringLiteral("The request body cannot be sent again for a redirect"));
         return;
     }
@@ -469,12 +478,18 @@ bool BoundedNetworkReply::retryOnFreshConnection()
 {
     if (!m_reusedConnection || m_freshConnectionsOnly || m_answerBytes > 0 || !isIdempotent(m_method))
         return false;
-    if (m_outgoing && (m_outgoing->isSequential() || !m_outgoing->seek(m_outgoingStart)))
+    if (!rewindBody())
         return false;
     m_freshConnectionsOnly = true;
     dropConnection();
     startExchange();
     return true;
+}
+
+// Puts the body back at its start for sending again; false when it cannot be read a second time.
+bool BoundedNetworkReply::rewindBody()
+{
+    return !m_outgoing || (!m_outgoing->isSequential() && m_outgoing->seek(m_outgoingStart));
 }
 
 // The connection goes back to the pool when it can carry another exchange: the answer ended by

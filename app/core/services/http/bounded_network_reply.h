@@ -71,7 +71,9 @@ private:
     void releaseConnection();
     void complete();
     void dropConnection();
+    bool isWellFormed() const;
     QByteArray requestHead(qint64 bodyLength) const;
+    bool rewindBody();
 
     QByteArray m_method;
     QNetworkRequest m_current; // the request as sent, after any redirects

@@ -115,8 +115,9 @@ void HttpAnswerParser::readHead(QByteArrayView &input)
         if (!whole)
             return;
         // A line ends only at its CR LF (or a bare LF): a CR left inside would let a value end a
-        // line of its own wherever it is written out, a log among them.
-        if (line.contains('\r')) {
+        // line of its own wherever it is written out, a log among them; a NUL would end it early
+        // wherever it is read as a C string.
+        if (line.contains('\r') || line.contains('\0')) {
             fail(Failure::Malformed);
             return;
         }

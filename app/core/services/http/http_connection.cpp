@@ -60,9 +60,14 @@ bool HttpConnection::isSecure(const QUrl &url)
     return url.scheme().compare(kHttps, Qt::CaseInsensitive) == 0;
 }
 
+int HttpConnection::defaultPort(const QUrl &url)
+{
+    return isSecure(url) ? 443 : 80;
+}
+
 int HttpConnection::portOf(const QUrl &url)
 {
-    return url.port(isSecure(url) ? 443 : 80);
+    return url.port(defaultPort(url));
 }
 
 bool HttpConnection::sameOrigin(const QUrl &a, const QUrl &b)

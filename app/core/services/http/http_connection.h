@@ -21,6 +21,7 @@ public:
     ~HttpConnection() override;
 
     static bool isSecure(const QUrl &url);
+    static int defaultPort(const QUrl &url); // 443 over TLS, 80 otherwise
     static int portOf(const QUrl &url);
     static bool sameOrigin(const QUrl &a, const QUrl &b);
 

@@ -3,6 +3,9 @@
 #include "core/services/http/http_connection.h"
 
 #include <QAbstractSocket>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 #include <vector>
@@ -13,6 +16,17 @@ HttpConnectionPool::HttpConnectionPool(QObject *parent) : QObject(parent)
 {
     m_expiry.setSingleShot(true);
     connect(&m_expiry, &QTimer::timeout, this, &HttpConnectionPool::closeExpired);
+}
+
+HttpConnectionPool *HttpConnectionPool::shared()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return nullptr;
+    static QPointer<HttpConnectionPool> pool; // touched on the application's thread only
+    if (!pool)
+        pool = new HttpConnectionPool(application);
+    return pool;
 }
 
 HttpConnectionPool::~HttpConnectionPool()

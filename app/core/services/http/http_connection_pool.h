@@ -29,6 +29,12 @@ public:
     explicit HttpConnectionPool(QObject *parent = nullptr);
     ~HttpConnectionPool() override;
 
+    // The pool of the application's thread, made on first use and gone with the application
+    // object, so that every client there (the service's calls, a storage upload, a token
+    // refresh, pictures, a video download) reuses the others' connections. Null on any other
+    // thread, whose sockets this one could not use, and before the application object exists.
+    static HttpConnectionPool *shared();
+
     void setIdleTime(std::chrono::milliseconds idleTime) { m_idleTime = idleTime; }
 
     // The most recently kept connection for url's origin under tls, handed over to the caller

@@ -1,12 +1,10 @@
 #include "core/services/http/http_transport.h"
 
-#include "core/services/http/answer_reader.h"
+#include "core/services/http/bounded_exchange.h"
 #include "core/services/http/bounded_network_access_manager.h"
-#include "core/services/http/reply_timeouts.h"
 
 #include <QCoroNetworkReply>
 #include <QIODevice>
-#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -16,47 +14,10 @@ namespace quillet {
 
 namespace {
 
-bool isSuccessStatus(int status)
-{
-    return status >= 200 && status <= 299;
-}
-
-TransportError::Kind kindOf(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-        return TransportError::Kind::ConnectionError;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyTimeoutError:
-        return TransportError::Kind::ReceiveTimeout;
-    case QNetworkReply::SslHandshakeFailedError:
-        return TransportError::Kind::BadCertificate;
-    case QNetworkReply::OperationCanceledError:
-        return TransportError::Kind::Cancel;
-    default:
-        return TransportError::Kind::Unknown;
-    }
-}
-
-// Our own words, never Qt's errorString(): that one quotes the whole address with its query.
-QString messageFor(QNetworkReply::NetworkError error)
-{
-    return QStringLiteral("Network error: %1")
-        .arg(QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)));
-}
-
 TransportError cancelled(const HttpRequest &request)
 {
     return TransportError(request, TransportError::Kind::Cancel, std::nullopt,
-                          messageFor(QNetworkReply::OperationCanceledError));
+                          BoundedExchange::failureText(QNetworkReply::OperationCanceledError));
 }
 
 bool isJsonContentType(const QByteArray &contentType)
@@ -90,8 +51,8 @@ void HttpTransport::DeleteLater::operator()(QObject *object) const
     object->deleteLater();
 }
 
-HttpTransport::HttpTransport(RequestOptions defaultOptions, QList<HttpHeader> defaultHeaders)
-    : m_manager(new BoundedNetworkAccessManager)
+HttpTransport::HttpTransport(RequestOptions defaultOptions, QList<HttpHeader> defaultHeaders, HttpConnectionPool *pool)
+    : m_manager(new BoundedNetworkAccessManager(pool))
     , m_defaultOptions(defaultOptions)
     , m_defaultHeaders(std::move(defaultHeaders))
 {
@@ -187,12 +148,7 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
     QNetworkRequest networkRequest(request.url);
     for (const HttpHeader &header : request.headers)
         networkRequest.setRawHeader(header.name, header.value);
-    // HTTP/1.1 keeps the reason phrase that the answer log shows.
-    networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // Named here so that Qt leaves compressed answers to the reader, which inflates within
-    // the answer limit.
-    if (!request.header("Accept-Encoding"))
-        networkRequest.setRawHeader("Accept-Encoding", AnswerReader::kAcceptEncoding);
+    networkRequest = BoundedExchange::prepared(std::move(networkRequest));
     if (request.bodyDevice)
         networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
 
@@ -201,34 +157,19 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
                            : m_manager->sendCustomRequest(networkRequest, request.method, request.body));
     RequestOptions limits = request.options;
     limits.deadline = limits.deadlineFor(request.bodyDevice ? request.bodyDevice->bytesAvailable() : request.body.size());
-    auto *timeouts = new ReplyTimeouts(reply.get(), limits, request.hasBody());
-    auto *answer = new AnswerReader(reply.get(), request.options.answerLimitBytes);
+    BoundedExchange *exchange = BoundedExchange::watch(reply.get(), limits, request.hasBody());
     if (request.bodyDevice) // read until the reply is gone, which happens later than this frame
         QObject::connect(reply.get(), &QObject::destroyed, [device = request.bodyDevice] {});
     if (request.onUploadProgress)
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), request.onUploadProgress);
     co_await reply.get();
-    answer->finish();
 
-    if (answer->refused()) {
-        const auto kind = answer->tooLarge() ? TransportError::Kind::AnswerTooLarge : TransportError::Kind::Unknown;
-        throw TransportError(request, kind, std::nullopt, answer->refusalText());
-    }
-    if (const auto expired = timeouts->expired())
-        throw TransportError(request, *expired, std::nullopt, timeouts->expiryText());
-
-    const QNetworkReply::NetworkError error = reply->error();
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        HttpResponse response = readResponse(request, *reply, answer->takeBody());
-        if (!isSuccessStatus(response.statusCode)) {
-            const QString message = QStringLiteral("The request returned an invalid status code of %1.")
-                                        .arg(response.statusCode);
-            throw TransportError(request, TransportError::Kind::BadResponse, std::move(response), message);
-        }
-        if (error == QNetworkReply::NoError)
-            co_return response;
-    }
-    throw TransportError(request, kindOf(error), std::nullopt, messageFor(error));
+    const BoundedExchange::Outcome outcome = exchange->finish();
+    if (outcome.answered())
+        co_return readResponse(request, *reply, exchange->takeBody());
+    if (outcome.ending == BoundedExchange::Ending::BadStatus)
+        throw TransportError(request, outcome.kind, readResponse(request, *reply, exchange->takeBody()), outcome.text);
+    throw TransportError(request, outcome.kind, std::nullopt, outcome.text);
 }
 
 } // namespace quillet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/http/http_connection_pool.h"
 #include "core/services/http/http_request.h"
 #include "core/services/http/http_response.h"
 #include "core/services/http/interceptor.h"
@@ -26,7 +27,10 @@ namespace quillet {
 class HttpTransport
 {
 public:
-    explicit HttpTransport(RequestOptions defaultOptions = {}, QList<HttpHeader> defaultHeaders = {});
+    // Connections are kept in pool, by default the one every client of the application's thread
+    // shares; a null pool: one of the transport's own.
+    explicit HttpTransport(RequestOptions defaultOptions = {}, QList<HttpHeader> defaultHeaders = {},
+                           HttpConnectionPool *pool = HttpConnectionPool::shared());
     ~HttpTransport();
     HttpTransport(const HttpTransport &) = delete;
     HttpTransport &operator=(const HttpTransport &) = delete;

@@ -19,11 +19,6 @@ QString requestLine(const HttpRequest &request)
 
 } // namespace
 
-QString LoggingInterceptor::maskToken(const QString &value)
-{
-    return secrets::mask(value);
-}
-
 QCoro::Task<HttpRequest> LoggingInterceptor::onRequest(HttpRequest request)
 {
     QStringList lines{kTop, QStringLiteral("║ REQUEST"), kDivider, requestLine(request)};
@@ -33,7 +28,7 @@ QCoro::Task<HttpRequest> LoggingInterceptor::onRequest(HttpRequest request)
             const QString name = QString::fromLatin1(header.name);
             QString value = QString::fromUtf8(header.value);
             if (name.toLower() == QLatin1String("authorization"))
-                value = maskToken(value);
+                value = secrets::mask(value);
             lines << QStringLiteral("║   ") + name + QStringLiteral(": ") + value;
         }
     }

@@ -13,9 +13,6 @@ public:
     void onResponse(const HttpResponse &response) override;
     QCoro::Task<ErrorOutcome> onError(TransportError error) override;
 
-    // Also used by the upload log for the presigned address.
-    static QString maskToken(const QString &value);
-
     static const QString kTop;
     static const QString kDivider;
     static const QString kBottom;

@@ -1,16 +1,19 @@
 #include "core/services/http/service_address_policy.h"
 
+#include "core/services/http/http_connection.h"
+#include "core/utils/network_address.h"
+
 namespace quillet {
 namespace {
 
 bool isHttps(const QUrl &address)
 {
-    return address.isValid() && address.scheme() == QLatin1String("https") && !address.host().isEmpty();
+    return isNetworkAddress(address) && HttpConnection::isSecure(address);
 }
 
 bool isHttp(const QUrl &address)
 {
-    return address.isValid() && address.scheme() == QLatin1String("http") && !address.host().isEmpty();
+    return isNetworkAddress(address) && !HttpConnection::isSecure(address);
 }
 
 } // namespace

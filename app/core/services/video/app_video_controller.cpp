@@ -3,6 +3,7 @@
 #include "core/errors/app_exception.h"
 #include "core/services/video/mpv_player.h"
 #include "core/services/video/mpv_video_output.h"
+#include "core/utils/network_address.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -92,8 +93,7 @@ QCoro::Task<void> AppVideoController::initialize()
         if (!m_videoOutput || !m_videoOutput->isValid())
             throw VideoException(QStringLiteral("Could not create the video output"));
         if (m_kind == Media::Network) {
-            const QString scheme = QUrl(m_media).scheme().toLower();
-            if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            if (!isNetworkAddress(QUrl(m_media)))
                 throw VideoException(QStringLiteral("Only http and https addresses can be played"));
         }
         subscribe();

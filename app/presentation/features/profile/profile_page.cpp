@@ -5,6 +5,7 @@
 #include "core/services/app_store_region_service.h"
 #include "core/services/auth_token_manager.h"
 #include "core/utils/log.h"
+#include "core/utils/network_address.h"
 #include "data/repositories/user_repository.h"
 #include "l10n/app_localizations.h"
 #include "platform/plugin_registry.h"
@@ -444,8 +445,7 @@ void ProfilePage::launchExternalUrl(const QString &address, bool fromService)
     bool opened = false;
     try {
         const QUrl url(address, QUrl::StrictMode);
-        const QString scheme = url.scheme().toLower();
-        const bool allowed = !fromService || scheme == QLatin1String("http") || scheme == QLatin1String("https");
+        const bool allowed = !fromService || isNetworkAddress(url);
         const auto opener = platform::PluginRegistry::instance().get<platform::UrlOpener>();
         opened = url.isValid() && allowed && opener && opener->open(url);
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "core/errors/error_code.h"
 #include "core/utils/log.h"
+#include "core/utils/network_address.h"
 #include "l10n/app_localizations.h"
 #include "platform/plugin_registry.h"
 #include "platform/url_opener.h"
@@ -137,10 +138,9 @@ QCoro::Task<> AppUpdateModal::launchUpdate()
     m_launching = true;
     try {
         const QUrl url(link);
-        const QString scheme = url.scheme().toLower();
         // Only web links go to the desktop's opener: the link comes from the service, and
         // any other scheme could start an arbitrary handler.
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        if (isNetworkAddress(url)) {
             const auto opener = platform::PluginRegistry::instance().get<platform::UrlOpener>();
             if (!opener)
                 throw std::runtime_error("no URL opener");

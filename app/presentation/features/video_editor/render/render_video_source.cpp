@@ -2,9 +2,9 @@
 
 #include "core/errors/app_exception.h"
 #include "core/errors/error_code.h"
-#include "core/services/http/answer_reader.h"
+#include "core/services/http/bounded_exchange.h"
 #include "core/services/http/bounded_network_access_manager.h"
-#include "core/services/http/reply_timeouts.h"
+#include "core/services/http/http_connection_pool.h"
 #include "core/services/http/secret_masking.h"
 #include "core/services/media/whole_video_check.h"
 #include "core/services/video_local_storage.h"
@@ -132,12 +132,11 @@ QCoro::Task<void> RenderVideoSource::download(QString address, QString target, D
                                               DownloadLimits limits)
 {
     // A plain client: the service's interceptors (tokens, logging) have no business here.
-    BoundedNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(address)};
+    BoundedNetworkAccessManager manager(HttpConnectionPool::shared());
+    QNetworkRequest request = BoundedExchange::prepared(QNetworkRequest(QUrl(address)));
     // Videos are often served from another host than the address given (storage, CDN), but a
     // redirect never takes an https download to plain http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setRawHeader("Accept-Encoding", AnswerReader::kAcceptEncoding);
     // The bytes go to a temporary file next to the cache file and become the cache file only once
     // the whole answer has arrived and reads as a whole video, so a broken download never passes
     // for a cached video.
@@ -145,43 +144,31 @@ QCoro::Task<void> RenderVideoSource::download(QString address, QString target, D
     if (!file.open())
         throw FileException(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    const RequestOptions options{limits.receiveTimeout, limits.receiveTimeout, limits.receiveTimeout,
-                                 limits.sizeLimit, std::chrono::milliseconds(0), 0, limits.receiveProgressBytes};
-    auto *timeouts = new ReplyTimeouts(reply.get(), options, false);
     // Streamed to the file as it comes: nothing but Qt's small read-ahead is held in memory.
     QString writeError;
-    auto *answer = new AnswerReader(reply.get(), limits.sizeLimit, [&file, &writeError](QByteArrayView piece) {
+    BoundedExchange *exchange = BoundedExchange::watch(reply.get(), limits.requestOptions(), false,
+                                                       [&file, &writeError](QByteArrayView piece) {
         if (file.write(piece.data(), piece.size()) == piece.size())
             return true;
         writeError = file.errorString();
         return false;
     });
-    qint64 received = 0;
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                     [onProgress, &received](qint64 bytes, qint64 total) {
-                         received = bytes;
-                         if (total > 0 && onProgress)
-                             onProgress(static_cast<double>(bytes) / static_cast<double>(total));
-                     });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [onProgress](qint64 bytes, qint64 total) {
+        if (total > 0 && onProgress)
+            onProgress(static_cast<double>(bytes) / static_cast<double>(total));
+    });
     co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
-    answer->finish();
+    const BoundedExchange::Outcome outcome = exchange->finish();
 
     if (!writeError.isEmpty())
         throw FileException(writeError);
-    if (const std::optional<QString> refusal = answer->refusalText())
-        throw VideoException(*refusal);
-    if (timeouts->expired())
-        throw VideoException(timeouts->expiryText());
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299)
-        throw VideoException(QStringLiteral("HTTP status %1").arg(status));
-    if (reply->error() != QNetworkReply::NoError)
+    // A failed transfer is told in the reply's own words, which name the cut or the refusal.
+    if (outcome.ending == BoundedExchange::Ending::Failed)
         throw VideoException(reply->errorString().replace(address, shown(address)));
+    if (!outcome.answered())
+        throw VideoException(outcome.text);
     if (file.size() == 0)
         throw VideoException(QStringLiteral("Empty response"));
-    const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (declared > 0 && received != declared)
-        throw VideoException(QStringLiteral("Connection closed after %1 of %2 bytes").arg(received).arg(declared));
     if (!file.flush())
         throw FileException(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
     const QString written = file.fileName();

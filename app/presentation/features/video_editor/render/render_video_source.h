@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/http/http_request.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,12 +18,19 @@ class ProjectRepository;
 
 // A video download may be slow, never stalled nor endless: it fails when less than
 // receiveProgressBytes came within receiveTimeout, and when it grows past sizeLimit, far above
-// any real video, before the disk fills up.
+// any real video, before the disk fills up. It has no overall deadline: a long video on a slow
+// line takes as long as it takes.
 struct VideoDownloadLimits
 {
     std::chrono::milliseconds receiveTimeout{600000};
     qint64 receiveProgressBytes = 1 << 20;
     qint64 sizeLimit = qint64(16) << 30;
+
+    RequestOptions requestOptions() const
+    {
+        return {receiveTimeout, receiveTimeout, receiveTimeout, sizeLimit, std::chrono::milliseconds(0), 0,
+                receiveProgressBytes};
+    }
 };
 
 // Finds the local file a render reads: the editor's copy, the stored project paths (looked up in
