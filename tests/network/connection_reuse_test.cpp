@@ -380,8 +380,8 @@ TEST(ConnectionReuseTest, ASecondAnswerIsNeverTakenForTheNextRequestsInManyPairs
 }
 
 // A TLS 1.2 server renegotiates a kept connection after the first call, to a certificate for
-// another name or to an expired one. The client refuses: Qt would not check the certificate the
-// new handshake brings. The next call goes on a fresh connection, which checks it, and fails.
+// another name or to an expired one. The client refuses, and the next call goes on a fresh
+// connection, whose handshake checks that certificate, and fails.
 TEST(ConnectionReuseTest, ARenegotiationTheServerStartsIsRefused)
 {
     const CertificateAuthority authority;

@@ -12,7 +12,7 @@ namespace quillet {
 // the same "remote host closed" as a close the peer meant, and a TLS connection cut without its
 // closing alert the same as one that had it; an answer read until the close is whole only after
 // the second kind, so the connection tells them apart itself. Over TLS a renegotiation the
-// server starts is refused: Qt would not check the certificate it brings.
+// server starts is refused (tls_renegotiation_refusal.h).
 class HttpConnection : public QObject
 {
     Q_OBJECT
