@@ -66,7 +66,8 @@ void RenegotiatingTlsServer::serve(int socket, int index)
     ++m_connections;
     ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
     SSL *ssl = SSL_new(index == 0 ? m_first : m_second);
-    SSL_clear_options(ssl, SSL_OP_NO_RENEGOTIATION); // set on every connection of a process whose client refuses
+    // The program refuses renegotiation on every connection of its process, this server's too.
+    SSL_clear_options(ssl, SSL_OP_NO_RENEGOTIATION);
     SSL_set_fd(ssl, socket);
     const auto retrying = [&](auto step) {
         for (;;) {
