@@ -4,6 +4,7 @@
 #include "core/services/http/answer_reader.h"
 #include "core/services/http/bounded_network_access_manager.h"
 #include "core/services/http/bounded_network_reply.h"
+#include "l10n/toolkit_translation.h"
 #include "support/hostile_server.h"
 #include "network/reply_wait.h"
 #include "support/loopback_certificate.h"
@@ -13,6 +14,7 @@
 #include <QNetworkReply>
 #include <QSslKey>
 #include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -360,34 +362,41 @@ QSslConfiguration trustingLoopback()
 }
 
 // Over TLS a body read until the close is whole only when the server's closing alert came
-// before the close; a cut that only closes the connection beneath is no end.
+// before the close; a cut that only closes the connection beneath is no end. The same with the
+// toolkit's texts in Persian, as the program shows them: Qt's report of the alert is translated.
 TEST(BoundedReplyTest, OverTlsABodyUntilTheCloseEndsOnlyWithTheClosingAlert)
 {
-    for (const bool alert : {true, false}) {
-        SCOPED_TRACE(alert ? "with the closing alert" : "closed beneath TLS");
-        QSslServer server;
-        server.setSslConfiguration(loopbackServing());
-        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&server, alert] {
-            QTcpSocket *socket = server.nextPendingConnection();
-            QObject::connect(socket, &QIODevice::readyRead, socket, [socket, alert] {
-                if (!socket->readAll().contains("\r\n\r\n"))
-                    return;
-                socket->write("HTTP/1.1 200 OK\r\n\r\nsecure");
-                socket->flush();
-                if (alert)
-                    socket->disconnectFromHost();
-                else
-                    ::shutdown(int(socket->socketDescriptor()), SHUT_RDWR);
+    for (const char *language : {"en", "fa"}) {
+        ToolkitTranslation texts;
+        texts.use(QLatin1String(language));
+        const char *closed = "The TLS/SSL connection has been closed";
+        ASSERT_EQ(QSslSocket::tr(closed) == QLatin1String(closed), language == std::string("en")); // translated
+        for (const bool alert : {true, false}) {
+            SCOPED_TRACE(std::string(alert ? "with the closing alert" : "closed beneath TLS") + ", texts in " + language);
+            QSslServer server;
+            server.setSslConfiguration(loopbackServing());
+            QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&server, alert] {
+                QTcpSocket *socket = server.nextPendingConnection();
+                QObject::connect(socket, &QIODevice::readyRead, socket, [socket, alert] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\n\r\nsecure");
+                    socket->flush();
+                    if (alert)
+                        socket->disconnectFromHost();
+                    else
+                        ::shutdown(int(socket->socketDescriptor()), SHUT_RDWR);
+                });
             });
-        });
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-        QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort())));
-        request.setSslConfiguration(trustingLoopback());
-        BoundedNetworkAccessManager manager;
-        const Outcome outcome = exchange(manager, request, 64 << 10);
-        EXPECT_EQ(outcome.error, alert ? QNetworkReply::NoError : QNetworkReply::RemoteHostClosedError);
-        if (alert) {
-            EXPECT_EQ(outcome.body, "secure");
+            ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+            QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort())));
+            request.setSslConfiguration(trustingLoopback());
+            BoundedNetworkAccessManager manager;
+            const Outcome outcome = exchange(manager, request, 64 << 10);
+            EXPECT_EQ(outcome.error, alert ? QNetworkReply::NoError : QNetworkReply::RemoteHostClosedError);
+            if (alert) {
+                EXPECT_EQ(outcome.body, "secure");
+            }
         }
     }
 }

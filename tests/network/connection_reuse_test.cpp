@@ -1,15 +1,20 @@
 // Connections kept for the next request to the same origin: reused only after an answer that
-// leaves them open, never beyond the pool's bounds or its idle time, and a failed reuse sent
-// once more on a fresh connection only when the request is safe to repeat.
+// leaves them open and only while nothing has come on them since, never beyond the pool's bounds
+// or its idle time, and a failed reuse sent once more on a fresh connection only when the
+// request is safe to repeat.
 #include "core/services/http/bounded_network_access_manager.h"
 #include "core/services/http/http_connection_pool.h"
 #include "core/services/http/http_transport.h"
 #include "fake_service/fake_caption_service.h"
 #include "support/await_task.h"
 #include "network/reply_wait.h"
+#include "support/certificate_authority.h"
 #include "support/loopback_certificate.h"
+#include "support/loopback_listener.h"
 #include "support/patience.h"
+#include "support/renegotiating_tls_server.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QTcpServer>
@@ -19,13 +24,31 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace quillet::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Waits until the peer's kernel has taken in all that was written on socket, its end included:
+// a write returns before then on a busy machine.
+void waitUntilDelivered(int socket)
+{
+    int unacknowledged = 0;
+    const QDeadlineTimer patience(kPatienceMs);
+    while (::ioctl(socket, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 && !patience.hasExpired())
+        std::this_thread::yield();
+}
 
 // What the server does with a request: answers and keeps the connection, answers and closes
 // it, or drops it without an answer.
@@ -62,19 +85,39 @@ public:
     int closedByClient() const { return m_closedByClient; }
     const QList<QByteArray> &methods() const { return m_methods; }
 
+    // Writes bytes on every open connection, closing it after them when asked, at once: the
+    // client's thread learns of it only on a later turn of its event loop, as a busy one does.
+    void writeOnIdleConnections(const QByteArray &bytes, bool thenClose)
+    {
+        for (QTcpSocket *socket : findChildren<QTcpSocket *>()) {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                continue;
+            socket->write(bytes);
+            socket->flush();
+            if (thenClose) {
+                socket->setProperty(kClosedHere, true);
+                ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+            }
+            waitUntilDelivered(int(socket->socketDescriptor()));
+            if (thenClose)
+                socket->disconnectFromHost();
+        }
+    }
+
 private:
+    static constexpr const char *kClosedHere = "closedByServer";
+
     void serve(QTcpSocket *socket)
     {
         ++m_connections;
         auto pending = std::make_shared<QByteArray>();
         auto served = std::make_shared<int>(0);
-        auto answered = std::make_shared<bool>(false); // the client closes before we do
-        connect(socket, &QAbstractSocket::disconnected, socket, [this, socket, answered] {
-            if (!*answered)
+        connect(socket, &QAbstractSocket::disconnected, socket, [this, socket] {
+            if (!socket->property(kClosedHere).toBool())
                 ++m_closedByClient;
             socket->deleteLater();
         });
-        connect(socket, &QIODevice::readyRead, socket, [this, socket, pending, served, answered] {
+        connect(socket, &QIODevice::readyRead, socket, [this, socket, pending, served] {
             *pending += socket->readAll();
             for (;;) {
                 const qsizetype headEnd = pending->indexOf("\r\n\r\n");
@@ -91,13 +134,13 @@ private:
                 pending->remove(0, headEnd + 4 + bodyBytes);
                 const Turn turn = m_script((*served)++);
                 if (turn.then == Turn::Drop) {
-                    *answered = true;
+                    socket->setProperty(kClosedHere, true);
                     socket->abort();
                     return;
                 }
                 socket->write(turn.answer);
                 if (turn.then == Turn::Close) {
-                    *answered = true;
+                    socket->setProperty(kClosedHere, true);
                     socket->disconnectFromHost();
                     return;
                 }
@@ -119,10 +162,9 @@ struct Outcome
     QByteArray body;
 };
 
-Outcome exchange(QNetworkAccessManager &manager, const QUrl &url, const QByteArray &method = "GET",
+Outcome exchange(QNetworkAccessManager &manager, QNetworkRequest request, const QByteArray &method = "GET",
                  const QByteArray &body = {})
 {
-    QNetworkRequest request(url);
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain"));
     std::unique_ptr<QNetworkReply> reply(body.isEmpty() ? manager.sendCustomRequest(request, method)
@@ -130,6 +172,79 @@ Outcome exchange(QNetworkAccessManager &manager, const QUrl &url, const QByteArr
     EXPECT_TRUE(waitForFinished(*reply));
     return {reply->error(), reply->readAll()};
 }
+
+Outcome exchange(QNetworkAccessManager &manager, const QUrl &url, const QByteArray &method = "GET",
+                 const QByteArray &body = {})
+{
+    return exchange(manager, QNetworkRequest(url), method, body);
+}
+
+// A server of the test's own, on threads of its own, that keeps connections and answers every
+// request with the target it asked for, and a GET a second time with "stray", in a write of its
+// own right after the first.
+class StrayAnswerServer
+{
+public:
+    StrayAnswerServer() : m_listener([this](int socket, int) { serve(socket); }) { m_listener.start(); }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_listener.port()).arg(path));
+    }
+    // Second answers that have reached the client's kernel.
+    int straysDelivered() const { return m_straysDelivered; }
+    QList<QByteArray> received() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_received;
+    }
+
+private:
+    void serve(int socket)
+    {
+        std::string pending;
+        char piece[4096];
+        const auto readUntil = [&](auto enough) {
+            while (!enough()) {
+                const ssize_t read = m_listener.waitFor(socket, POLLIN) ? ::recv(socket, piece, sizeof piece, 0) : -1;
+                if (read <= 0)
+                    return false;
+                pending.append(piece, size_t(read));
+            }
+            return true;
+        };
+        for (;;) {
+            if (!readUntil([&] { return pending.find("\r\n\r\n") != std::string::npos; }))
+                return;
+            const QByteArray head = QByteArray::fromStdString(pending.substr(0, pending.find("\r\n\r\n") + 4));
+            const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+            const qsizetype lengthAt = head.toLower().indexOf("content-length:");
+            const qsizetype bodyBytes =
+                lengthAt < 0 ? 0 : head.mid(lengthAt + 15, head.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
+            if (!readUntil([&] { return qsizetype(pending.size()) >= head.size() + bodyBytes; }))
+                return;
+            pending.erase(0, size_t(head.size() + bodyBytes));
+            {
+                std::lock_guard lock(m_mutex);
+                m_received << requestLine.value(1);
+            }
+            const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(requestLine.value(1).size())
+                                    + "\r\n\r\n" + requestLine.value(1);
+            ::send(socket, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+            if (requestLine.value(0) == "GET") {
+                const QByteArray stray = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstray";
+                ::send(socket, stray.constData(), size_t(stray.size()), MSG_NOSIGNAL);
+                waitUntilDelivered(socket);
+                ++m_straysDelivered;
+            }
+        }
+    }
+
+    std::atomic<int> m_straysDelivered{0};
+    mutable std::mutex m_mutex;
+    QList<QByteArray> m_received;
+    LoopbackListener m_listener; // last: stopped first
+};
 
 TEST(ConnectionReuseTest, OnlyAnAnswerThatLeavesTheConnectionOpenLetsItCarryTheNext)
 {
@@ -192,6 +307,112 @@ TEST(ConnectionReuseTest, AFailedReuseIsRetriedOnceOnAFreshConnectionWhenTheRequ
     BoundedNetworkAccessManager manager;
     EXPECT_EQ(exchange(manager, dropping.url()).error, QNetworkReply::RemoteHostClosedError);
     EXPECT_EQ(dropping.methods().size(), 1);
+}
+
+// While the client's thread is busy, the server writes on a kept connection or closes it: a
+// second answer to the last request, an idle time-out's 408 before its close, or the close
+// alone. None of it answers the next request, which goes once, on a fresh connection, whatever
+// its method: nothing of it went on the kept one.
+TEST(ConnectionReuseTest, WhatComesOnAnIdleConnectionAnswersNothingAndTheNextRequestGoesOnAFreshOne)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool thenClose;
+    } idle[]{
+        {"a second answer", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstray", false},
+        {"an idle time-out, then the close",
+         "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true},
+        {"the close alone", {}, true},
+    };
+    for (const auto &c : idle) {
+        for (const QByteArray method : {"GET", "POST"}) {
+            SCOPED_TRACE(std::string(c.name) + ", then a " + method.toStdString());
+            KeepingServer server([](int) { return Turn{kOk}; });
+            BoundedNetworkAccessManager manager;
+            ASSERT_EQ(exchange(manager, server.url()).error, QNetworkReply::NoError);
+            server.writeOnIdleConnections(c.bytes, c.thenClose);
+            const Outcome next = exchange(manager, server.url(), method, method == "POST" ? "content" : QByteArray());
+            EXPECT_EQ(next.error, QNetworkReply::NoError);
+            EXPECT_EQ(next.body, "ok");
+            EXPECT_EQ(server.methods(), QList<QByteArray>({"GET", method}));
+            EXPECT_EQ(server.connections(), 2);
+        }
+    }
+}
+
+// The same in many pairs of a GET and a POST, against a server on a thread of its own: the GET's
+// second answer comes while the client's thread is busy, or while it serves its events, and is
+// never taken for the POST's answer, nor is a POST reported answered that the server never
+// received. The POST is asked for once the second answer has reached the client's kernel: one
+// that comes after the request went out cannot be told from its answer, by any client.
+TEST(ConnectionReuseTest, ASecondAnswerIsNeverTakenForTheNextRequestsInManyPairs)
+{
+    constexpr int kPairs = 200;
+    StrayAnswerServer server;
+    BoundedNetworkAccessManager manager;
+    QList<QByteArray> answeredPosts;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        SCOPED_TRACE(pair);
+        const QString get = QStringLiteral("/get-%1").arg(pair);
+        EXPECT_EQ(exchange(manager, server.url(get)).body, get.toLatin1());
+        const auto strayDelivered = [&] { return server.straysDelivered() == pair + 1; };
+        if (pair % 2 == 0) { // busy, with no turn of the event loop
+            const QDeadlineTimer patience(kPatienceMs);
+            while (!strayDelivered() && !patience.hasExpired())
+                std::this_thread::yield();
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor(strayDelivered, kPatienceMs));
+            QCoreApplication::processEvents();
+        }
+        const QString post = QStringLiteral("/post-%1").arg(pair);
+        const Outcome answered = exchange(manager, server.url(post), "POST", "call");
+        EXPECT_EQ(answered.error, QNetworkReply::NoError);
+        EXPECT_EQ(answered.body, post.toLatin1());
+        if (answered.error == QNetworkReply::NoError)
+            answeredPosts << answered.body;
+    }
+    const QList<QByteArray> received = server.received();
+    for (const QByteArray &post : answeredPosts)
+        EXPECT_EQ(received.count(post), 1) << post.toStdString();
+    EXPECT_EQ(answeredPosts.size(), kPairs);
+}
+
+// A TLS 1.2 server renegotiates a kept connection after the first call, to a certificate for
+// another name or to an expired one. The client refuses, and the next call goes on a fresh
+// connection, whose handshake checks that certificate, and fails.
+TEST(ConnectionReuseTest, ARenegotiationTheServerStartsIsRefused)
+{
+    const CertificateAuthority authority;
+    const struct
+    {
+        const char *name;
+        TlsIdentity renegotiatedTo;
+    } cases[]{
+        {"to another name", authority.issue("DNS:elsewhere.invalid")},
+        {"to an expired certificate", authority.issue("IP:127.0.0.1", -48h, -24h)},
+    };
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.addCaCertificate(QSslCertificate(QByteArray::fromStdString(authority.certificate())));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RenegotiatingTlsServer server(authority.issue("IP:127.0.0.1"), c.renegotiatedTo);
+        ASSERT_TRUE(server.start());
+        QNetworkRequest request(QUrl(QString::fromStdString(server.baseUrl() + "/")));
+        request.setSslConfiguration(trusting);
+        BoundedNetworkAccessManager manager;
+        const Outcome first = exchange(manager, request);
+        EXPECT_EQ(first.error, QNetworkReply::NoError);
+        EXPECT_EQ(first.body, "served");
+        using Renegotiation = RenegotiatingTlsServer::Renegotiation;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.renegotiation() != Renegotiation::NotYet; }, kPatienceMs));
+        EXPECT_EQ(server.renegotiation(), Renegotiation::Refused);
+
+        EXPECT_EQ(exchange(manager, request).error, QNetworkReply::SslHandshakeFailedError);
+        EXPECT_EQ(server.requests(), 1);
+        EXPECT_EQ(server.connections(), 2);
+    }
 }
 
 TEST(ConnectionReuseTest, KeptConnectionsAreBoundedAndClosedAfterTheirIdleTime)

@@ -197,7 +197,13 @@ void BoundedNetworkReply::startExchange()
         if (m_pool)
             m_pool->countOpened();
     }
-    QAbstractSocket *socket = m_connection->socket();
+    if (m_reusedConnection) { // from the event loop, as a fresh connection's request goes
+        QMetaObject::invokeMethod(this, [this, connection = QPointer<HttpConnection>(m_connection)] {
+            if (connection && connection == m_connection && !isFinished())
+                sendOnKeptConnection();
+        }, Qt::QueuedConnection);
+        return;
+    }
     connect(m_connection, &HttpConnection::ready, this, [this] {
         const QPointer<BoundedNetworkReply> alive(this);
         if (m_connection->isSecure())
@@ -205,24 +211,39 @@ void BoundedNetworkReply::startExchange()
         if (alive && !isFinished())
             sendRequest();
     });
-    // When this is full the socket stops reading, and the kernel's window closes on the sender.
-    socket->setReadBufferSize(kSocketBufferBytes);
-    connect(socket, &QIODevice::readyRead, this, &BoundedNetworkReply::pull);
-    connect(socket, &QAbstractSocket::disconnected, this, &BoundedNetworkReply::queuePull);
-    connect(socket, &QAbstractSocket::errorOccurred, this, &BoundedNetworkReply::onSocketError);
-    if (m_reusedConnection) { // from the event loop, as a fresh connection's request goes
-        QMetaObject::invokeMethod(this, [this, connection = QPointer<HttpConnection>(m_connection)] {
-            if (connection && connection == m_connection && !isFinished())
-                sendRequest();
-        }, Qt::QueuedConnection);
-        return;
-    }
+    listenForAnswer();
 
     const QPointer<BoundedNetworkReply> alive(this);
     emit socketStartedConnecting();
     if (!alive || isFinished())
         return;
     m_connection->open();
+}
+
+// From here on what comes on the connection, and its end, belong to this request.
+void BoundedNetworkReply::listenForAnswer()
+{
+    QAbstractSocket *socket = m_connection->socket();
+    // When this is full the socket stops reading, and the kernel's window closes on the sender.
+    socket->setReadBufferSize(kSocketBufferBytes);
+    connect(socket, &QIODevice::readyRead, this, &BoundedNetworkReply::pull);
+    connect(socket, &QAbstractSocket::disconnected, this, &BoundedNetworkReply::queuePull);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &BoundedNetworkReply::onSocketError);
+}
+
+// Nothing that comes before the request's first byte is its answer: another request's, an idle
+// time-out's, or the end of the connection. Then nothing of it was sent, so it goes on a fresh
+// connection whatever its method. A close that comes after this check is a failed reuse.
+void BoundedNetworkReply::sendOnKeptConnection()
+{
+    if (!m_connection->isQuiet()) {
+        m_freshConnectionsOnly = true;
+        dropConnection();
+        startExchange();
+        return;
+    }
+    listenForAnswer();
+    sendRequest();
 }
 
 void BoundedNetworkReply::sendRequest()

@@ -57,6 +57,8 @@ protected:
 private:
     void startExchange();
     QAbstractSocket *socket() const;
+    void listenForAnswer();
+    void sendOnKeptConnection();
     void sendRequest();
     void pull();
     bool fill();

@@ -1,5 +1,7 @@
 #include "core/services/http/http_connection.h"
 
+#include "core/services/http/tls_renegotiation_refusal.h"
+
 #include <QSslSocket>
 #include <QTcpSocket>
 
@@ -9,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace quillet {
@@ -17,27 +20,22 @@ namespace {
 
 const QString kHttps = QStringLiteral("https");
 
-// What Qt's TLS layer reports on the peer's closing alert; there is no other sign of it.
-bool isClosingAlert(QSslSocket *socket)
-{
-    return socket->error() == QAbstractSocket::RemoteHostClosedError
-        && socket->errorString() == QSslSocket::tr("The TLS/SSL connection has been closed");
-}
-
 } // namespace
 
 HttpConnection::HttpConnection(const QUrl &origin, const QSslConfiguration &tls, QObject *parent)
     : QObject(parent), m_origin(origin), m_tls(tls)
 {
     if (isSecure()) {
+        tls_renegotiation_refusal::install();
         auto *socket = new QSslSocket(this);
         QSslConfiguration configuration = m_tls;
         configuration.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
         socket->setSslConfiguration(configuration);
         connect(socket, &QSslSocket::encrypted, this, &HttpConnection::ready);
-        // Connected before any reader, so that the alert is known when the close is judged.
-        connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket] {
-            m_closingAlert = m_closingAlert || isClosingAlert(socket);
+        // Reported as the library reads it, before the close it announces; Qt's error for that
+        // close is the same as for a cut one, told apart only by its translated text.
+        connect(socket, &QSslSocket::alertReceived, this, [this](QSsl::AlertLevel, QSsl::AlertType type) {
+            m_closingAlert = m_closingAlert || type == QSsl::AlertType::CloseNotify;
         });
         m_socket = socket;
     } else {
@@ -116,6 +114,18 @@ bool HttpConnection::closedCleanly() const
         return false;
     // A close leaves the socket waiting for ours (CLOSE_WAIT); a reset has closed it already.
     return info.tcpi_state != TCP_CLOSE;
+}
+
+bool HttpConnection::isQuiet() const
+{
+    if (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->bytesAvailable() > 0 || m_observer < 0)
+        return false;
+    if (const auto *secure = qobject_cast<const QSslSocket *>(m_socket);
+        secure && (!secure->isEncrypted() || secure->encryptedBytesAvailable() > 0))
+        return false;
+    char byte;
+    const ssize_t peeked = ::recv(m_observer, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
 } // namespace quillet

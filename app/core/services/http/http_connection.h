@@ -11,7 +11,8 @@ namespace quillet {
 // One connection to an origin, plain or over TLS, and the way it ended. Qt reports a reset as
 // the same "remote host closed" as a close the peer meant, and a TLS connection cut without its
 // closing alert the same as one that had it; an answer read until the close is whole only after
-// the second kind, so the connection tells them apart itself.
+// the second kind, so the connection tells them apart itself. Over TLS a renegotiation the
+// server starts is refused (tls_renegotiation_refusal.h).
 class HttpConnection : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,10 @@ public:
     // Whether the peer closed as it meant to: not by a reset, and over TLS with the closing
     // alert. Asked once the connection has closed.
     bool closedCleanly() const;
+    // Whether the connection is open with nothing from the peer since it was last read: no byte
+    // in Qt's buffers nor the kernel's (over TLS, not even an encrypted one) and no end of stream.
+    // Qt learns of either only on a later turn of the event loop, so the kernel is asked.
+    bool isQuiet() const;
 
 signals:
     void ready(); // connected, and encrypted over TLS

@@ -39,10 +39,13 @@ HttpConnection *HttpConnectionPool::take(const QUrl &url, const QSslConfiguratio
 {
     for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
         HttpConnection *connection = it->connection;
-        if (!HttpConnection::sameOrigin(connection->origin(), url) || !(connection->tls() == tls)
-            || connection->socket()->state() != QAbstractSocket::ConnectedState
-            || connection->socket()->bytesAvailable() > 0)
+        if (!HttpConnection::sameOrigin(connection->origin(), url) || !(connection->tls() == tls))
             continue;
+        // Whatever came while it was idle, or its end, may not have reached Qt yet.
+        if (!connection->isQuiet()) {
+            close(connection);
+            return take(url, tls);
+        }
         m_idle.erase(std::next(it).base());
         connection->socket()->disconnect(this);
         connection->setParent(nullptr);

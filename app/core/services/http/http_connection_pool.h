@@ -38,7 +38,8 @@ public:
     void setIdleTime(std::chrono::milliseconds idleTime) { m_idleTime = idleTime; }
 
     // The most recently kept connection for url's origin under tls, handed over to the caller
-    // (who becomes its parent), or null.
+    // (who becomes its parent), or null. One that its peer wrote on or closed meanwhile is
+    // closed instead, even when Qt has not read that yet (HttpConnection::isQuiet).
     HttpConnection *take(const QUrl &url, const QSslConfiguration &tls);
     // Keeps an open connection with nothing under way.
     void keep(HttpConnection *connection);
