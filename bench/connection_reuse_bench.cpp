@@ -106,8 +106,8 @@ int main(int argc, char **argv)
     const QUrl storage(QString::fromStdString(service.baseUrl() + "/storage/audio.mp3?sig=1"));
     const QUrl refresh(QString::fromStdString(service.baseUrl() + "/auth/refresh"));
     const QByteArray audio(256 << 10, 'a');
-    const auto upload = [&] { // as VideoRepositoryImpl sends it
-        HttpTransport plain(VideoRepositoryImpl::kStorageOptions);
+    const auto uploadThrough = [&](HttpConnectionPool *pool) { // as VideoRepositoryImpl sends it
+        HttpTransport plain(VideoRepositoryImpl::kStorageOptions, {}, pool);
         HttpRequest request = plain.request("PUT", storage);
         request.setHeader("Content-Type", "audio/mpeg");
         auto body = std::make_shared<QBuffer>();
@@ -116,6 +116,11 @@ int main(int argc, char **argv)
         request.bodyDevice = body;
         test::awaitTask(plain.send(std::move(request)));
     };
+    const auto upload = [&] { uploadThrough(HttpConnectionPool::shared()); };
+    const auto uploadOnANewConnection = [&] {
+        HttpConnectionPool own;
+        uploadThrough(&own);
+    };
     const auto refreshTokens = [&] { // as AuthInterceptor sends it
         HttpTransport plain;
         HttpRequest request = plain.request("POST", refresh);
@@ -123,9 +128,10 @@ int main(int argc, char **argv)
         request.body = R"({"refresh_token":"r"})";
         test::awaitTask(plain.send(std::move(request)));
     };
-    std::vector<Run> uploads, refreshes;
+    std::vector<Run> uploads, freshUploads, refreshes;
     for (int round = 0; round < kRounds; ++round) {
         uploads.push_back(afterStatusCall(service, url, upload));
+        freshUploads.push_back(afterStatusCall(service, url, uploadOnANewConnection));
         refreshes.push_back(afterStatusCall(service, url, refreshTokens));
     }
 
@@ -136,6 +142,7 @@ int main(int argc, char **argv)
     for (const auto &[name, run] : {std::pair{"ten calls, connection kept", median(kept)},
                                     std::pair{"ten calls, a new connection each", median(fresh)},
                                     std::pair{"upload of 256 KiB after a status call", median(uploads)},
+                                    std::pair{"upload of 256 KiB on a new connection", median(freshUploads)},
                                     std::pair{"token refresh after a status call", median(refreshes)}}) {
         std::printf("%-38s %9.2f ms  %2d connection(s)   ratio %.2f / %.2f\n", name, run.milliseconds, run.connections,
                     run.milliseconds / baseline.milliseconds, double(run.connections) / baseline.connections);
