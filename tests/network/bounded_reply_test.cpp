@@ -8,6 +8,7 @@
 #include "support/hostile_server.h"
 #include "network/reply_wait.h"
 #include "support/loopback_certificate.h"
+#include "support/loopback_tls.h"
 
 #include <QEventLoop>
 #include <QNetworkDiskCache>
@@ -344,21 +345,6 @@ TEST(BoundedReplyTest, TlsIsVerifiedAndItsErrorsNeverIgnored)
     const Outcome outcome = exchange(manager, trusted, 64 << 10);
     EXPECT_EQ(outcome.error, QNetworkReply::NoError);
     EXPECT_EQ(outcome.body, "secure");
-}
-
-QSslConfiguration loopbackServing()
-{
-    QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
-    serving.setLocalCertificate(QSslCertificate(kLoopbackCertificate));
-    serving.setPrivateKey(QSslKey(kLoopbackKey, QSsl::Ec));
-    return serving;
-}
-
-QSslConfiguration trustingLoopback()
-{
-    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
-    trusting.addCaCertificate(QSslCertificate(kLoopbackCertificate));
-    return trusting;
 }
 
 // Over TLS a body read until the close is whole only when the server's closing alert came

@@ -11,12 +11,14 @@
 #include "support/certificate_authority.h"
 #include "support/loopback_certificate.h"
 #include "support/loopback_listener.h"
+#include "support/loopback_tls.h"
 #include "support/patience.h"
 #include "support/renegotiating_tls_server.h"
 
 #include <QDeadlineTimer>
 #include <QNetworkReply>
 #include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -61,13 +63,16 @@ struct Turn
 
 // A server of the test's own on 127.0.0.1 that reads requests one after another on each
 // connection and answers each as its script says for the connection's n-th request.
-class KeepingServer : public QTcpServer
+class KeepingServer : public QSslServer
 {
 public:
     using Script = std::function<Turn(int requestOnConnection)>;
+    enum class Transport { Plain, Tls };
 
-    explicit KeepingServer(Script script) : m_script(std::move(script))
+    explicit KeepingServer(Script script, Transport transport = Transport::Plain)
+        : m_script(std::move(script)), m_transport(transport)
     {
+        setSslConfiguration(loopbackServing());
         connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
             while (QTcpSocket *socket = nextPendingConnection())
                 serve(socket);
@@ -75,11 +80,19 @@ public:
         listen(QHostAddress::LocalHost);
     }
     // Its connections go while it is still whole: closing one reaches back into it.
-    ~KeepingServer() override { qDeleteAll(findChildren<QTcpSocket *>()); }
+    ~KeepingServer() override { qDeleteAll(findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly)); }
 
     QUrl url(const QString &path = QStringLiteral("/")) const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+        const QString scheme = m_transport == Transport::Tls ? QStringLiteral("https") : QStringLiteral("http");
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(serverPort()).arg(path));
+    }
+    // A request to url that trusts the server's certificate.
+    QNetworkRequest request() const
+    {
+        QNetworkRequest request(url());
+        request.setSslConfiguration(trustingLoopback());
+        return request;
     }
     int connections() const { return m_connections; }
     int closedByClient() const { return m_closedByClient; }
@@ -89,7 +102,7 @@ public:
     // client's thread learns of it only on a later turn of its event loop, as a busy one does.
     void writeOnIdleConnections(const QByteArray &bytes, bool thenClose)
     {
-        for (QTcpSocket *socket : findChildren<QTcpSocket *>()) {
+        for (QTcpSocket *socket : findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly)) {
             if (socket->state() != QAbstractSocket::ConnectedState)
                 continue;
             socket->write(bytes);
@@ -102,6 +115,18 @@ public:
             if (thenClose)
                 socket->disconnectFromHost();
         }
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (m_transport == Transport::Tls) {
+            QSslServer::incomingConnection(descriptor);
+            return;
+        }
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        addPendingConnection(socket);
     }
 
 private:
@@ -149,6 +174,7 @@ private:
     }
 
     Script m_script;
+    Transport m_transport;
     int m_connections = 0;
     int m_closedByClient = 0;
     QList<QByteArray> m_methods;
@@ -311,8 +337,9 @@ TEST(ConnectionReuseTest, AFailedReuseIsRetriedOnceOnAFreshConnectionWhenTheRequ
 
 // While the client's thread is busy, the server writes on a kept connection or closes it: a
 // second answer to the last request, an idle time-out's 408 before its close, or the close
-// alone. None of it answers the next request, which goes once, on a fresh connection, whatever
-// its method: nothing of it went on the kept one.
+// alone, plain or over TLS (where all the client can see unread is encrypted). None of it
+// answers the next request, which goes once, on a fresh connection, whatever its method:
+// nothing of it went on the kept one.
 TEST(ConnectionReuseTest, WhatComesOnAnIdleConnectionAnswersNothingAndTheNextRequestGoesOnAFreshOne)
 {
     const struct
@@ -326,14 +353,16 @@ TEST(ConnectionReuseTest, WhatComesOnAnIdleConnectionAnswersNothingAndTheNextReq
          "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true},
         {"the close alone", {}, true},
     };
+    using Transport = KeepingServer::Transport;
     for (const auto &c : idle) {
-        for (const QByteArray method : {"GET", "POST"}) {
-            SCOPED_TRACE(std::string(c.name) + ", then a " + method.toStdString());
-            KeepingServer server([](int) { return Turn{kOk}; });
+        for (const auto &[transport, method] : {std::pair{Transport::Plain, "GET"}, std::pair{Transport::Plain, "POST"},
+                                               std::pair{Transport::Tls, "GET"}, std::pair{Transport::Tls, "POST"}}) {
+            SCOPED_TRACE(std::string(c.name) + ", then a " + method + (transport == Transport::Tls ? " over TLS" : ""));
+            KeepingServer server([](int) { return Turn{kOk}; }, transport);
             BoundedNetworkAccessManager manager;
-            ASSERT_EQ(exchange(manager, server.url()).error, QNetworkReply::NoError);
+            ASSERT_EQ(exchange(manager, server.request()).error, QNetworkReply::NoError);
             server.writeOnIdleConnections(c.bytes, c.thenClose);
-            const Outcome next = exchange(manager, server.url(), method, method == "POST" ? "content" : QByteArray());
+            const Outcome next = exchange(manager, server.request(), method, method == QByteArray("POST") ? "content" : QByteArray());
             EXPECT_EQ(next.error, QNetworkReply::NoError);
             EXPECT_EQ(next.body, "ok");
             EXPECT_EQ(server.methods(), QList<QByteArray>({"GET", method}));
