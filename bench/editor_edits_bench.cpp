@@ -1,11 +1,12 @@
-// Makes edits, hides and words-per-segment picks in the caption editor with 10,000 one-word
-// captions (an hour's talk at one word a caption) and, as the baseline, 100 captions in the same
-// run. For each kind of change it prints the median of three rounds of: the longest event-loop
-// gap from the change to a second and a half after it, how long until the caption strip (and
-// the preview, when it shows the caption) has painted the change, and how long until the store
-// holds it; with the 10,000 case as a ratio of the 100 one. Then one store write of the whole state
-// (its caption list already encoded), and whether an edit made just before the editor closes is
-// stored.
+// Makes edits, hides, words-per-segment picks and style changes in the caption editor with 10,000
+// captions of three words (30,000 words, an hour's talk) and, as the baseline, 100 captions in the
+// same run; each project is known to the local service, which answers its status with the same
+// words and takes the edits the editor sends. For each kind of change it prints the median of three
+// rounds (and the worst round's gap) of: the longest event-loop gap from the change to a second and
+// a half after it, how long until the caption strip (and the preview, when it shows the caption)
+// has painted the change, and how long until the store holds it; with the 10,000 case as a ratio
+// of the 100 one. Then one store write of the whole state (its caption list already encoded), and
+// whether an edit made just before the editor closes is stored.
 // BENCH_LIST_GAPS=1 also lists every gap above 16 ms.
 #include "support/editor_bench_support.h"
 
@@ -24,6 +25,7 @@ constexpr int kClipSeconds = 60;
 constexpr int kWatchMs = 1500; // each change's aftermath, saves included
 constexpr int kLargeCount = 10000;
 constexpr int kBaselineCount = 100;
+constexpr int kWordsPerCaption = 3;
 constexpr int kRounds = 3;
 
 // When the store last reported a write, counted from the change being measured.
@@ -33,6 +35,7 @@ double g_lastWriteMs = -1;
 struct Figures
 {
     double longestGapMs = 0;
+    double worstGapMs = 0; // the longest of the rounds
     double shownMs = -1;  // until the views that show the change have painted it
     double storedMs = -1; // until the last write the change caused; -1: the store lacks it
 };
@@ -103,13 +106,14 @@ Figures medianOf(const QList<Figures> &rounds)
         stored << f.storedMs;
         allStored = allStored && f.storedMs >= 0;
     }
-    return {median(gaps), median(shown), allStored ? median(stored) : -1};
+    return {median(gaps), *std::max_element(gaps.begin(), gaps.end()), median(shown), allStored ? median(stored) : -1};
 }
 
 QList<Change> changes()
 {
     const auto edited = [](int round) { return QString::fromUtf8("ویرایش %1").arg(round); };
     const auto picked = [](int round) { return round % 2 ? 2 : 1; };
+    const auto sized = [](int round) { return round % 2 ? 72.0 : 60.0; };
     return {
         {"edit", [edited](VideoEditorPageState &state, int round) { state.updateCaptionSegment(0, edited(round)); },
          [edited](const VideoEditorStateModel &r, int round) { return r.captionSegmentsJson.contains(edited(round)); },
@@ -123,6 +127,14 @@ QList<Change> changes()
         // Two words a caption, one, two again.
         {"pick", [picked](VideoEditorPageState &state, int round) { state.updateWordsPerSegment(picked(round)); },
          [picked](const VideoEditorStateModel &r, int round) { return r.wordsPerSegment == picked(round); }, true},
+        // A larger font, then back and larger again.
+        {"style",
+         [sized](VideoEditorPageState &state, int round) {
+             const CaptionStyle &style = state.style();
+             state.onStylingChanged(style.textColor, style.backgroundColor, style.activeWordColor, sized(round),
+                                    style.fontFamily);
+         },
+         [sized](const VideoEditorStateModel &r, int round) { return r.fontSize == sized(round); }, true},
     };
 }
 
@@ -133,17 +145,18 @@ struct Run
     bool storedOnClose = false;
 };
 
-Run run(BenchWorkspace &workspace, const QString &fileName, int captions)
+Run run(BenchWorkspace &workspace, BenchService &service, const QString &fileName, int captions)
 {
     Run result;
-    const QString video = workspace.project(fileName, captions, kClipSeconds, 1);
-    const QString key = VideoEditorPageState::videoIdentifier(video);
+    const QString key = QStringLiteral("trk-") + fileName;
+    const QString video = workspace.project(fileName, captions, kClipSeconds, kWordsPerCaption, key);
+    service.answerStatus(key, benchCaptions(captions, kClipSeconds, kWordsPerCaption));
     {
-        EditorWindow editor(workspace.database, video);
+        EditorWindow editor(workspace.database, video, {}, key);
         if (!editor.waitReady())
             return result;
         VideoEditorPageState *state = editor.page->state();
-        wait([&] { return state->captionSegments().size() == captions; }, 10000);
+        wait([&] { return state->captionSegments().size() == captions && !state->isLoadingCaptions(); }, 20000);
         wait([&] { return editor.page->preview()->overlay()->shownSegmentIndex().has_value(); }, 5000);
         wait([] { return false; }, 500); // the opening's own work settles
         for (const Change &change : changes()) {
@@ -156,7 +169,7 @@ Run run(BenchWorkspace &workspace, const QString &fileName, int captions)
     }
     {
         // Closed right after an edit: the edit must be stored all the same.
-        EditorWindow editor(workspace.database, video);
+        EditorWindow editor(workspace.database, video, {}, key);
         if (!editor.waitReady())
             return result;
         VideoEditorPageState *state = editor.page->state();
@@ -181,9 +194,9 @@ void print(int captions, const Run &figures, const Run &baseline)
     for (qsizetype i = 0; i < figures.perChange.size(); ++i) {
         const Figures &f = figures.perChange.at(i);
         const Figures &b = baseline.perChange.value(i);
-        std::printf("%5d captions, %-4s  longest loop gap %6.1f ms (x%.2f)  on screen after %6.1f ms (x%.2f)  "
-                    "stored %s%.0f ms after (x%.2f)\n",
-                    captions, all.at(i).name, f.longestGapMs, ratio(f.longestGapMs, b.longestGapMs), f.shownMs,
+        std::printf("%5d captions, %-5s  longest loop gap %6.1f ms (x%.2f, worst round %.1f ms)  on screen after %6.1f ms "
+                    "(x%.2f)  stored %s%.0f ms after (x%.2f)\n",
+                    captions, all.at(i).name, f.longestGapMs, ratio(f.longestGapMs, b.longestGapMs), f.worstGapMs, f.shownMs,
                     ratio(f.shownMs, b.shownMs), f.storedMs < 0 ? "NOT " : "", std::max(0.0, f.storedMs),
                     ratio(f.storedMs, b.storedMs));
     }
@@ -205,12 +218,13 @@ int main(int argc, char **argv)
             g_lastWriteMs = g_sinceChange.nsecsElapsed() / 1e6;
     });
     BenchWorkspace workspace;
-    if (!workspace.prepare(kClipSeconds))
+    BenchService service;
+    if (!workspace.prepare(kClipSeconds) || !service.start())
         return 1;
 
-    const Run baseline = run(workspace, QStringLiteral("small.mp4"), kBaselineCount);
+    const Run baseline = run(workspace, service, QStringLiteral("small.mp4"), kBaselineCount);
     print(kBaselineCount, baseline, baseline);
-    const Run large = run(workspace, QStringLiteral("large.mp4"), kLargeCount);
+    const Run large = run(workspace, service, QStringLiteral("large.mp4"), kLargeCount);
     print(kLargeCount, large, baseline);
     std::printf("Ratios are to the %d-caption case. Targets at %d captions: no loop gap above 50 ms; each change on "
                 "screen within 100 ms; stored within 1 s and when the editor closes.\n",

@@ -2,7 +2,10 @@
 // the first video frame painted with its caption over it, and, as the baseline, a bare video view
 // showing the first frame of the same clip, alternately five times each in one run. Prints the
 // median times, their ratio and the longest event-loop gap of the openings, after one opening of
-// each that is printed on its own. BENCH_LIST_GAPS=1 also prints each opening's stages and its
+// each that is printed on its own. Then opens and reopens a project of 10,000 captions of three
+// words whose status the local service answers with its 30,000 words, each time until the answer
+// is laid over the stored list and the store has had time to take the result, and prints the
+// longest event-loop gap of each. BENCH_LIST_GAPS=1 also prints each opening's stages and its
 // gaps above 50 ms.
 #include "support/editor_bench_support.h"
 
@@ -21,6 +24,10 @@ namespace {
 constexpr int kClipSeconds = 60;
 constexpr int kCaptions = 2000;
 constexpr int kRounds = 5;
+constexpr int kLargeCaptions = 10000;
+constexpr int kLargeWordsPerCaption = 3;
+constexpr int kReopenings = 3;
+constexpr int kSettleMs = 1000; // after the answer is laid: the store's delay and write
 
 // Notes the first paint of a widget at which what it should show is there.
 class PaintWatch : public QObject
@@ -101,8 +108,10 @@ Opening openBareView(const QString &clip, QWidget *host = nullptr)
 }
 
 // The page in the window EditorWindow makes, or, given host (dark, right to left), in a window
-// already shown.
-Opening openEditor(DatabaseService &database, const QString &video, QWidget *host = nullptr)
+// already shown. With a tracking key, until the service's answer is laid over largeCaptions
+// stored captions too, and kSettleMs more.
+Opening openEditor(DatabaseService &database, const QString &video, QWidget *host = nullptr,
+                   const std::optional<QString> &trackingKey = std::nullopt, int largeCaptions = 0)
 {
     Opening opening;
     GapProbe gaps;
@@ -116,11 +125,12 @@ Opening openEditor(DatabaseService &database, const QString &video, QWidget *hos
         services.playerSettings.audioOutput = QStringLiteral("null");
         VideoEditorInputs inputs;
         inputs.videoUrl = video;
+        inputs.trackingKey = trackingKey;
         hosted.reset(new VideoEditorPage(inputs, services, host));
         hosted->setGeometry(host->rect());
         hosted->show();
     } else {
-        window = std::make_unique<EditorWindow>(database, video);
+        window = std::make_unique<EditorWindow>(database, video, VideoEditorServices{}, trackingKey);
     }
     VideoEditorPage *page = host ? hosted.get() : window->page;
     const double made = clock.nsecsElapsed() / 1e6;
@@ -136,8 +146,12 @@ Opening openEditor(DatabaseService &database, const QString &video, QWidget *hos
             decoded = clock.nsecsElapsed() / 1e6;
         if (!captions && !state->captionSegments().isEmpty())
             captions = clock.nsecsElapsed() / 1e6;
-        return frame.painted && caption.painted;
-    }, 20000);
+        const bool laid = !trackingKey
+                          || (!state->isLoadingCaptions() && state->captionSegments().size() == largeCaptions);
+        return frame.painted && caption.painted && laid;
+    }, 30000);
+    if (trackingKey)
+        wait([] { return false; }, kSettleMs);
     if (qEnvironmentVariableIsSet("BENCH_LIST_GAPS"))
         std::printf("  made %.1f ms, frame painted %.1f ms, caption painted %.1f ms, player ready %.1f ms, frame decoded %.1f ms, captions %.1f ms\n", made,
                     made + frame.paintedAtMs, made + caption.paintedAtMs, ready, decoded, captions);
@@ -204,6 +218,29 @@ int main(int argc, char **argv)
     }
     std::printf("first openings in the process: bare %.1f ms (gap %.1f ms), editor %.1f ms (gap %.1f ms)\n",
                 bareCold.ms, bareCold.longestGapMs, editorCold.ms, editorCold.longestGapMs);
+
+    // Opened and reopened with the service's answer laid over the stored list.
+    BenchService service;
+    if (!service.start())
+        return 1;
+    const QString key = QStringLiteral("trk-large");
+    const QString large = workspace.project(QStringLiteral("large.mp4"), kLargeCaptions, kClipSeconds,
+                                            kLargeWordsPerCaption, key);
+    service.answerStatus(key, benchCaptions(kLargeCaptions, kClipSeconds, kLargeWordsPerCaption));
+    const Opening first = openEditor(database, large, nullptr, key, kLargeCaptions);
+    wait([] { return false; }, 300);
+    QList<double> reopenGaps;
+    for (int round = 0; round < kReopenings; ++round) {
+        reopenGaps << openEditor(database, large, nullptr, key, kLargeCaptions).longestGapMs;
+        wait([] { return false; }, 300);
+    }
+    const double reopenWorst = *std::max_element(reopenGaps.begin(), reopenGaps.end());
+    std::printf("editor, %d captions (%d words) with the service's answer laid over: opening longest loop gap "
+                "%.1f ms (x%.2f of the bare view's first opening); reopening longest loop gap median %.1f ms, worst "
+                "%.1f ms (x%.2f)\n",
+                kLargeCaptions, kLargeCaptions * kLargeWordsPerCaption, first.longestGapMs,
+                bareCold.longestGapMs > 0 ? first.longestGapMs / bareCold.longestGapMs : 0.0, median(reopenGaps),
+                reopenWorst, bareCold.longestGapMs > 0 ? reopenWorst / bareCold.longestGapMs : 0.0);
     std::printf("Targets: at most x1.50 of the baseline; no loop gap above 50 ms.\n");
     StandardDirectories::setRoot({});
     return 0;

@@ -13,6 +13,7 @@
 #include "data/repositories/project_repository_impl.h"
 #include "data/repositories/video_repository_impl.h"
 #include "domain/models/video_editor_state_model.h"
+#include "fake_service/fake_caption_service.h"
 #include "host/plugins/register_plugins.h"
 #include "presentation/features/video_editor/state/stored_editor_state.h"
 #include "presentation/features/video_editor/video_editor_page.h"
@@ -97,12 +98,11 @@ inline bool generateClip(const QString &path, int seconds)
 
 // count Persian captions of wordsPerCaption words (the last one the caption's number when there
 // are several) with their timed words, spread over the clip from 0 s.
-inline void storeCaptions(DatabaseService &database, const QString &key, int count, int clipSeconds,
-                          int wordsPerCaption = 4)
+inline QList<CaptionSegment> benchCaptions(int count, int clipSeconds, int wordsPerCaption)
 {
     static const QStringList words = QString::fromUtf8("امروز هوا خیلی خوب است و ما به پارک رفتیم تا با دوستان قدم بزنیم")
                                          .split(QLatin1Char(' '));
-    Json list = Json::array();
+    QList<CaptionSegment> captions;
     const double span = double(clipSeconds) / count;
     for (int c = 0; c < count; ++c) {
         QStringList pieces;
@@ -113,10 +113,19 @@ inline void storeCaptions(DatabaseService &database, const QString &key, int cou
             pieces << QString::number(c + 1);
         const double start = c * span;
         const double end = start + span * 0.95;
-        list.push_back(CaptionSegment(pieces.join(QLatin1Char(' ')), start, end,
-                                      TimedCaptionWord::spreadEvenly(pieces, start, end))
-                           .toJson());
+        captions << CaptionSegment(pieces.join(QLatin1Char(' ')), start, end,
+                                   TimedCaptionWord::spreadEvenly(pieces, start, end));
     }
+    return captions;
+}
+
+// The captions stored as the editor's state under key.
+inline void storeCaptions(DatabaseService &database, const QString &key, int count, int clipSeconds,
+                          int wordsPerCaption = 4)
+{
+    Json list = Json::array();
+    for (const CaptionSegment &caption : benchCaptions(count, clipSeconds, wordsPerCaption))
+        list.push_back(caption.toJson());
     VideoEditorStateModel record(key, 0xFFFFFFFF, 0x99000000, 60, QStringLiteral("Kalameh"), 0.7,
                                  std::min(wordsPerCaption, 3),
                                  QStringLiteral("[]"), json::dumpString(list), std::nullopt, std::nullopt, 0xFFFFD60A);
@@ -126,6 +135,45 @@ inline void storeCaptions(DatabaseService &database, const QString &key, int cou
     record.id = existing ? existing->id : 0;
     database.box<VideoEditorStateModel>().put(record);
 }
+
+// The captioning service on 127.0.0.1 as the editor's service: it answers a project's status with
+// the words of the project's captions, as a word list and in sentences (a caption each), and
+// takes every caption-state save.
+struct BenchService
+{
+    test::FakeCaptionService service;
+
+    bool start()
+    {
+        if (!service.start())
+            return false;
+        qputenv("QUILLET_API_BASE_URL", QByteArray::fromStdString(service.baseUrl()));
+        HttpClient::instance().initialize();
+        service.setReply("POST", "/api/v2/video-caption/save-state",
+                         test::FakeReply::json(200, Json{{"success", true}, {"message", "Caption state saved"}}));
+        return true;
+    }
+
+    void answerStatus(const QString &trackingKey, const QList<CaptionSegment> &captions)
+    {
+        Json words = Json::array();
+        Json sentences = Json::array();
+        for (const CaptionSegment &caption : captions) {
+            Json sentenceWords = Json::array();
+            for (const TimedCaptionWord &word : caption.words())
+                sentenceWords.push_back(word.toJson());
+            words.insert(words.end(), sentenceWords.begin(), sentenceWords.end());
+            sentences.push_back(Json{{"start", caption.start()}, {"end", caption.end()}, {"words", std::move(sentenceWords)}});
+        }
+        const Json data{{"id", "req-" + trackingKey.toStdString()},
+                        {"status", "completed"},
+                        {"trackingKey", trackingKey.toStdString()},
+                        {"generatedCaption", std::move(words)},
+                        {"generatedCaptionSentenced", std::move(sentences)}};
+        service.setReply("GET", "/api/v2/video-caption/status/" + trackingKey.toStdString(),
+                         test::FakeReply::json(200, Json{{"success", true}, {"data", data}}));
+    }
+};
 
 // A throwaway home for one benchmark run: the standard folders, an open store and a generated clip.
 struct BenchWorkspace
@@ -141,12 +189,15 @@ struct BenchWorkspace
         return openDatabase(database) && generateClip(clip, clipSeconds);
     }
 
-    // A copy of the clip with captions stored for it, as the editor finds a project.
-    QString project(const QString &fileName, int captions, int clipSeconds, int wordsPerCaption = 4)
+    // A copy of the clip with captions stored for it, as the editor finds a project; with a
+    // tracking key, stored under it, as for a project known to the service.
+    QString project(const QString &fileName, int captions, int clipSeconds, int wordsPerCaption = 4,
+                    const std::optional<QString> &trackingKey = std::nullopt)
     {
         const QString video = dir.filePath(fileName);
         QFile::copy(clip, video);
-        storeCaptions(database, VideoEditorPageState::videoIdentifier(video), captions, clipSeconds, wordsPerCaption);
+        storeCaptions(database, StoredEditorState::keyFor(trackingKey, video, {}), captions, clipSeconds,
+                      wordsPerCaption);
         return video;
     }
 };
@@ -187,7 +238,8 @@ struct EditorWindow
     QWidget frame;
     VideoEditorPage *page = nullptr;
 
-    EditorWindow(DatabaseService &database, const QString &video, VideoEditorServices services = {})
+    EditorWindow(DatabaseService &database, const QString &video, VideoEditorServices services = {},
+                 std::optional<QString> trackingKey = std::nullopt)
     {
         AppTheme::applyDark(&frame);
         frame.setLayoutDirection(Qt::RightToLeft);
@@ -196,6 +248,7 @@ struct EditorWindow
         services.playerSettings.audioOutput = QStringLiteral("null");
         VideoEditorInputs inputs;
         inputs.videoUrl = video;
+        inputs.trackingKey = std::move(trackingKey);
         page = new VideoEditorPage(inputs, services, &frame);
         page->setGeometry(frame.rect());
         frame.show();

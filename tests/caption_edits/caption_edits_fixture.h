@@ -30,6 +30,10 @@ protected:
                 return failed;
             }
             Json data = m_project;
+            if (m_captionsWithheld) {
+                for (const char *list : {"captionsSentenced", "generatedCaptionSentenced", "generatedCaption"})
+                    data.erase(list);
+            }
             data["trackingKey"] = kKey;
             data["id"] = "req-1";
             data["status"] = "completed";
@@ -43,8 +47,11 @@ protected:
             m_sent.push_back(body);
             if (!m_reachable)
                 return FakeReply::json(503, Json{{"message", "unavailable"}});
-            // A slow save takes the list only when it answers, after saves that came in meanwhile.
-            if (const auto delay = std::exchange(m_nextSaveDelay, std::chrono::milliseconds(0)); delay.count() > 0) {
+            // A slow save takes the list only when it answers, after saves that came in meanwhile,
+            // unless it is taken first and only its answer is slow.
+            const auto delay = std::exchange(m_nextSaveDelay, std::chrono::milliseconds(0));
+            const bool takenFirst = std::exchange(m_nextSaveTakenFirst, false);
+            if (delay.count() > 0 && !takenFirst) {
                 lock.unlock();
                 std::this_thread::sleep_for(delay);
                 lock.lock();
@@ -57,9 +64,27 @@ protected:
             }
             if (m_answersEndless)
                 return endlessAnswer(); // taken, but the answer breaks off
-            return FakeReply::json(200, Json{{"success", true}, {"message", "Caption state saved"}});
+            FakeReply saved = FakeReply::json(200, Json{{"success", true}, {"message", "Caption state saved"}});
+            if (takenFirst)
+                saved.delay = delay;
+            return saved;
+        });
+        // A translation is kept by the service as soon as it is made; its answer may come later.
+        m_service.setHandler("POST", kTranslatePath, [this](const RecordedRequest &request) {
+            const Json body = request.json();
+            std::lock_guard lock(m_projectMutex);
+            m_project["translatedCaption"] = m_translation;
+            m_project["translatedLanguage"] = body["targetLanguage"];
+            FakeReply reply = FakeReply::json(200, Json{{"success", true},
+                                                        {"data", {{"trackingKey", kKey},
+                                                                  {"translatedLanguage", body["targetLanguage"]},
+                                                                  {"translatedCaption", m_translation}}}});
+            reply.delay = m_translationDelay;
+            return reply;
         });
     }
+
+    static constexpr char kTranslatePath[] = "/api/v2/video-caption/translate-srt";
 
     // What the service holds for the project (its status answer's data).
     void setProject(Json data)
@@ -83,6 +108,12 @@ protected:
         std::lock_guard lock(m_projectMutex);
         m_answersEndless = endless;
     }
+    // Status answers without any caption list, as before the service has made them.
+    void withholdCaptions(bool withheld)
+    {
+        std::lock_guard lock(m_projectMutex);
+        m_captionsWithheld = withheld;
+    }
     void setStatusFailing(bool failing)
     {
         std::lock_guard lock(m_projectMutex);
@@ -93,10 +124,23 @@ protected:
         std::lock_guard lock(m_projectMutex);
         return m_statusRequests;
     }
-    void delayNextSave(std::chrono::milliseconds delay)
+    void delayNextSave(std::chrono::milliseconds delay, bool takenFirst = false)
     {
         std::lock_guard lock(m_projectMutex);
         m_nextSaveDelay = delay;
+        m_nextSaveTakenFirst = takenFirst;
+    }
+    // What the service's translation gives (sentence objects) and how late it answers.
+    void translateInto(Json sentences, std::chrono::milliseconds delay = {})
+    {
+        std::lock_guard lock(m_projectMutex);
+        m_translation = std::move(sentences);
+        m_translationDelay = delay;
+    }
+    Json project()
+    {
+        std::lock_guard lock(m_projectMutex);
+        return m_project;
     }
     std::vector<Json> sent()
     {
@@ -160,6 +204,26 @@ protected:
         const std::vector<VideoEditorStateModel> records = storedStates(QString::fromLatin1(kKey));
         return records.empty() ? QList<CaptionSegment>() : StoredEditorState::decodeSegments(records.front().captionSegmentsJson);
     }
+    // The captions' texts, hidden ones in brackets.
+    static QStringList shown(const VideoEditorPageState &state)
+    {
+        QStringList out;
+        const QList<CaptionSegment> &captions = state.captionSegments();
+        for (qsizetype at = 0; at < captions.size(); ++at)
+            out << (state.isHidden(int(at)) ? QStringLiteral("[%1]").arg(captions.at(at).text()) : captions.at(at).text());
+        return out;
+    }
+    // Where captions leave time order: none starts before the one before it or ends before it starts.
+    static std::string timeOrderFaults(const QList<CaptionSegment> &captions)
+    {
+        std::string faults;
+        for (qsizetype at = 0; at < captions.size(); ++at) {
+            const CaptionSegment &caption = captions.at(at);
+            if (!(caption.start() <= caption.end()) || (at > 0 && !(captions.at(at - 1).start() <= caption.start())))
+                faults += QStringLiteral("%1 (%2-%3) ").arg(caption.text()).arg(caption.start()).arg(caption.end()).toStdString();
+        }
+        return faults;
+    }
     // The words of captions, in order.
     static QStringList wordsIn(const QList<CaptionSegment> &captions)
     {
@@ -184,10 +248,14 @@ private:
     Json m_project = Json::object();
     bool m_reachable = true;
     bool m_statusFailing = false;
+    bool m_captionsWithheld = false;
     bool m_answersEndless = false;
     int m_statusRequests = 0;
     std::chrono::milliseconds m_statusDelay{0};
     std::chrono::milliseconds m_nextSaveDelay{0};
+    bool m_nextSaveTakenFirst = false;
+    Json m_translation = Json::array();
+    std::chrono::milliseconds m_translationDelay{0};
     std::vector<Json> m_sent;
 };
 

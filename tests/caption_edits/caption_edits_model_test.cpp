@@ -4,10 +4,14 @@
 // word, joined emoji, combining marks, a right-to-left mark, extra spaces), hides and shows,
 // picks 1 to 5 words per segment, translates and switches back, restyles, and closes and reopens
 // at any point: before the stored list is decoded, before the status answer, with a pick while
-// both still run. The service refuses, fails, answers slowly and gives answers that never end. After every step the editor and
-// the store are checked against the model.
+// both still run, and acts while the status answer or a translation is still on its way. The
+// service refuses, fails, answers slowly, gives answers that never end, answers twice or without
+// captions, and gives words that share their times across a caption's edge. After every step the
+// editor and the store are checked against the model; picking back to a grouping, also after a
+// reopening, gives back its captions.
 //
-// QUILLET_MODEL_SEED=n replays seed n alone and prints its steps.
+// QUILLET_MODEL_SEED=n replays seed n alone and prints its steps; QUILLET_MODEL_EXTRA_SEEDS=n runs
+// n seeds more than the fixed ones (by hand, outside CI).
 #include "caption_edits_fixture.h"
 #include "seeded_random.h"
 
@@ -62,15 +66,26 @@ struct Model
 {
     QList<SeenWord> original;               // the original's words as the user made them
     bool originalShown = false;             // an editor has shown it (a fetch or the store)
+    bool withdrawn = false;                 // the last status answer held no captions: none show
     std::optional<QList<SeenWord>> translation; // known once seen in this opening
     bool showingOriginal = true;
     int wordsPerSegment = 3;
     double fontSize = 60;
     QRgb textColor = 0xFFFFFFFF;
-    // After a pick: the captions and hidden ones of a grouping, by words per segment and the
-    // change they follow; picking back must give them again.
+    // After a pick: the captions and hidden ones of a grouping, by version, words per segment and
+    // the change they follow; picking back must give them again, also after a reopening. A
+    // translation made anew is a new version.
     quint64 change = 0;
-    std::map<std::pair<int, quint64>, std::pair<QStringList, QList<int>>> groupings;
+    quint64 translationMade = 0;
+    int openings = 0;
+    struct Grouping
+    {
+        QStringList texts;
+        QList<int> hidden;
+        QStringList shown; // as the user sees it: a reopening may leave out emptied captions
+        int opening = 0;
+    };
+    std::map<std::tuple<quint64, int, quint64>, Grouping> groupings;
 };
 
 // Typed pieces in many scripts; each stands for one word.
@@ -97,11 +112,17 @@ protected:
         setReachable(true);
         setStatusFailing(false);
         setAnswersEndless(false);
+        withholdCaptions(false);
         delayStatus({});
 
         QList<TimedCaptionWord> words;
         double t = 0;
         for (int k = 0, count = 3 + rng().below(14); k < count; ++k) {
+            if (!words.isEmpty() && rng().chance(12)) {
+                // Said with the word before: the two may fall into different captions.
+                words.append({QStringLiteral("w%1").arg(k), words.constLast().start, words.constLast().end});
+                continue;
+            }
             const double length = rng().chance(10) ? 0.0 : 0.1 * (1 + rng().below(6));
             words.append({QStringLiteral("w%1").arg(k), t, t + length});
             t += length + (rng().chance(15) ? 0.8 : 0.0);
@@ -135,10 +156,14 @@ protected:
                 pick(*editor);
             else if (action < 68)
                 switchVersion(*editor);
-            else if (action < 73)
+            else if (action < 71)
                 translate(*editor);
-            else if (action < 78)
+            else if (action < 74)
+                translateWhileActing(*editor);
+            else if (action < 77)
                 restyle(*editor);
+            else if (action < 82)
+                fetchAgain(*editor);
             else
                 editor = closeAndReopen(editor);
             check(*editor);
@@ -169,12 +194,20 @@ private:
 
     std::unique_ptr<VideoEditorPageState> openAnyWay()
     {
-        chooseStatusAnswer();
-        m_pickedWhileOpening = false;
+        const bool withheld = chooseStatusAnswer();
+        m_changedWhileOpening = false;
+        m_model.showingOriginal = true;
+        m_model.translation.reset();
+        ++m_model.translationMade; // the service's translation, if any, is built anew
+        ++m_model.openings;
         std::unique_ptr<VideoEditorPageState> editor;
-        if (rng().chance(40)) {
+        if (rng().chance(35)) {
             m_steps << QStringLiteral("open: stored list, then fetch");
             editor = reopen();
+        } else if (rng().chance(25)) {
+            m_steps << QStringLiteral("open: stored list, the user acts, then the status answer");
+            editor = openActingBeforeTheAnswer();
+            m_changedWhileOpening = true;
         } else if (rng().chance(50)) {
             m_steps << QStringLiteral("open: status answer, then stored list");
             editor = reopenFetchingFirst();
@@ -182,22 +215,28 @@ private:
             const int perSegment = 1 + rng().below(5);
             m_steps << QStringLiteral("open: pick %1 while the stored list and the fetch run").arg(perSegment);
             editor = openPickingWhileLoading(perSegment);
-            m_pickedWhileOpening = true;
+            m_changedWhileOpening = true;
+            ++m_model.change;
         }
         setStatusFailing(false);
         setAnswersEndless(false);
+        withholdCaptions(false);
         delayStatus({});
-        m_model.showingOriginal = true;
-        m_model.translation.reset();
-        ++m_model.change;
+        setWithdrawn(withheld);
         if (!editor->captionSegments().isEmpty())
-            m_model.originalShown = true;
+            originalShows();
         return editor;
     }
 
-    void chooseStatusAnswer()
+    // Whether the answer comes without captions.
+    bool chooseStatusAnswer()
     {
         const int answer = rng().below(100);
+        if (answer < 6) {
+            m_steps << QStringLiteral("status answer without captions");
+            withholdCaptions(true);
+            return true;
+        }
         if (answer < 10) {
             m_steps << QStringLiteral("status fails");
             setStatusFailing(true);
@@ -208,6 +247,47 @@ private:
             m_steps << QStringLiteral("status slow");
             delayStatus(std::chrono::milliseconds(30));
         }
+        return false;
+    }
+
+    // While none show, picks still regroup the kept list; what shows changes as a whole.
+    void setWithdrawn(bool withdrawn)
+    {
+        if (withdrawn != m_model.withdrawn)
+            ++m_model.change;
+        m_model.withdrawn = withdrawn;
+    }
+
+    // The stored list in hand, one or two steps of the user while the status answer is held at
+    // the service; the answer is then laid over what the user did.
+    std::unique_ptr<VideoEditorPageState> openActingBeforeTheAnswer()
+    {
+        auto editor = open();
+        editor->loadEditorState();
+        if (!editor->captionSegments().isEmpty())
+            originalShows();
+        delayStatus(std::chrono::milliseconds(150));
+        const int requests = statusRequests();
+        QCoro::Task<> fetching = editor->initializeCaptions();
+        // The service answers as chosen, whatever the user's steps make of it meanwhile.
+        EXPECT_TRUE(waitUntil([&] { return statusRequests() > requests; }));
+        for (int n = 1 + rng().below(2); n > 0; --n)
+            actQuickly(*editor);
+        awaitTask(std::move(fetching));
+        ++m_model.change; // the answer may bring what the stored list lacked
+        return editor;
+    }
+
+    // One of the user's steps that may land while something is on its way.
+    void actQuickly(VideoEditorPageState &editor)
+    {
+        const int action = rng().below(3);
+        if (action == 0)
+            edit(editor);
+        else if (action == 1)
+            hide(editor);
+        else
+            pick(editor);
     }
 
     std::unique_ptr<VideoEditorPageState> openPickingWhileLoading(int perSegment)
@@ -251,7 +331,7 @@ private:
         }
         const bool shownBefore = m_model.originalShown;
         auto reopened = openAnyWay();
-        if (shownBefore && !records.empty() && !m_pickedWhileOpening) {
+        if (shownBefore && !records.empty() && !m_changedWhileOpening && !m_model.withdrawn) {
             EXPECT_EQ(shownCaptions(reopened->captionSegments(), reopened->hiddenSegmentIndices()), before)
                 << "reopened after: " << steps().toStdString();
         }
@@ -266,6 +346,7 @@ private:
         m_steps << QStringLiteral("pick %1").arg(perSegment);
         editor.updateWordsPerSegment(perSegment);
         m_model.wordsPerSegment = perSegment;
+        ++m_model.change;
     }
 
     void closeBeforeTheStoredListIsDecoded()
@@ -364,15 +445,20 @@ private:
         editor.updateWordsPerSegment(perSegment);
         m_model.wordsPerSegment = perSegment;
         // Picking back to a grouping gives back its captions and hidden ones.
-        const auto key = std::make_pair(perSegment, m_model.change);
-        const std::pair<QStringList, QList<int>> now{texts(editor.captionSegments()), editor.hiddenSegmentIndices()};
+        const auto key = std::make_tuple(m_model.showingOriginal ? 0 : m_model.translationMade, perSegment, m_model.change);
+        const Model::Grouping now{texts(editor.captionSegments()), editor.hiddenSegmentIndices(),
+                                  shownCaptions(editor.captionSegments(), editor.hiddenSegmentIndices()), m_model.openings};
         const auto [at, first] = m_model.groupings.try_emplace(key, now);
-        if (!first) {
-            EXPECT_EQ(now.first, at->second.first) << "picking back gives other captions after: " << steps().toStdString();
-            EXPECT_EQ(QSet<int>(now.second.cbegin(), now.second.cend()),
-                      QSet<int>(at->second.second.cbegin(), at->second.second.cend()))
-                << "picking back gives other hidden captions after: " << steps().toStdString();
+        if (first)
+            return;
+        if (at->second.opening != now.opening) {
+            EXPECT_EQ(now.shown, at->second.shown) << "picking back after a reopening gives other captions after: "
+                                                   << steps().toStdString();
+            return;
         }
+        EXPECT_EQ(now.texts, at->second.texts) << "picking back gives other captions after: " << steps().toStdString();
+        EXPECT_EQ(QSet<int>(now.hidden.cbegin(), now.hidden.cend()), QSet<int>(at->second.hidden.cbegin(), at->second.hidden.cend()))
+            << "picking back gives other hidden captions after: " << steps().toStdString();
     }
 
     void switchVersion(VideoEditorPageState &editor)
@@ -401,10 +487,61 @@ private:
         const QList<CaptionSegment> &original = editor.originalSegments();
         data.translatedCaption = translatedSentences(original.isEmpty() ? 3.0 : std::max(0.5, original.constLast().end()));
         editor.applyTranslationResult(data, QStringLiteral("fr"));
+        tookTranslation(editor);
+    }
+
+    void tookTranslation(const VideoEditorPageState &editor)
+    {
         m_model.showingOriginal = false;
         m_model.translation.reset();
+        ++m_model.translationMade;
         learnTranslation(editor);
         ++m_model.change;
+    }
+
+    // The translation is asked for as the chooser asks; the user acts while the service works on it.
+    void translateWhileActing(VideoEditorPageState &editor)
+    {
+        m_steps << QStringLiteral("translate, acting while it runs");
+        const QList<CaptionSegment> &original = editor.originalSegments();
+        translateInto(translatedSentences(original.isEmpty() ? 3.0 : std::max(0.5, original.constLast().end())),
+                      std::chrono::milliseconds(60));
+        editor.setTranslating(true);
+        const std::shared_ptr<CaptionRepository> repository = editor.captionRepository();
+        QCoro::Task<Result<TranslateSrtData>> translating =
+            repository->translateSrt(QStringLiteral("1\n00:00:00,000 --> 00:00:01,000\nx\n"), QStringLiteral("French"),
+                                     QString::fromLatin1(kKey));
+        for (int n = 1 + rng().below(2); n > 0 && !HasFailure(); --n) {
+            actQuickly(editor);
+            check(editor);
+        }
+        const Result<TranslateSrtData> translated = awaitTask(std::move(translating));
+        editor.setTranslating(false);
+        ASSERT_TRUE(translated.isSuccess()) << translated.failure().message().toStdString();
+        ASSERT_TRUE(editor.applyTranslationResult(translated.data(), QStringLiteral("fr")));
+        tookTranslation(editor);
+    }
+
+    // The status answer comes again, now and then without captions: what the user made stays.
+    void fetchAgain(VideoEditorPageState &editor)
+    {
+        const bool withheld = rng().chance(25);
+        m_steps << (withheld ? QStringLiteral("status answer again, without captions") : QStringLiteral("status answer again"));
+        setReachable(true);
+        setAnswersEndless(false);
+        withholdCaptions(withheld);
+        awaitTask(editor.fetchCaptions());
+        withholdCaptions(false);
+        setWithdrawn(withheld);
+        if (!withheld && !editor.originalSegments().isEmpty())
+            originalShows();
+    }
+
+    // Captions show for the first time: groupings seen before them showed nothing.
+    void originalShows()
+    {
+        if (!std::exchange(m_model.originalShown, true))
+            ++m_model.change;
     }
 
     // Which translated words start hidden (those said while a hidden original caption is) has
@@ -438,7 +575,9 @@ private:
 
         // On screen: every word once and in order, hidden words hidden and visible words visible.
         const QList<SeenWord> shown = seenWords(editor.captionSegments(), editor.hiddenSegmentIndices());
-        if (modelKnowsShown()) {
+        if (m_model.showingOriginal && m_model.withdrawn) {
+            EXPECT_TRUE(shown.isEmpty()) << "the service holds no captions, yet: " << describe(shown) << after;
+        } else if (modelKnowsShown()) {
             EXPECT_EQ(describe(shown), describe(m_model.showingOriginal ? m_model.original : *m_model.translation))
                 << "on screen" << after;
         } else if (m_model.showingOriginal) {
@@ -469,7 +608,7 @@ private:
     Model m_model;
     QStringList m_steps;
     int m_typed = 0;
-    bool m_pickedWhileOpening = false;
+    bool m_changedWhileOpening = false; // the user acted while the editor opened
 };
 
 // The fixed seeds, in four shares that run side by side; a seed from the environment replays one.
@@ -480,6 +619,7 @@ class CaptionEditsModelShare : public CaptionEditsModelTest, public ::testing::W
 constexpr int kShares = 4;
 constexpr int kSeedsPerShare = 60;
 constexpr int kStepsPerRun = 20;
+constexpr std::uint64_t kExtraSeedsFrom = 100000;
 
 TEST_P(CaptionEditsModelShare, ARandomUserAgainstAnUnreliableServiceSeesWhatTheModelSays)
 {
@@ -492,8 +632,12 @@ TEST_P(CaptionEditsModelShare, ARandomUserAgainstAnUnreliableServiceSeesWhatTheM
         std::cout << "seed " << seed << ": " << steps().toStdString() << std::endl;
         return;
     }
-    for (int k = 0; k < kSeedsPerShare && !HasFailure(); ++k) {
-        const std::uint64_t seed = std::uint64_t(GetParam()) * kSeedsPerShare + k + 1;
+    // Seeds past the fixed ones, by hand: QUILLET_MODEL_EXTRA_SEEDS=1000.
+    const int extraPerShare = (qEnvironmentVariableIntValue("QUILLET_MODEL_EXTRA_SEEDS") + kShares - 1) / kShares;
+    for (int k = 0; k < kSeedsPerShare + extraPerShare && !HasFailure(); ++k) {
+        const std::uint64_t seed = k < kSeedsPerShare
+            ? std::uint64_t(GetParam()) * kSeedsPerShare + k + 1
+            : kExtraSeedsFrom + std::uint64_t(GetParam()) * extraPerShare + (k - kSeedsPerShare);
         try {
             run(seed, kStepsPerRun);
         } catch (const std::exception &error) {

@@ -188,6 +188,89 @@ TEST_F(CaptionEditsOrderTest, APickWhileTheTranslationShowsKeepsTheOriginalsHidd
     }
 }
 
+TEST_F(CaptionEditsOrderTest, APickOfTheGroupingAlreadyChosenRegroupsWhicheverArrivedFirst)
+{
+    // The sheet sends the value already chosen too; an edit made the second caption longer.
+    const QStringList expected = {"a b c", "p q r", "s t g", "h i"};
+    const auto storeLongerCaption = [&] {
+        QList<CaptionSegment> captions = CaptionSegmentation::buildSegments(nineWords(), 3);
+        captions[1] = captions.at(1).withEditedText(QStringLiteral("p q r s t"));
+        Json list = Json::array();
+        for (const CaptionSegment &caption : captions)
+            list.push_back(caption.toJson());
+        forgetStoredState();
+        storeState(QString::fromLatin1(kKey), json::dumpString(list));
+    };
+    for (const Arrival arrival : kArrivals) {
+        SCOPED_TRACE(nameOf(arrival));
+        storeLongerCaption();
+        auto editor = openWhileLoading(arrival, [](VideoEditorPageState &state) { state.updateWordsPerSegment(3); });
+        EXPECT_EQ(texts(editor->captionSegments()), expected);
+        EXPECT_EQ(texts(storedCaptions()), expected);
+        close(editor);
+    }
+    SCOPED_TRACE("the list in hand");
+    storeLongerCaption();
+    auto editor = reopen();
+    editor->updateWordsPerSegment(3);
+    EXPECT_EQ(texts(editor->captionSegments()), expected);
+    close(editor);
+}
+
+TEST_F(CaptionEditsOrderTest, ATranslationMadeWhileTheStoredListDecodesHidesWhatTheOriginalHides)
+{
+    TranslateSrtData translation;
+    translation.trackingKey = QString::fromLatin1(kKey);
+    translation.translatedLanguage = QStringLiteral("French");
+    // One translated word said with each original caption.
+    for (int i = 0; i < 3; ++i) {
+        const TimedCaptionWord word{QStringLiteral("fr%1").arg(i), 1.5 * i, 1.5 * (i + 1)};
+        translation.translatedCaption.push_back(
+            Json{{"start", word.start}, {"end", word.end}, {"words", Json::array({word.toJson()})}});
+    }
+    for (const Arrival arrival : kArrivals) {
+        SCOPED_TRACE(nameOf(arrival));
+        storeEditedList("[1]"); // d X f
+        auto editor = openWhileLoading(arrival, [&](VideoEditorPageState &state) {
+            state.applyTranslationResult(translation, QStringLiteral("fr"));
+        });
+        EXPECT_EQ(shown(*editor), QStringList({"fr0", "[fr1]", "fr2"}));
+        editor->switchToOriginalCaptions();
+        EXPECT_EQ(shown(*editor), QStringList({"a b c", "[d X f]", "g h i"}));
+        close(editor);
+    }
+}
+
+TEST_F(CaptionEditsOrderTest, AStatusAnswerWaitingForTheStoredListLeavesTheTranslationMadeMeanwhile)
+{
+    TranslateSrtData french;
+    french.trackingKey = QString::fromLatin1(kKey);
+    french.translatedLanguage = QStringLiteral("French");
+    french.translatedCaption = Json::array({Json{{"start", 0}, {"end", 4.5},
+                                                 {"words", Json::array({TimedCaptionWord{QStringLiteral("fr"), 0, 4.5}.toJson()})}}});
+    Json project{{"generatedCaption", wordList(nineWords())}, {"translatedLanguage", "Spanish"},
+                 {"translatedCaption", Json::array({Json{{"start", 0}, {"end", 4.5},
+                                                         {"words", Json::array({TimedCaptionWord{QStringLiteral("es0"), 0, 2}.toJson(),
+                                                                                TimedCaptionWord{QStringLiteral("es1"), 2, 4.5}.toJson()})}}})}};
+    setProject(project);
+    storeEditedList("[]");
+    auto editor = open();
+    const QString loaded = QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully");
+    const qsizetype before = output().count(loaded);
+    {
+        HeldWorkers held;
+        editor->loadEditorState(true);
+        awaitTask(editor->initializeCaptions()); // the answer waits for the stored list
+        editor->applyTranslationResult(french, QStringLiteral("fr"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return output().count(loaded) > before; }));
+    EXPECT_EQ(editor->translatedLanguage(), std::optional<QString>(QStringLiteral("French")));
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"fr"}));
+    editor->switchToOriginalCaptions();
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"a b c", "d X f", "g h i"}));
+    close(editor);
+}
+
 TEST_F(CaptionEditsOrderTest, PicksBackAndForthHideExactlyTheWordsTheUserHid)
 {
     forgetStoredState();

@@ -1,5 +1,7 @@
 #include "caption_edits_fixture.h"
 
+#include "core/utils/caption_segmentation.h"
+
 namespace quillet::test {
 namespace {
 
@@ -155,20 +157,65 @@ TEST_F(CaptionEditsTest, ATranslationMadeWhileCaptionsLoadOutlivesTheLateStatusA
 
 TEST_F(CaptionEditsTest, AnOlderTranslationsEditWaitingToBeSentIsDroppedByANewTranslation)
 {
+    // The new translation is made in the page that edited the old one, or in the next page
+    // opened after that one closed (the sends of a project queue across pages).
+    for (const bool nextPage : {false, true}) {
+        SCOPED_TRACE(nextPage ? "in the next page" : "in the same page");
+        forgetStoredState();
+        setProject(Json{{"captionsSentenced", sentenced(timed({{"o1", 0, 0.5}, {"o2", 0.5, 1}}))},
+                        {"translatedCaption", sentenced(timed({{"es1", 0, 0.5}, {"es2", 0.5, 1}}))},
+                        {"translatedLanguage", "Spanish"}});
+        const std::size_t sentBefore = sent().size();
+        auto editor = reopen();
+        editor->switchToTranslatedCaptions();
+        delayNextSave(std::chrono::milliseconds(300));
+        editor->updateCaptionSegment(0, QStringLiteral("es-edit"));   // sent now, answered late
+        editor->updateCaptionSegment(0, QStringLiteral("es-edit-2")); // waits behind it
+        const auto idle = editor->captionSendsIdle();
+        if (nextPage) {
+            editor.reset(); // its sends go on
+            editor = reopen();
+        }
+        editor->applyTranslationResult(translation("French", {{"fr1", 0, 1}}), QStringLiteral("fr"));
+        ASSERT_TRUE(waitUntil([&] { return idle() && editor->captionSendsIdle()(); }));
+        int spanish = 0;
+        const std::vector<Json> bodies = sent();
+        for (std::size_t i = sentBefore; i < bodies.size(); ++i)
+            spanish += bodies.at(i).value("translatedLanguage", Json()) == "Spanish";
+        EXPECT_EQ(spanish, 1) << "only the send already running reached the service";
+        close(editor);
+    }
+}
+
+TEST_F(CaptionEditsTest, ATranslationAskedForDropsTheOldTranslationsEditsWaitingBehindARunningSend)
+{
     setProject(Json{{"captionsSentenced", sentenced(timed({{"o1", 0, 0.5}, {"o2", 0.5, 1}}))},
                     {"translatedCaption", sentenced(timed({{"es1", 0, 0.5}, {"es2", 0.5, 1}}))},
                     {"translatedLanguage", "Spanish"}});
+    // The service keeps the new translation when asked, and answers after the edit's send ended.
+    translateInto(sentenced(timed({{"fr1", 0, 1}})), std::chrono::milliseconds(900));
     auto editor = reopen();
     editor->switchToTranslatedCaptions();
-    delayNextSave(std::chrono::milliseconds(300));
-    editor->updateCaptionSegment(0, QStringLiteral("es-edit"));   // sent now, answered late
+    const std::size_t sentBefore = sent().size();
+    delayNextSave(std::chrono::milliseconds(300), true);
+    editor->updateCaptionSegment(0, QStringLiteral("es-edit")); // kept by the service now, answered late
+    ASSERT_TRUE(waitUntil([&] { return sent().size() > sentBefore; }));
     editor->updateCaptionSegment(0, QStringLiteral("es-edit-2")); // waits behind it
-    editor->applyTranslationResult(translation("French", {{"fr1", 0, 1}}), QStringLiteral("fr"));
-    ASSERT_TRUE(waitUntil(editor->captionSendsIdle()));
-    int spanish = 0;
-    for (const Json &body : sent())
-        spanish += body.value("translatedLanguage", Json()) == "Spanish";
-    EXPECT_EQ(spanish, 1) << "only the send already running reached the service";
+    // As the translation chooser asks.
+    editor->setTranslating(true);
+    const std::shared_ptr<CaptionRepository> repository = editor->captionRepository();
+    const Result<TranslateSrtData> french =
+        awaitTask(repository->translateSrt(QStringLiteral("1\n00:00:00,000 --> 00:00:01,000\no1 o2\n"),
+                                           QStringLiteral("French"), QString::fromLatin1(kKey)));
+    editor->setTranslating(false);
+    ASSERT_TRUE(french.isSuccess());
+    ASSERT_TRUE(editor->applyTranslationResult(french.data(), QStringLiteral("fr")));
+    close(editor);
+    EXPECT_EQ(project().value("translatedLanguage", Json()), "French") << "what the service keeps";
+
+    editor = reopen();
+    EXPECT_EQ(editor->translatedLanguage(), std::optional<QString>(QStringLiteral("French"))) << "what the next opening offers";
+    close(editor);
 }
 
 TEST_F(CaptionEditsTest, AnEditorOpenedWhileAClosedOnesSendIsOnItsWaySendsAfterIt)
@@ -233,6 +280,85 @@ TEST_F(CaptionEditsTest, HiddenCaptionsKeepHidingTheirWordsAfterAPick)
     editor = reopen();
     EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({3, 4, 2}));
     EXPECT_EQ(texts(editor->captionSegments()), QStringList({"a b", "c", "d e", "f g", "h i"}));
+}
+
+TEST_F(CaptionEditsTest, APickWhileTheServiceHoldsNoCaptionsRegroupsTheStoredList)
+{
+    const QList<TimedCaptionWord> words = timed({{"a", 0, 0.5}, {"b", 0.5, 1}, {"c", 1, 1.5}, {"d", 1.5, 2},
+                                                 {"e", 2, 2.5}, {"f", 2.5, 3}, {"g", 3, 3.5}, {"h", 3.5, 4}, {"i", 4, 4.5}});
+    setProject(Json{{"generatedCaption", wordList(words)}});
+    auto editor = reopen();
+    editor->toggleSegmentVisibility(1); // d e f
+    close(editor);
+
+    setProject(Json::object()); // no captions at the service for now
+    editor = reopen();
+    editor->updateWordsPerSegment(2);
+    close(editor);
+    const std::vector<VideoEditorStateModel> records = storedStates(QString::fromLatin1(kKey));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.front().wordsPerSegment, 2);
+    EXPECT_EQ(texts(storedCaptions()), QStringList({"a b", "c", "d e", "f", "g h", "i"})) << "the stored list as grouped";
+
+    setProject(Json{{"generatedCaption", wordList(words)}});
+    editor = reopen();
+    EXPECT_EQ(shown(*editor), QStringList({"a b", "c", "[d e]", "[f]", "g h", "i"}));
+    close(editor);
+}
+
+TEST_F(CaptionEditsTest, CaptionsStayInTimeOrderWhenWordsShareTimesAcrossACaptionsEdge)
+{
+    // c is said with b, but falls into the next caption at two words a caption.
+    setProject(Json{{"generatedCaption", wordList(timed({{"a", 0, 0.5}, {"b", 0.5, 1}, {"c", 0.5, 1}, {"d", 1, 1.5},
+                                                         {"e", 1.5, 2}, {"f", 2, 2.5}}))}});
+    auto editor = reopen();
+    editor->updateWordsPerSegment(2);
+    editor->updateCaptionSegment(0, QStringLiteral("x y z"));
+    editor->updateWordsPerSegment(1);
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"x", "y", "z", "c", "d", "e", "f"}));
+    EXPECT_EQ(timeOrderFaults(editor->captionSegments()), "") << "shown";
+    EXPECT_EQ(timeOrderFaults(storedCaptions()), "") << "stored";
+    close(editor);
+
+    editor = reopen();
+    EXPECT_EQ(texts(editor->captionSegments()), QStringList({"x", "y", "z", "c", "d", "e", "f"}));
+    EXPECT_EQ(timeOrderFaults(editor->captionSegments()), "") << "after reopening";
+    close(editor);
+}
+
+TEST_F(CaptionEditsTest, ASecondStatusAnswerKeepsTheUsersTranslationEditsAndHiddenCaptions)
+{
+    setProject(Json{{"captionsSentenced", sentenced(timed({{"o1", 0, 0.5}, {"o2", 0.5, 1}, {"o3", 1, 1.5}}))},
+                    {"translatedCaption", sentenced(timed({{"es1", 0, 0.5}, {"es2", 0.5, 1}, {"es3", 1, 1.5}, {"es4", 1.5, 2}}))},
+                    {"translatedLanguage", "Spanish"}});
+    setReachable(false); // the edit stays on this machine
+    auto editor = reopen();
+    editor->switchToTranslatedCaptions();
+    ASSERT_FALSE(editor->showingOriginal());
+    editor->updateWordsPerSegment(1);
+    editor->updateCaptionSegment(0, QStringLiteral("mine"));
+    editor->toggleSegmentVisibility(2);
+    awaitTask(editor->fetchCaptions());
+    EXPECT_EQ(shown(*editor), QStringList({"mine", "es2", "[es3]", "es4"}));
+    close(editor);
+}
+
+TEST_F(CaptionEditsTest, AStoredHiddenIndexPastItsListHidesNoCaptionTheServiceAddsLater)
+{
+    const QList<TimedCaptionWord> words = timed({{"a", 0, 0.5}, {"b", 0.5, 1}, {"c", 1, 1.5}, {"d", 1.5, 2},
+                                                 {"e", 2, 2.5}, {"f", 2.5, 3}, {"g", 3, 3.5}, {"h", 3.5, 4}});
+    Json list = Json::array();
+    for (const CaptionSegment &caption : CaptionSegmentation::buildSegments(words.mid(0, 6), 3))
+        list.push_back(caption.toJson());
+    setProject(Json{{"generatedCaption", wordList(words)}});
+    for (const bool fetchFirst : {false, true}) {
+        SCOPED_TRACE(fetchFirst ? "fetch first" : "stored list first");
+        forgetStoredState();
+        storeState(QString::fromLatin1(kKey), json::dumpString(list), QStringLiteral("[2, 0]"));
+        auto editor = fetchFirst ? reopenFetchingFirst() : reopen();
+        EXPECT_EQ(shown(*editor), QStringList({"[a b c]", "d e f", "g h"}));
+        close(editor);
+    }
 }
 
 } // namespace

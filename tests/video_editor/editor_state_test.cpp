@@ -115,11 +115,15 @@ TEST_F(EditorStateTest, LoadingClampsAndRemapsStoredValues)
         {60, "", -0.2, 5, std::nullopt, 60, "Kalameh", 0.0, 5},
         {120, "Custom_MyFont_1700000000000", nan, 1, std::nullopt, 120, "Custom_MyFont_1700000000000", 0.5, 1},
     };
+    // Six captions of one word, so that the stored hidden ones name captions of the list.
+    Json six = Json::array();
+    for (int i = 0; i < 6; ++i)
+        six.push_back(CaptionSegment(QStringLiteral("w%1").arg(i), i, i + 1.0).toJson());
     int n = 0;
     for (const Case &c : cases) {
         const QString key = QStringLiteral("k%1").arg(n++);
         VideoEditorStateModel record(key, 0xFF112233, 0x80445566, c.fontSize, c.family, c.position,
-                                     c.wordsPerSegment, QStringLiteral("[2,5]"), QStringLiteral("[]"), std::nullopt,
+                                     c.wordsPerSegment, QStringLiteral("[2,5]"), json::dumpString(six), std::nullopt,
                                      std::nullopt, c.activeColor);
         m_database.box<VideoEditorStateModel>().put(record);
         auto state = open(keyed(key));
@@ -220,7 +224,7 @@ TEST_F(EditorStateTest, UnreadableStoredListsKeepWhatWasRestoredBeforeThem)
 
     auto state = open(keyed(QStringLiteral("k")));
     state->loadEditorState();
-    EXPECT_EQ(state->hiddenSegmentIndices(), QList<int>({1})) << "the elements before the bad one stay";
+    EXPECT_TRUE(state->hiddenSegmentIndices().isEmpty()) << "they name no caption of a list that cannot be read";
     EXPECT_TRUE(state->captionSegments().isEmpty());
     EXPECT_EQ(state->style().fontSize, 90) << "the style restored before the bad list stays";
     EXPECT_TRUE(output().contains("[VideoEditor._loadEditorState] Error parsing hidden segment indices: "));
@@ -266,7 +270,7 @@ TEST_F(EditorStateTest, SavedEditsAreLaidOverFreshCaptionsWhateverTheirTimes)
     EXPECT_TRUE(segments[0].words().isEmpty()) << "kept as stored";
     EXPECT_EQ(segments[2].start(), 3.95) << "the saved span stays";
     EXPECT_EQ(segments[2].words()[1].text, QStringLiteral("words"));
-    EXPECT_EQ(state->hiddenSegmentIndices(), QList<int>({3, 0}));
+    EXPECT_EQ(state->hiddenSegmentIndices(), QList<int>({0})) << "3 named no stored caption: f3, added by the service, shows";
     EXPECT_TRUE(output().contains("[VideoEditor._mergeSavedCaptionEdits] Merged saved caption edits with fetched segments"));
     EXPECT_EQ(texts(state->originalSegments()), texts(segments));
 }
@@ -574,7 +578,9 @@ TEST_F(EditorStateTest, SendsGoOneAtATimeWithTheLatestListWaiting)
     EXPECT_EQ(bodies[1]["correctedSentences"][0]["words"][0]["text"], "three");
     EXPECT_EQ(bodies[2]["translatedCaption"][0]["words"][0]["text"], "uno");
     EXPECT_EQ(texts(state->originalSegments()), QStringList({"three"}));
-    EXPECT_EQ((*state->translatedCaptions())[0]["words"][0]["text"], "uno");
+    state->switchToOriginalCaptions();
+    state->switchToTranslatedCaptions();
+    EXPECT_EQ(texts(state->captionSegments()), QStringList({"uno"}));
     state->switchToOriginalCaptions();
     EXPECT_EQ(texts(state->captionSegments()), QStringList({"three"}));
 }

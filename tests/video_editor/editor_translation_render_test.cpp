@@ -248,7 +248,9 @@ TEST_F(EditorTranslationRenderTest, aFailedOrEmptyTranslationChangesNothing)
         Json captions;
         int status;
     };
-    for (const Case &c : {Case{"empty list", Json::array(), 200}, Case{"refused", spanishSentences(), 400}}) {
+    const Json withoutWords = Json::array({Json{{"start", 0}, {"end", 1}, {"words", Json::array()}}});
+    for (const Case &c : {Case{"empty list", Json::array(), 200}, Case{"sentences without words", withoutWords, 200},
+                          Case{"refused", spanishSentences(), 400}}) {
         SCOPED_TRACE(c.name);
         serveProject(QStringLiteral("k"), originalSentences());
         answerTranslation(c.captions, 100ms, c.status);
@@ -259,6 +261,7 @@ TEST_F(EditorTranslationRenderTest, aFailedOrEmptyTranslationChangesNothing)
         ASSERT_TRUE(waitUntil([&] { return !translation()->modal(); }));
         EXPECT_TRUE(state->showingOriginal());
         EXPECT_FALSE(state->translatedLanguageCode());
+        EXPECT_FALSE(state->hasTranslation()) << "offered as the existing translation";
         EXPECT_EQ(texts(state->captionSegments()), before);
         EXPECT_FALSE(lastSnack().isEmpty());
         EXPECT_NE(lastSnack(), QStringLiteral("Captions translated successfully."));

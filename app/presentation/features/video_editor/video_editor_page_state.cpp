@@ -3,7 +3,6 @@
 #include "core/errors/error_code.h"
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/video_local_storage.h"
-#include "core/utils/caption_segmentation.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
 #include "domain/repositories/caption_repository.h"
@@ -22,11 +21,6 @@
 namespace quillet {
 
 namespace {
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 bool isPresentText(const std::optional<QString> &text)
 {
@@ -63,6 +57,7 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
                   m_services.autoScrollInterval})
     , m_stored(m_services.projects)
     , m_saver(m_stored, m_services.saveDelay, logSaved)
+    , m_arrivals(m_stored, videoIdentifierForState(), m_inputs.trackingKey)
 {
     m_captionRepository = m_services.captionRepository
         ? m_services.captionRepository
@@ -77,6 +72,20 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
     connect(&m_playback, &EditorPlayback::playingChanged, this, &VideoEditorPageState::playingChanged);
     connect(&m_playback, &EditorPlayback::durationChanged, this, &VideoEditorPageState::durationChanged);
     connect(&m_playback, &EditorPlayback::followDue, this, &VideoEditorPageState::scrollToActiveSegment);
+
+    connect(&m_arrivals, &CaptionArrivals::captionsReplaced, this, &VideoEditorPageState::announceCaptions);
+    connect(&m_arrivals, &CaptionArrivals::captionEdited, this, [this] {
+        clearActiveMemo();
+        emit segmentsChanged();
+    });
+    connect(&m_arrivals, &CaptionArrivals::hiddenChanged, this, [this] {
+        clearActiveMemo();
+        emit hiddenChanged();
+    });
+    connect(&m_arrivals, &CaptionArrivals::wordsPerSegmentChanged, this, &VideoEditorPageState::wordsPerSegmentChanged);
+    connect(&m_arrivals, &CaptionArrivals::translationChanged, this, &VideoEditorPageState::translationChanged);
+    connect(&m_arrivals, &CaptionArrivals::loadingChanged, this, &VideoEditorPageState::loadingCaptionsChanged);
+    connect(&m_arrivals, &CaptionArrivals::storeDue, this, &VideoEditorPageState::saveEditorState);
 
     if (m_services.startWork)
         start();
@@ -118,140 +127,36 @@ QString VideoEditorPageState::videoIdentifierForState() const
 
 void VideoEditorPageState::saveEditorState()
 {
-    if (m_storedList == StoredList::Decoding) {
-        // Written once the stored list is in hand: a save now would store a grouping and hidden
-        // captions that name a list not regrouped yet.
-        m_saveWaitsForStoredList = true;
-        return;
-    }
+    if (!m_arrivals.mayStoreNow())
+        return; // stored once the stored list is in hand
     // The stored captions are always the original's, with its hidden captions, whichever version
     // shows: a reopened editor never mistakes a translation for edits of the original.
-    m_saver.save({videoIdentifierForState(), {m_style, m_document.wordsPerSegment()}, m_document.originalHidden().order(),
-                  m_document.originalSegments()});
-}
-
-void VideoEditorPageState::restoreHidden(const QString &text, const QString &errorPrefix)
-{
-    HiddenCaptions hidden = m_document.originalHidden();
-    try {
-        StoredEditorState::decodeHidden(text, hidden);
-    } catch (const std::exception &) {
-        logLine(errorPrefix + currentErrorText());
-    }
-    m_document.restoreOriginalHidden(std::move(hidden));
+    m_saver.save({videoIdentifierForState(), {m_style, document().wordsPerSegment()}, document().originalHidden().order(),
+                  document().keptOriginalSegments()});
 }
 
 void VideoEditorPageState::loadEditorState(bool decodeSegmentsOffThread)
 {
-    m_storedList = StoredList::InHand; // unless a list is decoded below
     const QString key = videoIdentifierForState();
     const Result<std::optional<VideoEditorStateModel>> found = m_stored.find(key);
     if (found.isError()) {
         logLine(QStringLiteral("[VideoEditor._loadEditorState] Error loading editor state: ") + found.failure().message());
+        m_arrivals.noStoredRecord();
         return;
     }
     const std::optional<VideoEditorStateModel> &stored = found.data();
     if (!stored) {
         logLine(QStringLiteral("[VideoEditor._loadEditorState] No saved state found for video: ") + key);
+        m_arrivals.noStoredRecord();
         return;
     }
 
     const StoredEditorState::Values values = StoredEditorState::fromRecord(
         *stored, {kDefaultFontSize, QString::fromLatin1(kDefaultFontFamily), kDefaultVerticalPosition, kDefaultWordsPerSegment});
     m_style = values.style;
-    m_document.restoreWordsPerSegment(values.wordsPerSegment);
     clearActiveMemo();
     emit styleChanged();
-    emit wordsPerSegmentChanged(m_document.wordsPerSegment());
-
-    restoreHidden(stored->hiddenSegmentIndicesJson,
-                  QStringLiteral("[VideoEditor._loadEditorState] Error parsing hidden segment indices: "));
-    emit hiddenChanged();
-
-    if (decodeSegmentsOffThread) {
-        m_storedList = StoredList::Decoding;
-        m_decodingJson = stored->captionSegmentsJson;
-        m_decodingWordsPerSegment = values.wordsPerSegment;
-        takeStoredListOffThread(stored->captionSegmentsJson, values.wordsPerSegment);
-        return;
-    }
-    try {
-        takeStoredList(StoredEditorState::decodeSegments(stored->captionSegmentsJson), stored->captionSegmentsJson,
-                       values.wordsPerSegment);
-    } catch (const std::exception &) {
-        logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + currentErrorText());
-    }
-    logLine(QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully"));
-}
-
-QCoro::Task<> VideoEditorPageState::takeStoredListOffThread(QString storedJson, int storedWordsPerSegment)
-{
-    QPointer<VideoEditorPageState> self(this);
-    QCoro::Task<StoredEditorState::DecodedSegments> decoding = StoredEditorState::decodeSegmentsOffThread(storedJson);
-    StoredEditorState::DecodedSegments decoded = co_await std::move(decoding);
-    if (!self || m_storedList != StoredList::Decoding)
-        co_return; // gone, or taken at once as the editor closed
-    if (decoded.error) {
-        logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + *decoded.error);
-        takeStoredList({}, QString(), storedWordsPerSegment);
-    } else {
-        takeStoredList(std::move(decoded.segments), storedJson, storedWordsPerSegment);
-    }
-    logLine(QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully"));
-}
-
-void VideoEditorPageState::takeStoredListNow()
-{
-    if (m_storedList != StoredList::Decoding)
-        return;
-    const QSignalBlocker quiet(this); // the screen may be going: nothing is announced
-    try {
-        takeStoredList(StoredEditorState::decodeSegments(m_decodingJson), m_decodingJson, m_decodingWordsPerSegment);
-    } catch (const std::exception &) {
-        logLine(QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ") + currentErrorText());
-        takeStoredList({}, QString(), m_decodingWordsPerSegment);
-    }
-}
-
-void VideoEditorPageState::takeStoredList(QList<CaptionSegment> segments, QString storedJson, int storedWordsPerSegment)
-{
-    const qsizetype count = segments.size();
-    const bool regroup = storedWordsPerSegment != m_document.wordsPerSegment();
-    m_storedList = StoredList::InHand;
-    m_decodingJson.clear();
-    m_document.takeStoredOriginal(std::move(segments), storedWordsPerSegment);
-    if (!regroup && count > 0)
-        m_stored.rememberEncoded(m_document.originalSegments(), storedJson); // the stored text already says this list
-    logLine(QStringLiteral("[VideoEditor._loadEditorState] Restored %1 caption segments").arg(count));
-    bool save = std::exchange(m_saveWaitsForStoredList, false) || (regroup && count > 0);
-    if (std::optional<WaitingFetch> waiting = std::exchange(m_waitingFetch, std::nullopt))
-        save = applyFetched(waiting->data, waiting->takeTranslation) || save;
-    announceCaptions();
-    if (save)
-        saveEditorState();
-}
-
-void VideoEditorPageState::readStoredListForFetch()
-{
-    m_storedList = StoredList::InHand;
-    const Result<std::optional<VideoEditorStateModel>> found = m_stored.find(videoIdentifierForState());
-    if (found.isError()) {
-        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error loading saved state for merge: ")
-                + found.failure().message());
-        return;
-    }
-    const std::optional<VideoEditorStateModel> &stored = found.data();
-    if (!stored)
-        return;
-    restoreHidden(stored->hiddenSegmentIndicesJson,
-                  QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error parsing hidden segment indices: "));
-    try {
-        // Laid over the fetched captions as they were saved.
-        m_document.takeStoredOriginal(StoredEditorState::decodeSegments(stored->captionSegmentsJson),
-                                      m_document.wordsPerSegment());
-    } catch (const std::exception &) {
-        logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error merging caption segments: ") + currentErrorText());
-    }
+    m_arrivals.takeStoredRecord(*stored, values.wordsPerSegment, decodeSegmentsOffThread);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,23 +228,6 @@ void VideoEditorPageState::announceCaptions()
     emit hiddenChanged();
 }
 
-void VideoEditorPageState::setLoadingCaptions(bool loading)
-{
-    if (m_isLoadingCaptions == loading)
-        return;
-    m_isLoadingCaptions = loading;
-    emit loadingCaptionsChanged(loading);
-}
-
-std::optional<QString> VideoEditorPageState::effectiveTrackingKey() const
-{
-    if (isPresentText(m_serverTrackingKey))
-        return m_serverTrackingKey;
-    if (isPresentText(m_inputs.trackingKey))
-        return m_inputs.trackingKey;
-    return std::nullopt;
-}
-
 QCoro::Task<> VideoEditorPageState::initializeCaptions()
 {
     if (!m_inputs.trackingKey) {
@@ -357,120 +245,37 @@ QCoro::Task<> VideoEditorPageState::initializeCaptions()
 
 QCoro::Task<> VideoEditorPageState::fetchCaptions(std::optional<QString> trackingKey)
 {
-    QPointer<VideoEditorPageState> self(this);
     const std::optional<QString> key = trackingKey ? trackingKey : m_inputs.trackingKey;
     if (!key) {
         logLine(QStringLiteral("[VideoEditor._fetchCaptions] No tracking key, skipping caption fetch"));
         co_return;
     }
-    setLoadingCaptions(true);
-    const std::shared_ptr<CaptionRepository> repository = m_captionRepository;
-    const quint64 translationsChosenBefore = m_translationsChosen;
-    std::optional<Result<CaptionRequestData>> answer;
-    try {
-        answer = co_await repository->getCaptionStatusByTrackingKey(*key);
-    } catch (const std::exception &) {
-        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Error fetching captions: ") + currentErrorText());
-    }
-    if (!self)
-        co_return;
-    if (!answer) {
-        setLoadingCaptions(false);
-        m_document.clearOriginal();
-        announceCaptions();
-        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Caption segments cleared due to error"));
-        co_return;
-    }
-    if (answer->isError()) {
-        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Failed to fetch caption status: ") + answer->failure().message());
-        setLoadingCaptions(false);
-        co_return;
-    }
-    const CaptionRequestData &data = answer->data();
-    m_serverTrackingKey = data.trackingKey.isEmpty() ? *key : data.trackingKey;
-    logLine(QStringLiteral("[VideoEditor._fetchCaptions] Caption status: id=%1, status=%2, trackingKey=%3, "
-                           "captionsSentenced=%4, generatedCaptionSentenced=%5, generatedCaption=%6, translatedCaption=%7")
-                .arg(data.id, data.status, *m_serverTrackingKey, boolText(hasCaptionItems(data.captionsSentenced)),
-                     boolText(hasCaptionItems(data.generatedCaptionSentenced)),
-                     boolText(hasCaptionItems(data.generatedCaption)), boolText(hasCaptionItems(data.translatedCaption))));
-
-    // A translation the user chose after the fetch began is newer than the service's.
-    const bool takeTranslation = m_translationsChosen == translationsChosenBefore;
-    if (m_storedList == StoredList::NotRead)
-        readStoredListForFetch();
-    if (m_storedList == StoredList::Decoding) {
-        m_waitingFetch = WaitingFetch{data, takeTranslation}; // laid over the stored list when it arrives
-        co_return;
-    }
-    const bool save = applyFetched(data, takeTranslation);
-    announceCaptions();
-    if (save)
-        saveEditorState();
-}
-
-bool VideoEditorPageState::applyFetched(const CaptionRequestData &data, bool takeTranslation)
-{
-    try {
-        if (!m_document.takeSources(data)) {
-            logLine(QStringLiteral("[VideoEditor._fetchCaptions] No captions available yet, status: ") + data.status);
-            setLoadingCaptions(false);
-            m_document.clearOriginal();
-            logLine(QStringLiteral("[VideoEditor._fetchCaptions] Caption segments cleared - no captions available"));
-            return false;
-        }
-        // A source without usable words keeps the captions as they are.
-        const std::optional<CaptionDocument::Laid> laid = m_document.layFetchedOriginal();
-        if (laid && laid->merged)
-            logLine(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Merged saved caption edits with fetched segments"));
-        if (takeTranslation && m_document.takeTranslation(data))
-            emit translationChanged();
-    } catch (const std::exception &) {
-        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Error fetching captions: ") + currentErrorText());
-        setLoadingCaptions(false);
-        m_document.clearOriginal();
-        logLine(QStringLiteral("[VideoEditor._fetchCaptions] Caption segments cleared due to error"));
-        return false;
-    }
-    setLoadingCaptions(false);
-    return true;
+    co_await m_arrivals.fetch(m_captionRepository, *key);
 }
 
 void VideoEditorPageState::updateCaptionSegment(int index, const QString &text)
 {
-    if (!m_document.editSegment(index, text))
+    if (!m_arrivals.edit(index, text))
         return;
-    clearActiveMemo();
-    emit segmentsChanged();
     saveEditorState();
     syncCaptionEditsToServer();
 }
 
 void VideoEditorPageState::syncCaptionEditsToServer()
 {
-    const std::optional<QString> key = effectiveTrackingKey();
-    if (!key)
-        return;
-    CaptionSend send = m_document.snapshotForSend(*key);
-    if (!send.original)
-        emit translationChanged();
-    m_sends.push(std::move(send), m_captionRepository);
+    m_arrivals.sendShown(m_captionRepository);
 }
 
 void VideoEditorPageState::toggleSegmentVisibility(int index)
 {
-    m_document.toggleHidden(index);
-    clearActiveMemo();
-    emit hiddenChanged();
+    m_arrivals.toggleHidden(index);
     saveEditorState();
 }
 
 void VideoEditorPageState::updateWordsPerSegment(int wordsPerSegment)
 {
-    if (!m_document.pickWordsPerSegment(wordsPerSegment))
-        return;
-    emit wordsPerSegmentChanged(wordsPerSegment);
-    announceCaptions();
-    saveEditorState();
+    if (m_arrivals.pick(wordsPerSegment))
+        saveEditorState();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -478,39 +283,23 @@ void VideoEditorPageState::updateWordsPerSegment(int wordsPerSegment)
 
 void VideoEditorPageState::setTranslating(bool translating)
 {
-    if (m_document.setTranslating(translating))
-        emit translationChanged();
+    m_arrivals.setTranslating(translating);
 }
 
-void VideoEditorPageState::applyTranslationResult(const TranslateSrtData &data, const QString &languageCode)
+bool VideoEditorPageState::applyTranslationResult(const TranslateSrtData &data, const QString &languageCode)
 {
-    ++m_translationsChosen;
-    m_sends.dropWaitingTranslations();
-    try {
-        m_document.takeTranslation(data, languageCode);
-    } catch (const std::exception &) {
-        logLine(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Error reading caption words: ")
-                + currentErrorText());
-    }
-    emit translationChanged();
-    announceCaptions();
-    saveEditorState();
+    return m_arrivals.takeTranslation(data, languageCode);
 }
 
 void VideoEditorPageState::switchToTranslatedCaptions()
 {
-    if (!m_document.showTranslation())
-        return;
-    emit translationChanged();
-    announceCaptions();
-    saveEditorState();
+    if (m_arrivals.showTranslation())
+        saveEditorState();
 }
 
 void VideoEditorPageState::switchToOriginalCaptions()
 {
-    m_document.showOriginal();
-    emit translationChanged();
-    announceCaptions();
+    m_arrivals.showOriginal();
     saveEditorState();
 }
 
@@ -607,7 +396,7 @@ void VideoEditorPageState::copyDisplayPosition()
 
 std::optional<int> VideoEditorPageState::findActiveSegmentIndex(double t)
 {
-    return m_activeCaption.lookup(m_document.segments(), m_document.generation(), m_document.hidden().set(), t);
+    return m_activeCaption.lookup(document().segments(), document().generation(), document().hidden().set(), t);
 }
 
 const CaptionSegment *VideoEditorPageState::findActiveSegment(double t)
@@ -631,7 +420,7 @@ double VideoEditorPageState::scrollTargetFor(int index, double viewportWidth)
 
 void VideoEditorPageState::scrollToSegmentIndex(int index)
 {
-    m_playback.scrollToCard(index, int(m_document.segments().size()));
+    m_playback.scrollToCard(index, int(document().segments().size()));
 }
 
 QCoro::Task<> VideoEditorPageState::seekToTime(double t)
@@ -667,8 +456,14 @@ void VideoEditorPageState::setRendering(bool rendering)
 
 void VideoEditorPageState::dispose()
 {
-    // A stored list still decoding is taken now, so that the choices waiting for it are stored.
-    takeStoredListNow();
+    // A stored list still decoding, and an answer waiting for it, are taken now, so that the
+    // choices waiting for them are stored; the screen may be going, so nothing is announced.
+    {
+        const QSignalBlocker quiet(this);
+        const QSignalBlocker quietArrivals(&m_arrivals);
+        if (m_arrivals.finishNow())
+            saveEditorState();
+    }
     // A change still waiting is stored before anything is released (or made after it was).
     m_saver.flush();
     if (m_disposed)

@@ -10,8 +10,7 @@
 #include "domain/repositories/caption_repository.h"
 #include "presentation/features/video_editor/position_notifier.h"
 #include "presentation/features/video_editor/state/active_caption_lookup.h"
-#include "presentation/features/video_editor/state/caption_document.h"
-#include "presentation/features/video_editor/state/caption_send_queue.h"
+#include "presentation/features/video_editor/state/caption_arrivals.h"
 #include "presentation/features/video_editor/state/editor_playback.h"
 #include "presentation/features/video_editor/state/editor_state_saver.h"
 #include "presentation/features/video_editor/state/stored_editor_state.h"
@@ -84,11 +83,12 @@ struct VideoEditorServices
 //   service. Hiding is toggleSegmentVisibility(index); read hiddenSegmentIndices(). Each
 //   version (original, translation) has its own hidden captions; a pick never changes which
 //   words are hidden.
-// - Translation: read showingOriginal(), translatedCaptions(), translatedLanguage(),
+// - Translation: read showingOriginal(), hasTranslation(), translatedLanguage(),
 //   translatedLanguageCode(), isTranslating(), originalSegments() and effectiveTrackingKey().
 //   A request runs with setTranslating(true/false) around CaptionRepository::translateSrt
-//   (captionRepository()); a result is taken with applyTranslationResult(data, code); the
-//   chooser switches with switchToTranslatedCaptions() / switchToOriginalCaptions().
+//   (captionRepository()); a result is taken with applyTranslationResult(data, code), false when
+//   it holds no words (a failure); the chooser switches with switchToTranslatedCaptions() /
+//   switchToOriginalCaptions().
 //   translationChanged() tells every change of these.
 // - Render: inputs().videoUrl and localVideoPath() (the local copy found at start),
 //   videoController() (null until created; pause it before rendering), captionSegments(),
@@ -129,8 +129,8 @@ public:
     void saveEditorState();
     bool isSavePending() const { return m_saver.isPending(); }
     // With decodeSegmentsOffThread the stored caption list is decoded on a worker and taken when
-    // ready; everything else is restored at once. The service's captions wait for the stored
-    // list, so that the user's document is always laid over them, whichever arrives first.
+    // ready; everything else is restored at once. When each caption arrival is applied is
+    // decided by CaptionArrivals.
     void loadEditorState(bool decodeSegmentsOffThread = false);
 
     // ---- style ----
@@ -145,18 +145,18 @@ public:
     QCoro::Task<> initializeStylePresets();
 
     // ---- captions ----
-    const QList<CaptionSegment> &captionSegments() const { return m_document.segments(); }
+    const QList<CaptionSegment> &captionSegments() const { return document().segments(); }
     // Bumped whenever the segment list is replaced or one of its segments changes: a segment is
     // "the same" as an earlier one when both its index and this generation are equal.
-    quint64 segmentsGeneration() const { return m_document.generation(); }
+    quint64 segmentsGeneration() const { return document().generation(); }
     // The shown version's hidden captions; each version has its own.
-    const QList<int> &hiddenSegmentIndices() const { return m_document.hidden().order(); }
-    QSet<int> hiddenSegmentSet() const { return m_document.hidden().set(); }
-    bool isHidden(int index) const { return m_document.hidden().contains(index); }
-    bool isLoadingCaptions() const { return m_isLoadingCaptions; }
-    int wordsPerSegment() const { return m_document.wordsPerSegment(); }
-    const std::optional<QString> &serverTrackingKey() const { return m_serverTrackingKey; }
-    std::optional<QString> effectiveTrackingKey() const;
+    const QList<int> &hiddenSegmentIndices() const { return document().hidden().order(); }
+    QSet<int> hiddenSegmentSet() const { return document().hidden().set(); }
+    bool isHidden(int index) const { return document().hidden().contains(index); }
+    bool isLoadingCaptions() const { return m_arrivals.isLoading(); }
+    int wordsPerSegment() const { return document().wordsPerSegment(); }
+    const std::optional<QString> &serverTrackingKey() const { return m_arrivals.serverTrackingKey(); }
+    std::optional<QString> effectiveTrackingKey() const { return m_arrivals.effectiveTrackingKey(); }
 
     QCoro::Task<> initializeCaptions();
     QCoro::Task<> fetchCaptions(std::optional<QString> trackingKey = std::nullopt);
@@ -164,20 +164,20 @@ public:
     void syncCaptionEditsToServer();
     void toggleSegmentVisibility(int index);
     // True while no caption send runs or waits; the probe outlives the editor, as sends do.
-    std::function<bool()> captionSendsIdle() const { return m_sends.idleProbe(); }
+    std::function<bool()> captionSendsIdle() const { return m_arrivals.sendsIdle(); }
     void updateWordsPerSegment(int wordsPerSegment);
 
     // ---- translation ----
-    bool showingOriginal() const { return m_document.showingOriginal(); }
-    const std::optional<Json> &translatedCaptions() const { return m_document.translatedCaptions(); }
-    const std::optional<QString> &translatedLanguage() const { return m_document.translatedLanguage(); }
-    const std::optional<QString> &translatedLanguageCode() const { return m_document.translatedLanguageCode(); }
-    const QList<CaptionSegment> &originalSegments() const { return m_document.originalSegments(); }
-    bool isTranslating() const { return m_document.isTranslating(); }
+    bool showingOriginal() const { return document().showingOriginal(); }
+    bool hasTranslation() const { return document().hasTranslation(); }
+    const std::optional<QString> &translatedLanguage() const { return document().translatedLanguage(); }
+    const std::optional<QString> &translatedLanguageCode() const { return document().translatedLanguageCode(); }
+    const QList<CaptionSegment> &originalSegments() const { return document().originalSegments(); }
+    bool isTranslating() const { return document().isTranslating(); }
     void setTranslating(bool translating);
     // A finished translation becomes the shown version (grouped and saved); a word of it said
-    // while a hidden caption of the original is starts hidden.
-    void applyTranslationResult(const TranslateSrtData &data, const QString &languageCode);
+    // while a hidden caption of the original is starts hidden. False when it holds no words.
+    bool applyTranslationResult(const TranslateSrtData &data, const QString &languageCode);
     void switchToTranslatedCaptions();
     void switchToOriginalCaptions();
 
@@ -234,29 +234,9 @@ signals:
     void renderingChanged(bool rendering);
 
 private:
-    // Where the stored caption list is: the service's captions are laid over it once it is in hand.
-    enum class StoredList { NotRead, Decoding, InHand };
-    // The service's answer waiting for the stored list.
-    struct WaitingFetch
-    {
-        CaptionRequestData data;
-        bool takeTranslation = true;
-    };
-
+    const CaptionDocument &document() const { return m_arrivals.document(); }
     void clearActiveMemo();
     void announceCaptions(); // after the shown list or its hidden captions changed
-    void setLoadingCaptions(bool loading);
-    // Reads a stored hidden list over the original's; logged with errorPrefix on an error.
-    void restoreHidden(const QString &json, const QString &errorPrefix);
-    QCoro::Task<> takeStoredListOffThread(QString storedJson, int storedWordsPerSegment);
-    // The stored list is in hand (none on an error): the waiting answer is laid over it.
-    void takeStoredList(QList<CaptionSegment> segments, QString storedJson, int storedWordsPerSegment);
-    // A fetch that finds no list read (the steps run by hand) reads the stored captions itself.
-    void readStoredListForFetch();
-    // Finishes a decode still running, at once: the editor is closing.
-    void takeStoredListNow();
-    // Lays the service's answer over the user's document; false when nothing is to be saved.
-    bool applyFetched(const CaptionRequestData &data, bool takeTranslation);
     QCoro::Task<> updateStoredVideoPath(QString path);
 
     VideoEditorInputs m_inputs;
@@ -270,18 +250,9 @@ private:
     std::optional<QString> m_localVideoPath;
 
     // captions
-    CaptionDocument m_document;
     StoredEditorState m_stored;
     EditorStateSaver m_saver;
-    StoredList m_storedList = StoredList::NotRead;
-    QString m_decodingJson; // the stored list being decoded, with its grouping
-    int m_decodingWordsPerSegment = 0;
-    std::optional<WaitingFetch> m_waitingFetch;
-    bool m_saveWaitsForStoredList = false; // saves wait for the stored list, so none drops it
-    bool m_isLoadingCaptions = false;
-    std::optional<QString> m_serverTrackingKey;
-    CaptionSendQueue m_sends;
-    quint64 m_translationsChosen = 0; // translations the user made: a fetch's older one never replaces them
+    CaptionArrivals m_arrivals;
 
     // style
     CaptionStyle m_style;

@@ -9,6 +9,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace quillet {
@@ -165,6 +167,7 @@ CaptionList CaptionList::regrouped(int wordsPerSegment) const
     }
     // The hidden captions keep the order in which the user hid them.
     CaptionList list = grouper.finish();
+    keepInTimeOrder(list.segments);
     list.hidden.clear();
     for (int index : hidden.order()) {
         for (int caption : grouper.captionsOf(index))
@@ -181,21 +184,69 @@ CaptionList CaptionList::grouped(const QList<TimedCaptionWord> &words, const QLi
     return grouper.finish();
 }
 
+QList<TimedCaptionWord> CaptionList::words() const
+{
+    QList<TimedCaptionWord> all;
+    for (const CaptionSegment &caption : segments)
+        all += caption.shownWords();
+    return all;
+}
+
+bool keepInTimeOrder(QList<CaptionSegment> &captions)
+{
+    bool moved = false;
+    double earliest = -std::numeric_limits<double>::infinity();
+    for (qsizetype at = 0; at < captions.size(); ++at) {
+        const CaptionSegment &caption = captions.at(at);
+        // A time that is no number compares false and is replaced as well.
+        double start = caption.start() >= earliest ? caption.start() : earliest;
+        if (std::isinf(start) && start < 0)
+            start = 0;
+        const double end = caption.end() >= start ? caption.end() : start;
+        if (!(start == caption.start() && end == caption.end())) {
+            captions[at] = CaptionSegment(caption.text(), start, end, caption.words());
+            moved = true;
+        }
+        earliest = start;
+    }
+    return moved;
+}
+
 // ---------------------------------------------------------------------------------------------
+
+const CaptionList &CaptionDocument::original() const
+{
+    static const CaptionList none;
+    return m_originalWithdrawn ? none : m_original;
+}
+
+void CaptionDocument::originalChanged()
+{
+    ++m_originalGeneration;
+    changed();
+}
 
 bool CaptionDocument::editSegment(int index, const QString &text)
 {
-    CaptionList &list = m_showingOriginal ? m_original : m_translation;
-    if (index < 0 || index >= list.segments.size())
+    if (index < 0 || index >= segments().size())
         return false;
+    CaptionList &list = m_showingOriginal ? m_original : m_translation;
     list.segments[index] = list.segments.at(index).withEditedText(text);
-    changed();
+    if (m_showingOriginal)
+        originalChanged();
+    else
+        changed();
     return true;
 }
 
 void CaptionDocument::toggleHidden(int index)
 {
-    (m_showingOriginal ? m_original : m_translation).hidden.toggle(index);
+    if (m_showingOriginal) {
+        m_original.hidden.toggle(index); // a lay-over keeps every kept caption in its place
+    } else {
+        m_translation.hidden.toggle(index);
+        m_translationAwaitsOriginal = false; // the user chose its hidden captions
+    }
 }
 
 bool CaptionDocument::pickWordsPerSegment(int wordsPerSegment)
@@ -204,77 +255,49 @@ bool CaptionDocument::pickWordsPerSegment(int wordsPerSegment)
         return false;
     m_wordsPerSegment = wordsPerSegment;
     // A list not in hand yet is grouped when it arrives; its hidden captions wait for it as named.
-    for (CaptionList *list : {&m_original, &m_translation}) {
-        if (!list->segments.isEmpty())
-            *list = list->regrouped(wordsPerSegment);
-    }
-    changed();
+    if (m_original.segments.isEmpty())
+        m_pickAwaitsOriginal = true;
+    else
+        m_original = m_original.regrouped(wordsPerSegment);
+    if (!m_translation.segments.isEmpty())
+        m_translation = m_translation.regrouped(wordsPerSegment);
+    originalChanged();
     return true;
 }
 
-void CaptionDocument::takeStoredOriginal(QList<CaptionSegment> segments, int storedWordsPerSegment)
+bool CaptionDocument::takeStoredOriginal(QList<CaptionSegment> segments, int storedWordsPerSegment)
 {
     m_original.segments = std::move(segments);
-    if (storedWordsPerSegment != m_wordsPerSegment && !m_original.segments.isEmpty())
+    const bool moved = keepInTimeOrder(m_original.segments);
+    HiddenCaptions named;
+    for (int index : m_original.hidden.order()) {
+        if (index >= 0 && index < m_original.segments.size())
+            named.add(index);
+    }
+    m_original.hidden = std::move(named);
+    const bool regroup = (std::exchange(m_pickAwaitsOriginal, false) || storedWordsPerSegment != m_wordsPerSegment)
+                         && !m_original.segments.isEmpty();
+    if (regroup)
         m_original = m_original.regrouped(m_wordsPerSegment);
-    changed();
+    if (std::exchange(m_translationAwaitsOriginal, false))
+        hideTranslationByOriginal();
+    originalChanged();
+    return regroup || moved;
 }
 
-bool CaptionDocument::takeSources(const CaptionRequestData &data)
+void CaptionDocument::takeLaidOriginal(QList<CaptionSegment> segments)
 {
-    if (hasCaptionItems(data.captionsSentenced)) {
-        m_sentencedCaptions = data.captionsSentenced;
-        m_wordCaptions.reset();
-    } else if (hasCaptionItems(data.generatedCaptionSentenced)) {
-        m_sentencedCaptions = data.generatedCaptionSentenced;
-        m_wordCaptions.reset();
-    } else if (hasCaptionItems(data.generatedCaption)) {
-        m_wordCaptions = data.generatedCaption;
-        m_sentencedCaptions.reset();
-    } else {
-        return false;
-    }
-    return true;
+    m_original.segments = std::move(segments);
+    m_originalWithdrawn = false;
+    m_pickAwaitsOriginal = false; // laid by the words per segment of now
+    if (std::exchange(m_translationAwaitsOriginal, false))
+        hideTranslationByOriginal();
+    originalChanged();
 }
 
-QList<TimedCaptionWord> CaptionDocument::originalSourceWords() const
+void CaptionDocument::withdrawOriginal()
 {
-    if (hasCaptionItems(m_sentencedCaptions))
-        return CaptionSegmentation::wordsFromSentenced(*m_sentencedCaptions);
-    if (hasCaptionItems(m_wordCaptions))
-        return CaptionSegmentation::wordsFromWordCaptions(*m_wordCaptions);
-    return {};
-}
-
-std::optional<CaptionDocument::Laid> CaptionDocument::layFetchedOriginal()
-{
-    const QList<TimedCaptionWord> words = originalSourceWords();
-    if (words.isEmpty()) {
-        Log::line(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] No caption words available"));
-        return std::nullopt;
-    }
-    const int perSegment = effectiveWordsPerSegment(m_wordsPerSegment);
-    QList<CaptionSegment> fresh = CaptionSegmentation::buildSegments(words, perSegment);
-    Log::line(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Created %1 segments from %2 words (%3 per segment, original=true)")
-                  .arg(fresh.size())
-                  .arg(words.size())
-                  .arg(perSegment));
-    Laid laid;
-    if (m_original.segments.isEmpty()) {
-        m_original.segments = std::move(fresh);
-    } else {
-        // The saved captions keep their places, so the hidden indices keep naming them.
-        SavedCaptionMerge merge = SavedCaptionMerge::apply(fresh, m_original.segments, perSegment);
-        laid.merged = merge.replaced;
-        m_original.segments = std::move(merge.segments);
-    }
-    changed();
-    return laid;
-}
-
-void CaptionDocument::clearOriginal()
-{
-    m_original.segments.clear();
+    m_originalWithdrawn = true;
     changed();
 }
 
@@ -286,54 +309,49 @@ bool CaptionDocument::setTranslating(bool translating)
     return true;
 }
 
-bool CaptionDocument::takeTranslation(const CaptionRequestData &data)
+bool CaptionDocument::takeTranslation(const QList<TimedCaptionWord> &words, std::optional<QString> language,
+                                      std::optional<QString> languageCode)
 {
-    if (!hasCaptionItems(data.translatedCaption))
+    if (words.isEmpty())
         return false;
-    m_translatedCaptions = data.translatedCaption;
-    m_translatedLanguage = data.translatedLanguage;
-    if (data.translatedLanguage)
-        m_translatedLanguageCode = CaptionLanguages::codeForName(*data.translatedLanguage);
-    buildTranslation();
+    m_hasTranslation = true;
+    m_translatedLanguage = std::move(language);
+    m_translatedLanguageCode = std::move(languageCode);
+    m_translation = CaptionList::grouped(words, {}, m_wordsPerSegment);
+    keepInTimeOrder(m_translation.segments);
+    // Before the original is in hand its hidden captions name nothing yet: they are laid over
+    // the translation again when it arrives.
+    m_translationAwaitsOriginal = m_original.segments.isEmpty() && !m_original.hidden.isEmpty();
+    hideTranslationByOriginal();
+    Log::line(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Created %1 segments from %2 words (%3 per segment, original=false)")
+                  .arg(m_translation.segments.size())
+                  .arg(words.size())
+                  .arg(effectiveWordsPerSegment(m_wordsPerSegment)));
+    changed();
     return true;
 }
 
-void CaptionDocument::takeTranslation(const TranslateSrtData &data, const QString &languageCode)
+void CaptionDocument::hideTranslationByOriginal()
 {
-    m_translatedCaptions = data.translatedCaption;
-    m_translatedLanguage = data.translatedLanguage;
-    m_translatedLanguageCode = languageCode;
-    m_showingOriginal = false;
-    buildTranslation();
-}
-
-void CaptionDocument::buildTranslation()
-{
-    const QList<TimedCaptionWord> words =
-        hasCaptionItems(m_translatedCaptions) ? CaptionSegmentation::wordsFromSentenced(*m_translatedCaptions)
-                                              : QList<TimedCaptionWord>();
     Spans hiddenSpans;
     for (int index : m_original.hidden.order()) {
         if (index >= 0 && index < m_original.segments.size())
             hiddenSpans.add(m_original.segments.at(index).start(), m_original.segments.at(index).end());
     }
     hiddenSpans.close();
+    const QList<TimedCaptionWord> words = m_translation.words();
     QList<bool> hiddenWords;
     hiddenWords.reserve(words.size());
     for (const TimedCaptionWord &word : words)
         hiddenWords.append(!hiddenSpans.isEmpty() && hiddenSpans.covers((word.start + word.end) / 2));
     m_translation = CaptionList::grouped(words, hiddenWords, m_wordsPerSegment);
-    Log::line(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Created %1 segments from %2 words (%3 per segment, original=false)")
-                  .arg(m_translation.segments.size())
-                  .arg(words.size())
-                  .arg(effectiveWordsPerSegment(m_wordsPerSegment)));
-    if (!m_showingOriginal)
-        changed();
+    keepInTimeOrder(m_translation.segments);
+    changed();
 }
 
 bool CaptionDocument::showTranslation()
 {
-    if (!hasCaptionItems(m_translatedCaptions))
+    if (!m_hasTranslation)
         return false;
     m_showingOriginal = false;
     changed();
@@ -346,13 +364,9 @@ void CaptionDocument::showOriginal()
     changed();
 }
 
-CaptionSend CaptionDocument::snapshotForSend(const QString &trackingKey)
+CaptionSend CaptionDocument::sendOfShown(const QString &trackingKey) const
 {
-    CaptionSend send{trackingKey, m_showingOriginal, CaptionSrtUtils::segmentsToSentencedCaptions(segments()),
-                     m_translatedLanguage};
-    if (!send.original)
-        m_translatedCaptions = send.sentences;
-    return send;
+    return {trackingKey, m_showingOriginal, segments(), m_translatedLanguage};
 }
 
 } // namespace quillet

@@ -50,16 +50,23 @@ struct CaptionList
     // Words grouped wordsPerSegment to a caption; a run of words marked hidden is grouped by itself
     // and its captions are hidden.
     static CaptionList grouped(const QList<TimedCaptionWord> &words, const QList<bool> &hiddenWords, int wordsPerSegment);
+    // The words of every caption in order.
+    QList<TimedCaptionWord> words() const;
 };
+
+// Captions put in time order without touching their words: none starts before the one before it
+// or ends before it starts (words of a service may share times across a caption's edge, and an
+// edit spreads its words over its own caption's span).
+bool keepInTimeOrder(QList<CaptionSegment> &captions); // true when a time changed
 
 // The editor's captions and the user's choices over them.
 //
 // The user's choices (text edits, hidden captions, words per segment, the version shown) are
-// kept apart from the lists that arrive (the stored list, the service's sources, a translation),
-// and every arrival goes through this class, which lays the choices over it; so the order in
-// which the lists arrive does not change what the user gets. The original and the translation
-// are each kept as the user sees them, with their own hidden captions; the store keeps the
-// original's. It changes only when told and tells nobody: its owner announces each change.
+// kept apart from the lists that arrive (the stored list, the service's sources, a translation)
+// and laid over each one as it is taken. When an arrival may be taken is decided by its owner
+// (CaptionArrivals). The original and the translation are each kept once, as the user sees them,
+// with their own hidden captions; the store keeps the original's. Every list it holds is in time
+// order. It changes only when told and tells nobody: its owner announces each change.
 class CaptionDocument
 {
 public:
@@ -75,64 +82,72 @@ public:
 
     // ---- grouping ----
     int wordsPerSegment() const { return m_wordsPerSegment; }
-    // The user's pick: both versions in hand are regrouped, their hidden words staying hidden.
-    // False when n is not a count or already the grouping.
+    // The user's pick: both versions in hand are regrouped, their hidden words staying hidden; a
+    // list not in hand yet is regrouped when it arrives, whatever grouping it was stored with.
+    // False when n is not a count.
     bool pickWordsPerSegment(int wordsPerSegment);
     // The stored grouping, restored before any list is in hand.
     void restoreWordsPerSegment(int wordsPerSegment) { m_wordsPerSegment = wordsPerSegment; }
 
     // ---- the original ----
-    const QList<CaptionSegment> &originalSegments() const { return m_original.segments; }
+    const QList<CaptionSegment> &originalSegments() const { return original().segments; }
     const HiddenCaptions &originalHidden() const { return m_original.hidden; }
+    // The original as the store keeps it: also while the service holds none, since the user's
+    // document outlives an empty answer.
+    const QList<CaptionSegment> &keptOriginalSegments() const { return m_original.segments; }
+    // Bumped whenever the kept original changes; a list laid over it elsewhere is taken only
+    // while this stays the same.
+    quint64 originalGeneration() const { return m_originalGeneration; }
     // The stored hidden captions; they name captions of the stored list, which may still be on
     // its way.
     void restoreOriginalHidden(HiddenCaptions hidden) { m_original.hidden = std::move(hidden); }
-    // The stored list arrives, grouped as it was stored; a pick made since regroups it.
-    void takeStoredOriginal(QList<CaptionSegment> segments, int storedWordsPerSegment);
-    // Takes the service's caption lists, sentenced ones first; false when it sent none.
-    bool takeSources(const CaptionRequestData &data);
-    // The service's original grouped by the words per segment, with the captions in hand (the
-    // user's document) laid over it. False when the sources hold no words: nothing changes.
-    // Throws JsonFormatError for a source in a shape that cannot be read.
-    struct Laid
-    {
-        bool merged = false; // the captions in hand changed the fetched ones
-    };
-    std::optional<Laid> layFetchedOriginal();
-    void clearOriginal(); // the service holds no captions: its hidden ones stay named
+    // The stored list arrives, grouped as it was stored; a pick made since regroups it, and
+    // hidden indices that name none of its captions are dropped. True when it is no longer the
+    // list as stored (regrouped or put in time order).
+    bool takeStoredOriginal(QList<CaptionSegment> segments, int storedWordsPerSegment);
+    // The service's original, laid over the kept one elsewhere (see CaptionLayOver).
+    void takeLaidOriginal(QList<CaptionSegment> segments);
+    // The service holds no captions: none show, while the kept list and its hidden captions stay
+    // for the store and the next answer.
+    void withdrawOriginal();
+    bool isOriginalWithdrawn() const { return m_originalWithdrawn; }
 
     // ---- the translation ----
     bool showingOriginal() const { return m_showingOriginal; }
-    const std::optional<Json> &translatedCaptions() const { return m_translatedCaptions; }
+    bool hasTranslation() const { return m_hasTranslation; }
+    const QList<CaptionSegment> &translationSegments() const { return m_translation.segments; }
     const std::optional<QString> &translatedLanguage() const { return m_translatedLanguage; }
     const std::optional<QString> &translatedLanguageCode() const { return m_translatedLanguageCode; }
     bool isTranslating() const { return m_isTranslating; }
     bool setTranslating(bool translating); // false when unchanged
-    // Takes the translation the service holds; false when it holds none.
-    bool takeTranslation(const CaptionRequestData &data);
-    void takeTranslation(const TranslateSrtData &data, const QString &languageCode); // and shows it
+    // A translation's words become its captions, grouped by the words per segment; a word is
+    // hidden when it is said while a hidden caption of the original is. False when it holds no
+    // words: nothing changes.
+    bool takeTranslation(const QList<TimedCaptionWord> &words, std::optional<QString> language,
+                         std::optional<QString> languageCode);
     bool showTranslation(); // false when there is none to show
     void showOriginal();
-    // The shown version as one send to the service, taken now; the translation's source follows
-    // its edits, so a later translation built from it keeps them.
-    CaptionSend snapshotForSend(const QString &trackingKey);
+    // The shown version as one send to the service; nothing changes.
+    CaptionSend sendOfShown(const QString &trackingKey) const;
 
 private:
-    const CaptionList &shown() const { return m_showingOriginal ? m_original : m_translation; }
-    QList<TimedCaptionWord> originalSourceWords() const;
-    // The translation's captions built anew from its source; a word is hidden when it is said
-    // while a hidden caption of the original is.
-    void buildTranslation();
+    const CaptionList &original() const;
+    const CaptionList &shown() const { return m_showingOriginal ? original() : m_translation; }
+    // The translation's words hidden anew by the original's hidden captions.
+    void hideTranslationByOriginal();
     void changed() { ++m_generation; }
+    void originalChanged();
 
     CaptionList m_original;
     CaptionList m_translation;
     quint64 m_generation = 0;
+    quint64 m_originalGeneration = 0;
     int m_wordsPerSegment = kDefaultWordsPerSegment;
+    bool m_pickAwaitsOriginal = false;       // a pick made while no original was in hand
+    bool m_originalWithdrawn = false;
     bool m_showingOriginal = true;
-    std::optional<Json> m_wordCaptions;
-    std::optional<Json> m_sentencedCaptions;
-    std::optional<Json> m_translatedCaptions;
+    bool m_hasTranslation = false;
+    bool m_translationAwaitsOriginal = false; // hidden words chosen before the original was in hand
     std::optional<QString> m_translatedLanguage;
     std::optional<QString> m_translatedLanguageCode;
     bool m_isTranslating = false;

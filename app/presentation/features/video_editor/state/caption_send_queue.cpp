@@ -1,7 +1,11 @@
 #include "presentation/features/video_editor/state/caption_send_queue.h"
 
+#include "core/utils/caption_srt_utils.h"
+
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QHash>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <deque>
@@ -38,13 +42,15 @@ std::shared_ptr<ProjectSends> sendsOf(const QString &trackingKey)
     return sendsUnderWay().value(trackingKey).lock();
 }
 
+// Thousands of captions take long enough to turn into sentences to stall the window: a worker does it.
 CaptionStateChanges changesOf(CaptionSend send)
 {
+    Json sentences = CaptionSrtUtils::segmentsToSentencedCaptions(send.captions);
     CaptionStateChanges changes;
     if (send.original) {
-        changes.correctedSentences = std::move(send.sentences);
+        changes.correctedSentences = std::move(sentences);
     } else {
-        changes.translatedCaption = std::move(send.sentences);
+        changes.translatedCaption = std::move(sentences);
         changes.translatedLanguage = std::move(send.translatedLanguage);
     }
     return changes;
@@ -56,8 +62,13 @@ QCoro::Task<> run(std::shared_ptr<ProjectSends> sends)
     while (!sends->waiting.empty()) {
         WaitingSend next = std::move(sends->waiting.front());
         sends->waiting.pop_front();
+        const QString trackingKey = next.send.trackingKey;
+        QFuture<CaptionStateChanges> building = QtConcurrent::run([send = std::move(next.send)]() mutable {
+            return changesOf(std::move(send));
+        });
+        CaptionStateChanges changes = co_await std::move(building);
         // The outcome is not shown.
-        co_await next.repository->saveCaptionState(next.send.trackingKey, changesOf(std::move(next.send)));
+        co_await next.repository->saveCaptionState(trackingKey, std::move(changes));
     }
     sendsUnderWay().remove(sends->trackingKey);
 }
@@ -83,12 +94,10 @@ void CaptionSendQueue::push(CaptionSend send, std::shared_ptr<CaptionRepository>
     run(std::move(sends));
 }
 
-void CaptionSendQueue::dropWaitingTranslations()
+void CaptionSendQueue::dropWaitingTranslations(const QString &trackingKey)
 {
-    for (const QString &trackingKey : std::as_const(*m_projects)) {
-        if (std::shared_ptr<ProjectSends> sends = sendsOf(trackingKey))
-            std::erase_if(sends->waiting, [](const WaitingSend &queued) { return !queued.send.original; });
-    }
+    if (std::shared_ptr<ProjectSends> sends = sendsOf(trackingKey))
+        std::erase_if(sends->waiting, [](const WaitingSend &queued) { return !queued.send.original; });
 }
 
 std::function<bool()> CaptionSendQueue::idleProbe() const

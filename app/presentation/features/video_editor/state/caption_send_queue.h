@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/utils/json.h"
+#include "core/models/caption_segment.h"
 #include "domain/repositories/caption_repository.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -17,7 +18,8 @@ struct CaptionSend
 {
     QString trackingKey;
     bool original = true;
-    Json sentences;
+    QList<CaptionSegment> captions; // turned into the service's sentences on a worker
+
     std::optional<QString> translatedLanguage;
 };
 
@@ -30,9 +32,9 @@ class CaptionSendQueue
 {
 public:
     void push(CaptionSend send, std::shared_ptr<CaptionRepository> repository);
-    // A new translation replaces the service's: edits of the one before it, still waiting, would
-    // put the old language back.
-    void dropWaitingTranslations();
+    // A new translation replaces the service's: edits of the one before it still waiting, pushed
+    // by any editor of the project, would put the old language back.
+    static void dropWaitingTranslations(const QString &trackingKey);
     // True while no send of this queue's projects runs or waits; the probe outlives the queue, as
     // sends do.
     std::function<bool()> idleProbe() const;

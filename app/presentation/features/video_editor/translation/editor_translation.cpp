@@ -48,7 +48,7 @@ void EditorTranslation::showTranslationModal()
     QStringList existing;
     if (state->translatedLanguageCode())
         existing << *state->translatedLanguageCode();
-    else if (state->translatedCaptions() && state->translatedCaptions()->is_array() && !state->translatedCaptions()->empty())
+    else if (state->hasTranslation())
         existing << QStringLiteral("translated");
 
     TranslationModal::Actions actions;
@@ -99,14 +99,12 @@ QCoro::Task<void> EditorTranslation::translateCaptions(QString languageName, QSt
         page->showSnackBar(message.isEmpty() ? texts.translationFailed() : message);
         co_return;
     }
-    // An answer without captions is no translation: showing it would show the original under
-    // the translation's name and send later edits as edits of the translation.
-    const Json &captions = result.data().translatedCaption;
-    if (!captions.is_array() || captions.empty()) {
+    // An answer without words is no translation: showing it would show nothing under the
+    // translation's name and send later edits as edits of the translation.
+    if (!state->applyTranslationResult(result.data(), languageCode)) {
         page->showSnackBar(texts.translationFailed());
         co_return;
     }
-    state->applyTranslationResult(result.data(), languageCode);
     page->showSnackBar(texts.translationSucceeded());
 }
 
