@@ -285,7 +285,7 @@ TEST_F(EditorPlaybackTest, AnEmptyKeyNeverNamesASharedCopy)
     EXPECT_EQ(missing->style().verticalPosition, 0.3);
 }
 
-TEST_F(EditorPlaybackTest, AnAddressWithADownloadedCopyPlaysTheCopy)
+TEST_F(EditorPlaybackTest, AnAddressWithADownloadedOrKeptCopyPlaysTheCopy)
 {
     const QString address = QStringLiteral("https://videos.example.invalid/project.mp4");
     const QString cacheDir = StandardDirectories::documents() + QStringLiteral("/video_cache");
@@ -296,6 +296,14 @@ TEST_F(EditorPlaybackTest, AnAddressWithADownloadedCopyPlaysTheCopy)
     awaitTask(state->initializeVideo());
     ASSERT_EQ(state->playback().videoState(), EditorPlayback::VideoState::Ready);
     EXPECT_EQ(state->playback().controller()->dataSource(), cached);
+
+    // The project's own copy, found by its key, is played as a render reads it: from the disk.
+    const std::optional<QString> copy = awaitTask(VideoLocalStorage::ensurePersisted(m_clip, QStringLiteral("k2")));
+    ASSERT_TRUE(copy);
+    auto copied = open(keyed(QStringLiteral("k2"), QStringLiteral("https://videos.example.invalid/other.mp4")));
+    awaitTask(copied->initializeVideo());
+    ASSERT_EQ(copied->playback().videoState(), EditorPlayback::VideoState::Ready);
+    EXPECT_EQ(copied->playback().controller()->dataSource(), *copy);
 }
 
 TEST_F(EditorPlaybackTest, ClosingDuringTheVideoLoadTouchesNothing)

@@ -212,17 +212,6 @@ std::optional<QString> VideoLocalStorage::copyById(const QString &identifier)
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> VideoLocalStorage::findById(QString identifier)
-{
-    co_return copyById(identifier);
-}
-
-QCoro::Task<std::optional<QString>> VideoLocalStorage::resolvePath(std::optional<QString> storedPath,
-                                                                  std::optional<QString> identifier)
-{
-    co_return resolvedPath(storedPath, identifier);
-}
-
 std::optional<QString> VideoLocalStorage::resolvedPath(const std::optional<QString> &storedPath,
                                                        const std::optional<QString> &identifier)
 {

@@ -94,7 +94,7 @@ struct VideoEditorServices
 //   findActiveSegmentIndex(t) tells which caption shows at t.
 // - Render: inputs().videoUrl and localVideoPath() (the local copy found at start),
 //   playback().controller() (null until created; pause it before rendering), captionSegments(),
-//   hiddenSegmentIndices() (as a set: hiddenSegmentSet()), style() and videoDuration().
+//   hiddenSegmentIndices() (as a set: hiddenSegmentSet()), style() and playback().duration().
 //   While a render runs, hand its compositor to setRenderCompositor() and call
 //   setRendering(true/false); closing the editor cancels that compositor only while rendering.
 //   videoRepository() and projects() are the editor's video and project repositories.
@@ -218,8 +218,6 @@ private:
         bool takeTranslation = true;
     };
 
-    // While playing, the timeline follows the caption under the play head.
-    void scrollToActiveSegment(double t);
     void clearActiveMemo();
     void announceCaptions(); // after the shown list or its hidden captions changed
     void setLoadingCaptions(bool loading);
@@ -235,6 +233,8 @@ private:
     // Lays the service's answer over the user's document; false when nothing is to be saved.
     bool applyFetched(const CaptionRequestData &data, bool takeTranslation);
     QCoro::Task<> updateStoredVideoPath(QString path);
+    // While playing, the timeline follows the caption under the play head.
+    void scrollToActiveSegment(double t);
 
     VideoEditorInputs m_inputs;
     VideoEditorServices m_services;
