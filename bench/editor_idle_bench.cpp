@@ -65,7 +65,7 @@ int main(int argc, char **argv)
                 baseline > 0 ? paused / baseline : 0.0);
 
     // A seek while paused must still reach the clock; afterwards the editor rests again.
-    editor.page->state()->seekToTime(31.0);
+    editor.page->state()->playback().seekTo(31.0);
     wait([&] { return editor.page->positionLabel()->text() == QStringLiteral("00:31"); }, 5000);
     std::printf("clock after a paused seek to 31 s: %s\n", qPrintable(editor.page->positionLabel()->text()));
     wait([] { return false; }, kSettleMs);

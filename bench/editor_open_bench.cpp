@@ -136,13 +136,13 @@ Opening openEditor(DatabaseService &database, const QString &video, QWidget *hos
     const double made = clock.nsecsElapsed() / 1e6;
     VideoEditorPageState *state = page->state();
     CaptionOverlay *overlay = page->preview()->overlay();
-    PaintWatch frame(page->preview()->videoView(), [&] { return holdsFrame(state->videoController()); });
+    PaintWatch frame(page->preview()->videoView(), [&] { return holdsFrame(state->playback().controller()); });
     PaintWatch caption(overlay, [&] { return overlay->shownSegmentIndex().has_value(); });
     double ready = 0, decoded = 0, captions = 0;
     wait([&] {
-        if (!ready && state->videoState() == VideoEditorPageState::VideoState::Ready)
+        if (!ready && state->playback().videoState() == EditorPlayback::VideoState::Ready)
             ready = clock.nsecsElapsed() / 1e6;
-        if (!decoded && holdsFrame(state->videoController()))
+        if (!decoded && holdsFrame(state->playback().controller()))
             decoded = clock.nsecsElapsed() / 1e6;
         if (!captions && !state->captionSegments().isEmpty())
             captions = clock.nsecsElapsed() / 1e6;

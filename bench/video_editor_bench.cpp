@@ -169,13 +169,13 @@ int main(int argc, char **argv)
         page->setGeometry(frame.rect());
         frame.show();
         VideoEditorPageState *state = page->state();
-        wait([&] { return state->videoState() == VideoEditorPageState::VideoState::Ready; }, 20000);
-        if (state->videoState() != VideoEditorPageState::VideoState::Ready)
+        wait([&] { return state->playback().videoState() == EditorPlayback::VideoState::Ready; }, 20000);
+        if (state->playback().videoState() != EditorPlayback::VideoState::Ready)
             return 1;
         Figures figures;
         page->preview()->overlay()->setPaintTimeRecorder([&](qint64 ns) { figures.overlayMs << ns / 1e6; });
         page->timeline()->setPaintTimeRecorder([&](qint64 ns) { figures.timelineMs << ns / 1e6; });
-        const Figures played = play(*state->videoController(), page->preview()->videoView(), [&] { state->togglePlayPause(); });
+        const Figures played = play(*state->playback().controller(), page->preview()->videoView(), [&] { state->playback().togglePlayPause(); });
         figures.framesPerVideoSecond = played.framesPerVideoSecond;
         figures.longestGapMs = played.longestGapMs;
         const QByteArray name = QStringLiteral("editor, %1 captions").arg(count).toUtf8();

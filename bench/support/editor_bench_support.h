@@ -256,8 +256,8 @@ struct EditorWindow
     bool waitReady(int ms = 20000)
     {
         VideoEditorPageState *state = page->state();
-        wait([&] { return state->videoState() == VideoEditorPageState::VideoState::Ready; }, ms);
-        return state->videoState() == VideoEditorPageState::VideoState::Ready;
+        wait([&] { return state->playback().videoState() == EditorPlayback::VideoState::Ready; }, ms);
+        return state->playback().videoState() == EditorPlayback::VideoState::Ready;
     }
 };
 

@@ -82,7 +82,7 @@ public:
         runUntil([&] { return m_player->videoController() && !m_player->videoController()->frame().isNull(); }, 10'000);
         runUntil([] { return false; }, 500);
 
-        const VideoRenderFlow::Style style = compositorSettings(m_clip, QString()).captionStyle();
+        const VideoRenderFlow::Style style = compositorSettings(m_clip, QString()).style;
         VideoRenderFlow::Editor editor;
         editor.player = [this] { return m_player.get(); };
         editor.videoSource = [this] { return RenderVideoSource::Known{m_clip, m_clip, std::nullopt, std::nullopt}; };

@@ -111,12 +111,12 @@ inline OverlayDirectCompositor::Settings compositorSettings(const QString &clip,
     settings.inputPath = clip;
     settings.workDir = workDir;
     settings.outputPath = QDir(workDir).filePath(QStringLiteral("output_overlay.mp4"));
-    settings.textColor = 0xFFFFFFFF;
-    settings.backgroundColor = 0xCC000000;
-    settings.activeWordColor = 0xFFFFD700;
-    settings.verticalPosition = 0.8;
-    settings.fontSize = 56;
-    settings.fontFamily = QStringLiteral("Vazirmatn");
+    settings.style = {.fontFamily = QStringLiteral("Vazirmatn"),
+                      .fontSize = 56,
+                      .textColor = 0xFFFFFFFF,
+                      .backgroundColor = 0xCC000000,
+                      .activeWordColor = 0xFFFFD700,
+                      .verticalPosition = 0.8};
     return settings;
 }
 

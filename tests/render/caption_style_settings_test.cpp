@@ -7,70 +7,21 @@
 
 using namespace quillet;
 
-namespace {
-
-template <typename Settings>
-CaptionStyle untouched()
+// A caption nobody restyled renders as the editor shows it: both renderers start from the one
+// caption style, not from defaults of their own.
+TEST(CaptionStyleSettings, RenderersStartFromTheEditorsStyle)
 {
-    return Settings().captionStyle();
-}
-
-template <typename Settings>
-CaptionStyle throughSettings(const CaptionStyle &style)
-{
-    Settings settings;
-    settings.setCaptionStyle(style);
-    return settings.captionStyle();
-}
-
-struct Renderer
-{
-    const char *name;
-    CaptionStyle (*untouched)();
-    CaptionStyle (*throughSettings)(const CaptionStyle &);
-    CaptionStyle defaults; // what the renderer paints with when nobody sets a style
-    bool highlightsWords;
-};
-
-const Renderer kRenderers[] = {
-    {"direct compositor", untouched<OverlayDirectCompositor::Settings>,
-     throughSettings<OverlayDirectCompositor::Settings>,
-     {.fontFamily = QString(),
-      .fontSize = 48.0,
-      .textColor = 0xFFFFFFFF,
-      .backgroundColor = 0xFF000000,
-      .activeWordColor = std::nullopt,
-      .verticalPosition = 0.5},
-     true},
-    {"frame renderer", untouched<OverlayFrameRenderer::Settings>, throughSettings<OverlayFrameRenderer::Settings>,
-     {.fontFamily = QStringLiteral("Kalameh"),
-      .fontSize = 48.0,
-      .textColor = 0xFFFFFFFF,
-      .backgroundColor = 0x99000000,
-      .activeWordColor = std::nullopt,
-      .verticalPosition = 0.5},
-     false},
-};
-
-} // namespace
-
-TEST(CaptionStyleSettings, RenderersKeepTheirOwnDefaultsAndCarryEveryField)
-{
-    // Every field differs from both renderers' defaults and from every other field.
-    const CaptionStyle chosen{.fontFamily = QStringLiteral("Vazirmatn"),
-                              .fontSize = 91.5,
-                              .textColor = 0xFF112233,
-                              .backgroundColor = 0x80445566,
-                              .activeWordColor = 0xFFFFD600,
-                              .verticalPosition = 0.25};
-    for (const Renderer &renderer : kRenderers) {
+    const struct
+    {
+        const char *name;
+        CaptionStyle style;
+    } renderers[] = {
+        {"direct compositor", OverlayDirectCompositor::Settings().style},
+        {"frame renderer", OverlayFrameRenderer::Settings().style},
+    };
+    for (const auto &renderer : renderers) {
         SCOPED_TRACE(renderer.name);
-        EXPECT_EQ(renderer.untouched(), renderer.defaults);
-
-        CaptionStyle expected = chosen;
-        if (!renderer.highlightsWords)
-            expected.activeWordColor = std::nullopt;
-        EXPECT_EQ(renderer.throughSettings(chosen), expected);
+        EXPECT_EQ(renderer.style, CaptionStyle());
     }
 }
 

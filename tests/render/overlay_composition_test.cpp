@@ -136,12 +136,12 @@ protected:
         s.workDir = m_dir.filePath(QStringLiteral("overlay_session_%1").arg(++m_sessions));
         s.outputPath = QDir(s.workDir).filePath(QStringLiteral("output_overlay.mp4"));
         QDir().mkpath(s.workDir);
-        s.textColor = kWhite;
-        s.backgroundColor = kOpaqueBox;
-        s.activeWordColor = kGold;
-        s.verticalPosition = 0.75;
-        s.fontSize = 56;
-        s.fontFamily = test::persianTestFamily();
+        s.style = {.fontFamily = test::persianTestFamily(),
+                   .fontSize = 56,
+                   .textColor = kWhite,
+                   .backgroundColor = kOpaqueBox,
+                   .activeWordColor = kGold,
+                   .verticalPosition = 0.75};
         return s;
     }
 
@@ -176,13 +176,7 @@ TEST_F(OverlayCompositionTest, burnsHighlightedPersianCaptionsWhereThePainterPla
     EXPECT_LE(progress.last(), 1.0);
 
     // The caption in the output looks as the painter draws it, at the middle of three captions.
-    const CaptionPainter painter(CaptionStyle{.fontFamily = s.fontFamily,
-                                              .fontSize = s.fontSize,
-                                              .textColor = s.textColor,
-                                              .backgroundColor = s.backgroundColor,
-                                              .activeWordColor = s.activeWordColor,
-                                              .verticalPosition = s.verticalPosition},
-                                 CaptionWidthRule::WrapText);
+    const CaptionPainter painter(s.style, CaptionWidthRule::WrapText);
     for (const int index : {0, 5, 10}) {
         const CaptionSegment &caption = segments.at(index);
         const int frame = static_cast<int>(std::lround((caption.start() + caption.end()) / 2.0 * 30.0));

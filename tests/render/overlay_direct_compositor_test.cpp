@@ -31,9 +31,10 @@ protected:
             s.videoWidth = size->width();
             s.videoHeight = size->height();
         }
-        s.backgroundColor = 0xCC000000;
-        s.activeWordColor = 0xFFFFD700;
-        s.fontFamily = test::persianTestFamily();
+        s.style = {.fontFamily = test::persianTestFamily(),
+                   .fontSize = 48,
+                   .backgroundColor = 0xCC000000,
+                   .activeWordColor = 0xFFFFD700};
         return s;
     }
 

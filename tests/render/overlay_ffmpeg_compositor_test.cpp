@@ -34,7 +34,7 @@ protected:
         settings.videoDuration = 2000ms;
         settings.width = 320;
         settings.height = 240;
-        settings.fontFamily = test::persianTestFamily();
+        settings.style.fontFamily = test::persianTestFamily();
         OverlayFrameRenderer renderer(settings);
         const QString frames = m_dir.filePath(QStringLiteral("frames"));
         EXPECT_EQ(test::awaitTask(renderer.renderFrames([](double) {}, frames)).size(), 30);
@@ -109,7 +109,7 @@ TEST_F(OverlayFFmpegCompositorTest, aShortPlayerDurationStillCoversTheWholeVideo
     settings.inputPath = m_clip;
     settings.width = 320;
     settings.height = 240;
-    settings.fontFamily = test::persianTestFamily();
+    settings.style.fontFamily = test::persianTestFamily();
     OverlayFrameRenderer renderer(settings);
     const QString frames = m_dir.filePath(QStringLiteral("frames"));
     EXPECT_EQ(test::awaitTask(renderer.renderFrames([](double) {}, frames)).size(), 30);

@@ -32,7 +32,8 @@ OverlayFrameRenderer::Settings settings(std::chrono::milliseconds duration)
     s.videoDuration = duration;
     s.width = 108; // small frames keep the test quick; the look does not depend on the size
     s.height = 192;
-    s.fontFamily = test::persianTestFamily();
+    s.style.fontFamily = test::persianTestFamily();
+    s.style.fontSize = 48;
     return s;
 }
 

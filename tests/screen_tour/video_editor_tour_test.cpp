@@ -114,7 +114,7 @@ TEST_F(VideoEditorTour, Editor)
             auto *page = new VideoEditorPage(loading, services());
             tour.show(page);
             ASSERT_TRUE(page->isTimelineSkeletonShown());
-            ASSERT_TRUE(waitUntil([&] { return page->state()->videoState() == VideoEditorPageState::VideoState::Ready; }));
+            ASSERT_TRUE(waitUntil([&] { return page->state()->playback().videoState() == EditorPlayback::VideoState::Ready; }));
             EXPECT_TRUE(tour.save(QStringLiteral("editor-loading"), 400)) << language.toStdString();
         }
 
@@ -124,9 +124,9 @@ TEST_F(VideoEditorTour, Editor)
         auto *page = new VideoEditorPage(inputs, services());
         tour.show(page);
         VideoEditorPageState *state = page->state();
-        ASSERT_TRUE(waitUntil([&] { return state->videoState() == VideoEditorPageState::VideoState::Ready; }));
-        awaitTask(state->seekToTime(1.55));
-        state->copyDisplayPosition();
+        ASSERT_TRUE(waitUntil([&] { return state->playback().videoState() == EditorPlayback::VideoState::Ready; }));
+        awaitTask(state->playback().seekTo(1.55));
+        state->playback().copyDisplayPosition();
         ASSERT_TRUE(waitUntil([&] { return page->timeline()->highlightedIndex() == 1; }));
         QTest::qWait(600); // for the picture only: the frame at the new position arrives
         EXPECT_TRUE(tour.save(QStringLiteral("editor-captions"))) << language.toStdString();
@@ -137,8 +137,8 @@ TEST_F(VideoEditorTour, Editor)
         state->onStylingChanged(0xFFFFFFFF, 0x99000000, 0xFFFFD60A, 64, QStringLiteral("Kalameh"));
 
         state->toggleSegmentVisibility(3);
-        awaitTask(state->seekToTime(4.3));
-        state->copyDisplayPosition();
+        awaitTask(state->playback().seekTo(4.3));
+        state->playback().copyDisplayPosition();
         ASSERT_TRUE(waitUntil([&] { return page->timeline()->highlightedIndex() == 4; }));
         QTest::qWait(600); // for the picture only
         EXPECT_TRUE(tour.save(QStringLiteral("editor-hidden-caption"))) << language.toStdString();

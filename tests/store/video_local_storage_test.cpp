@@ -176,38 +176,38 @@ TEST_F(VideoLocalStorageTest, PartialCopiesLeftByAnEarlierRunAreRemovedOnFirstUs
     EXPECT_TRUE(QFile::exists(running));
 }
 
-TEST_F(VideoLocalStorageTest, FindByIdMatchesTheNameAsPlainText)
+TEST_F(VideoLocalStorageTest, CopyByIdMatchesTheNameAsPlainText)
 {
     writeFile(videos() + QStringLiteral("/abcd.mp4"));
     QDir().mkpath(videos() + QStringLiteral("/abc.x"));
-    EXPECT_EQ(QCoro::waitFor(VideoLocalStorage::findById(QStringLiteral("abc"))), std::nullopt);
+    EXPECT_EQ(VideoLocalStorage::copyById(QStringLiteral("abc")), std::nullopt);
     const QString copy = writeFile(videos() + QStringLiteral("/abc.mp4"));
-    EXPECT_EQ(QCoro::waitFor(VideoLocalStorage::findById(QStringLiteral("abc"))), copy);
+    EXPECT_EQ(VideoLocalStorage::copyById(QStringLiteral("abc")), copy);
 
     for (const QString &pattern : {QStringLiteral("*"), QStringLiteral("a?c"), QStringLiteral("[a]bc"), QString(),
                                    QStringLiteral("..")}) {
-        EXPECT_EQ(QCoro::waitFor(VideoLocalStorage::findById(pattern)), std::nullopt) << pattern.toStdString();
+        EXPECT_EQ(VideoLocalStorage::copyById(pattern), std::nullopt) << pattern.toStdString();
     }
     writeFile(videos() + QStringLiteral("/.partial-1234"));
-    EXPECT_EQ(QCoro::waitFor(VideoLocalStorage::findById(QStringLiteral(".partial-1234"))), std::nullopt);
+    EXPECT_EQ(VideoLocalStorage::copyById(QStringLiteral(".partial-1234")), std::nullopt);
 }
 
 TEST_F(VideoLocalStorageTest, ResolvePathTriesStoredPathThenIdentifierThenHashedCopy)
 {
     const QString stale = picked(QStringLiteral("moved away.MP4"));
     const QString hashed = writeFile(videos() + QLatin1Char('/') + md5(stale) + QStringLiteral(".mp4"));
-    EXPECT_EQ(QCoro::waitFor(VideoLocalStorage::resolvePath(stale, std::nullopt)), hashed);
-    EXPECT_EQ(QCoro::waitFor(VideoLocalStorage::resolvePath(QStringLiteral("file://") + stale, QString())), hashed)
+    EXPECT_EQ(VideoLocalStorage::resolvedPath(stale, std::nullopt), hashed);
+    EXPECT_EQ(VideoLocalStorage::resolvedPath(QStringLiteral("file://") + stale, QString()), hashed)
         << "file:// is dropped before hashing";
 
     const QString byKey = writeFile(videos() + QStringLiteral("/key-9.mov"));
-    EXPECT_EQ(QCoro::waitFor(VideoLocalStorage::resolvePath(stale, QStringLiteral("key-9"))), byKey);
+    EXPECT_EQ(VideoLocalStorage::resolvedPath(stale, QStringLiteral("key-9")), byKey);
 
     const QString present = writeFile(picked(QStringLiteral("here.mp4")));
-    EXPECT_EQ(QCoro::waitFor(VideoLocalStorage::resolvePath(present, QStringLiteral("key-9"))), present);
+    EXPECT_EQ(VideoLocalStorage::resolvedPath(present, QStringLiteral("key-9")), present);
 
-    EXPECT_EQ(QCoro::waitFor(VideoLocalStorage::resolvePath(QStringLiteral("https://cdn.example/v.mp4"), std::nullopt)),
+    EXPECT_EQ(VideoLocalStorage::resolvedPath(QStringLiteral("https://cdn.example/v.mp4"), std::nullopt),
               std::nullopt);
-    EXPECT_EQ(QCoro::waitFor(VideoLocalStorage::resolvePath(std::nullopt, std::nullopt)), std::nullopt);
-    EXPECT_EQ(QCoro::waitFor(VideoLocalStorage::resolvePath(QString(), QStringLiteral("missing"))), std::nullopt);
+    EXPECT_EQ(VideoLocalStorage::resolvedPath(std::nullopt, std::nullopt), std::nullopt);
+    EXPECT_EQ(VideoLocalStorage::resolvedPath(QString(), QStringLiteral("missing")), std::nullopt);
 }

@@ -12,7 +12,12 @@ CaptionSegment seg(double start, double end)
     return CaptionSegment(QStringLiteral("x"), start, end);
 }
 
-TEST(ActiveCaptionLookup, ContainmentThenNearestEdgeWithinTheToleranceNeverHidden)
+CaptionSegment blank(double start, double end)
+{
+    return CaptionSegment(QStringLiteral(" \n"), start, end);
+}
+
+TEST(ActiveCaptionLookup, ContainmentThenNearestEdgeWithinTheToleranceNeverHiddenNorBlank)
 {
     struct Case
     {
@@ -37,6 +42,9 @@ TEST(ActiveCaptionLookup, ContainmentThenNearestEdgeWithinTheToleranceNeverHidde
         {"hidden container, visible one within the tolerance", {seg(1, 2), seg(2.1, 3)}, {0}, 1.95, 1},
         {"hidden within the tolerance", {seg(1, 2)}, {0}, 2.1, std::nullopt},
         {"equal distance: the lower index", {seg(1, 2), seg(1, 2)}, {}, 1.5, 0},
+        // A render draws the caption under a blank one, and so does the preview.
+        {"a blank caption never covers a shown one", {seg(1, 3), blank(2, 4)}, {}, 2.5, 0},
+        {"a blank caption is never active", {seg(1, 2), blank(2, 3)}, {}, 2.5, std::nullopt},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ActiveCaptionLookup::find(c.segments, c.hidden, c.t), c.expected) << c.name;

@@ -62,30 +62,30 @@ TEST_F(EditorPlaybackTest, OpensPausedLoopingAtFullVolumeAndSeeksWithoutChanging
 {
     auto state = open(keyed(QStringLiteral("k"), m_clip));
     awaitTask(state->initializeVideo());
-    ASSERT_EQ(state->videoState(), VideoEditorPageState::VideoState::Ready);
+    ASSERT_EQ(state->playback().videoState(), EditorPlayback::VideoState::Ready);
     EXPECT_EQ(state->localVideoPath(), std::optional<QString>(m_clip));
-    EXPECT_FALSE(state->isPlaying());
-    EXPECT_NEAR(state->videoDuration(), 2.0, 0.1);
-    EXPECT_EQ(state->videoController()->playerVolume(), std::optional<double>(100.0));
+    EXPECT_FALSE(state->playback().isPlaying());
+    EXPECT_NEAR(state->playback().duration(), 2.0, 0.1);
+    EXPECT_EQ(state->playback().controller()->playerVolume(), std::optional<double>(100.0));
     EXPECT_TRUE(output().contains("[VideoEditor._initializeVideo] Video settings applied (looping: true, volume: 1.0)"));
 
     // A seek while paused stays paused, and the clock moves at once.
-    awaitTask(state->seekToTime(1.25));
-    EXPECT_EQ(state->positionNotifier()->value(), 1.25);
-    EXPECT_FALSE(state->videoController()->isPlaying());
-    state->copyDisplayPosition();
-    EXPECT_EQ(state->displayPositionNotifier()->value(), 1.25);
+    awaitTask(state->playback().seekTo(1.25));
+    EXPECT_EQ(state->playback().positionNotifier()->value(), 1.25);
+    EXPECT_FALSE(state->playback().controller()->isPlaying());
+    state->playback().copyDisplayPosition();
+    EXPECT_EQ(state->playback().displayPositionNotifier()->value(), 1.25);
 
-    awaitTask(state->togglePlayPause());
-    ASSERT_TRUE(waitUntil([&] { return state->isPlaying(); })) << "the player's change listener follows play";
-    awaitTask(state->seekToTime(0.5));
-    ASSERT_TRUE(waitUntil([&] { return state->videoController()->isPlaying(); }));
+    awaitTask(state->playback().togglePlayPause());
+    ASSERT_TRUE(waitUntil([&] { return state->playback().isPlaying(); })) << "the player's change listener follows play";
+    awaitTask(state->playback().seekTo(0.5));
+    ASSERT_TRUE(waitUntil([&] { return state->playback().controller()->isPlaying(); }));
     ASSERT_TRUE(waitUntil([&] {
-        state->pollPosition();
-        return state->positionNotifier()->value() > 0.6;
+        state->playback().pollPosition();
+        return state->playback().positionNotifier()->value() > 0.6;
     })) << "the poller follows playback";
-    awaitTask(state->togglePlayPause());
-    EXPECT_TRUE(waitUntil([&] { return !state->isPlaying(); }));
+    awaitTask(state->playback().togglePlayPause());
+    EXPECT_TRUE(waitUntil([&] { return !state->playback().isPlaying(); }));
 }
 
 TEST_F(EditorPlaybackTest, TheTimelineFollowsPlaybackAtMostOncePerIntervalAndATapCentresItsCard)
@@ -105,9 +105,9 @@ TEST_F(EditorPlaybackTest, TheTimelineFollowsPlaybackAtMostOncePerIntervalAndATa
     strip.resize(600, strip.height());
     strip.show();
     RecordingStrip recorder(strip);
-    state.setTimelineScroller(&recorder);
+    state.playback().setTimelineScroller(&recorder);
     awaitTask(state.initializeVideo());
-    ASSERT_EQ(state.videoState(), VideoEditorPageState::VideoState::Ready);
+    ASSERT_EQ(state.playback().videoState(), EditorPlayback::VideoState::Ready);
 
     // Shows that something does not happen: a short window is enough to catch a poller that
     // scrolls on every tick.
@@ -117,17 +117,17 @@ TEST_F(EditorPlaybackTest, TheTimelineFollowsPlaybackAtMostOncePerIntervalAndATa
     // Plays until the strip has followed three times, however long a loaded machine takes to
     // get there, and pauses; at most once per interval is told by the times between the
     // requests, not by how many fit in a fixed wait.
-    awaitTask(state.togglePlayPause());
+    awaitTask(state.playback().togglePlayPause());
     ASSERT_TRUE(waitUntil([&] { return recorder.requests.size() >= 3; })) << "the strip follows playback";
-    awaitTask(state.togglePlayPause());
+    awaitTask(state.playback().togglePlayPause());
     // The player tells of the pause a moment later; until then the poller may still follow.
-    ASSERT_TRUE(waitUntil([&] { return !state.videoController()->isPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] { return !state.playback().controller()->isPlaying(); }));
     const auto followed = recorder.requests;
     EXPECT_GE(followed.size(), 3);
     for (qsizetype i = 0; i < followed.size(); ++i) {
         const double offset = followed[i].second;
         EXPECT_TRUE(offset == 0.0 || offset == strip.maxScrollExtent()
-                    || std::fmod(offset - VideoEditorPageState::scrollTargetFor(0, 600), 192.0) == 0.0)
+                    || std::fmod(offset - EditorPlayback::scrollTargetFor(0, 600), 192.0) == 0.0)
             << offset << ": a card's centre";
         if (i > 0) {
             EXPECT_GT(followed[i].first - followed[i - 1].first, 199'000'000) << "over the interval apart";
@@ -137,7 +137,7 @@ TEST_F(EditorPlaybackTest, TheTimelineFollowsPlaybackAtMostOncePerIntervalAndATa
     EXPECT_EQ(recorder.requests.size(), followed.size()) << "paused again";
 
     // A tap centres its card, unless it lies within 10 px of the centre already.
-    const double target = VideoEditorPageState::scrollTargetFor(12, 600);
+    const double target = EditorPlayback::scrollTargetFor(12, 600);
     recorder.requests.clear();
     strip.jumpTo(target + 10);
     strip.tapCard(12);
@@ -229,12 +229,12 @@ TEST_F(EditorPlaybackTest, TheFirstFrameShowsBeneathTheSmallSpinnerWhileThePlaye
     // Waits for the event itself, the picture drawn, or for the start-up to end without it (then
     // the check below fails): copying and opening the clip take no fixed time.
     const auto startUpOver = [&] {
-        return state.videoState() == VideoEditorPageState::VideoState::Ready
-               || state.videoState() == VideoEditorPageState::VideoState::Failed;
+        return state.playback().videoState() == EditorPlayback::VideoState::Ready
+               || state.playback().videoState() == EditorPlayback::VideoState::Failed;
     };
     ASSERT_TRUE(waitUntil([&] { return pictureShown() || startUpOver(); }));
     ASSERT_TRUE(pictureShown()) << "the decoded frame is drawn before the player is ready";
-    EXPECT_EQ(state.videoState(), VideoEditorPageState::VideoState::Initializing);
+    EXPECT_EQ(state.playback().videoState(), EditorPlayback::VideoState::Initializing);
     EXPECT_EQ(preview.playerContent(), VideoPreview::PlayerContent::SmallSpinner);
     auto *spinner = preview.findChild<QWidget *>(QStringLiteral("playerStartingSpinner"));
     ASSERT_NE(spinner, nullptr);
@@ -261,7 +261,7 @@ TEST_F(EditorPlaybackTest, AMovedVideoIsFoundByKeyAndTheStoredPathsFollowIt)
     auto state = open(keyed(key, stale));
     awaitTask(state->initializeVideo());
     EXPECT_EQ(state->localVideoPath(), copy);
-    EXPECT_EQ(state->videoState(), VideoEditorPageState::VideoState::Ready);
+    EXPECT_EQ(state->playback().videoState(), EditorPlayback::VideoState::Ready);
     EXPECT_EQ(m_database.box<MediaModel>().get(media.id)->filePath, copy);
     EXPECT_EQ(m_database.box<CaptionRequestModel>().get(request.id)->localVideoFilePath, copy);
 }
@@ -274,18 +274,18 @@ TEST_F(EditorPlaybackTest, AnEmptyKeyNeverNamesASharedCopy)
     EXPECT_FALSE(QFile::exists(videos.filePath(QStringLiteral(".mp4"))));
     ASSERT_TRUE(state->localVideoPath());
     EXPECT_NE(QFileInfo(*state->localVideoPath()).fileName(), QStringLiteral(".mp4"));
-    EXPECT_EQ(state->videoState(), VideoEditorPageState::VideoState::Ready);
+    EXPECT_EQ(state->playback().videoState(), EditorPlayback::VideoState::Ready);
 
     // A path that exists nowhere and cannot be copied: no player, the editor stays usable.
     auto missing = open(keyed(QString(), m_dir.filePath(QStringLiteral("nowhere.mp4"))));
     awaitTask(missing->initializeVideo());
-    EXPECT_NE(missing->videoState(), VideoEditorPageState::VideoState::Ready);
+    EXPECT_NE(missing->playback().videoState(), EditorPlayback::VideoState::Ready);
     EXPECT_FALSE(QFile::exists(videos.filePath(QStringLiteral(".mp4"))));
     missing->onVerticalPositionChanged(0.3);
     EXPECT_EQ(missing->style().verticalPosition, 0.3);
 }
 
-TEST_F(EditorPlaybackTest, AnAddressWithADownloadedCopyPlaysTheCopy)
+TEST_F(EditorPlaybackTest, AnAddressWithADownloadedOrKeptCopyPlaysTheCopy)
 {
     const QString address = QStringLiteral("https://videos.example.invalid/project.mp4");
     const QString cacheDir = StandardDirectories::documents() + QStringLiteral("/video_cache");
@@ -294,8 +294,16 @@ TEST_F(EditorPlaybackTest, AnAddressWithADownloadedCopyPlaysTheCopy)
     ASSERT_TRUE(QFile::copy(m_clip, cached));
     auto state = open(keyed(QStringLiteral("k"), address));
     awaitTask(state->initializeVideo());
-    ASSERT_EQ(state->videoState(), VideoEditorPageState::VideoState::Ready);
-    EXPECT_EQ(state->videoController()->dataSource(), cached);
+    ASSERT_EQ(state->playback().videoState(), EditorPlayback::VideoState::Ready);
+    EXPECT_EQ(state->playback().controller()->dataSource(), cached);
+
+    // The project's own copy, found by its key, is played as a render reads it: from the disk.
+    const std::optional<QString> copy = awaitTask(VideoLocalStorage::ensurePersisted(m_clip, QStringLiteral("k2")));
+    ASSERT_TRUE(copy);
+    auto copied = open(keyed(QStringLiteral("k2"), QStringLiteral("https://videos.example.invalid/other.mp4")));
+    awaitTask(copied->initializeVideo());
+    ASSERT_EQ(copied->playback().videoState(), EditorPlayback::VideoState::Ready);
+    EXPECT_EQ(copied->playback().controller()->dataSource(), *copy);
 }
 
 TEST_F(EditorPlaybackTest, ClosingDuringTheVideoLoadTouchesNothing)

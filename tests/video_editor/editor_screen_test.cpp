@@ -140,8 +140,8 @@ TEST_F(EditorScreenTest, PausedSamplersRestAndSeeksAndPlayStillReachTheViews)
     inputs.videoUrl = clip;
     VideoEditorPage *page = show(QStringLiteral("en"), inputs);
     VideoEditorPageState *state = page->state();
-    ASSERT_TRUE(waitUntil([&] { return state->videoState() == VideoEditorPageState::VideoState::Ready; }));
-    ASSERT_TRUE(waitUntil([&] { return !state->areSamplersRunning(); })) << "paused at rest";
+    ASSERT_TRUE(waitUntil([&] { return state->playback().videoState() == EditorPlayback::VideoState::Ready; }));
+    ASSERT_TRUE(waitUntil([&] { return !state->playback().areSamplersRunning(); })) << "paused at rest";
 
     const auto shows = [&](const QString &clock, int caption) {
         return page->positionLabel()->text() == clock && page->preview()->overlay()->shownSegmentIndex() == caption
@@ -149,18 +149,18 @@ TEST_F(EditorScreenTest, PausedSamplersRestAndSeeksAndPlayStillReachTheViews)
     };
     for (const auto &[seconds, clock, caption] :
          {std::tuple{4.5, QStringLiteral("00:04"), 2}, std::tuple{2.25, QStringLiteral("00:02"), 1}}) {
-        state->seekToTime(seconds);
+        state->playback().seekTo(seconds);
         EXPECT_TRUE(waitUntil([&] { return shows(clock, caption); })) << seconds;
-        EXPECT_FALSE(state->isPlaying());
-        EXPECT_TRUE(waitUntil([&] { return !state->areSamplersRunning(); })) << "at rest again after " << seconds;
+        EXPECT_FALSE(state->playback().isPlaying());
+        EXPECT_TRUE(waitUntil([&] { return !state->playback().areSamplersRunning(); })) << "at rest again after " << seconds;
     }
 
-    awaitTask(state->togglePlayPause());
-    EXPECT_TRUE(waitUntil([&] { return state->displayPositionNotifier()->value() > 2.5; })) << "play wakes them";
-    awaitTask(state->togglePlayPause());
-    EXPECT_TRUE(waitUntil([&] { return !state->isPlaying() && !state->areSamplersRunning(); }));
-    const double stopped = state->displayPositionNotifier()->value();
-    EXPECT_NEAR(stopped, state->videoController()->position().count() / 1000.0, 1e-9) << "the pause position is shown";
+    awaitTask(state->playback().togglePlayPause());
+    EXPECT_TRUE(waitUntil([&] { return state->playback().displayPositionNotifier()->value() > 2.5; })) << "play wakes them";
+    awaitTask(state->playback().togglePlayPause());
+    EXPECT_TRUE(waitUntil([&] { return !state->playback().isPlaying() && !state->playback().areSamplersRunning(); }));
+    const double stopped = state->playback().displayPositionNotifier()->value();
+    EXPECT_NEAR(stopped, state->playback().controller()->position().count() / 1000.0, 1e-9) << "the pause position is shown";
 }
 
 } // namespace

@@ -207,7 +207,7 @@ TEST_F(EditorSheetsTest, StyleChangesReachTheOverlayTheStoreAndARenderAndSurvive
     expectStyle(state()->style(), want, "editor");
 
     // The overlay shows the caption drawn in exactly that style.
-    state()->displayPositionNotifier()->setValue(0.5);
+    state()->playback().displayPositionNotifier()->setValue(0.5);
     QApplication::processEvents();
     ASSERT_TRUE(m_page->preview()->overlay()->shownSegmentIndex().has_value());
     EXPECT_LT(meanDifference(expectedOverlay(want), overlayPicture()), 0.01);
@@ -259,12 +259,8 @@ TEST_F(EditorSheetsTest, StyleChangesReachTheOverlayTheStoreAndARenderAndSurvive
     settings.outputPath = work.filePath(QStringLiteral("overlay_session_1/output_overlay.mp4"));
     QDir().mkpath(settings.workDir);
     const CaptionStyle &style = state()->style();
-    settings.textColor = style.textColor;
-    settings.backgroundColor = 0xFF303030; // an opaque box shows the caption's own colours in the video
-    settings.activeWordColor = style.activeWordColor;
-    settings.verticalPosition = style.verticalPosition;
-    settings.fontSize = style.fontSize;
-    settings.fontFamily = style.fontFamily;
+    settings.style = style;
+    settings.style.backgroundColor = 0xFF303030; // an opaque box shows the caption's own colours in the video
     OverlayDirectCompositor compositor(settings);
     const QString output = awaitTask(compositor.compose(state()->captionSegments(), {}, [](double) {}, 1000ms));
     const QString png = work.filePath(QStringLiteral("frame.png"));
@@ -278,7 +274,7 @@ TEST_F(EditorSheetsTest, StyleChangesReachTheOverlayTheStoreAndARenderAndSurvive
     const QImage decoded = QImage(png);
     ASSERT_EQ(decoded.size(), QSize(270, 480));
     CaptionStyle rendered = style;
-    rendered.backgroundColor = settings.backgroundColor;
+    rendered.backgroundColor = settings.style.backgroundColor;
     const CaptionSegment &segment = state()->captionSegments().at(0);
     const CaptionContent content{segment.text(), segment.words(), segment.activeWordIndexAt(15 / 30.0)};
     const QImage expected = painted(rendered, CaptionWidthRule::WrapText, QSize(270, 480), content);
@@ -301,7 +297,7 @@ TEST_F(EditorSheetsTest, UploadingAFontSelectsItOnceAndAFileThatIsNotAFontChange
     storeOneCaption(QStringLiteral("k"));
     open(QStringLiteral("k"));
     state()->loadEditorState();
-    state()->displayPositionNotifier()->setValue(0.5);
+    state()->playback().displayPositionNotifier()->setValue(0.5);
     EXPECT_FALSE(inspector()->findChild<QWidget *>(QStringLiteral("styleFontGroupCustom"))->isVisible());
 
     CapturedLog log;

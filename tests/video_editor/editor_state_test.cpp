@@ -643,10 +643,10 @@ TEST_F(EditorStateTest, ClockAndScrollTargets)
     };
     for (const Case &c : std::vector<Case>{{0, "00:00"}, {59.999, "00:59"}, {60, "01:00"}, {3725, "62:05"},
                                            {6000.5, "100:00"}, {-3, "00:00"}}) {
-        EXPECT_EQ(VideoEditorPageState::formatTime(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
+        EXPECT_EQ(EditorPlayback::formatTime(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
     }
-    EXPECT_EQ(VideoEditorPageState::scrollTargetFor(0, 600), -194);
-    EXPECT_EQ(VideoEditorPageState::scrollTargetFor(5, 600), 5 * 192 + 16 - 300 + 90);
+    EXPECT_EQ(EditorPlayback::scrollTargetFor(0, 600), -194);
+    EXPECT_EQ(EditorPlayback::scrollTargetFor(5, 600), 5 * 192 + 16 - 300 + 90);
 }
 
 TEST_F(EditorStateTest, ClosingDuringAFetchOrASendTouchesNothing)

@@ -312,7 +312,7 @@ TEST_F(EditorTranslationRenderTest, saveRendersTheEditorsCaptionsThroughItsStage
                                                    sentence({{"khoda", 5, 6}, {"hafez", 6, 7}})}));
     openEditor(QStringLiteral("k"), video);
     VideoEditorPageState *state = m_page->state();
-    ASSERT_EQ(state->videoState(), VideoEditorPageState::VideoState::Ready);
+    ASSERT_EQ(state->playback().videoState(), EditorPlayback::VideoState::Ready);
     ASSERT_EQ(state->captionSegments().size(), 2);
     // An opaque box, so that the whole box can be compared with the painter's image.
     state->onStylingChanged(0xFFFFFFFF, 0xFF303030, 0xFFFFD700, 56, persianTestFamily());
@@ -363,7 +363,7 @@ TEST_F(EditorTranslationRenderTest, aRenderWhileTheTranslationShowsBurnsInTheTra
     answerTranslation(Json::array({sentence({{"hola", 0.5, 1.5}, {"mundo", 1.5, 2.5}})}), 0ms);
     openEditor(QStringLiteral("k"), video);
     VideoEditorPageState *state = m_page->state();
-    ASSERT_EQ(state->videoState(), VideoEditorPageState::VideoState::Ready);
+    ASSERT_EQ(state->playback().videoState(), EditorPlayback::VideoState::Ready);
     const CaptionSegment original = state->captionSegments().at(0);
     choose(QStringLiteral("es"), LanguageItem::Type::NewTranslation);
     ASSERT_TRUE(waitUntil([&] { return !translation()->modal(); }));

@@ -65,8 +65,8 @@ protected:
     }
     void at(VideoEditorPageState &state, double t)
     {
-        state.positionNotifier()->setValue(t);
-        state.copyDisplayPosition();
+        state.playback().positionNotifier()->setValue(t);
+        state.playback().copyDisplayPosition();
     }
 };
 
@@ -515,7 +515,7 @@ TEST_F(EditorViewsTest, ThumbnailTexts)
         VideoPreview preview(state.get(), c.thumbnail);
         preview.resize(800, 600);
         for (int i = 0; i < 3; ++i)
-            Q_EMIT state->videoStateChanged(); // rebuilds
+            Q_EMIT state->playback().videoStateChanged(); // rebuilds
         EXPECT_EQ(preview.playerContent(), VideoPreview::PlayerContent::Thumbnail) << c.name;
         EXPECT_EQ(preview.thumbnailDecodeCount(), c.decodes) << c.name << ": decoded once however often it rebuilds";
     }

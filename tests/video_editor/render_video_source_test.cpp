@@ -131,7 +131,7 @@ TEST_F(RenderVideoSourceTest, candidatesComeInOrderWithoutRepeatsAndTheFirstLoca
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::awaitTask(RenderVideoSource::candidates(c.known, m_projects)), c.candidates);
+        EXPECT_EQ(RenderVideoSource::candidates(c.known, *m_projects), c.candidates);
         EXPECT_EQ(test::awaitTask(RenderVideoSource::resolve(c.known, m_projects, {})), c.resolved);
     }
     EXPECT_EQ(m_service.count("GET", "/videos/clip.mp4"), 0);

@@ -192,7 +192,7 @@ QCoro::Task<std::optional<QString>> VideoLocalStorage::ensurePersisted(QString s
     co_return outcome.path;
 }
 
-std::optional<QString> VideoLocalStorage::findCopy(const QString &identifier)
+std::optional<QString> VideoLocalStorage::copyById(const QString &identifier)
 {
     if (identifier.isEmpty())
         return std::nullopt;
@@ -212,17 +212,6 @@ std::optional<QString> VideoLocalStorage::findCopy(const QString &identifier)
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> VideoLocalStorage::findById(QString identifier)
-{
-    co_return findCopy(identifier);
-}
-
-QCoro::Task<std::optional<QString>> VideoLocalStorage::resolvePath(std::optional<QString> storedPath,
-                                                                  std::optional<QString> identifier)
-{
-    co_return resolvedPath(storedPath, identifier);
-}
-
 std::optional<QString> VideoLocalStorage::resolvedPath(const std::optional<QString> &storedPath,
                                                        const std::optional<QString> &identifier)
 {
@@ -233,15 +222,21 @@ std::optional<QString> VideoLocalStorage::resolvedPath(const std::optional<QStri
     if (storedQualifies && isFile(stored))
         return stored;
     if (identifier && !identifier->isEmpty()) {
-        const std::optional<QString> found = findCopy(*identifier);
+        const std::optional<QString> found = copyById(*identifier);
         if (qualifiesAsLocalPath(found) && isFile(normalizePath(*found)))
             return normalizePath(*found);
     }
-    if (storedQualifies) {
-        const QString hashed = videosDirectory() + QLatin1Char('/') + hashPath(stored) + extension(stored);
-        if (isFile(hashed))
-            return hashed;
-    }
+    if (storedQualifies)
+        return copyOfPath(stored);
+    return std::nullopt;
+}
+
+std::optional<QString> VideoLocalStorage::copyOfPath(const QString &path)
+{
+    const QString source = normalizePath(path);
+    const QString hashed = videosDirectory() + QLatin1Char('/') + hashPath(source) + extension(source);
+    if (isFile(hashed))
+        return hashed;
     return std::nullopt;
 }
 

@@ -23,13 +23,14 @@ public:
                                                                std::optional<QString> id = std::nullopt);
 
     // The copy whose file name starts with identifier followed by ".", or none.
-    static QCoro::Task<std::optional<QString>> findById(QString identifier);
+    static std::optional<QString> copyById(const QString &identifier);
+    // The copy that ensurePersisted would have made of path when named by the path, when it is
+    // there. Throws FileException when the videos directory cannot be made.
+    static std::optional<QString> copyOfPath(const QString &path);
 
     // The first existing file among: the stored path, the copy found by identifier, and the copy
     // that ensurePersisted would have made of the stored path. Web addresses are never candidates.
-    static QCoro::Task<std::optional<QString>> resolvePath(std::optional<QString> storedPath,
-                                                           std::optional<QString> identifier);
-    // The same answer, worked out on the calling thread: for workers that resolve many paths.
+    // Worked out on the calling thread: for workers that resolve many paths.
     static std::optional<QString> resolvedPath(const std::optional<QString> &storedPath,
                                                const std::optional<QString> &identifier);
 
@@ -44,7 +45,6 @@ private:
     static QString extension(const QString &path);
     static QString hashPath(const QString &path);
     static std::optional<QString> persist(const QString &sourcePath, const std::optional<QString> &id);
-    static std::optional<QString> findCopy(const QString &identifier);
     static bool isUsableName(const std::optional<QString> &id);
 };
 

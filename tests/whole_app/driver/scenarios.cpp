@@ -138,7 +138,7 @@ VideoEditorPage *Scenarios::editorWithCaptions()
     d.waitUntil([&] { return (editor = top<VideoEditorPage>()) != nullptr; }, QStringLiteral("the editor"), 120000);
     QPointer<VideoEditorPage> guard(editor);
     d.waitUntil([&] { return guard && !guard->state()->captionSegments().isEmpty()
-                                 && guard->state()->videoState() == VideoEditorPageState::VideoState::Ready; },
+                                 && guard->state()->playback().videoState() == EditorPlayback::VideoState::Ready; },
                 QStringLiteral("the captions and the video"), 120000);
     return editor;
 }
@@ -230,7 +230,7 @@ void Scenarios::saveAndRender(VideoEditorPage *editor)
 
     // The first caption as the painter draws it against the saved frame at its middle.
     VideoEditorPageState *state = editor->state();
-    const QSize frame = state->videoController()->size().toSize();
+    const QSize frame = state->playback().controller()->size().toSize();
     const double parity = captionParity(target, state->captionSegments().at(0), state->style(), frame,
                                         QFileInfo(target).absolutePath());
     d.fact(QStringLiteral("parity"), QString::number(parity));

@@ -248,7 +248,7 @@ private:
         d.waitUntil([&] { return (editor = top<VideoEditorPage>()) != nullptr; }, QStringLiteral("the editor"), 120000);
         QPointer<VideoEditorPage> editorGuard(editor);
         d.waitUntil([&] { return editorGuard && !editorGuard->state()->captionSegments().isEmpty()
-                                     && editorGuard->state()->videoState() == VideoEditorPageState::VideoState::Ready; },
+                                     && editorGuard->state()->playback().videoState() == EditorPlayback::VideoState::Ready; },
                     QStringLiteral("the captions and the video"), 120000);
         return editor;
     }
@@ -263,11 +263,11 @@ private:
     void editorSheets(VideoEditorPage *editor)
     {
         d.click(editor->playButton());
-        d.waitUntil([&] { return editor->state()->isPlaying() && editor->state()->positionNotifier()->value() > 1.2; },
+        d.waitUntil([&] { return editor->state()->playback().isPlaying() && editor->state()->playback().positionNotifier()->value() > 1.2; },
                     QStringLiteral("the video playing"));
         shoot(QStringLiteral("editor-playing"), 0);
         d.click(editor->playButton());
-        d.waitUntil([&] { return !editor->state()->isPlaying(); }, QStringLiteral("the video paused"));
+        d.waitUntil([&] { return !editor->state()->playback().isPlaying(); }, QStringLiteral("the video paused"));
 
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("styleColorTab2")));
         shoot(QStringLiteral("style-sheet"));

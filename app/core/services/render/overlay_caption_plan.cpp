@@ -1,6 +1,6 @@
 #include "core/services/render/overlay_caption_plan.h"
 
-#include "core/utils/text_utils.h"
+#include "core/utils/shown_caption.h"
 
 #include <algorithm>
 #include <set>
@@ -13,7 +13,7 @@ OverlayCaptionPlan::OverlayCaptionPlan(const QList<CaptionSegment> &segments, co
 {
     for (int i = 0; i < segments.size(); ++i) {
         const CaptionSegment &segment = segments.at(i);
-        if (hiddenIndices.contains(i) || text::trim(segment.text()).isEmpty())
+        if (!isShownCaption(segment.text(), hiddenIndices.contains(i)))
             continue;
         m_entries.append({segment.text(), segment.start(), segment.end(), segment.words()});
     }

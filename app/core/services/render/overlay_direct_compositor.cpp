@@ -3,7 +3,6 @@
 #include "core/errors/app_exception.h"
 #include "core/services/media/ffmpeg_session.h"
 #include "core/services/media/media_probe.h"
-#include "core/services/render/flat_caption_style.h"
 #include "core/services/render/frame_sequence_writer.h"
 #include "core/services/render/overlay_image_painter.h"
 #include "core/utils/bulk_work_pool.h"
@@ -122,16 +121,6 @@ struct OverlayDirectCompositor::PaintedImages
     QByteArray empty;
 };
 
-CaptionStyle OverlayDirectCompositor::Settings::captionStyle() const
-{
-    return flat_caption_style::read(*this);
-}
-
-void OverlayDirectCompositor::Settings::setCaptionStyle(const CaptionStyle &style)
-{
-    flat_caption_style::write(*this, style);
-}
-
 OverlayDirectCompositor::OverlayDirectCompositor(Settings settings)
     : m_settings(std::move(settings)), m_cancelled(std::make_shared<std::atomic_bool>(false))
 {
@@ -151,12 +140,13 @@ int OverlayDirectCompositor::frameHeight() const
 
 bool OverlayDirectCompositor::highlightActiveWord() const
 {
-    return m_settings.activeWordColor && *m_settings.activeWordColor != m_settings.textColor;
+    const CaptionStyle &style = m_settings.style;
+    return style.activeWordColor && *style.activeWordColor != style.textColor;
 }
 
 double OverlayDirectCompositor::renderFontSize() const
 {
-    return m_settings.fontSize * CaptionLayout::designScale(frameWidth(), frameHeight());
+    return m_settings.style.fontSize * CaptionLayout::designScale(frameWidth(), frameHeight());
 }
 
 void OverlayDirectCompositor::log(const QString &message) const
@@ -272,7 +262,7 @@ OverlayDirectCompositor::paintDistinctImages(const OverlayCaptionPlan &plan, con
     phaseTimer.start();
 
     const auto painter = std::make_shared<const OverlayImagePainter>(
-        m_settings.captionStyle(),
+        m_settings.style,
         QSize(frameWidth(), frameHeight()), QString::fromLatin1(kEncodeFailure));
     const AbandonOnExit abandon{std::make_shared<std::atomic_bool>(false)};
 

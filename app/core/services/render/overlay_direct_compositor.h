@@ -36,15 +36,7 @@ public:
         int fps = 30;    // the rate FFmpeg reads the frame sequence at
         std::optional<int> videoWidth;
         std::optional<int> videoHeight;
-        QRgb textColor = 0xFFFFFFFF;
-        QRgb backgroundColor = 0xFF000000;
-        std::optional<QRgb> activeWordColor;
-        double verticalPosition = 0.5;
-        double fontSize = 48.0; // on the 1080 x 1920 design canvas
-        QString fontFamily;
-
-        CaptionStyle captionStyle() const;
-        void setCaptionStyle(const CaptionStyle &style);
+        CaptionStyle style; // the font size on the 1080 x 1920 design canvas
     };
 
     using Progress = std::function<void(double fraction)>;

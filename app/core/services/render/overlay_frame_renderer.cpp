@@ -4,12 +4,11 @@
 #include "core/services/media/ffmpeg_session.h"
 #include "core/services/media/media_probe.h"
 #include "core/services/render/file_links.h"
-#include "core/services/render/flat_caption_style.h"
 #include "core/services/render/overlay_caption_plan.h"
 #include "core/services/render/overlay_image_painter.h"
 #include "core/utils/bulk_work_pool.h"
 #include "core/utils/log.h"
-#include "core/utils/text_utils.h"
+#include "core/utils/shown_caption.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -116,16 +115,6 @@ struct OverlayFrameRenderer::Picture
     QString path;
 };
 
-CaptionStyle OverlayFrameRenderer::Settings::captionStyle() const
-{
-    return flat_caption_style::read(*this);
-}
-
-void OverlayFrameRenderer::Settings::setCaptionStyle(const CaptionStyle &style)
-{
-    flat_caption_style::write(*this, style);
-}
-
 OverlayFrameRenderer::OverlayFrameRenderer(Settings settings)
     : m_settings(std::move(settings)), m_cancelled(std::make_shared<std::atomic_bool>(false))
 {
@@ -135,7 +124,7 @@ QCoro::Task<QList<OverlayFrameRenderer::Picture>>
 OverlayFrameRenderer::paintPictures(const QList<CaptionSegmentData> &visible, const QString &outputDir)
 {
     const auto painter = std::make_shared<const OverlayImagePainter>(
-        m_settings.captionStyle(),
+        m_settings.style,
         QSize(m_settings.width, m_settings.height), QString::fromLatin1(kEncodeFailure));
 
     QList<CaptionSegmentData> sorted = visible;
@@ -227,7 +216,7 @@ QCoro::Task<QStringList> OverlayFrameRenderer::renderFrames(Progress onProgress,
 
     QList<CaptionSegmentData> visible;
     for (int i = 0; i < captions.size(); ++i) {
-        if (!hiddenIndices.contains(i) && !text::trim(captions.at(i).text).isEmpty())
+        if (isShownCaption(captions.at(i).text, hiddenIndices.contains(i)))
             visible.append(captions.at(i));
     }
     log(QStringLiteral("Active captions after filtering: ") + QString::number(visible.size()));

@@ -33,15 +33,7 @@ public:
         int fps = 15;
         int width = 1080;
         int height = 1920;
-        QRgb textColor = 0xFFFFFFFF;
-        QRgb backgroundColor = 0x99000000;
-        double verticalPosition = 0.5;
-        double fontSize = 48.0;
-        QString fontFamily = QStringLiteral("Kalameh");
-
-        // Without an active word colour: no word is highlighted here.
-        CaptionStyle captionStyle() const;
-        void setCaptionStyle(const CaptionStyle &style);
+        CaptionStyle style; // no word is highlighted, whatever its active word colour
     };
 
     static constexpr int kMaxFrameCount = 1000000;

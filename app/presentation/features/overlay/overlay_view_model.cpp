@@ -145,12 +145,12 @@ QCoro::Task<> OverlayViewModel::startOfflineRender()
     settings.fps = 15;
     settings.width = 1080;
     settings.height = 1920;
-    settings.setCaptionStyle({.fontFamily = QStringLiteral("Kalameh"),
-                              .fontSize = 48,
-                              .textColor = 0xFFFFFFFF,
-                              .backgroundColor = 0x99000000,
-                              .activeWordColor = std::nullopt,
-                              .verticalPosition = 0.5});
+    settings.style = {.fontFamily = QStringLiteral("Kalameh"),
+                      .fontSize = 48,
+                      .textColor = 0xFFFFFFFF,
+                      .backgroundColor = 0x99000000,
+                      .activeWordColor = std::nullopt,
+                      .verticalPosition = 0.5};
     // Held by this run as well as by the view model, which may go first.
     const auto renderer = std::make_shared<OverlayFrameRenderer>(settings);
     const auto compositor = std::make_shared<OverlayFFmpegCompositor>(videoPath, framesDir, 15);

@@ -2,36 +2,38 @@
 
 #include "presentation/features/video_editor/video_editor_page_state.h"
 
+#include "core/utils/shown_caption.h"
+
 #include <QElapsedTimer>
 #include <QPainter>
 
 namespace quillet {
 
 CaptionOverlay::CaptionOverlay(VideoEditorPageState *state, QWidget *parent)
-    : QWidget(parent), m_state(state)
+    : QWidget(parent), m_state(state), m_playback(&state->playback())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setObjectName(QStringLiteral("captionOverlay"));
-    connect(state->displayPositionNotifier(), &PositionNotifier::changed, this, &CaptionOverlay::showTime);
+    connect(m_playback->displayPositionNotifier(), &PositionNotifier::changed, this, &CaptionOverlay::showTime);
     const auto refresh = [this] {
-        if (!m_state)
+        if (!m_state || !m_playback)
             return;
-        m_shown = shownAt(m_state->displayPositionNotifier()->value());
+        m_shown = shownAt(m_playback->displayPositionNotifier()->value());
         repaintShown();
     };
     connect(state, &VideoEditorPageState::styleChanged, this, refresh);
     connect(state, &VideoEditorPageState::segmentsChanged, this, refresh);
     connect(state, &VideoEditorPageState::hiddenChanged, this, refresh);
-    showTime(state->displayPositionNotifier()->value());
+    showTime(m_playback->displayPositionNotifier()->value());
 }
 
 void CaptionOverlay::showTime(double t)
 {
-    if (!m_state)
+    if (!m_state || !m_playback)
         return;
     std::optional<Shown> next = shownAt(t);
-    if (m_state->isPlaying() && isVisible())
+    if (m_playback->isPlaying() && isVisible())
         prepareAhead(t);
     // The same caption with the same word is not painted again.
     if (next == m_shown)
@@ -91,7 +93,7 @@ void CaptionOverlay::prepareAhead(double t)
     const QList<CaptionSegment> &segments = m_state->captionSegments();
     for (int i = 0; i < segments.size() && requests.size() < kMostPictures; ++i) {
         const CaptionSegment &segment = segments.at(i);
-        if (segment.end() < t || segment.start() > t + kAheadSeconds || m_state->isHidden(i))
+        if (segment.end() < t || segment.start() > t + kAheadSeconds || !isShownCaption(segment.text(), m_state->isHidden(i)))
             continue;
         if (!highlighting || segment.words().isEmpty()) {
             requests.append({{i, -1}, content(i, std::nullopt)});

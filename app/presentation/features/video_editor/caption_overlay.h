@@ -11,6 +11,7 @@
 
 namespace quillet {
 
+class EditorPlayback;
 class VideoEditorPageState;
 
 // The active caption drawn over the preview box in the editor's style, scaled from the
@@ -57,6 +58,7 @@ private:
     void prepareAhead(double t);
 
     QPointer<VideoEditorPageState> m_state;
+    QPointer<EditorPlayback> m_playback;
     std::optional<Shown> m_shown;
     CaptionPictures m_pictures;
     QRect m_onScreen; // where caption pixels painted so far may still show

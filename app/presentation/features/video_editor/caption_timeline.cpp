@@ -21,14 +21,14 @@ namespace quillet {
 
 namespace {
 
-constexpr double kPadding = VideoEditorPageState::kStripPadding;
-constexpr double kCardWidth = VideoEditorPageState::kCardWidth;
-constexpr double kPitch = VideoEditorPageState::kCardPitch;
+constexpr double kPadding = EditorPlayback::kStripPadding;
+constexpr double kCardWidth = EditorPlayback::kCardWidth;
+constexpr double kPitch = EditorPlayback::kCardPitch;
 
 } // namespace
 
 CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
-    : QWidget(parent), m_state(state), m_slider(new QSlider(Qt::Horizontal, this))
+    : QWidget(parent), m_state(state), m_playback(&state->playback()), m_slider(new QSlider(Qt::Horizontal, this))
 {
     setObjectName(QStringLiteral("captionTimeline"));
     setFixedHeight(kStripHeight + kSliderHeight);
@@ -64,15 +64,15 @@ CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
     m_cardsAheadTimer.setInterval(0);
     connect(&m_cardsAheadTimer, &QTimer::timeout, this, &CaptionTimeline::makeNextCardAhead);
 
-    connect(state->displayPositionNotifier(), &PositionNotifier::changed, this, &CaptionTimeline::onDisplayTime);
+    connect(m_playback->displayPositionNotifier(), &PositionNotifier::changed, this, &CaptionTimeline::onDisplayTime);
     const auto refresh = [this] {
-        if (!m_state)
+        if (!m_state || !m_playback)
             return;
         m_cards.clear(devicePixelRatioF());
         m_cardsAhead.clear();
         setOffset(m_offset); // the extent may have shrunk
         updateSlider();
-        onDisplayTime(m_state->displayPositionNotifier()->value());
+        onDisplayTime(m_playback->displayPositionNotifier()->value());
         setKeyFocus(m_keyFocus); // the focused card or button may be gone
         update();
     };
@@ -92,26 +92,26 @@ CaptionTimeline::CaptionTimeline(VideoEditorPageState *state, QWidget *parent)
     m_cards.fontFamily = state->style().fontFamily;
     connect(state, &VideoEditorPageState::styleChanged, this, [redrawInFont] { redrawInFont(false); });
     connect(state, &VideoEditorPageState::customFontsChanged, this, [redrawInFont] { redrawInFont(true); });
-    onDisplayTime(state->displayPositionNotifier()->value());
+    onDisplayTime(m_playback->displayPositionNotifier()->value());
 }
 
 CaptionTimeline::~CaptionTimeline()
 {
-    if (m_state)
-        m_state->setTimelineScroller(nullptr);
+    if (m_playback)
+        m_playback->setTimelineScroller(nullptr);
 }
 
 void CaptionTimeline::showEvent(QShowEvent *)
 {
-    if (m_state)
-        m_state->setTimelineScroller(this);
+    if (m_playback)
+        m_playback->setTimelineScroller(this);
     updateSlider();
 }
 
 void CaptionTimeline::hideEvent(QHideEvent *)
 {
-    if (m_state)
-        m_state->setTimelineScroller(nullptr);
+    if (m_playback)
+        m_playback->setTimelineScroller(nullptr);
 }
 
 double CaptionTimeline::contentExtent() const
@@ -192,7 +192,7 @@ void CaptionTimeline::onDisplayTime(double t)
                     return;
                 self->m_pendingTapIndex.reset();
                 self->m_pendingClearScheduled = false;
-                self->onDisplayTime(self->m_state ? self->m_state->displayPositionNotifier()->value() : 0.0);
+                self->onDisplayTime(self->m_playback ? self->m_playback->displayPositionNotifier()->value() : 0.0);
             });
         }
     }
@@ -252,15 +252,16 @@ std::pair<int, int> CaptionTimeline::visibleRange() const
 
 void CaptionTimeline::tapCard(int index)
 {
-    if (!m_state || index < 0 || index >= m_state->captionSegments().size())
+    if (!m_state || !m_playback || index < 0 || index >= m_state->captionSegments().size())
         return;
     m_pendingTapIndex = index;
-    onDisplayTime(m_state->displayPositionNotifier()->value());
+    onDisplayTime(m_playback->displayPositionNotifier()->value());
     update();
-    QPointer<VideoEditorPageState> state = m_state;
-    state->seekToTime(state->captionSegments().at(index).start());
-    if (state)
-        state->scrollToSegmentIndex(index);
+    const int count = int(m_state->captionSegments().size());
+    QPointer<EditorPlayback> playback = m_playback;
+    playback->seekTo(m_state->captionSegments().at(index).start());
+    if (playback)
+        playback->scrollToCard(index, count);
 }
 
 void CaptionTimeline::mousePressEvent(QMouseEvent *event)

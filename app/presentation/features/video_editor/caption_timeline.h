@@ -101,6 +101,7 @@ private:
     void makeNextCardAhead();
 
     QPointer<VideoEditorPageState> m_state;
+    QPointer<EditorPlayback> m_playback;
     double m_offset = 0.0;
     QVariantAnimation m_scrollAnimation;
     QSlider *m_slider;

@@ -93,12 +93,13 @@ VideoEditorPage::VideoEditorPage(VideoEditorInputs inputs, VideoEditorServices s
     row->addWidget(m_inspector);
     column->addLayout(row, 1);
 
-    connect(m_state, &VideoEditorPageState::playingChanged, this, &VideoEditorPage::refreshPlayButton);
-    connect(m_state, &VideoEditorPageState::durationChanged, this, [this](double seconds) {
-        m_durationLabel->setText(VideoEditorPageState::formatTime(seconds));
+    EditorPlayback &playback = m_state->playback();
+    connect(&playback, &EditorPlayback::playingChanged, this, &VideoEditorPage::refreshPlayButton);
+    connect(&playback, &EditorPlayback::durationChanged, this, [this](double seconds) {
+        m_durationLabel->setText(EditorPlayback::formatTime(seconds));
     });
-    connect(m_state->displayPositionNotifier(), &PositionNotifier::changed, this, [this](double seconds) {
-        m_positionLabel->setText(VideoEditorPageState::formatTime(seconds));
+    connect(playback.displayPositionNotifier(), &PositionNotifier::changed, this, [this](double seconds) {
+        m_positionLabel->setText(EditorPlayback::formatTime(seconds));
     });
     connect(m_state, &VideoEditorPageState::loadingCaptionsChanged, this, &VideoEditorPage::refreshTimeline);
     connect(m_timeline, &CaptionTimeline::editRequested, this, &VideoEditorPage::openCaptionEditSheet);
@@ -200,11 +201,11 @@ QWidget *VideoEditorPage::buildControlBar()
     auto *clockLayout = new QVBoxLayout(clock);
     clockLayout->setContentsMargins(0, 0, 0, 0);
     clockLayout->setSpacing(0);
-    m_positionLabel = new QLabel(VideoEditorPageState::formatTime(0), clock);
+    m_positionLabel = new QLabel(EditorPlayback::formatTime(0), clock);
     m_positionLabel->setObjectName(QStringLiteral("editorPositionLabel"));
     m_positionLabel->setFont(AppFonts::uiFont(13, QFont::DemiBold));
     m_positionLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::Text)));
-    m_durationLabel = new QLabel(VideoEditorPageState::formatTime(0), clock);
+    m_durationLabel = new QLabel(EditorPlayback::formatTime(0), clock);
     m_durationLabel->setObjectName(QStringLiteral("editorDurationLabel"));
     m_durationLabel->setFont(AppFonts::uiFont(13));
     m_durationLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::Color::FaintText)));
@@ -217,7 +218,7 @@ QWidget *VideoEditorPage::buildControlBar()
     layout->addSpacing(16);
     m_play = iconButton(bar, LineIcons::Kind::Play, 42, QStringLiteral("editorPlayButton"));
     m_play->setFixedSize(48, 48);
-    connect(m_play, &QToolButton::clicked, this, [this] { m_state->togglePlayPause(); });
+    connect(m_play, &QToolButton::clicked, this, [this] { m_state->playback().togglePlayPause(); });
     layout->addWidget(m_play);
     return bar;
 }
@@ -277,7 +278,7 @@ void VideoEditorPage::applyTexts()
 
 void VideoEditorPage::refreshPlayButton()
 {
-    m_play->setIcon(LineIcons::icon(m_state->isPlaying() ? LineIcons::Kind::Pause : LineIcons::Kind::Play, 42));
+    m_play->setIcon(LineIcons::icon(m_state->playback().isPlaying() ? LineIcons::Kind::Pause : LineIcons::Kind::Play, 42));
 }
 
 void VideoEditorPage::refreshTimeline()

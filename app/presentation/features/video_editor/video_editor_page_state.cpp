@@ -2,7 +2,7 @@
 
 #include "core/errors/error_code.h"
 #include "core/services/render/overlay_direct_compositor.h"
-#include "core/services/video_local_storage.h"
+#include "core/services/video_source_resolver.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
 #include "domain/repositories/caption_repository.h"
@@ -68,9 +68,6 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
     m_stylePresetService = m_services.stylePresetService ? m_services.stylePresetService
                                                          : ApplicationRepositories::stylePresets();
 
-    connect(&m_playback, &EditorPlayback::videoStateChanged, this, &VideoEditorPageState::videoStateChanged);
-    connect(&m_playback, &EditorPlayback::playingChanged, this, &VideoEditorPageState::playingChanged);
-    connect(&m_playback, &EditorPlayback::durationChanged, this, &VideoEditorPageState::durationChanged);
     connect(&m_playback, &EditorPlayback::followDue, this, &VideoEditorPageState::scrollToActiveSegment);
 
     connect(&m_arrivals, &CaptionArrivals::captionsReplaced, this, &VideoEditorPageState::announceCaptions);
@@ -194,22 +191,14 @@ void VideoEditorPageState::addCustomFont(const CustomCaptionFont &font)
 
 QCoro::Task<> VideoEditorPageState::initializeStylePresets()
 {
-    QPointer<VideoEditorPageState> self(this);
     const std::shared_ptr<StylePresetService> service = m_stylePresetService;
     if (!service)
         co_return;
-    m_isLoadingStylePresets = true;
     try {
-        QList<StylePreset> presets = co_await service->getStylePresets();
-        if (!self)
-            co_return;
-        m_stylePresets = std::move(presets);
-        m_isLoadingStylePresets = false;
-        logLine(QStringLiteral("[VideoEditor._initializeStylePresets] Loaded %1 style presets").arg(m_stylePresets.size()));
+        const QList<StylePreset> presets = co_await service->getStylePresets();
+        logLine(QStringLiteral("[VideoEditor._initializeStylePresets] Loaded %1 style presets").arg(presets.size()));
     } catch (const std::exception &) {
         logLine(QStringLiteral("[VideoEditor._initializeStylePresets] Error loading style presets: ") + currentErrorText());
-        if (self)
-            m_isLoadingStylePresets = false;
     }
 }
 
@@ -309,69 +298,34 @@ void VideoEditorPageState::switchToOriginalCaptions()
 QCoro::Task<> VideoEditorPageState::initializeVideo()
 {
     QPointer<VideoEditorPageState> self(this);
-    QString path = m_inputs.videoUrl.value_or(QString());
-    const bool address = isNetworkAddress(path);
-    // An empty key names no copy: a copy called ".mp4" would be shared by every such project.
-    const std::optional<QString> identifier =
-        isPresentText(m_inputs.trackingKey) ? m_inputs.trackingKey : std::nullopt;
-
-    if (!address) {
-        try {
-            // Arguments are built before the co_await: temporaries inside an awaited call are
-            // not safe with every compiler.
-            std::optional<QString> storedPath;
-            if (!path.isEmpty())
-                storedPath = path;
-            QCoro::Task<std::optional<QString>> resolving = VideoLocalStorage::resolvePath(storedPath, identifier);
-            const std::optional<QString> found = co_await std::move(resolving);
+    const QString given = m_inputs.videoUrl.value_or(QString());
+    const bool address = isNetworkAddress(given);
+    std::optional<QString> found;
+    try {
+        found = VideoSourceResolver::resolve({{given}, m_inputs.trackingKey});
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR resolving local video: ") + currentErrorText());
+        co_return;
+    }
+    QString path = found.value_or(given); // nothing found: the player reports the missing file
+    if (found && !isNetworkAddress(*found)) {
+        m_localVideoPath = *found;
+        logLine(QStringLiteral("[VideoEditor._initializeVideo] Resolved local video path: %1 (%2 bytes)")
+                    .arg(path)
+                    .arg(QFileInfo(path).size()));
+        // The project's own path follows its moved video; an address stays the project's.
+        if (!address && path != given) {
+            co_await updateStoredVideoPath(path);
             if (!self)
                 co_return;
-            if (found) {
-                m_localVideoPath = *found;
-                const bool moved = *found != path;
-                path = *found;
-                if (moved) {
-                    co_await updateStoredVideoPath(path);
-                    if (!self)
-                        co_return;
-                }
-                logLine(QStringLiteral("[VideoEditor._initializeVideo] Resolved local video path: ") + path);
-            } else {
-                QCoro::Task<std::optional<QString>> persisting = VideoLocalStorage::ensurePersisted(path, identifier);
-                const std::optional<QString> persisted = co_await std::move(persisting);
-                if (!self)
-                    co_return;
-                if (persisted) {
-                    m_localVideoPath = *persisted;
-                    path = *persisted;
-                    co_await updateStoredVideoPath(path);
-                    if (!self)
-                        co_return;
-                    logLine(QStringLiteral("[VideoEditor._initializeVideo] Persisted video path: ") + path);
-                }
-            }
-        } catch (const std::exception &) {
-            logLine(QStringLiteral("[VideoEditor._initializeVideo] ERROR resolving local video: ") + currentErrorText());
-            co_return;
         }
-        const QFileInfo file(path);
-        if (file.exists())
-            logLine(QStringLiteral("[VideoEditor._initializeVideo] Local file exists, size: %1 bytes").arg(file.size()));
-        else
-            logLine(QStringLiteral("[VideoEditor._initializeVideo] WARNING: Local file does not exist!"));
+    } else if (found) {
+        logLine(QStringLiteral("[VideoEditor._initializeVideo] No local copy found, using network URL"));
     } else {
-        const QString cached = VideoLocalStorage::cacheFileFor(path);
-        const QFileInfo file(cached);
-        if (file.exists() && file.isFile()) {
-            logLine(QStringLiteral("[VideoEditor._initializeVideo] Using cached video: %1 (%2 bytes)").arg(cached).arg(file.size()));
-            path = cached;
-        } else {
-            logLine(QStringLiteral("[VideoEditor._initializeVideo] No cached file found, using network URL"));
-        }
+        logLine(QStringLiteral("[VideoEditor._initializeVideo] WARNING: Local file does not exist!"));
     }
 
-    const bool playAddress = address && isNetworkAddress(path);
-    QCoro::Task<> opening = m_playback.open(path, playAddress);
+    QCoro::Task<> opening = m_playback.open(path, isNetworkAddress(path));
     co_await std::move(opening);
 }
 
@@ -382,16 +336,6 @@ QCoro::Task<> VideoEditorPageState::updateStoredVideoPath(QString path)
     const Result<void> updated = m_services.projects->updateVideoPath(*m_inputs.trackingKey, path);
     if (updated.isError())
         logLine(QStringLiteral("[VideoEditor] Failed to update stored video path: ") + updated.failure().message());
-}
-
-void VideoEditorPageState::pollPosition()
-{
-    m_playback.pollPosition();
-}
-
-void VideoEditorPageState::copyDisplayPosition()
-{
-    m_playback.copyDisplayPosition();
 }
 
 std::optional<int> VideoEditorPageState::findActiveSegmentIndex(double t)
@@ -410,32 +354,7 @@ void VideoEditorPageState::scrollToActiveSegment(double t)
     if (!m_playback.timelineScroller())
         return;
     if (const std::optional<int> index = findActiveSegmentIndex(t))
-        scrollToSegmentIndex(*index);
-}
-
-double VideoEditorPageState::scrollTargetFor(int index, double viewportWidth)
-{
-    return EditorPlayback::scrollTargetFor(index, viewportWidth);
-}
-
-void VideoEditorPageState::scrollToSegmentIndex(int index)
-{
-    m_playback.scrollToCard(index, int(document().segments().size()));
-}
-
-QCoro::Task<> VideoEditorPageState::seekToTime(double t)
-{
-    return m_playback.seekTo(t);
-}
-
-QCoro::Task<> VideoEditorPageState::togglePlayPause()
-{
-    return m_playback.togglePlayPause();
-}
-
-QString VideoEditorPageState::formatTime(double secondsValue)
-{
-    return EditorPlayback::formatTime(secondsValue);
+        m_playback.scrollToCard(*index, int(document().segments().size()));
 }
 
 // ---------------------------------------------------------------------------------------------

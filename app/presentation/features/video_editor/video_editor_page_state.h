@@ -5,7 +5,6 @@
 #include "core/services/video/app_video_controller.h"
 #include "core/utils/caption_painter.h"
 #include "core/utils/json.h"
-#include "data/models/style_preset.h"
 #include "domain/models/video_editor_state_model.h"
 #include "domain/repositories/caption_repository.h"
 #include "presentation/features/video_editor/position_notifier.h"
@@ -90,9 +89,12 @@ struct VideoEditorServices
 //   it holds no words (a failure); the chooser switches with switchToTranslatedCaptions() /
 //   switchToOriginalCaptions().
 //   translationChanged() tells every change of these.
+// - Playback: views hold playback() (EditorPlayback) themselves: they play, pause and seek
+//   through it, read its position notifiers and state, and attach the timeline's scroller.
+//   findActiveSegmentIndex(t) tells which caption shows at t.
 // - Render: inputs().videoUrl and localVideoPath() (the local copy found at start),
-//   videoController() (null until created; pause it before rendering), captionSegments(),
-//   hiddenSegmentIndices() (as a set: hiddenSegmentSet()), style() and videoDuration().
+//   playback().controller() (null until created; pause it before rendering), captionSegments(),
+//   hiddenSegmentIndices() (as a set: hiddenSegmentSet()), style() and playback().duration().
 //   While a render runs, hand its compositor to setRenderCompositor() and call
 //   setRendering(true/false); closing the editor cancels that compositor only while rendering.
 //   videoRepository() and projects() are the editor's video and project repositories.
@@ -107,12 +109,6 @@ public:
     static constexpr double kDefaultVerticalPosition = CaptionStyle::kDefaultVerticalPosition;
     static constexpr int kDefaultWordsPerSegment = CaptionDocument::kDefaultWordsPerSegment;
     static constexpr char kUnknownVideoKey[] = "unknown_video";
-    // Timeline geometry the scroll rule depends on.
-    static constexpr double kCardWidth = EditorPlayback::kCardWidth;
-    static constexpr double kCardPitch = EditorPlayback::kCardPitch;
-    static constexpr double kStripPadding = EditorPlayback::kStripPadding;
-
-    using VideoState = EditorPlayback::VideoState;
 
     VideoEditorPageState(VideoEditorInputs inputs, VideoEditorServices services, QObject *parent = nullptr);
     ~VideoEditorPageState() override;
@@ -140,8 +136,7 @@ public:
     void onVerticalPositionChanged(double verticalPosition);
     const QList<CustomCaptionFont> &customFonts() const { return m_customFonts; }
     void addCustomFont(const CustomCaptionFont &font);
-    const QList<StylePreset> &stylePresets() const { return m_stylePresets; }
-    bool isLoadingStylePresets() const { return m_isLoadingStylePresets; }
+    // Fetches the service's style presets, so that their cache is fresh; no view shows them.
     QCoro::Task<> initializeStylePresets();
 
     // ---- captions ----
@@ -182,32 +177,15 @@ public:
     void switchToOriginalCaptions();
 
     // ---- playback ----
+    // Finds the video (VideoSourceResolver) and opens it in playback().
     QCoro::Task<> initializeVideo();
-    VideoState videoState() const { return m_playback.videoState(); }
-    AppVideoController *videoController() const { return m_playback.controller(); }
+    EditorPlayback &playback() { return m_playback; }
     const std::optional<QString> &localVideoPath() const { return m_localVideoPath; }
-    double videoDuration() const { return m_playback.duration(); }
-    bool isPlaying() const { return m_playback.isPlaying(); }
-    PositionNotifier *positionNotifier() const { return m_playback.positionNotifier(); }
-    PositionNotifier *displayPositionNotifier() const { return m_playback.displayPositionNotifier(); }
-    // One tick of each timer (the timers call these).
-    void pollPosition();
-    void copyDisplayPosition();
-    // The two position timers rest while the player is paused with no seek pending and wake on
-    // any position change the player reports.
-    bool areSamplersRunning() const { return m_playback.areSamplersRunning(); }
 
-    // The caption shown at t: its index, or none. Hidden captions are never active.
+    // The caption shown at t: its index, or none. Only a shown caption (isShownCaption: neither
+    // hidden nor blank) is ever active.
     std::optional<int> findActiveSegmentIndex(double t);
     const CaptionSegment *findActiveSegment(double t);
-
-    void setTimelineScroller(TimelineScroller *scroller) { m_playback.setTimelineScroller(scroller); }
-    void scrollToActiveSegment(double t);
-    void scrollToSegmentIndex(int index);
-    static double scrollTargetFor(int index, double viewportWidth);
-    QCoro::Task<> seekToTime(double seconds);
-    QCoro::Task<> togglePlayPause();
-    static QString formatTime(double seconds);
 
     // ---- render ----
     std::shared_ptr<CaptionRepository> captionRepository() const { return m_captionRepository; }
@@ -227,9 +205,6 @@ signals:
     void loadingCaptionsChanged(bool loading);
     void wordsPerSegmentChanged(int wordsPerSegment);
     void translationChanged();
-    void videoStateChanged();
-    void playingChanged(bool playing);
-    void durationChanged(double seconds);
     void customFontsChanged();
     void renderingChanged(bool rendering);
 
@@ -238,6 +213,8 @@ private:
     void clearActiveMemo();
     void announceCaptions(); // after the shown list or its hidden captions changed
     QCoro::Task<> updateStoredVideoPath(QString path);
+    // While playing, the timeline follows the caption under the play head.
+    void scrollToActiveSegment(double t);
 
     VideoEditorInputs m_inputs;
     VideoEditorServices m_services;
@@ -257,8 +234,6 @@ private:
     // style
     CaptionStyle m_style;
     QList<CustomCaptionFont> m_customFonts;
-    QList<StylePreset> m_stylePresets;
-    bool m_isLoadingStylePresets = false;
 
     ActiveCaptionLookup m_activeCaption;
 

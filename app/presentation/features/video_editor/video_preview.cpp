@@ -116,7 +116,7 @@ void DashedFrame::drawOutline(QPainter &painter) const
 }
 
 VideoPreview::VideoPreview(VideoEditorPageState *state, std::optional<QString> thumbnail, QWidget *parent)
-    : QWidget(parent), m_state(state), m_thumbnail(std::move(thumbnail))
+    : QWidget(parent), m_state(state), m_playback(&state->playback()), m_thumbnail(std::move(thumbnail))
 {
     setObjectName(QStringLiteral("videoPreview"));
     setMinimumSize(120, 120);
@@ -154,7 +154,7 @@ VideoPreview::VideoPreview(VideoEditorPageState *state, std::optional<QString> t
     m_smallSpinner->hide();
     m_frame = new DashedFrame(m_box);
 
-    connect(state, &VideoEditorPageState::videoStateChanged, this, [this] {
+    connect(m_playback, &EditorPlayback::videoStateChanged, this, [this] {
         refreshPlayer();
         layoutBox();
     });
@@ -178,8 +178,8 @@ QRectF VideoPreview::fitBox(const QRectF &available, double aspectRatio)
 
 double VideoPreview::aspectRatio() const
 {
-    if (m_state && m_state->videoController())
-        return m_state->videoController()->aspectRatio();
+    if (m_playback && m_playback->controller())
+        return m_playback->controller()->aspectRatio();
     return 16.0 / 9.0;
 }
 
@@ -236,29 +236,29 @@ void VideoPreview::setPlayerContent(PlayerContent content)
 
 void VideoPreview::refreshPlayer()
 {
-    if (!m_state)
+    if (!m_state || !m_playback)
         return;
-    AppVideoController *controller = m_state->videoController();
+    AppVideoController *controller = m_playback->controller();
     disconnect(m_controllerConnection);
     if (controller) {
         // The frame size, and with it the box, is known only after the first frames.
         m_controllerConnection = connect(controller, &AppVideoController::changed, this, &VideoPreview::layoutBox);
     }
-    switch (m_state->videoState()) {
-    case VideoEditorPageState::VideoState::None:
+    switch (m_playback->videoState()) {
+    case EditorPlayback::VideoState::None:
         showThumbnailOr(PlayerContent::Spinner);
         break;
-    case VideoEditorPageState::VideoState::Initializing:
+    case EditorPlayback::VideoState::Initializing:
         // The view draws frames as soon as the player decodes them, as a bare view does, rather
         // than only once the player is ready.
         m_videoView->setPlayer(controller);
         setPlayerContent(PlayerContent::SmallSpinner);
         break;
-    case VideoEditorPageState::VideoState::Ready:
+    case EditorPlayback::VideoState::Ready:
         m_videoView->setPlayer(controller);
         setPlayerContent(PlayerContent::Video);
         break;
-    case VideoEditorPageState::VideoState::Failed:
+    case EditorPlayback::VideoState::Failed:
         m_videoView->setPlayer(nullptr);
         Log::line(QStringLiteral("[VideoEditor._buildVideoPlayer] ERROR in initialization: ")
                   + (controller ? controller->errorDescription().value_or(QString()) : QString()) + QStringLiteral(", video: ")

@@ -15,6 +15,7 @@ class QStackedLayout;
 namespace quillet {
 
 class CaptionOverlay;
+class EditorPlayback;
 class SpinnerWidget;
 class VideoEditorPageState;
 class VideoView;
@@ -72,6 +73,7 @@ private:
     void setPlayerContent(PlayerContent content);
 
     QPointer<VideoEditorPageState> m_state;
+    QPointer<EditorPlayback> m_playback;
     std::optional<QString> m_thumbnail;
     QWidget *m_box;
     QStackedLayout *m_playerStack;

@@ -12,9 +12,9 @@ EditorRender::EditorRender(VideoEditorPage *page) : QObject(page), m_page(page)
 {
     VideoEditorPageState *state = page->state();
     VideoRenderFlow::Editor editor;
-    editor.player = [state] { return state->videoController(); };
+    editor.player = [state] { return state->playback().controller(); };
     editor.videoSource = [state] {
-        AppVideoController *player = state->videoController();
+        AppVideoController *player = state->playback().controller();
         return RenderVideoSource::Known{
             state->localVideoPath(), state->inputs().videoUrl, state->inputs().trackingKey,
             player && player->isInitialized() ? std::optional<QString>(player->dataSource()) : std::nullopt};
@@ -52,10 +52,10 @@ void EditorRender::showSaveConfirmationDialog()
         return; // a second press while a save is asked for or runs does nothing
     VideoEditorPageState *state = m_page->state();
     std::optional<std::chrono::milliseconds> playerDuration;
-    if (AppVideoController *player = state->videoController())
+    if (AppVideoController *player = state->playback().controller())
         playerDuration = player->duration();
     QPointer<VideoRenderFlow> flow(m_flow);
-    m_dialog = SaveDialog::show(m_page, SaveEstimate::forDuration(state->videoDuration(), playerDuration), [flow] {
+    m_dialog = SaveDialog::show(m_page, SaveEstimate::forDuration(state->playback().duration(), playerDuration), [flow] {
         if (flow)
             flow->startSaveAfterConfirmation();
     });

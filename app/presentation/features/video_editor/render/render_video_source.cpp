@@ -8,6 +8,7 @@
 #include "core/services/http/secret_masking.h"
 #include "core/services/media/whole_video_check.h"
 #include "core/services/video_local_storage.h"
+#include "core/services/video_source_resolver.h"
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
@@ -51,46 +52,31 @@ std::optional<QString> RenderVideoSource::lookupStoredVideoPath(ProjectRepositor
     return stored.data();
 }
 
-QCoro::Task<QStringList> RenderVideoSource::candidates(Known known, std::shared_ptr<ProjectRepository> projects)
+QStringList RenderVideoSource::candidates(const Known &known, ProjectRepository &projects)
 {
-    QStringList collected;
-    const auto add = [&collected](const std::optional<QString> &candidate) {
-        if (!candidate || candidate->isEmpty())
-            return;
-        const QString path = withoutFileScheme(*candidate);
-        if (!path.isEmpty() && !collected.contains(path))
-            collected.append(path);
-    };
-    add(known.localVideoPath);
-    const std::optional<QString> resolved = co_await VideoLocalStorage::resolvePath(known.videoUrl, known.trackingKey);
-    add(resolved);
-    add(known.videoUrl);
-    add(known.controllerPath);
-    if (known.trackingKey && !known.trackingKey->isEmpty()) {
-        const std::optional<QString> copy = co_await VideoLocalStorage::findById(*known.trackingKey);
-        add(copy);
-        add(lookupStoredVideoPath(*projects, *known.trackingKey));
+    VideoSourceResolver::Known resolving{{}, known.trackingKey};
+    for (const std::optional<QString> &place : {known.localVideoPath, known.videoUrl, known.controllerPath}) {
+        if (place)
+            resolving.places.append(*place);
     }
-    if (known.videoUrl && isNetworkAddress(*known.videoUrl))
-        add(VideoLocalStorage::cacheFileFor(*known.videoUrl));
-    co_return collected;
+    if (known.trackingKey) {
+        if (const std::optional<QString> stored = lookupStoredVideoPath(projects, *known.trackingKey))
+            resolving.places.append(*stored);
+    }
+    return VideoSourceResolver::candidates(resolving);
 }
 
 QCoro::Task<QString> RenderVideoSource::resolve(Known known, std::shared_ptr<ProjectRepository> projects,
                                                 DownloadProgress onProgress)
 {
-    const QStringList collected = co_await candidates(std::move(known), std::move(projects));
-    for (const QString &candidate : collected) {
-        if (!isNetworkAddress(candidate) && isFile(candidate)) {
-            Log::line(QStringLiteral("[VideoRender] Using local video path: ") + candidate);
-            co_return candidate;
+    const QStringList collected = candidates(known, *projects);
+    if (const std::optional<QString> picked = VideoSourceResolver::pick(collected)) {
+        if (!isNetworkAddress(*picked)) {
+            Log::line(QStringLiteral("[VideoRender] Using local video path: ") + *picked);
+            co_return *picked;
         }
-    }
-    for (const QString &candidate : collected) {
-        if (isNetworkAddress(candidate)) {
-            const QString path = co_await getOrDownloadVideo(candidate, onProgress);
-            co_return path;
-        }
+        const QString path = co_await getOrDownloadVideo(*picked, onProgress);
+        co_return path;
     }
     QStringList listed;
     for (const QString &candidate : collected)

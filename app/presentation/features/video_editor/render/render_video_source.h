@@ -33,8 +33,9 @@ struct VideoDownloadLimits
     }
 };
 
-// Finds the local file a render reads: the editor's copy, the stored project paths (looked up in
-// the projects handed in), or a remote video downloaded once into the video cache.
+// Finds the local file a render reads, by the editor's rule (VideoSourceResolver) over all the
+// render knows: the editor's copy, its given path, the player's file and the stored project path
+// (looked up in the projects handed in); a remote video is downloaded once into the video cache.
 class RenderVideoSource
 {
 public:
@@ -50,8 +51,8 @@ public:
 
     using DownloadLimits = VideoDownloadLimits;
 
-    // The candidates in the order they are tried (none empty, none twice, "file://" removed).
-    static QCoro::Task<QStringList> candidates(Known known, std::shared_ptr<ProjectRepository> projects);
+    // The candidates in the order they are tried (VideoSourceResolver::candidates).
+    static QStringList candidates(const Known &known, ProjectRepository &projects);
     // The first candidate that is a local file, else the first address downloaded. Throws
     // FileException naming every candidate when there is neither.
     static QCoro::Task<QString> resolve(Known known, std::shared_ptr<ProjectRepository> projects,

@@ -229,7 +229,7 @@ QCoro::Task<void> VideoRenderFlow::renderAndSaveVideo()
             if (height >= 1)
                 settings.videoHeight = height;
         }
-        settings.setCaptionStyle(m_editor.style());
+        settings.style = m_editor.style();
         const auto compositor = std::make_shared<OverlayDirectCompositor>(settings);
         changeState([this, compositor](RenderState &s) {
             m_compositor = compositor;

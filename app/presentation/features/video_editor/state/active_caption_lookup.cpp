@@ -1,5 +1,7 @@
 #include "presentation/features/video_editor/state/active_caption_lookup.h"
 
+#include "core/utils/shown_caption.h"
+
 #include <cmath>
 
 namespace quillet {
@@ -10,7 +12,7 @@ std::optional<int> ActiveCaptionLookup::find(const QList<CaptionSegment> &segmen
     double best = 0.0;
     for (int i = 0; i < segments.size(); ++i) {
         const CaptionSegment &segment = segments.at(i);
-        if (segment.start() <= t && t < segment.end() && !hidden.contains(i)) {
+        if (segment.start() <= t && t < segment.end() && isShownCaption(segment.text(), hidden.contains(i))) {
             const double distance = t - segment.start();
             if (!found || distance < best) {
                 found = i;
@@ -29,7 +31,7 @@ std::optional<int> ActiveCaptionLookup::find(const QList<CaptionSegment> &segmen
             distance = t - segment.end();
         else
             continue;
-        if (hidden.contains(i))
+        if (!isShownCaption(segment.text(), hidden.contains(i)))
             continue;
         if (!found || distance < best) {
             found = i;
@@ -48,7 +50,7 @@ std::optional<int> ActiveCaptionLookup::lookup(const QList<CaptionSegment> &segm
         // tolerance, is looked up again.
         if (m_generation == generation && index < segments.size()) {
             const CaptionSegment &segment = segments.at(index);
-            if (segment.start() <= t && t < segment.end() && !hidden.contains(index))
+            if (segment.start() <= t && t < segment.end() && isShownCaption(segment.text(), hidden.contains(index)))
                 return index;
         }
         forget();

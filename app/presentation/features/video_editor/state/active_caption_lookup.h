@@ -11,8 +11,8 @@ namespace quillet {
 
 // Which caption is shown at a time t. A caption holds t from its start up to (not including) its
 // end; among several the one that started last wins. When none holds t, a caption whose start or
-// end lies within kTolerance of t is taken, the nearest edge first. Hidden captions are never
-// active. The answer is remembered, since playback asks many times a second about nearly the
+// end lies within kTolerance of t is taken, the nearest edge first. Only a shown caption
+// (isShownCaption: neither hidden nor blank) is ever active. The answer is remembered, since playback asks many times a second about nearly the
 // same moment.
 class ActiveCaptionLookup
 {
