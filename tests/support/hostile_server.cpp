@@ -2,8 +2,6 @@
 
 #include "support/deflated.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -101,58 +99,18 @@ HostileServer::~HostileServer()
 
 bool HostileServer::start()
 {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (m_listener < 0)
-        return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(m_listener, 8) != 0
-        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return false;
-    m_port = ntohs(address.sin_port);
-    m_acceptor = std::thread([this] { acceptLoop(); });
-    return true;
+    return m_listener.start();
 }
 
 void HostileServer::stop()
 {
-    m_stopping = true;
-    if (m_acceptor.joinable())
-        m_acceptor.join();
-    std::vector<std::thread> connections;
-    {
-        std::lock_guard lock(m_mutex);
-        connections.swap(m_connections);
-    }
-    for (std::thread &connection : connections)
-        connection.join();
-    if (m_listener >= 0)
-        ::close(m_listener);
-    m_listener = -1;
+    m_stopping = true; // answers without end stop sending
+    m_listener.stop();
 }
 
 std::string HostileServer::baseUrl() const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port);
-}
-
-void HostileServer::acceptLoop()
-{
-    while (!m_stopping) {
-        pollfd waiting{m_listener, POLLIN, 0};
-        if (::poll(&waiting, 1, 20) <= 0)
-            continue;
-        const int socket = ::accept(m_listener, nullptr, nullptr);
-        if (socket < 0)
-            continue;
-        std::lock_guard lock(m_mutex);
-        m_connections.emplace_back([this, socket] {
-            serve(socket);
-            ::close(socket);
-        });
-    }
+    return "http://127.0.0.1:" + std::to_string(m_listener.port());
 }
 
 bool HostileServer::sendAll(int socket, const std::string &bytes)

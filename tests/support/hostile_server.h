@@ -1,11 +1,12 @@
 #pragma once
 
+#include "support/loopback_listener.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace quillet::test {
@@ -50,7 +51,6 @@ public:
     static std::string gzipOfZeros(std::uint64_t mebibytes);
 
 private:
-    void acceptLoop();
     void serve(int socket);
     void answer(int socket, std::size_t index);
     bool sendAll(int socket, const std::string &bytes);
@@ -59,14 +59,11 @@ private:
     std::chrono::milliseconds m_dripInterval;
     std::vector<std::string> m_script;
     Ending m_ending = Ending::Close;
-    int m_listener = -1;
-    int m_port = 0;
     std::atomic<bool> m_stopping{false};
-    std::thread m_acceptor;
     mutable std::mutex m_mutex;
-    std::vector<std::thread> m_connections;
     std::vector<std::chrono::milliseconds> m_brokenOffAfter;
     std::vector<std::string> m_requests;
+    LoopbackListener m_listener{[this](int socket, int) { serve(socket); }};
 };
 
 } // namespace quillet::test
