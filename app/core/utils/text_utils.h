@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quillet::text {
 
 // White space as the caption rules mean it: every Unicode space separator, the line and
@@ -15,5 +17,11 @@ QString trim(const QString &text);
 
 // The trimmed text split at every run of white space; empty pieces are dropped.
 QStringList splitWords(const QString &text);
+
+// Whether an optional text is there and not empty: an empty key or address names nothing.
+inline bool isPresent(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
 
 } // namespace quillet::text

@@ -4,6 +4,7 @@
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/video_source_resolver.h"
 #include "core/utils/log.h"
+#include "core/utils/text_utils.h"
 #include "core/utils/network_address.h"
 #include "domain/repositories/caption_repository.h"
 #include "domain/repositories/project_repository.h"
@@ -21,11 +22,6 @@
 namespace quillet {
 
 namespace {
-
-bool isPresentText(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
-}
 
 void logLine(const QString &text)
 {
@@ -331,7 +327,7 @@ QCoro::Task<> VideoEditorPageState::initializeVideo()
 
 QCoro::Task<> VideoEditorPageState::updateStoredVideoPath(QString path)
 {
-    if (!isPresentText(m_inputs.trackingKey) || !m_services.projects->isOpen())
+    if (!text::isPresent(m_inputs.trackingKey) || !m_services.projects->isOpen())
         co_return;
     const Result<void> updated = m_services.projects->updateVideoPath(*m_inputs.trackingKey, path);
     if (updated.isError())

@@ -4,6 +4,7 @@
 #include "core/errors/error_code.h"
 #include "core/utils/caption_segmentation.h"
 #include "core/utils/log.h"
+#include "core/utils/text_utils.h"
 #include "presentation/features/video_editor/state/stored_editor_state.h"
 
 #include <QCoroFuture>
@@ -16,11 +17,6 @@ namespace quillet {
 
 namespace {
 
-bool isPresentText(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
-}
-
 QString flag(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -28,6 +24,19 @@ QString flag(bool value)
 
 const QString kLoaded = QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully");
 const QString kListError = QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ");
+
+// The stored list decoded on this thread; a list that cannot be read is logged, and json is
+// cleared so that nothing unreadable is stored again.
+QList<CaptionSegment> decodeHere(QString &json)
+{
+    try {
+        return StoredEditorState::decodeSegments(json);
+    } catch (const std::exception &) {
+        Log::line(kListError + currentErrorText());
+        json.clear();
+        return {};
+    }
+}
 
 // A laid answer, or why it could not be read.
 struct LaidOrError
@@ -60,9 +69,9 @@ CaptionArrivals::~CaptionArrivals() = default;
 
 std::optional<QString> CaptionArrivals::effectiveTrackingKey() const
 {
-    if (isPresentText(m_serverTrackingKey))
+    if (text::isPresent(m_serverTrackingKey))
         return m_serverTrackingKey;
-    if (isPresentText(m_trackingKey))
+    if (text::isPresent(m_trackingKey))
         return m_trackingKey;
     return std::nullopt;
 }
@@ -99,14 +108,8 @@ void CaptionArrivals::takeStoredRecord(const VideoEditorStateModel &record, int 
         decodeOnWorker(record.captionSegmentsJson, wordsPerSegment);
         return;
     }
-    QList<CaptionSegment> segments;
     QString json = record.captionSegmentsJson;
-    try {
-        segments = StoredEditorState::decodeSegments(json);
-    } catch (const std::exception &) {
-        Log::line(kListError + currentErrorText());
-        json.clear();
-    }
+    QList<CaptionSegment> segments = decodeHere(json);
     if (takeStoredList(std::move(segments), json, wordsPerSegment))
         emit storeDue();
     Log::line(kLoaded);
@@ -182,14 +185,8 @@ bool CaptionArrivals::finishNow()
     bool store = false;
     if (m_storedList == StoredList::Decoding && m_decoding) {
         const Decoding decoding = std::move(*m_decoding);
-        QList<CaptionSegment> segments;
         QString json = decoding.json;
-        try {
-            segments = StoredEditorState::decodeSegments(json);
-        } catch (const std::exception &) {
-            Log::line(kListError + currentErrorText());
-            json.clear();
-        }
+        QList<CaptionSegment> segments = decodeHere(json);
         store = takeStoredList(std::move(segments), json, decoding.wordsPerSegment);
     }
     if (m_waitingAnswer && m_storedList == StoredList::InHand) {

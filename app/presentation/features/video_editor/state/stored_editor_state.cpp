@@ -4,6 +4,7 @@
 #include "core/utils/caption_layout.h"
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
+#include "core/utils/text_utils.h"
 #include "domain/repositories/project_repository.h"
 #include "presentation/features/video_editor/state/caption_document.h"
 
@@ -18,11 +19,6 @@
 namespace quillet {
 
 namespace {
-
-bool isPresentText(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
-}
 
 qint64 storedColor(QRgb color)
 {
@@ -46,9 +42,9 @@ QString StoredEditorState::videoIdentifier(const QString &text)
 QString StoredEditorState::keyFor(const std::optional<QString> &trackingKey, const std::optional<QString> &videoUrl,
                                   const QString &unknownKey)
 {
-    if (isPresentText(trackingKey))
+    if (text::isPresent(trackingKey))
         return *trackingKey;
-    if (isPresentText(videoUrl))
+    if (text::isPresent(videoUrl))
         return videoIdentifier(*videoUrl);
     return unknownKey;
 }
