@@ -56,6 +56,7 @@ public:
     }
 
     std::vector<T> find() const { return run(false); }
+    bool exists() const { return m_store.hasRecord(m_entity, m_query); }
 
     std::optional<T> findFirst() const
     {

@@ -568,10 +568,9 @@ const PropertyDefinition &ObjectStore::indexedProperty(const EntityDefinition &e
     return *property;
 }
 
-void ObjectStore::readRecords(const EntityDefinition &entity, const RecordQuery &query,
-                              const std::function<bool(const void *, size_t)> &onRecord)
+QString ObjectStore::selectSql(const EntityDefinition &entity, const RecordQuery &query, const QString &column)
 {
-    QString sql = QStringLiteral("SELECT record FROM %1").arg(quoted(entity.name));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(column, quoted(entity.name));
     if (query.id)
         sql += QStringLiteral(" WHERE id = ?1");
     else if (query.equalPropertyId) {
@@ -586,16 +585,34 @@ void ObjectStore::readRecords(const EntityDefinition &entity, const RecordQuery 
         sql += QStringLiteral(" ORDER BY id");
     if (query.firstOnly)
         sql += QStringLiteral(" LIMIT 1");
+    return sql;
+}
 
-    SqliteStatement select = statement(sql);
+void ObjectStore::bindQuery(SqliteStatement &select, const RecordQuery &query)
+{
     if (query.id)
         select.bindLong(1, *query.id);
     else if (query.equalPropertyId)
         select.bindText(1, query.equalValue);
-    while (select.step()) {
-        if (!onRecord(select.columnBlob(0), select.columnBytes(0)))
+}
+
+void ObjectStore::readRecords(const EntityDefinition &entity, const RecordQuery &query,
+                              const std::function<bool(const void *, size_t)> &onRecord)
+{
+    SqliteStatement records = statement(selectSql(entity, query, QStringLiteral("record")));
+    bindQuery(records, query);
+    while (records.step()) {
+        if (!onRecord(records.columnBlob(0), records.columnBytes(0)))
             break;
     }
+}
+
+bool ObjectStore::hasRecord(const EntityDefinition &entity, RecordQuery query)
+{
+    query.firstOnly = true;
+    SqliteStatement select = statement(selectSql(entity, query, QStringLiteral("1")));
+    bindQuery(select, query);
+    return select.step();
 }
 
 } // namespace quillet

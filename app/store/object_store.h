@@ -65,11 +65,15 @@ public:
     // Calls onRecord for each matching record in order until it returns false.
     void readRecords(const EntityDefinition &entity, const RecordQuery &query,
                      const std::function<bool(const void *data, size_t size)> &onRecord);
+    // Whether any record matches, without reading one: records can hold long lists.
+    bool hasRecord(const EntityDefinition &entity, RecordQuery query);
 
 private:
     ObjectStore(sqlite3 *db, StoreModelDefinition model);
     void execute(const QString &sql);
     SqliteStatement statement(const QString &sql);
+    QString selectSql(const EntityDefinition &entity, const RecordQuery &query, const QString &column);
+    static void bindQuery(SqliteStatement &select, const RecordQuery &query);
     void prepareSchema();
     void createSchema();
     void createEntityTable(const EntityDefinition &entity);

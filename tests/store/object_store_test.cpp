@@ -111,6 +111,9 @@ TEST_F(ObjectStoreTest, QueriesMatchExactlyAndOrderNewestFirst)
     EXPECT_FALSE(box.query(MediaModel_::trackingKey.equals(QStringLiteral("ab"))).findFirst());
     EXPECT_TRUE(box.query(MediaModel_::trackingKey.equals(QString())).find().empty())
         << "an absent value is not an empty one";
+    EXPECT_TRUE(box.query(MediaModel_::trackingKey.equals(QStringLiteral("ABC"))).exists());
+    EXPECT_FALSE(box.query(MediaModel_::trackingKey.equals(QStringLiteral("ab"))).exists());
+    EXPECT_FALSE(box.query(MediaModel_::trackingKey.equals(QString())).exists());
 }
 
 TEST_F(ObjectStoreTest, KeysFromTheServiceAreOnlyData)
@@ -132,7 +135,9 @@ TEST_F(ObjectStoreTest, KeysFromTheServiceAreOnlyData)
         const auto found = box.query(CaptionRequestModel_::trackingKey.equals(key)).find();
         ASSERT_EQ(found.size(), 1u) << key.toStdString();
         EXPECT_EQ(found.front().requestId, key);
+        EXPECT_TRUE(box.query(CaptionRequestModel_::requestId.equals(key)).exists()) << key.toStdString();
     }
+    EXPECT_FALSE(box.query(CaptionRequestModel_::requestId.equals(QStringLiteral("x' OR '1'='1'--"))).exists());
     EXPECT_EQ(box.query(CaptionRequestModel_::requestId.equals(QStringLiteral("plain"))).find().size(), 1u);
 }
 

@@ -39,6 +39,10 @@ public:
     template<class U = T>
         requires(!std::is_void_v<U>)
     const U &data() const { return std::get<Success<T>>(m_value).data; }
+    // Moves the value out, for one too large to copy.
+    template<class U = T>
+        requires(!std::is_void_v<U>)
+    U takeData() { return std::move(std::get<Success<T>>(m_value).data); }
 
     const Failure &failure() const { return std::get<Error>(m_value).failure; }
 

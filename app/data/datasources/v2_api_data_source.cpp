@@ -3,6 +3,7 @@
 #include "core/constants/api_constants.h"
 #include "core/errors/missing_payload_error.h"
 #include "core/utils/log.h"
+#include "core/utils/worker_task.h"
 #include "data/models/api_response.h"
 
 #include <stdexcept>
@@ -57,6 +58,39 @@ QString textOrNull(const std::optional<QString> &text)
     return text.value_or(QStringLiteral("null"));
 }
 
+// The status answer's payload, logged as it came. Called on a worker.
+CaptionStatusResponse readCaptionStatus(const Json &body)
+{
+    Log::line(QStringLiteral("[CaptionStatusByTrackingKey] Response object: ") + json::dumpString(body));
+    const ApiResponse<Json> envelope = ApiResponse<Json>::fromJson(body);
+    Log::line(QStringLiteral("[CaptionStatusByTrackingKey] API Response data: ")
+              + (envelope.data ? json::dumpString(*envelope.data) : QStringLiteral("null")));
+    CaptionStatusResponse status = CaptionStatusResponse::fromJson(requirePayload(envelope));
+    Log::line(QStringLiteral("[CaptionStatusByTrackingKey] Parsed CaptionStatusResponse: id=") + status.id
+              + QStringLiteral(", status=") + status.status + QStringLiteral(", trackingKey=") + status.trackingKey
+              + QStringLiteral(", error=") + textOrNull(status.error) + QStringLiteral(", generatedCaption length=")
+              + QString::number(status.generatedCaption ? status.generatedCaption->size() : 0)
+              + QStringLiteral(", generatedCaptionSentenced length=")
+              + QString::number(status.generatedCaptionSentenced ? status.generatedCaptionSentenced->size() : 0));
+    return status;
+}
+
+// A caption-state save's body as text: its lists can hold every caption of a project, so it is
+// built on a worker.
+QByteArray captionStateBody(const QString &trackingKey, std::optional<Json> correctedSentences,
+                            std::optional<Json> translatedCaption, const std::optional<QString> &translatedLanguage)
+{
+    Json request = Json::object();
+    request["trackingKey"] = trackingKey.toStdString();
+    if (correctedSentences)
+        request["correctedSentences"] = std::move(*correctedSentences);
+    if (translatedCaption)
+        request["translatedCaption"] = std::move(*translatedCaption);
+    if (translatedLanguage)
+        request["translatedLanguage"] = translatedLanguage->toStdString();
+    return json::dump(request);
+}
+
 } // namespace
 
 V2ApiDataSource::V2ApiDataSource(HttpClient &client) : m_client(client)
@@ -70,10 +104,10 @@ QCoro::Task<Json> V2ApiDataSource::get(QString path, QUrlQuery query)
 
 QCoro::Task<Json> V2ApiDataSource::post(QString path, Json body, std::optional<std::chrono::milliseconds> receiveTimeout)
 {
-    return send("POST", std::move(path), std::move(body), {}, receiveTimeout);
+    return send("POST", std::move(path), json::dump(body), {}, receiveTimeout);
 }
 
-QCoro::Task<Json> V2ApiDataSource::send(QByteArray method, QString path, std::optional<Json> body, QUrlQuery query,
+QCoro::Task<Json> V2ApiDataSource::send(QByteArray method, QString path, std::optional<QByteArray> body, QUrlQuery query,
                                         std::optional<std::chrono::milliseconds> receiveTimeout)
 {
     std::optional<TransportError> transportError;
@@ -84,15 +118,16 @@ QCoro::Task<Json> V2ApiDataSource::send(QByteArray method, QString path, std::op
             url.setQuery(query);
         HttpRequest request = transport.request(method, url);
         if (body)
-            request.body = json::dump(*body);
+            request.body = std::move(*body);
         if (receiveTimeout)
             request.options.receiveTimeout = *receiveTimeout;
-        const HttpResponse response = co_await transport.send(std::move(request));
+        HttpResponse response = co_await transport.send(std::move(request));
         if (response.statusCode != 200 || !response.hasBody())
             throw VideoException(QStringLiteral("Invalid response from server"));
         if (!response.json)
             throw JsonFormatError("answer: expected a JSON object, got text");
-        co_return json::requireObject(*response.json, "answer");
+        json::requireObject(*response.json, "answer");
+        co_return std::move(*response.json); // a project's answer can hold every word of its captions
     } catch (const TransportError &error) {
         transportError = error;
     } catch (const std::exception &error) {
@@ -134,19 +169,10 @@ QCoro::Task<CaptionStatusResponse> V2ApiDataSource::getCaptionStatusByTrackingKe
     // Dot segments cannot be one path segment, however they are encoded.
     if (trackingKey == QLatin1String(".") || trackingKey == QLatin1String(".."))
         throw VideoException(QStringLiteral("Request failed: Invalid tracking key"));
-    const Json body = co_await get(ApiConstants::v2VideoCaptionStatusByTrackingKey(trackingKey));
-    Log::line(QStringLiteral("[CaptionStatusByTrackingKey] Response object: ") + json::dumpString(body));
-    const ApiResponse<Json> envelope = ApiResponse<Json>::fromJson(body);
-    Log::line(QStringLiteral("[CaptionStatusByTrackingKey] API Response data: ")
-              + (envelope.data ? json::dumpString(*envelope.data) : QStringLiteral("null")));
-    const CaptionStatusResponse status = CaptionStatusResponse::fromJson(requirePayload(envelope));
-    Log::line(QStringLiteral("[CaptionStatusByTrackingKey] Parsed CaptionStatusResponse: id=") + status.id
-              + QStringLiteral(", status=") + status.status + QStringLiteral(", trackingKey=") + status.trackingKey
-              + QStringLiteral(", error=") + textOrNull(status.error) + QStringLiteral(", generatedCaption length=")
-              + QString::number(status.generatedCaption ? status.generatedCaption->size() : 0)
-              + QStringLiteral(", generatedCaptionSentenced length=")
-              + QString::number(status.generatedCaptionSentenced ? status.generatedCaptionSentenced->size() : 0));
-    co_return status;
+    Json body = co_await get(ApiConstants::v2VideoCaptionStatusByTrackingKey(trackingKey));
+    // A project's answer holds every word of its captions: read on a worker, so the window goes on.
+    QCoro::Task<CaptionStatusResponse> reading = onWorker([body = std::move(body)] { return readCaptionStatus(body); });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<CaptionRequestResponse> V2ApiDataSource::requestCaption(QString localVideoFilePath, QString mediaKey)
@@ -180,15 +206,15 @@ QCoro::Task<void> V2ApiDataSource::saveCaptionState(QString trackingKey, std::op
                                                     std::optional<Json> translatedCaption,
                                                     std::optional<QString> translatedLanguage)
 {
-    Json request = Json::object();
-    request["trackingKey"] = trackingKey.toStdString();
-    if (correctedSentences)
-        request["correctedSentences"] = *correctedSentences;
-    if (translatedCaption)
-        request["translatedCaption"] = *translatedCaption;
-    if (translatedLanguage)
-        request["translatedLanguage"] = translatedLanguage->toStdString();
-    const Json body = co_await post(QLatin1String(ApiConstants::kVideoCaptionSaveState), std::move(request));
+    QCoro::Task<QByteArray> building =
+        onWorker([trackingKey, correctedSentences = std::move(correctedSentences),
+                  translatedCaption = std::move(translatedCaption), translatedLanguage]() mutable {
+            return captionStateBody(trackingKey, std::move(correctedSentences), std::move(translatedCaption),
+                                    translatedLanguage);
+        });
+    QByteArray request = co_await std::move(building);
+    const Json body = co_await send("POST", QLatin1String(ApiConstants::kVideoCaptionSaveState), std::move(request), {},
+                                    std::nullopt);
     const ApiResponse<Json> envelope = ApiResponse<Json>::fromJson(body);
     if (!envelope.success)
         throw VideoException(envelope.message);

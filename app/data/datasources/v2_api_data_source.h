@@ -40,7 +40,8 @@ public:
 private:
     QCoro::Task<Json> get(QString path, QUrlQuery query = {});
     QCoro::Task<Json> post(QString path, Json body, std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt);
-    QCoro::Task<Json> send(QByteArray method, QString path, std::optional<Json> body, QUrlQuery query,
+    // body is the request's JSON as text.
+    QCoro::Task<Json> send(QByteArray method, QString path, std::optional<QByteArray> body, QUrlQuery query,
                            std::optional<std::chrono::milliseconds> receiveTimeout);
     static VideoException handleTransportError(const TransportError &error);
 

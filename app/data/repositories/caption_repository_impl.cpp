@@ -1,8 +1,11 @@
 #include "data/repositories/caption_repository_impl.h"
 
 #include "core/utils/log.h"
+#include "core/utils/worker_task.h"
 #include "domain/models/caption_request_model.h"
 #include "domain/repositories/project_repository.h"
+
+#include <QCoroTimer>
 
 namespace quillet {
 
@@ -80,7 +83,8 @@ std::optional<Json> toJsonList(const std::optional<QList<T>> &items)
     return toJsonList(*items);
 }
 
-CaptionRequestData fromRecord(const CaptionRequestModel &record)
+// The record's own fields, its lists left unread.
+CaptionRequestData withoutLists(const CaptionRequestModel &record)
 {
     CaptionRequestData data;
     data.id = record.requestId.value_or(QString());
@@ -90,11 +94,33 @@ CaptionRequestData fromRecord(const CaptionRequestModel &record)
     data.mediaKey = record.mediaKey;
     data.provider = record.provider;
     data.error = record.error;
-    data.generatedCaption = decodeList(record.generatedCaptionJson, "stored generated caption");
-    data.generatedCaptionSentenced = decodeList(record.generatedCaptionSentencedJson, "stored generated sentences");
     data.createdAt = record.createdAt.value_or(record.localCreatedAt);
     data.updatedAt = record.updatedAt.value_or(record.localUpdatedAt);
     return data;
+}
+
+CaptionRequestData fromRecord(const CaptionRequestModel &record)
+{
+    CaptionRequestData data = withoutLists(record);
+    data.generatedCaption = decodeList(record.generatedCaptionJson, "stored generated caption");
+    data.generatedCaptionSentenced = decodeList(record.generatedCaptionSentencedJson, "stored generated sentences");
+    return data;
+}
+
+// Whether a list as the store keeps it (JSON text written by this program) holds anything.
+bool hasStoredItems(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty() && *text != QLatin1String("[]") && *text != QLatin1String("null");
+}
+
+// Stored lists longer than this (a few hundred words) are read on a worker: a project's whole
+// caption list takes tens of milliseconds to read.
+constexpr qsizetype kWorkerListChars = 64 << 10;
+
+bool hasLongList(const CaptionRequestModel &record)
+{
+    const auto length = [](const std::optional<QString> &text) { return text ? text->size() : 0; };
+    return length(record.generatedCaptionJson) + length(record.generatedCaptionSentencedJson) > kWorkerListChars;
 }
 
 CaptionRequestData fromStatus(const CaptionStatusResponse &status)
@@ -113,6 +139,27 @@ CaptionRequestData fromStatus(const CaptionStatusResponse &status)
     data.captionsSentenced = toJsonList(status.captionsSentenced);
     data.translatedCaption = toJsonList(status.translatedCaption);
     return data;
+}
+
+// Each store step below reads or writes a project's whole list: the window paints between them.
+QCoro::Task<> nextLoopTurn()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
+
+// The service's answer as the screens receive it, with its lists as the store keeps them. Read on
+// a worker: a project's answer holds every word of its captions.
+struct ReadStatus
+{
+    CaptionRequestData data;
+    StoredCaptionLists lists;
+};
+
+ReadStatus readStatus(const CaptionStatusResponse &answer)
+{
+    ReadStatus read{fromStatus(answer), {}};
+    read.lists = StoredCaptionLists::of(read.data);
+    return read;
 }
 
 } // namespace
@@ -144,22 +191,40 @@ QCoro::Task<Result<CaptionRequestData>> CaptionRepositoryImpl::requestCaption(QS
 
 QCoro::Task<Result<void>> CaptionRepositoryImpl::saveCaptionRequest(CaptionRequestData data)
 {
+    co_return storeRequest(data, std::nullopt);
+}
+
+Result<void> CaptionRepositoryImpl::storeRequest(const CaptionRequestData &data, std::optional<StoredCaptionLists> lists)
+{
     const QString prefix = QStringLiteral("[CaptionRepository.saveCaptionRequest] ");
     Log::line(prefix + QStringLiteral("Saving caption request: id=") + data.id + QStringLiteral(", trackingKey=")
               + data.trackingKey);
-    const Result<void> saved = m_projects->saveCaptionRequest(std::move(data));
+    const Result<void> saved = m_projects->saveCaptionRequest(data, std::move(lists));
     if (saved.isError()) {
         Log::line(prefix + QStringLiteral("Error saving caption request: ") + saved.failure().message());
-        co_return localFailure(QStringLiteral("save caption request"), saved.failure());
+        return localFailure(QStringLiteral("save caption request"), saved.failure());
     }
     Log::line(prefix + QStringLiteral("Caption request saved successfully"));
-    co_return Success<void>{};
+    return Success<void>{};
 }
 
 QCoro::Task<Result<void>> CaptionRepositoryImpl::updateCaptionRequestStatus(QString requestId, QString status,
                                                                             std::optional<QString> error,
                                                                             std::optional<Json> generatedCaption,
                                                                             std::optional<Json> generatedCaptionSentenced)
+{
+    CaptionRequestData lists;
+    lists.generatedCaption = std::move(generatedCaption);
+    lists.generatedCaptionSentenced = std::move(generatedCaptionSentenced);
+    co_return storeStatus(requestId, status, error, lists.generatedCaption, lists.generatedCaptionSentenced,
+                          StoredCaptionLists::of(lists));
+}
+
+Result<void> CaptionRepositoryImpl::storeStatus(const QString &requestId, const QString &status,
+                                                const std::optional<QString> &error,
+                                                const std::optional<Json> &generatedCaption,
+                                                const std::optional<Json> &generatedCaptionSentenced,
+                                                StoredCaptionLists lists)
 {
     const QString prefix = QStringLiteral("[UpdateCaptionRequestStatus] ");
     Log::line(prefix + QStringLiteral("Persisting data - id: ") + requestId + QStringLiteral(", status: ") + status
@@ -180,19 +245,17 @@ QCoro::Task<Result<void>> CaptionRepositoryImpl::updateCaptionRequestStatus(QStr
     };
     const Result<bool> stored = m_projects->isCaptionRequestStored(requestId);
     if (stored.isError())
-        co_return failed(stored.failure());
+        return failed(stored.failure());
     if (!stored.data())
         Log::line(prefix + QStringLiteral("Caption request not found: ") + requestId + QStringLiteral(", creating new record"));
-    const Result<void> written = m_projects->storeCaptionStatus(requestId, status, std::move(error),
-                                                                std::move(generatedCaption),
-                                                                std::move(generatedCaptionSentenced));
+    const Result<void> written = m_projects->storeCaptionStatus(requestId, status, error, std::move(lists));
     if (written.isError())
-        co_return failed(written.failure());
+        return failed(written.failure());
     if (!stored.data())
         Log::line(prefix + QStringLiteral("Created new caption request record for id: ") + requestId);
     else
         Log::line(prefix + QStringLiteral("Data persistence completed for id: ") + requestId);
-    co_return Success<void>{};
+    return Success<void>{};
 }
 
 QCoro::Task<Result<std::optional<CaptionRequestData>>>
@@ -218,7 +281,11 @@ CaptionRepositoryImpl::getCaptionRequestByTrackingKey(QString trackingKey)
                   + QStringLiteral(", status=") + record->status + QStringLiteral(", hasGeneratedCaption=")
                   + flag(record->generatedCaptionJson.has_value()) + QStringLiteral(", hasGeneratedCaptionSentenced=")
                   + flag(record->generatedCaptionSentencedJson.has_value()));
-        co_return Success<std::optional<CaptionRequestData>>{fromRecord(*record)};
+        if (!hasLongList(*record))
+            co_return Success<std::optional<CaptionRequestData>>{fromRecord(*record)};
+        QCoro::Task<CaptionRequestData> reading = onWorker([record = *record] { return fromRecord(record); });
+        CaptionRequestData data = co_await std::move(reading);
+        co_return Success<std::optional<CaptionRequestData>>{std::move(data)};
     } catch (...) {
         co_return failed(currentErrorText()); // a damaged stored list
     }
@@ -228,45 +295,52 @@ QCoro::Task<Result<CaptionRequestData>> CaptionRepositoryImpl::getCaptionStatusB
 {
     const QString &p = kStatusPrefix;
     try {
+        // Only its fields are needed here and below: its lists are never decoded for this.
         Log::line(p + QStringLiteral("Checking local cache for trackingKey: ") + trackingKey);
-        const auto cached = co_await getCaptionRequestByTrackingKey(trackingKey);
+        const Result<std::optional<CaptionRequestModel>> cached = m_projects->findCaptionRequest(trackingKey);
         if (cached.isSuccess() && cached.data()) {
-            const CaptionRequestData &local = *cached.data();
-            Log::line(p + QStringLiteral("Found cached data: id=") + local.id + QStringLiteral(", status=") + local.status);
-            Log::line(p + QStringLiteral("Cached data has captions: generatedCaption=") + flag(hasItems(local.generatedCaption))
-                      + QStringLiteral(", generatedCaptionSentenced=") + flag(hasItems(local.generatedCaptionSentenced)));
+            const CaptionRequestModel &local = *cached.data();
+            Log::line(p + QStringLiteral("Found cached data: id=") + local.requestId.value_or(QString())
+                      + QStringLiteral(", status=") + local.status);
+            Log::line(p + QStringLiteral("Cached data has captions: generatedCaption=")
+                      + flag(hasStoredItems(local.generatedCaptionJson)) + QStringLiteral(", generatedCaptionSentenced=")
+                      + flag(hasStoredItems(local.generatedCaptionSentencedJson)));
         } else {
             Log::line(p + QStringLiteral("No cached data found, fetching from server"));
         }
 
         Log::line(p + QStringLiteral("Requesting caption status from server for trackingKey: ") + trackingKey);
-        const CaptionStatusResponse answer = co_await m_dataSource.getCaptionStatusByTrackingKey(trackingKey);
+        CaptionStatusResponse answer = co_await m_dataSource.getCaptionStatusByTrackingKey(trackingKey);
         Log::line(p + QStringLiteral("Received response: id=") + answer.id + QStringLiteral(", status=") + answer.status
                   + QStringLiteral(", trackingKey=") + answer.trackingKey + QStringLiteral(", error=")
                   + textOrNull(answer.error));
-        const CaptionRequestData fromService = fromStatus(answer);
+        QCoro::Task<ReadStatus> reading = onWorker([answer = std::move(answer)] { return readStatus(answer); });
+        ReadStatus read = co_await std::move(reading);
+        CaptionRequestData &fromService = read.data; // moved on, never copied: it holds every word
 
         // An answer without an id cannot name a stored request; the merge below still saves it by key.
         if (!fromService.id.isEmpty()) {
             Log::line(p + QStringLiteral("Updating caption request status in local database"));
-            co_await updateCaptionRequestStatus(fromService.id, fromService.status, fromService.error,
-                                                fromService.generatedCaption, fromService.generatedCaptionSentenced);
+            storeStatus(fromService.id, fromService.status, fromService.error, fromService.generatedCaption,
+                        fromService.generatedCaptionSentenced, read.lists);
+            co_await nextLoopTurn();
         }
 
         Log::line(p + QStringLiteral("Attempting to fetch local caption data for trackingKey: ") + trackingKey);
-        const auto stored = co_await getCaptionRequestByTrackingKey(trackingKey);
+        const Result<std::optional<CaptionRequestModel>> stored = m_projects->findCaptionRequest(trackingKey);
         Log::line(p + QStringLiteral("Local fetch result: ") + (stored.isSuccess() ? QStringLiteral("Success") : QStringLiteral("Error")));
         if (stored.isSuccess() && stored.data()) {
-            const CaptionRequestData &local = *stored.data();
+            const CaptionRequestData local = withoutLists(*stored.data());
+            co_await nextLoopTurn();
             Log::line(p + QStringLiteral("Local data found: localVideoFilePath=") + local.localVideoFilePath
                       + QStringLiteral(", mediaKey=") + textOrNull(local.mediaKey) + QStringLiteral(", provider=")
                       + textOrNull(local.provider));
-            CaptionRequestData merged = fromService;
+            CaptionRequestData merged = std::move(fromService);
             if (!local.localVideoFilePath.isEmpty())
                 merged.localVideoFilePath = local.localVideoFilePath;
             merged.mediaKey = local.mediaKey;
             merged.provider = local.provider;
-            co_await saveCaptionRequest(merged);
+            storeRequest(merged, read.lists);
             Log::line(p + QStringLiteral("Returning merged data with local fields"));
             co_return Success<CaptionRequestData>{std::move(merged)};
         }
@@ -274,7 +348,7 @@ QCoro::Task<Result<CaptionRequestData>> CaptionRepositoryImpl::getCaptionStatusB
         Log::line(p + QStringLiteral("Returning API data: id=") + fromService.id + QStringLiteral(", status=")
                   + fromService.status + QStringLiteral(", hasGeneratedCaption=") + flag(hasItems(fromService.generatedCaption))
                   + QStringLiteral(", hasGeneratedCaptionSentenced=") + flag(hasItems(fromService.generatedCaptionSentenced)));
-        co_return Success<CaptionRequestData>{fromService};
+        co_return Success<CaptionRequestData>{std::move(fromService)};
     } catch (...) {
         co_return Error{serviceFailure(QStringLiteral("get caption status by tracking key"))};
     }

@@ -32,6 +32,12 @@ public:
     static constexpr char kProvider[] = "arvan";
 
 private:
+    // Writes with the request's lists already encoded.
+    Result<void> storeRequest(const CaptionRequestData &data, std::optional<StoredCaptionLists> lists);
+    Result<void> storeStatus(const QString &requestId, const QString &status, const std::optional<QString> &error,
+                             const std::optional<Json> &generatedCaption,
+                             const std::optional<Json> &generatedCaptionSentenced, StoredCaptionLists lists);
+
     V2ApiDataSource m_dataSource;
     std::shared_ptr<ProjectRepository> m_projects;
 };

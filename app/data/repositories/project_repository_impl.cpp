@@ -115,13 +115,6 @@ std::optional<CaptionRequestModel> findByRequestId(Box<CaptionRequestModel> &req
     return requests.query(CaptionRequestModel_::requestId.equals(requestId)).findFirst();
 }
 
-std::optional<QString> jsonText(const std::optional<Json> &list)
-{
-    if (!list)
-        return std::nullopt;
-    return json::dumpString(*list);
-}
-
 class StoredCaptionsConnection : public CaptionPreviewReader::Connection
 {
 public:
@@ -321,11 +314,11 @@ Result<bool> ProjectRepositoryImpl::isCaptionRequestStored(QString requestId)
 {
     return attempt([&] {
         Box<CaptionRequestModel> requests = m_database.box<CaptionRequestModel>();
-        return findByRequestId(requests, requestId).has_value();
+        return !requestId.isEmpty() && requests.query(CaptionRequestModel_::requestId.equals(requestId)).exists();
     });
 }
 
-Result<void> ProjectRepositoryImpl::saveCaptionRequest(CaptionRequestData data)
+Result<void> ProjectRepositoryImpl::saveCaptionRequest(const CaptionRequestData &data, std::optional<StoredCaptionLists> lists)
 {
     return attempt([&] {
         Box<CaptionRequestModel> requests = m_database.box<CaptionRequestModel>();
@@ -342,16 +335,16 @@ Result<void> ProjectRepositoryImpl::saveCaptionRequest(CaptionRequestData data)
         record.error = data.error;
         record.createdAt = data.createdAt;
         record.updatedAt = data.updatedAt;
-        record.generatedCaptionJson = jsonText(data.generatedCaption);
-        record.generatedCaptionSentencedJson = jsonText(data.generatedCaptionSentenced);
+        StoredCaptionLists texts = lists ? std::move(*lists) : StoredCaptionLists::of(data);
+        record.generatedCaptionJson = std::move(texts.generatedCaption);
+        record.generatedCaptionSentencedJson = std::move(texts.generatedCaptionSentenced);
         record.touch();
         requests.put(record);
     });
 }
 
 Result<void> ProjectRepositoryImpl::storeCaptionStatus(QString requestId, QString status, std::optional<QString> error,
-                                                       std::optional<Json> generatedCaption,
-                                                       std::optional<Json> generatedCaptionSentenced)
+                                                       StoredCaptionLists lists)
 {
     return attempt([&] {
         Box<CaptionRequestModel> requests = m_database.box<CaptionRequestModel>();
@@ -359,8 +352,8 @@ Result<void> ProjectRepositoryImpl::storeCaptionStatus(QString requestId, QStrin
         if (!found) {
             CaptionRequestModel record(requestId, status);
             record.error = error;
-            record.generatedCaptionJson = jsonText(generatedCaption);
-            record.generatedCaptionSentencedJson = jsonText(generatedCaptionSentenced);
+            record.generatedCaptionJson = std::move(lists.generatedCaption);
+            record.generatedCaptionSentencedJson = std::move(lists.generatedCaptionSentenced);
             const QDateTime now = Clock::now();
             record.updatedAt = now;
             record.localCreatedAt = now;
@@ -371,8 +364,8 @@ Result<void> ProjectRepositoryImpl::storeCaptionStatus(QString requestId, QStrin
         CaptionRequestModel &record = *found;
         record.status = status;
         record.error = error;
-        record.generatedCaptionJson = jsonText(generatedCaption);
-        record.generatedCaptionSentencedJson = jsonText(generatedCaptionSentenced);
+        record.generatedCaptionJson = std::move(lists.generatedCaption);
+        record.generatedCaptionSentencedJson = std::move(lists.generatedCaptionSentenced);
         record.updatedAt = Clock::now();
         record.touch();
         requests.put(record);

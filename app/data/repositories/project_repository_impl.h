@@ -40,10 +40,9 @@ public:
 
     Result<std::optional<CaptionRequestModel>> findCaptionRequest(QString trackingKey) override;
     Result<bool> isCaptionRequestStored(QString requestId) override;
-    Result<void> saveCaptionRequest(CaptionRequestData data) override;
+    Result<void> saveCaptionRequest(const CaptionRequestData &data, std::optional<StoredCaptionLists> lists = std::nullopt) override;
     Result<void> storeCaptionStatus(QString requestId, QString status, std::optional<QString> error,
-                                    std::optional<Json> generatedCaption,
-                                    std::optional<Json> generatedCaptionSentenced) override;
+                                    StoredCaptionLists lists) override;
 
     Result<void> updateVideoPath(QString trackingKey, QString path) override;
     Result<std::optional<QString>> storedVideoPath(QString trackingKey) override;

@@ -29,6 +29,22 @@ struct CaptionRequestData
     std::optional<QDateTime> updatedAt;
 };
 
+// A request's word and sentence lists as the store keeps them, JSON text: encoded once (on a
+// worker when they are long) and written as they are.
+struct StoredCaptionLists
+{
+    std::optional<QString> generatedCaption;
+    std::optional<QString> generatedCaptionSentenced;
+
+    static StoredCaptionLists of(const CaptionRequestData &data)
+    {
+        const auto text = [](const std::optional<Json> &list) -> std::optional<QString> {
+            return list ? std::optional<QString>(json::dumpString(*list)) : std::nullopt;
+        };
+        return {text(data.generatedCaption), text(data.generatedCaptionSentenced)};
+    }
+};
+
 // The service's translation of a project's captions (a JSON list of sentence objects).
 struct TranslateSrtData
 {

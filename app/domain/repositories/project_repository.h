@@ -80,13 +80,14 @@ public:
     // Whether a caption request with the id is stored (never for an empty id). A closed store
     // fails whatever the id.
     virtual Result<bool> isCaptionRequestStored(QString requestId) = 0;
-    // Writes the request onto the one stored with its key, else with its id, else as a new record.
-    virtual Result<void> saveCaptionRequest(CaptionRequestData data) = 0;
+    // Writes the request onto the one stored with its key, else with its id, else as a new record;
+    // its lists as given in lists when they are already encoded.
+    virtual Result<void> saveCaptionRequest(const CaptionRequestData &data,
+                                            std::optional<StoredCaptionLists> lists = std::nullopt) = 0;
     // Writes the service's status and captions onto the request stored with the id, or stores a
     // new request with them when there is none.
     virtual Result<void> storeCaptionStatus(QString requestId, QString status, std::optional<QString> error,
-                                            std::optional<Json> generatedCaption,
-                                            std::optional<Json> generatedCaptionSentenced) = 0;
+                                            StoredCaptionLists lists) = 0;
 
     // Points every project and caption request of the key at path (none for an empty key).
     virtual Result<void> updateVideoPath(QString trackingKey, QString path) = 0;

@@ -2,6 +2,7 @@
 
 #include "core/services/http/bounded_exchange.h"
 #include "core/services/http/bounded_network_access_manager.h"
+#include "core/utils/worker_task.h"
 
 #include <QCoroNetworkReply>
 #include <QIODevice>
@@ -34,14 +35,33 @@ HttpResponse readResponse(const HttpRequest &request, QNetworkReply &reply, QByt
     for (const auto &[name, value] : reply.rawHeaderPairs())
         response.headers.append({name, value});
     response.rawBody = std::move(body);
-    if (response.hasBody() && isJsonContentType(reply.rawHeader("Content-Type"))) {
-        try {
-            response.json = json::parse(response.rawBody);
-        } catch (const JsonFormatError &) {
-            // A malformed JSON body stays text; the readers then reject it.
-        }
-    }
     return response;
+}
+
+// Above this a JSON body takes long enough to read (tens of milliseconds for a long caption list)
+// to stall the window: a worker reads it.
+constexpr qsizetype kWorkerJsonBytes = 256 << 10;
+
+// A malformed JSON body stays text; the readers then reject it.
+std::optional<Json> parsedOrNone(const QByteArray &body)
+{
+    try {
+        return json::parse(body);
+    } catch (const JsonFormatError &) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<> readJson(HttpResponse &response, bool sentAsJson)
+{
+    if (!response.hasBody() || !sentAsJson)
+        co_return;
+    if (response.rawBody.size() <= kWorkerJsonBytes) {
+        response.json = parsedOrNone(response.rawBody);
+        co_return;
+    }
+    QCoro::Task<std::optional<Json>> reading = onWorker([body = response.rawBody] { return parsedOrNone(body); });
+    response.json = co_await std::move(reading);
 }
 
 } // namespace
@@ -124,7 +144,7 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
         if (!alive.expired()) {
             for (const auto &interceptor : m_interceptors)
                 interceptor->onResponse(response);
-            co_return response;
+            co_return std::move(response);
         }
     } catch (const TransportError &error) {
         failure = error;
@@ -165,11 +185,16 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
     co_await reply.get();
 
     const BoundedExchange::Outcome outcome = exchange->finish();
-    if (outcome.answered())
-        co_return readResponse(request, *reply, exchange->takeBody());
-    if (outcome.ending == BoundedExchange::Ending::BadStatus)
-        throw TransportError(request, outcome.kind, readResponse(request, *reply, exchange->takeBody()), outcome.text);
-    throw TransportError(request, outcome.kind, std::nullopt, outcome.text);
+    if (!outcome.answered() && outcome.ending != BoundedExchange::Ending::BadStatus)
+        throw TransportError(request, outcome.kind, std::nullopt, outcome.text);
+    HttpResponse response = readResponse(request, *reply, exchange->takeBody());
+    const bool sentAsJson = isJsonContentType(reply->rawHeader("Content-Type"));
+    // Let go before the reading's wait: the transport, and with it the reply, may be gone by its end.
+    reply.reset();
+    co_await readJson(response, sentAsJson);
+    if (!outcome.answered())
+        throw TransportError(request, outcome.kind, std::move(response), outcome.text);
+    co_return std::move(response);
 }
 
 } // namespace quillet

@@ -5,10 +5,12 @@
 #include "core/utils/caption_segmentation.h"
 #include "core/utils/log.h"
 #include "core/utils/text_utils.h"
+#include "core/utils/worker_task.h"
 #include "presentation/features/video_editor/state/stored_editor_state.h"
 
 #include <QCoroFuture>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtConcurrent>
 
 #include <utility>
@@ -239,7 +241,7 @@ QCoro::Task<> CaptionArrivals::fetch(std::shared_ptr<CaptionRepository> reposito
         setLoading(false);
         co_return;
     }
-    auto data = std::make_shared<CaptionRequestData>(std::move(answer->data()));
+    auto data = std::make_shared<CaptionRequestData>(answer->takeData());
     m_serverTrackingKey = data->trackingKey.isEmpty() ? trackingKey : data->trackingKey;
     Log::line(QStringLiteral("[VideoEditor._fetchCaptions] Caption status: id=%1, status=%2, trackingKey=%3, "
                              "captionsSentenced=%4, generatedCaptionSentenced=%5, generatedCaption=%6, translatedCaption=%7")
@@ -258,7 +260,10 @@ QCoro::Task<> CaptionArrivals::layWaitingAnswer()
 {
     QPointer<CaptionArrivals> self(this);
     while (m_waitingAnswer) {
-        const std::shared_ptr<const CaptionRequestData> data = m_waitingAnswer->data;
+        std::shared_ptr<const CaptionRequestData> data = m_waitingAnswer->data;
+        // However this round ends, its hold on the answer goes to a worker, so that the answer's
+        // words are never freed here.
+        const auto release = qScopeGuard([&data] { releaseOnWorker(std::move(data)); });
         const quint64 ticket = m_waitingAnswer->ticket;
         const quint64 generation = m_document.originalGeneration();
         const QList<CaptionSegment> kept = m_document.keptOriginalSegments(); // shares the list's data
@@ -277,11 +282,11 @@ QCoro::Task<> CaptionArrivals::layWaitingAnswer()
             co_return; // taken as the editor closed, or a newer answer is laid instead
         if (m_document.originalGeneration() != generation)
             continue; // the user changed the original meanwhile: laid over it as it is now
-        const WaitingAnswer answer = std::move(*m_waitingAnswer);
+        const quint64 translationsBefore = m_waitingAnswer->translationsBefore;
         m_waitingAnswer.reset();
         bool store = false;
         if (result.laid) {
-            store = apply(*result.laid, answer.translationsBefore);
+            store = apply(*result.laid, translationsBefore);
         } else {
             Log::line(QStringLiteral("[VideoEditor._fetchCaptions] Error fetching captions: ") + result.error);
             withdrawOriginal(QStringLiteral("due to error"));

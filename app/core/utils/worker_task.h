@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace quillet {
+
+// Runs work on a pool thread and resumes the awaiting coroutine on its own thread with the
+// result; an exception work throws is thrown again there, whatever its type.
+template<class Work, class T = std::invoke_result_t<Work &>>
+QCoro::Task<T> onWorker(Work work)
+{
+    struct Outcome
+    {
+        std::optional<T> value;
+        std::exception_ptr error;
+    };
+    // Named: g++ 12 destroys a lambda's captures twice when the lambda is a temporary inside a
+    // co_await expression.
+    QFuture<Outcome> running = QtConcurrent::run([work = std::move(work)]() mutable {
+        try {
+            return Outcome{work(), nullptr};
+        } catch (...) {
+            return Outcome{std::nullopt, std::current_exception()};
+        }
+    });
+    co_await running;
+    Outcome outcome = running.takeResult();
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    co_return std::move(*outcome.value);
+}
+
+// Lets go of value on a pool thread: freeing a project's whole caption list there keeps the
+// window going. A shared pointer is freed there only if no other holder outlives this hand-over.
+template<class T>
+void releaseOnWorker(T value)
+{
+    QThreadPool::globalInstance()->start([held = std::make_shared<T>(std::move(value))]() mutable { held.reset(); });
+}
+
+} // namespace quillet
