@@ -1,6 +1,6 @@
 // Folders removed off the event loop: a removal once started, and a folder owed by work that
 // never ended, are both done by the time the program has ended (its pool deleted).
-#include "core/utils/bulk_work_pool.h"
+#include "core/utils/work_pools.h"
 #include "core/utils/folder_removal.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "core/services/media/media_probe.h"
-#include "core/utils/bulk_work_pool.h"
+#include "core/utils/work_pools.h"
 #include "core/utils/standard_directories.h"
 #include "presentation/app/application_repositories.h"
 #include "presentation/features/overlay/overlay_page.h"

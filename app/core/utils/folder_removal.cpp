@@ -1,6 +1,6 @@
 #include "core/utils/folder_removal.h"
 
-#include "core/utils/bulk_work_pool.h"
+#include "core/utils/work_pools.h"
 
 #include <QDir>
 #include <QSet>

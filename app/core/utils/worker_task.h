@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/work_pools.h"
+
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QFuture>
@@ -14,7 +16,7 @@
 
 namespace quillet {
 
-// Runs work on a pool thread and resumes the awaiting coroutine on its own thread with the
+// Runs work on the answer pool and resumes the awaiting coroutine on its own thread with the
 // result; an exception work throws is thrown again there, whatever its type.
 template<class Work, class T = std::invoke_result_t<Work &>>
 QCoro::Task<T> onWorker(Work work)
@@ -26,7 +28,7 @@ QCoro::Task<T> onWorker(Work work)
     };
     // Named: g++ 12 destroys a lambda's captures twice when the lambda is a temporary inside a
     // co_await expression.
-    QFuture<Outcome> running = QtConcurrent::run([work = std::move(work)]() mutable {
+    QFuture<Outcome> running = QtConcurrent::run(AnswerWorkPool::instance(), [work = std::move(work)]() mutable {
         try {
             return Outcome{work(), nullptr};
         } catch (...) {
@@ -45,7 +47,7 @@ QCoro::Task<T> onWorker(Work work)
 template<class T>
 void releaseOnWorker(T value)
 {
-    QThreadPool::globalInstance()->start([held = std::make_shared<T>(std::move(value))]() mutable { held.reset(); });
+    BulkWorkPool::instance()->start([held = std::make_shared<T>(std::move(value))]() mutable { held.reset(); });
 }
 
 } // namespace quillet

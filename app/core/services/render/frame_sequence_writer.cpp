@@ -2,7 +2,7 @@
 
 #include "core/errors/app_exception.h"
 #include "core/services/render/file_links.h"
-#include "core/utils/bulk_work_pool.h"
+#include "core/utils/work_pools.h"
 
 #include <QCoroFuture>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "core/services/media/media_probe.h"
 #include "core/services/render/frame_sequence_writer.h"
 #include "core/services/render/overlay_image_painter.h"
-#include "core/utils/bulk_work_pool.h"
+#include "core/utils/work_pools.h"
 #include "core/utils/caption_layout.h"
 #include "core/utils/render_logger.h"
 

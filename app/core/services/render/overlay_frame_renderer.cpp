@@ -6,7 +6,7 @@
 #include "core/services/render/file_links.h"
 #include "core/services/render/overlay_caption_plan.h"
 #include "core/services/render/overlay_image_painter.h"
-#include "core/utils/bulk_work_pool.h"
+#include "core/utils/work_pools.h"
 #include "core/utils/log.h"
 #include "core/utils/shown_caption.h"
 

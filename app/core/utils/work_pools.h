@@ -14,4 +14,14 @@ namespace BulkWorkPool {
 QThreadPool *instance();
 
 } // namespace BulkWorkPool
+
+// The thread pool for reading what a screen is waiting for: a long answer from the service, a
+// long stored list, a long request body. A pool of its own, so that such a read never queues
+// behind the global pool's jobs (stored lists decoding, pictures, the raster engine's fills).
+namespace AnswerWorkPool {
+
+// Created on first use, owned by the application object (which waits for its jobs on exit).
+QThreadPool *instance();
+
+} // namespace AnswerWorkPool
 } // namespace quillet
