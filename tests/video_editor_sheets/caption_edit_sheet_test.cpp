@@ -120,3 +120,30 @@ TEST(CaptionEditSheet, ClosingOrDismissingAfterTypingChangesNothing)
         EXPECT_TRUE(edit.saved.isEmpty());
     }
 }
+
+TEST(CaptionEditSheet, OpensWithTheFirstFieldFocusedAndTheCaretAtItsEnd)
+{
+    const struct
+    {
+        const char *text;
+        const char *language;
+        const char *saved; // after "s" is typed into whatever has the focus
+    } cases[] = {
+        {"one two", "en", "ones two"},
+        {"سلام دنیا", "fa", "سلامs دنیا"},
+        {"", "en", "s"},
+    };
+    for (const auto &c : cases) {
+        EditSheet edit(QString::fromUtf8(c.text), 3, QString::fromLatin1(c.language));
+        QLineEdit *first = edit.sheet->wordFields().first();
+        EXPECT_EQ(edit.window.focusWidget(), first) << c.text;
+        EXPECT_EQ(first->cursorPosition(), first->text().size()) << c.text;
+        EXPECT_FALSE(first->hasSelectedText()) << c.text;
+
+        QWidget *focus = edit.window.focusWidget();
+        QTest::keyClicks(focus ? focus : &edit.window, QStringLiteral("s"));
+        edit.sheet->findChild<QPushButton *>(QStringLiteral("captionEditApply"))->click();
+        ASSERT_EQ(edit.saved.size(), 1) << c.text;
+        EXPECT_EQ(edit.saved[0].text.toStdString(), c.saved);
+    }
+}

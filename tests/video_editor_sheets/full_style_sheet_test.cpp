@@ -176,6 +176,37 @@ TEST(StyleSheet, PositionStepsByFivePercentWithinTheFrame)
     EXPECT_EQ(sliding.label(QStringLiteral("stylePositionValue")), QStringLiteral("25%"));
 }
 
+TEST(StyleSheet, AnArrowKeyStepsASliderAsItsButtonsDoAndAPageKeyFiveTimesAsFar)
+{
+    const struct
+    {
+        const char *slider;
+        const char *language;
+        Qt::Key key;
+        double reported;
+    } cases[] = {
+        {"styleSizeSlider", "en", Qt::Key_Right, 104},        {"styleSizeSlider", "en", Qt::Key_Left, 96},
+        {"styleSizeSlider", "en", Qt::Key_Up, 104},           {"styleSizeSlider", "fa", Qt::Key_Left, 104},
+        {"styleSizeSlider", "en", Qt::Key_PageUp, 120},       {"styleSizeSlider", "en", Qt::Key_PageDown, 80},
+        {"stylePositionSlider", "en", Qt::Key_Right, 0.65},   {"stylePositionSlider", "en", Qt::Key_Left, 0.55},
+        {"stylePositionSlider", "en", Qt::Key_PageUp, 0.85},  {"stylePositionSlider", "en", Qt::Key_PageDown, 0.35},
+        {"stylePositionSlider", "fa", Qt::Key_Right, 0.55},
+    };
+    for (const auto &c : cases) {
+        Style style;
+        style.fontSize = 100;
+        style.verticalPosition = 0.6;
+        Sheet sheet(style, QString::fromLatin1(c.language));
+        auto *slider = sheet.find<QSlider>(QString::fromLatin1(c.slider));
+        slider->setFocus();
+        QTest::keyClick(slider, c.key);
+        const bool size = std::string(c.slider) == "styleSizeSlider";
+        ASSERT_EQ((size ? sheet.styling.size() : sheet.positions.size()), 1) << c.slider << " " << c.key;
+        EXPECT_NEAR(size ? sheet.styling.last().size : sheet.positions.last(), c.reported, 1e-9)
+            << c.slider << " " << c.language << " " << c.key;
+    }
+}
+
 TEST(StyleSheet, SlidersFillTheAccentFromTheMinimumsSideInBothLanguages)
 {
     const QColor accent(0x6C, 0x63, 0xFF);

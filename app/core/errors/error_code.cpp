@@ -11,11 +11,6 @@ ErrorCode ErrorCode::fromError(const QString &text, std::exception_ptr error)
     return code;
 }
 
-ErrorCode ErrorCode::fromException(const std::exception &error)
-{
-    return fromError(QString::fromUtf8(error.what()));
-}
-
 ErrorCode ErrorCode::fromCurrentException()
 {
     const std::exception_ptr current = std::current_exception();

@@ -17,7 +17,6 @@ public:
     ErrorCode() = default;
     ErrorCode(int status) : m_value(status) {}
     static ErrorCode fromError(const QString &text, std::exception_ptr error = nullptr);
-    static ErrorCode fromException(const std::exception &error); // keeps what() as the text
     static ErrorCode fromCurrentException(); // inside a catch block
 
     bool isAbsent() const { return std::holds_alternative<std::monostate>(m_value); }

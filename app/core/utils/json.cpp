@@ -200,11 +200,6 @@ double doubleOr(const Json &object, std::string_view key, double fallback)
     return optDouble(object, key).value_or(fallback);
 }
 
-std::int64_t intOr(const Json &object, std::string_view key, std::int64_t fallback)
-{
-    return optInt(object, key).value_or(fallback);
-}
-
 bool boolOr(const Json &object, std::string_view key, bool fallback)
 {
     return optBool(object, key).value_or(fallback);

@@ -43,7 +43,6 @@ const Json *optObject(const Json &object, std::string_view key);  // nullptr whe
 
 QString stringOr(const Json &object, std::string_view key, const QString &fallback = {});
 double doubleOr(const Json &object, std::string_view key, double fallback = 0.0);
-std::int64_t intOr(const Json &object, std::string_view key, std::int64_t fallback = 0);
 bool boolOr(const Json &object, std::string_view key, bool fallback = false);
 
 // A value itself (an array element, a whole answer) read strictly.

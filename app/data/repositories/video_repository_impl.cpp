@@ -12,7 +12,6 @@
 #include "core/utils/log.h"
 #include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
-#include "data/datasources/database_service.h"
 #include "data/repositories/video_messages.h"
 #include "domain/models/media_model.h"
 #include "domain/repositories/project_repository.h"

@@ -77,7 +77,6 @@ void Navigator::showTop()
     if (!top)
         return;
     m_stack->setCurrentWidget(top);
-    emit currentPageChanged(top);
 }
 
 QCoro::Task<QVariant> Navigator::waitFor(std::shared_ptr<PageClosing> closing)

@@ -50,9 +50,6 @@ public:
     // The navigator that holds widget, or nullptr.
     static Navigator *of(const QWidget *widget);
 
-signals:
-    void currentPageChanged(QWidget *page);
-
 private:
     class PageClosing;
     struct Entry

@@ -52,7 +52,6 @@ FormattedTextField::FormattedTextField(QWidget *parent)
 
 void FormattedTextField::setAutofillHint(const QString &hint)
 {
-    m_autofillHint = hint;
     setAccessibleDescription(hint);
 }
 

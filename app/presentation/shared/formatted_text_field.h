@@ -31,12 +31,10 @@ public:
     explicit FormattedTextField(QWidget *parent = nullptr);
 
     void setFormatters(std::vector<Formatter> formatters) { m_formatters = std::move(formatters); }
-    void addFormatter(Formatter formatter) { m_formatters.push_back(std::move(formatter)); }
 
     // A hint for the desktop's autofill ("oneTimeCode", "email", "password", "newPassword"); kept
     // for the field's accessibility description, as Linux desktops offer no autofill.
     void setAutofillHint(const QString &hint);
-    QString autofillHint() const { return m_autofillHint; }
 
 signals:
     // The user changed the text; carries the formatted text.
@@ -48,7 +46,6 @@ private:
     std::vector<Formatter> m_formatters;
     QString m_currentText;
     QString m_textBeforeChange;
-    QString m_autofillHint;
 };
 
 } // namespace quillet

@@ -25,7 +25,6 @@ public:
 
     // The entry Tab enters the row at (the chosen one, say); the first one until set.
     void setCurrentEntry(QAbstractButton *entry);
-    QAbstractButton *currentEntry() const { return m_current; }
 
     // The row of entries with the given margins and spacing around them.
     void setEntryMargins(int margin, int spacing);

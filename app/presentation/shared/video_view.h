@@ -26,7 +26,6 @@ public:
     void setCornerRadius(qreal radius);
     // The layer becomes a child of this view, covering the picture's rectangle.
     void setCaptionLayer(QWidget *layer);
-    QWidget *captionLayer() const { return m_captionLayer; }
     // The picture's rectangle in this widget; the whole widget before the first frame.
     QRect videoRect() const;
 

@@ -117,24 +117,7 @@ AppTheme::Theme makeDark()
     p.setColor(QPalette::ToolTipText, white);
     p.setColor(QPalette::BrightText, QColor::fromRgba(AppTheme::kError));
     p.setColor(QPalette::Link, white);
-    return {p, styleSheet(QStringLiteral("#FFFFFF"), QStringLiteral("#000000"), AppTheme::css(AppTheme::Color::Dialog)),
-            white};
-}
-
-AppTheme::Theme makeLight()
-{
-    QPalette p;
-    const QColor seed = QColor::fromRgba(0xFF673AB7);
-    const QColor text = QColor::fromRgba(0xDD000000);
-    p.setColor(QPalette::Window, QColor(0xFFFBFE));
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, seed);
-    p.setColor(QPalette::ButtonText, Qt::white);
-    p.setColor(QPalette::Highlight, seed);
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    return {p, styleSheet(seed.name(), QStringLiteral("#FFFFFF"), QStringLiteral("#FFFFFF")), text};
+    return {p, styleSheet(QStringLiteral("#FFFFFF"), QStringLiteral("#000000"), AppTheme::css(AppTheme::Color::Dialog))};
 }
 
 } // namespace
@@ -142,12 +125,6 @@ AppTheme::Theme makeLight()
 const AppTheme::Theme &AppTheme::darkTheme()
 {
     static const Theme theme = makeDark();
-    return theme;
-}
-
-const AppTheme::Theme &AppTheme::lightTheme()
-{
-    static const Theme theme = makeLight();
     return theme;
 }
 

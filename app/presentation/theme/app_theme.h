@@ -9,8 +9,7 @@ class QWidget;
 
 namespace quillet {
 
-// The application's look. The dark theme is the one in use whatever the desktop's own colour
-// scheme; the light theme is defined for completeness and never selected.
+// The application's look: the dark theme, whatever the desktop's own colour scheme.
 class AppTheme
 {
 public:
@@ -26,11 +25,9 @@ public:
     {
         QPalette palette;
         QString styleSheet;
-        QColor textBase;
     };
 
     static const Theme &darkTheme();
-    static const Theme &lightTheme();
 
     // Palette, style sheet and UI font of the dark theme on root and everything inside it.
     static void applyDark(QWidget *root);

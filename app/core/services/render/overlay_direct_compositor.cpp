@@ -144,11 +144,6 @@ bool OverlayDirectCompositor::highlightActiveWord() const
     return style.activeWordColor && *style.activeWordColor != style.textColor;
 }
 
-double OverlayDirectCompositor::renderFontSize() const
-{
-    return m_settings.style.fontSize * CaptionLayout::designScale(frameWidth(), frameHeight());
-}
-
 void OverlayDirectCompositor::log(const QString &message) const
 {
     RenderLogger::log(QString::fromLatin1(kLogTag), message);

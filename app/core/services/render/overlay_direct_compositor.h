@@ -95,7 +95,6 @@ private:
     };
     QCoro::Task<ProbedVideo> probeVideo() const;
     bool highlightActiveWord() const;
-    double renderFontSize() const;
     void log(const QString &message) const;
     void throwIfCancelled(const QString &message) const;
 

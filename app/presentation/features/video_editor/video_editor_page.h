@@ -62,10 +62,8 @@ public:
     QAbstractButton *saveButton() const;
     QAbstractButton *playButton() const;
     QLabel *positionLabel() const { return m_positionLabel; }
-    QLabel *durationLabel() const { return m_durationLabel; }
     VideoPreview *preview() const { return m_preview; }
     CaptionTimeline *timeline() const { return m_timeline; }
-    TimelineSkeleton *skeleton() const { return m_skeleton; }
     bool isTimelineSkeletonShown() const;
 
 protected:

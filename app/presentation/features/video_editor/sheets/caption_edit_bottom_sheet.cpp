@@ -106,7 +106,14 @@ ModalSheet *CaptionEditBottomSheet::open(QWidget *host, const AppLocalizations &
     auto *content = new CaptionEditBottomSheet(texts, segment, segmentIndex, wordsPerSegment, std::move(onSave));
     // The sheet adds 16 pixels of margin above and below its content.
     content->setMaximumHeight(std::max(120, host->window()->height() * 7 / 10 - 32));
-    return ModalSheet::open(host, content);
+    ModalSheet *sheet = ModalSheet::open(host, content);
+    // The first keys typed go on from the caption's first word.
+    if (!content->m_wordFields.isEmpty()) {
+        QLineEdit *first = content->m_wordFields.first();
+        first->setFocus(Qt::OtherFocusReason);
+        first->end(false);
+    }
+    return sheet;
 }
 
 QString CaptionEditBottomSheet::joinedText() const

@@ -26,7 +26,8 @@ public:
     CaptionEditBottomSheet(const AppLocalizations &texts, const CaptionSegment &segment, int segmentIndex,
                            int wordsPerSegment, OnSave onSave, QWidget *parent = nullptr);
 
-    // Opens the sheet over host's window, at most 70 % of the window high.
+    // Opens the sheet over host's window, at most 70 % of the window high, the caret at the end
+    // of the first word.
     static ModalSheet *open(QWidget *host, const AppLocalizations &texts, const CaptionSegment &segment,
                             int segmentIndex, int wordsPerSegment, OnSave onSave);
 

@@ -205,11 +205,6 @@ QRgb ColorPickerSheet::currentColor() const
     return m_hsv.toRgb(m_showAlpha ? alphaFromOpacity(m_alpha) : 255);
 }
 
-QString ColorPickerSheet::hexText() const
-{
-    return m_hex->text();
-}
-
 void ColorPickerSheet::updateFromHsv(const HsvColor &hsv)
 {
     m_hsv = hsv;

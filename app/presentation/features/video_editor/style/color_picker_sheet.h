@@ -41,7 +41,6 @@ public:
     QRgb currentColor() const;
     HsvColor hsvColor() const { return m_hsv; }
     double alpha() const { return m_alpha; }
-    QString hexText() const;
 
     void updateFromHsv(const HsvColor &hsv);
     void updateAlpha(double alpha);

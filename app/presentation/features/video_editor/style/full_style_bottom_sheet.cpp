@@ -44,6 +44,7 @@ constexpr int kSizeSliderScale = 100;
 constexpr int kPositionSliderScale = 1000;
 constexpr double kSizeStep = 4.0;
 constexpr double kPositionStep = 0.05;
+constexpr int kStepsPerPage = 5;
 
 QToolButton *stepButton(const QString &text, const QString &name, QWidget *parent)
 {
@@ -59,6 +60,14 @@ QToolButton *stepButton(const QString &text, const QString &name, QWidget *paren
                               .arg(AppTheme::css(AppTheme::Color::Text, 20), AppTheme::css(AppTheme::Color::Text),
                                    AppTheme::css(AppTheme::Color::Accent, 127)));
     return button;
+}
+
+// An arrow key moves a scaled slider by its buttons' step, a Page key by several.
+void setKeyboardSteps(QSlider *slider, double step, int scale)
+{
+    const int scaledStep = int(std::lround(step * scale));
+    slider->setSingleStep(scaledStep);
+    slider->setPageStep(scaledStep * kStepsPerPage);
 }
 
 QLabel *valueLabel(const QString &name, QWidget *parent)
@@ -141,6 +150,7 @@ QWidget *FullStyleBottomSheet::buildTextSizeSection()
     m_sizeSlider->setObjectName(QStringLiteral("styleSizeSlider"));
     m_sizeSlider->setRange(int(CaptionLayout::kMinFontSize * kSizeSliderScale),
                            int(CaptionLayout::kMaxFontSize * kSizeSliderScale));
+    setKeyboardSteps(m_sizeSlider, kSizeStep, kSizeSliderScale);
     auto *increase = stepButton(QStringLiteral("+"), QStringLiteral("styleSizeIncrease"), section);
     m_sizeValue = valueLabel(QStringLiteral("styleSizeValue"), section);
     row->addWidget(decrease);
@@ -169,6 +179,7 @@ QWidget *FullStyleBottomSheet::buildPositionSection()
     m_positionSlider = new AccentSlider(section);
     m_positionSlider->setObjectName(QStringLiteral("stylePositionSlider"));
     m_positionSlider->setRange(0, kPositionSliderScale);
+    setKeyboardSteps(m_positionSlider, kPositionStep, kPositionSliderScale);
     auto *down = stepButton(QStringLiteral("▼"), QStringLiteral("stylePositionDown"), section);
     m_positionValue = valueLabel(QStringLiteral("stylePositionValue"), section);
     row->addWidget(up);
