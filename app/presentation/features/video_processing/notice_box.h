@@ -9,8 +9,8 @@ class QVBoxLayout;
 
 namespace quillet {
 
-// A framed box of the processing screen: an icon at the top of its start side and texts stacked
-// beside it, in the order they are added.
+// A notice of the processing screen (the framed ones of its form, the offline banner): an icon at
+// the top of its start side and texts stacked beside it, in the order they are added.
 class NoticeBox : public QWidget
 {
     Q_OBJECT
