@@ -54,6 +54,21 @@ TEST(SecretMaskingTest, MasksTwentyCharactersWhollyAndLongerOnesToTheirEnds)
     EXPECT_EQ(secrets::mask(QString()), QStringLiteral("***"));
 }
 
+TEST(SecretMaskingTest, MasksNamedTextMembersAtAnyDepth)
+{
+    const std::string secret = "0123456789abcdefghijklmnop";
+    const Json answer{{"token", secret},
+                      {"items", Json::array({Json{{"token", "short"}, {"name", secret}}})},
+                      {"auth", Json{{"token", secret}}}, // a named member that is no text is walked into
+                      {"count", 3}};
+    const Json expected{{"token", "01234567...ijklmnop"},
+                        {"items", Json::array({Json{{"token", "***"}, {"name", secret}}})},
+                        {"auth", Json{{"token", "01234567...ijklmnop"}}},
+                        {"count", 3}};
+    EXPECT_EQ(secrets::withMembersMasked(answer, [](const std::string &name) { return name == "token" || name == "auth"; }),
+              expected);
+}
+
 TEST_F(HttpClientTest, BearerGoesOnlyToPathsThatAreNotPublic)
 {
     storeTokens(QStringLiteral("stored-access-token"), QStringLiteral("stored-refresh-token"));

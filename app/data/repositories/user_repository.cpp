@@ -9,6 +9,7 @@ namespace quillet {
 
 namespace {
 
+// Token- and password-like members of an answer are masked in the log.
 bool isSecretKey(const std::string &key)
 {
     const QString name = QString::fromStdString(key).toLower();
@@ -27,22 +28,6 @@ UserRepository::UserRepository(HttpClient &client) : m_client(client)
 {
 }
 
-Json UserRepository::withSecretsMasked(Json value)
-{
-    if (value.is_object()) {
-        for (auto &[key, member] : value.items()) {
-            if (isSecretKey(key) && member.is_string())
-                member = secrets::mask(QString::fromStdString(member.get<std::string>())).toStdString();
-            else
-                member = withSecretsMasked(std::move(member));
-        }
-    } else if (value.is_array()) {
-        for (Json &element : value)
-            element = withSecretsMasked(std::move(element));
-    }
-    return value;
-}
-
 QCoro::Task<UserProfile> UserRepository::getUserProfile()
 {
     const QString failed = QStringLiteral("Failed to fetch user profile");
@@ -52,7 +37,7 @@ QCoro::Task<UserProfile> UserRepository::getUserProfile()
             co_await m_client.transport().get(QUrl(ApiConstants::v2BaseUrl() + QLatin1String(ApiConstants::kUsersMe)));
         if (response.statusCode != 200)
             throw VideoException(failed);
-        const QString body = response.json ? json::dumpString(withSecretsMasked(*response.json))
+        const QString body = response.json ? json::dumpString(secrets::withMembersMasked(*response.json, isSecretKey))
                                             : secrets::mask(response.text());
         Log::line(QStringLiteral("[UserRepository] Raw API response: ") + body);
         Log::line(QStringLiteral("[UserRepository] Response data type: ") + typeName(response));

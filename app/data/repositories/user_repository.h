@@ -15,9 +15,6 @@ public:
 
     QCoro::Task<UserProfile> getUserProfile();
 
-    // A JSON value as the log may show it: token- and password-like members masked.
-    static Json withSecretsMasked(Json value);
-
 private:
     HttpClient &m_client;
 };

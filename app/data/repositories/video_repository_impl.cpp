@@ -60,20 +60,9 @@ QString headersText(const QList<HttpHeader> &headers)
 }
 
 // Presigned addresses are secrets: every "presignedUrl" member is shown masked.
-Json withAddressesMasked(Json value)
+bool isPresignedAddress(const std::string &key)
 {
-    if (value.is_object()) {
-        for (auto &[key, member] : value.items()) {
-            if (key == "presignedUrl" && member.is_string())
-                member = secrets::mask(QString::fromStdString(member.get<std::string>())).toStdString();
-            else
-                member = withAddressesMasked(std::move(member));
-        }
-    } else if (value.is_array()) {
-        for (Json &element : value)
-            element = withAddressesMasked(std::move(element));
-    }
-    return value;
+    return key == "presignedUrl";
 }
 
 // Addresses inside a text answer (one sent as text/plain, or JSON that did not parse) are masked
@@ -95,7 +84,7 @@ QString withAddressesMasked(const QString &text)
 QString bodyText(const HttpResponse &response)
 {
     if (response.json)
-        return json::dumpString(withAddressesMasked(*response.json));
+        return json::dumpString(secrets::withMembersMasked(*response.json, isPresignedAddress));
     return response.hasBody() ? withAddressesMasked(response.text()) : QStringLiteral("null");
 }
 

@@ -178,6 +178,18 @@ QString AppTheme::fieldFocusRule(const QString &selector)
     return QStringLiteral("%1:focus { border: 1px solid %2; }").arg(selector, css(Color::Text, 191));
 }
 
+void AppTheme::styleBox(QWidget *box, const QString &objectName, const BoxLook &look)
+{
+    QString rules = QStringLiteral("background: %1;").arg(css(look.fill));
+    if (look.outline)
+        rules += QStringLiteral(" border: 1px solid %1;").arg(css(*look.outline));
+    if (look.radius > 0)
+        rules += QStringLiteral(" border-radius: %1px;").arg(look.radius);
+    box->setObjectName(objectName);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(objectName, rules));
+}
+
 QString AppTheme::scrollBarSheet(ScrollBarLook look, const QString &scope)
 {
     // Each selector of a rule, put inside the scope when there is one.

@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace quillet {
@@ -102,6 +104,23 @@ public:
     // keyboard is): its outline brightens. selector names the fields, as in the field's own sheet
     // ("QLineEdit", "#picker QLineEdit"), so that the rule weighs as much as the outline it changes.
     static QString fieldFocusRule(const QString &selector = QStringLiteral("QLineEdit"));
+
+    // How a box paints itself behind its children: its fill, rounded corners when radius is above
+    // 0, a one-pixel outline when one is given.
+    struct BoxLook
+    {
+        BoxLook(QRgb fill, int radius = 0, std::optional<QRgb> outline = std::nullopt)
+            : fill(fill), radius(radius), outline(outline)
+        {
+        }
+
+        QRgb fill;
+        int radius;
+        std::optional<QRgb> outline;
+    };
+    // Names the box and gives it the look by a rule on that name alone, so that nothing inside
+    // the box takes it.
+    static void styleBox(QWidget *box, const QString &objectName, const BoxLook &look);
 
     static constexpr int kSheetRadius = 16;
     static constexpr int kDialogRadius = 12;

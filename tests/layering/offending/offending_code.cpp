@@ -9,7 +9,12 @@ ProjectRepositoryImpl store(database);
 const QString phone = AuthRepository::formatPhoneNumber(text);
 AuthTokenManager().clearTokens();
 const auto handed = services.tokens ? services.tokens : ApplicationRepositories::tokens();
+holder.reset(new AuthTokenManager);
+auto split = std::make_shared<
+    AuthTokenManager>();
+auto presets = std::make_unique<quillet::StylePresetService>(client);
 QDir(frames).removeRecursively();
+std::filesystem::remove_all(frames.toStdString());
 virtual QCoro::Task<Result<void>> answered() = 0;
 virtual bool isOpen() const = 0;
 virtual ~Interface() = default;

@@ -10,6 +10,22 @@ QString mask(const QString &value)
     return value.left(kShown) + QStringLiteral("...") + value.right(kShown);
 }
 
+Json withMembersMasked(Json value, const std::function<bool(const std::string &name)> &isSecret)
+{
+    if (value.is_object()) {
+        for (auto &[key, member] : value.items()) {
+            if (isSecret(key) && member.is_string())
+                member = mask(QString::fromStdString(member.get<std::string>())).toStdString();
+            else
+                member = withMembersMasked(std::move(member), isSecret);
+        }
+    } else if (value.is_array()) {
+        for (Json &element : value)
+            element = withMembersMasked(std::move(element), isSecret);
+    }
+    return value;
+}
+
 QString addressWithoutSecrets(const QUrl &url)
 {
     QString address = url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);

@@ -13,9 +13,9 @@
 #include "presentation/features/video_editor/video_editor_page.h"
 #include "presentation/features/video_processing/caption_upload_job.h"
 #include "presentation/features/video_processing/network_reachability.h"
+#include "presentation/features/video_processing/notice_box.h"
 #include "presentation/shared/close_button.h"
 #include "presentation/shared/keyboard_hold.h"
-#include "presentation/shared/line_icons.h"
 #include "presentation/shared/plain_label.h"
 #include "presentation/shared/progress_ring.h"
 #include "presentation/shared/shared_movie_picture.h"
@@ -46,9 +46,11 @@ constexpr int kPreviewMinHeight = 220;
 constexpr double kPreviewMaxHeightShare = 0.42;
 
 // The screen's texts wrap and sit on the boxes' own fills.
-QLabel *textLabel(const QString &text, AppTheme::TextRole role, AppTheme::Color colour, const QString &name)
+PlainLabel screenText(const QString &text, AppTheme::TextRole role, AppTheme::Color colour, const QString &name)
 {
-    return PlainLabel(text, role).colour(colour).clearBackground().wrapped().named(name).build();
+    PlainLabel label(text, role);
+    label.colour(colour).clearBackground().wrapped().named(name);
+    return label;
 }
 
 // The layer over the screen while the upload runs. It holds the keyboard meanwhile, so that
@@ -67,120 +69,146 @@ void logPreview(const QString &text)
     Log::line(QStringLiteral("[VideoProcessing._initVideoPreview] ") + text);
 }
 
+VideoProcessingServices withDefaults(VideoProcessingServices services)
+{
+    if (!services.projects)
+        services.projects = ApplicationRepositories::projects();
+    if (!services.videoRepository)
+        services.videoRepository = ApplicationRepositories::videos(services.projects);
+    if (!services.captionRepository)
+        services.captionRepository = ApplicationRepositories::captions(services.projects);
+    if (!services.reachability)
+        services.reachability = NetworkReachability::system();
+    if (!services.editorFactory) {
+        services.editorFactory = [](const QString &videoUrl, const QString &trackingKey) -> QWidget * {
+            return new VideoEditorPage(VideoEditorInputs{std::nullopt, videoUrl, std::nullopt, trackingKey});
+        };
+    }
+    return services;
+}
+
+// The form's framed notices: a fill and an outline in two strengths of one colour.
+AppTheme::BoxLook framedIn(AppTheme::Color tint, int fillAlpha, int outlineAlpha)
+{
+    return {AppTheme::rgba(tint, fillAlpha), AppTheme::kDialogRadius, AppTheme::rgba(tint, outlineAlpha)};
+}
+
+// Closes both notices in the languages whose users may need the hint to use a VPN.
+void addVpnHint(const AppLocalizations &texts, NoticeBox *notice, AppTheme::Color colour, const QString &name)
+{
+    if (!texts.processingVpnHint().isEmpty())
+        notice->addText(screenText(texts.processingVpnHint(), AppTheme::TextRole::BodySmall, colour, name).build());
+}
+
+// What the preview shows until the player plays: a spinner over two lines of text.
+QWidget *waitingView(const AppLocalizations &texts, QWidget *parent)
+{
+    auto *view = new QWidget(parent);
+    view->setObjectName(QStringLiteral("processingPreviewPlaceholder"));
+    auto *items = new QVBoxLayout(view);
+    items->addStretch();
+    items->addWidget(new SpinnerWidget(nullptr, AppTheme::color(AppTheme::Color::Text), 32), 0, Qt::AlignCenter);
+    items->addSpacing(12);
+    items->addWidget(screenText(texts.processingPreviewPreparing(), AppTheme::TextRole::BodyMedium,
+                                AppTheme::Color::Text, QStringLiteral("processingPreparing"))
+                         .centred()
+                         .build());
+    items->addWidget(screenText(texts.processingPreviewWait(), AppTheme::TextRole::BodySmall,
+                                AppTheme::Color::QuietText, QStringLiteral("processingWait"))
+                         .centred()
+                         .build());
+    items->addStretch();
+    return view;
+}
+
 } // namespace
 
 VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString videoPath,
                                          VideoProcessingServices services, QWidget *parent)
-    : QWidget(parent), m_texts(texts), m_videoPath(std::move(videoPath)), m_services(std::move(services))
+    : QWidget(parent)
+    , m_texts(texts)
+    , m_videoPath(std::move(videoPath))
+    , m_services(withDefaults(std::move(services)))
 {
-    if (!m_services.projects)
-        m_services.projects = ApplicationRepositories::projects();
-    if (!m_services.videoRepository)
-        m_services.videoRepository = ApplicationRepositories::videos(m_services.projects);
-    if (!m_services.captionRepository)
-        m_services.captionRepository = ApplicationRepositories::captions(m_services.projects);
-    if (!m_services.reachability)
-        m_services.reachability = NetworkReachability::system();
-    if (!m_services.editorFactory) {
-        m_services.editorFactory = [](const QString &videoUrl, const QString &trackingKey) -> QWidget * {
-            return new VideoEditorPage(VideoEditorInputs{std::nullopt, videoUrl, std::nullopt, trackingKey});
-        };
-    }
+    AppTheme::styleBox(this, QStringLiteral("videoProcessingPage"), {AppTheme::rgba(AppTheme::Color::Dialog)});
+    setLayoutDirection(texts.languageCode() == QStringLiteral("fa") ? Qt::RightToLeft : Qt::LeftToRight);
 
-    setObjectName(QStringLiteral("videoProcessingPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#videoProcessingPage { background: %1; }").arg(AppTheme::css(AppTheme::Color::Dialog)));
-    const bool persian = texts.languageCode() == QStringLiteral("fa");
-    setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
+    buildPreview();
+    buildTitleField();
+    QWidget *connectionNotice = buildConnectionNotice();
+    buildErrorNotice();
+    buildUploadButton();
+    placeInScrollArea(buildColumn(connectionNotice));
+    // Over the column: the upload overlay, the offline banner and, on top, the close button.
+    buildUploadOverlay();
+    buildOfflineBanner();
+    buildCloseButton();
 
-    // The preview: a waiting view until the player plays, then the video, darkened while uploading.
+    refresh();
+    initConnectivity();
+    initVideoPreview();
+}
+
+void VideoProcessingPage::buildPreview()
+{
+    // A waiting view until the player plays, then the video, darkened while uploading.
     m_previewBox = new QWidget;
-    m_previewBox->setObjectName(QStringLiteral("processingPreview"));
-    m_previewBox->setAttribute(Qt::WA_StyledBackground);
-    m_previewBox->setStyleSheet(QStringLiteral("#processingPreview { background: %1; border-radius: %2px; }")
-                                    .arg(AppTheme::css(AppTheme::Color::Scrim))
-                                    .arg(AppTheme::kSheetRadius));
-    m_placeholder = new QWidget(m_previewBox);
-    m_placeholder->setObjectName(QStringLiteral("processingPreviewPlaceholder"));
-    auto *waiting = new QVBoxLayout(m_placeholder);
-    waiting->addStretch();
-    waiting->addWidget(new SpinnerWidget(nullptr, AppTheme::color(AppTheme::Color::Text), 32), 0, Qt::AlignCenter);
-    waiting->addSpacing(12);
-    auto *preparing = textLabel(texts.processingPreviewPreparing(), AppTheme::TextRole::BodyMedium,
-                                AppTheme::Color::Text, QStringLiteral("processingPreparing"));
-    preparing->setAlignment(Qt::AlignCenter);
-    auto *wait = textLabel(texts.processingPreviewWait(), AppTheme::TextRole::BodySmall, AppTheme::Color::QuietText,
-                           QStringLiteral("processingWait"));
-    wait->setAlignment(Qt::AlignCenter);
-    waiting->addWidget(preparing);
-    waiting->addWidget(wait);
-    waiting->addStretch();
+    AppTheme::styleBox(m_previewBox, QStringLiteral("processingPreview"),
+                       {AppTheme::rgba(AppTheme::Color::Scrim), AppTheme::kSheetRadius});
+    m_placeholder = waitingView(m_texts, m_previewBox);
     auto *view = new VideoView(m_previewBox);
     view->setCornerRadius(AppTheme::kSheetRadius);
     view->hide();
     m_videoView = view;
     m_dimmer = new QWidget(m_previewBox);
-    m_dimmer->setAttribute(Qt::WA_StyledBackground);
-    m_dimmer->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                                .arg(AppTheme::css(AppTheme::Color::Scrim, 178))
-                                .arg(AppTheme::kSheetRadius));
+    AppTheme::styleBox(m_dimmer, QStringLiteral("processingPreviewDimmer"),
+                       {AppTheme::rgba(AppTheme::Color::Scrim, 178), AppTheme::kSheetRadius});
     m_dimmer->hide();
+}
 
+void VideoProcessingPage::buildTitleField()
+{
     m_title = new QLineEdit;
     m_title->setObjectName(QStringLiteral("processingTitleField"));
-    m_title->setPlaceholderText(texts.processingTitleHint());
+    m_title->setPlaceholderText(m_texts.processingTitleHint());
     m_title->setFont(AppTheme::font(AppTheme::TextRole::BodyLarge));
     m_title->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
                                           "border-radius: %4px; padding: 12px; }")
                                .arg(AppTheme::css(AppTheme::Color::Surface), AppTheme::css(AppTheme::Color::Text),
                                     AppTheme::css(AppTheme::Color::DarkLine))
-                                   .arg(AppTheme::kDialogRadius)
-                               + AppTheme::fieldFocusRule());
+                               .arg(AppTheme::kDialogRadius)
+                           + AppTheme::fieldFocusRule());
+}
 
-    auto *info = new QWidget;
-    info->setObjectName(QStringLiteral("processingInfoBox"));
-    info->setAttribute(Qt::WA_StyledBackground);
-    info->setStyleSheet(QStringLiteral("#processingInfoBox { background: %1; "
-                                       "border: 1px solid %2; border-radius: %3px; }")
-                            .arg(AppTheme::css(AppTheme::Color::Info, 30), AppTheme::css(AppTheme::Color::Info, 90))
-                            .arg(AppTheme::kDialogRadius));
-    auto *infoLayout = new QHBoxLayout(info);
-    auto *infoIcon = new QLabel;
-    infoIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Info, 22, AppTheme::color(AppTheme::Color::InfoIcon),
-                                          devicePixelRatioF()));
-    auto *infoTexts = new QVBoxLayout;
-    infoTexts->addWidget(textLabel(texts.processingKeepConnectionTitle(), AppTheme::TextRole::TitleSmall,
-                                   AppTheme::Color::Text, QStringLiteral("processingInfoTitle")));
-    infoTexts->addWidget(textLabel(texts.processingKeepConnectionText(), AppTheme::TextRole::BodySmall,
-                                   AppTheme::Color::InfoText, QStringLiteral("processingInfoText")));
-    if (!texts.processingVpnHint().isEmpty())
-        infoTexts->addWidget(textLabel(texts.processingVpnHint(), AppTheme::TextRole::BodySmall,
-                                       AppTheme::Color::InfoText, QStringLiteral("processingInfoVpn")));
-    infoLayout->addWidget(infoIcon, 0, Qt::AlignTop);
-    infoLayout->addLayout(infoTexts, 1);
+QWidget *VideoProcessingPage::buildConnectionNotice()
+{
+    auto *notice = new NoticeBox(QStringLiteral("processingInfoBox"), framedIn(AppTheme::Color::Info, 30, 90),
+                                 LineIcons::Kind::Info, AppTheme::Color::InfoIcon, this);
+    notice->addText(screenText(m_texts.processingKeepConnectionTitle(), AppTheme::TextRole::TitleSmall,
+                               AppTheme::Color::Text, QStringLiteral("processingInfoTitle"))
+                        .build());
+    notice->addText(screenText(m_texts.processingKeepConnectionText(), AppTheme::TextRole::BodySmall,
+                               AppTheme::Color::InfoText, QStringLiteral("processingInfoText"))
+                        .build());
+    addVpnHint(m_texts, notice, AppTheme::Color::InfoText, QStringLiteral("processingInfoVpn"));
+    return notice;
+}
 
-    m_errorBox = new QWidget;
-    m_errorBox->setObjectName(QStringLiteral("processingErrorBox"));
-    m_errorBox->setAttribute(Qt::WA_StyledBackground);
-    m_errorBox->setStyleSheet(QStringLiteral("#processingErrorBox { background: %1; "
-                                             "border: 1px solid %2; border-radius: %3px; }")
-                                  .arg(AppTheme::css(AppTheme::Color::Error, 35), AppTheme::css(AppTheme::Color::Error, 120))
-                                  .arg(AppTheme::kDialogRadius));
-    auto *errorLayout = new QHBoxLayout(m_errorBox);
-    auto *errorIcon = new QLabel;
-    errorIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Error, 22, AppTheme::color(AppTheme::Color::ErrorText),
-                                           devicePixelRatioF()));
-    auto *errorTexts = new QVBoxLayout;
-    m_errorText = textLabel({}, AppTheme::TextRole::BodyMedium, AppTheme::Color::ErrorText,
-                            QStringLiteral("processingErrorText"));
-    errorTexts->addWidget(m_errorText);
-    if (!texts.processingVpnHint().isEmpty())
-        errorTexts->addWidget(textLabel(texts.processingVpnHint(), AppTheme::TextRole::BodySmall,
-                                        AppTheme::Color::ErrorHintText, QStringLiteral("processingErrorVpn")));
-    errorLayout->addWidget(errorIcon, 0, Qt::AlignTop);
-    errorLayout->addLayout(errorTexts, 1);
+void VideoProcessingPage::buildErrorNotice()
+{
+    auto *notice = new NoticeBox(QStringLiteral("processingErrorBox"), framedIn(AppTheme::Color::Error, 35, 120),
+                                 LineIcons::Kind::Error, AppTheme::Color::ErrorText, this);
+    m_errorText = screenText({}, AppTheme::TextRole::BodyMedium, AppTheme::Color::ErrorText,
+                             QStringLiteral("processingErrorText"))
+                      .build();
+    notice->addText(m_errorText);
+    addVpnHint(m_texts, notice, AppTheme::Color::ErrorHintText, QStringLiteral("processingErrorVpn"));
+    m_errorBox = notice;
+}
 
-    m_upload = new QPushButton(texts.processingUploadButton());
+void VideoProcessingPage::buildUploadButton()
+{
+    m_upload = new QPushButton(m_texts.processingUploadButton());
     m_upload->setObjectName(QStringLiteral("processingUploadButton"));
     m_upload->setFont(AppTheme::font(AppTheme::TextRole::TitleMedium));
     m_upload->setCursor(Qt::PointingHandCursor);
@@ -189,23 +217,31 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
                                   .arg(AppTheme::css(AppTheme::Color::DisabledFill),
                                        AppTheme::css(AppTheme::Color::DisabledTextDim)));
     connect(m_upload, &QPushButton::clicked, this, [this] { onConfirmUploadPressed(); });
+}
 
+QWidget *VideoProcessingPage::buildColumn(QWidget *connectionNotice)
+{
     auto *column = new QWidget;
     column->setMaximumWidth(kColumnWidth);
-    auto *items = new QVBoxLayout(column);
-    m_columnItems = items;
-    items->setContentsMargins(0, 56, 0, kColumnBottomMargin);
-    items->setSpacing(14);
-    items->addWidget(m_previewBox, 0, Qt::AlignHCenter);
-    items->addSpacing(8);
-    items->addWidget(textLabel(texts.processingTitleLabel(), AppTheme::TextRole::TitleSmall, AppTheme::Color::Text,
-                               QStringLiteral("processingTitleLabel")));
-    items->addWidget(m_title);
-    items->addWidget(info);
-    items->addWidget(m_errorBox);
-    items->addWidget(m_upload);
-    items->addStretch();
+    m_columnItems = new QVBoxLayout(column);
+    m_columnItems->setContentsMargins(0, 56, 0, kColumnBottomMargin);
+    m_columnItems->setSpacing(14);
+    m_columnItems->addWidget(m_previewBox, 0, Qt::AlignHCenter);
+    m_columnItems->addSpacing(8);
+    m_columnItems->addWidget(screenText(m_texts.processingTitleLabel(), AppTheme::TextRole::TitleSmall,
+                                        AppTheme::Color::Text, QStringLiteral("processingTitleLabel"))
+                                 .build());
+    m_columnItems->addWidget(m_title);
+    m_columnItems->addWidget(connectionNotice);
+    m_columnItems->addWidget(m_errorBox);
+    m_columnItems->addWidget(m_upload);
+    m_columnItems->addStretch();
+    return column;
+}
 
+void VideoProcessingPage::placeInScrollArea(QWidget *column)
+{
+    // The column centred, scrolling when the window is shorter than it.
     auto *content = new QWidget;
     content->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *centring = new QHBoxLayout(content);
@@ -222,62 +258,58 @@ VideoProcessingPage::VideoProcessingPage(const AppLocalizations &texts, QString 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(scroll);
+}
 
-    // Over the column: the upload overlay, the offline banner and, on top, the close button.
+void VideoProcessingPage::buildUploadOverlay()
+{
     m_processingOverlay = new UploadOverlay(this);
-    m_processingOverlay->setObjectName(QStringLiteral("processingOverlay"));
-    m_processingOverlay->setAttribute(Qt::WA_StyledBackground);
-    m_processingOverlay->setStyleSheet(QStringLiteral("#processingOverlay { background: %1; }")
-                                               .arg(AppTheme::css(AppTheme::Color::Scrim, 217)));
-    auto *overlayItems = new QVBoxLayout(m_processingOverlay);
-    overlayItems->addStretch();
+    AppTheme::styleBox(m_processingOverlay, QStringLiteral("processingOverlay"),
+                       {AppTheme::rgba(AppTheme::Color::Scrim, 217)});
+    auto *items = new QVBoxLayout(m_processingOverlay);
+    items->addStretch();
     // One animation serves the whole process and keeps its place between screens.
     auto *animation = new SharedMoviePicture(QStringLiteral(":/assets/gifs/upload.gif"), 120);
     animation->setObjectName(QStringLiteral("processingAnimation"));
-    overlayItems->addWidget(animation, 0, Qt::AlignCenter);
-    overlayItems->addSpacing(16);
-    auto *generating = textLabel(texts.processingGeneratingTitle(), AppTheme::TextRole::TitleLarge,
-                                 AppTheme::Color::Text, QStringLiteral("processingGeneratingTitle"));
-    generating->setAlignment(Qt::AlignCenter);
-    overlayItems->addWidget(generating);
-    overlayItems->addSpacing(20);
+    items->addWidget(animation, 0, Qt::AlignCenter);
+    items->addSpacing(16);
+    items->addWidget(screenText(m_texts.processingGeneratingTitle(), AppTheme::TextRole::TitleLarge,
+                                AppTheme::Color::Text, QStringLiteral("processingGeneratingTitle"))
+                         .centred()
+                         .build());
+    items->addSpacing(20);
     m_ring = new ProgressRing(56);
     m_ring->setObjectName(QStringLiteral("processingProgressRing"));
-    overlayItems->addWidget(m_ring, 0, Qt::AlignCenter);
-    overlayItems->addSpacing(20);
-    auto *note = textLabel(texts.processingGeneratingNote(), AppTheme::TextRole::BodyMedium, AppTheme::Color::NoteText,
-                           QStringLiteral("processingGeneratingNote"));
-    note->setAlignment(Qt::AlignCenter);
+    items->addWidget(m_ring, 0, Qt::AlignCenter);
+    items->addSpacing(20);
+    QLabel *note = screenText(m_texts.processingGeneratingNote(), AppTheme::TextRole::BodyMedium,
+                              AppTheme::Color::NoteText, QStringLiteral("processingGeneratingNote"))
+                       .centred()
+                       .build();
     note->setFixedWidth(kColumnWidth - 40);
     note->setMinimumHeight(note->heightForWidth(kColumnWidth - 40)); // the overlay is not laid out by height
-    overlayItems->addWidget(note, 0, Qt::AlignHCenter);
-    overlayItems->addStretch();
+    items->addWidget(note, 0, Qt::AlignHCenter);
+    items->addStretch();
+}
 
-    m_offlineBanner = new QWidget(this);
-    m_offlineBanner->setObjectName(QStringLiteral("processingOfflineBanner"));
-    m_offlineBanner->setAttribute(Qt::WA_StyledBackground);
-    m_offlineBanner->setStyleSheet(QStringLiteral("#processingOfflineBanner { background: %1; border-radius: %2px; }")
-                                       .arg(AppTheme::css(AppTheme::Color::OfflineBanner))
-                                       .arg(AppTheme::kDialogRadius));
-    auto *bannerLayout = new QHBoxLayout(m_offlineBanner);
-    auto *bannerIcon = new QLabel;
-    bannerIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::NoNetwork, 22, AppTheme::color(AppTheme::Color::Text),
-                                            devicePixelRatioF()));
-    bannerLayout->addWidget(bannerIcon, 0, Qt::AlignTop);
-    bannerLayout->addWidget(textLabel(texts.processingOfflineBanner(), AppTheme::TextRole::BodyMedium,
-                                      AppTheme::Color::Text, QStringLiteral("processingOfflineText")),
-                            1);
+void VideoProcessingPage::buildOfflineBanner()
+{
+    auto *banner = new NoticeBox(QStringLiteral("processingOfflineBanner"),
+                                 {AppTheme::rgba(AppTheme::Color::OfflineBanner), AppTheme::kDialogRadius},
+                                 LineIcons::Kind::NoNetwork, AppTheme::Color::Text, this);
+    banner->addText(screenText(m_texts.processingOfflineBanner(), AppTheme::TextRole::BodyMedium,
+                               AppTheme::Color::Text, QStringLiteral("processingOfflineText"))
+                        .build());
+    m_offlineBanner = banner;
+}
 
+void VideoProcessingPage::buildCloseButton()
+{
     m_close = new CloseButton(CloseButton::Look::LargeDisc, QStringLiteral("processingCloseButton"), this);
     m_close->setCursor(Qt::PointingHandCursor);
     connect(m_close, &QPushButton::clicked, this, [this] {
         if (Navigator *navigator = Navigator::of(this))
             navigator->pop();
     });
-
-    refresh();
-    initConnectivity();
-    initVideoPreview();
 }
 
 VideoProcessingPage::~VideoProcessingPage()

@@ -78,6 +78,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The constructor's steps, in the order the screen is built.
+    void buildPreview();
+    void buildTitleField();
+    QWidget *buildConnectionNotice();
+    void buildErrorNotice();
+    void buildUploadButton();
+    QWidget *buildColumn(QWidget *connectionNotice);
+    void placeInScrollArea(QWidget *column);
+    void buildUploadOverlay();
+    void buildOfflineBanner();
+    void buildCloseButton();
+
     QCoro::Task<> initVideoPreview();
     void initConnectivity();
     void setConnectedFrom(const QStringList &types);
