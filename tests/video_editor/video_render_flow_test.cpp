@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -257,6 +258,12 @@ TEST_F(VideoRenderFlowTest, quittingDuringCompositionLeavesNeitherFramesNorAPart
     EXPECT_FALSE(QFileInfo::exists(session + QStringLiteral("/frames")));
     EXPECT_FALSE(QFileInfo::exists(session + QStringLiteral("/output_overlay.mp4")));
     EXPECT_FALSE(QFileInfo::exists(session)) << "nothing else was in it";
+
+    // This program goes on: the render's own task ends once FFmpeg reports its stop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_log.text().contains(QStringLiteral("[VideoRender] EXCEPTION in render process: ")); },
+                                kPatienceMs));
+    BulkWorkPool::instance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(VideoRenderFlowTest, endsEarlyWithoutTheOverlayWhenThereIsNothingToRenderOrTheSaveIsCancelled)
