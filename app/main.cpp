@@ -1,5 +1,7 @@
+#include "core/services/render/unfinished_renders.h"
 #include "core/services/video/mpv_library.h"
 #include "core/utils/log.h"
+#include "core/utils/standard_directories.h"
 #include "platform/app_entry.h"
 #include "platform/display_information.h"
 #include "platform/plugin_registry.h"
@@ -54,6 +56,9 @@ extern "C" Q_DECL_EXPORT int quillet_app_main(QWidget *engineView)
         Log::line(QStringLiteral("Could not start: the window manager failed: %1").arg(QString::fromUtf8(e.what())));
         return kWindowFailed;
     }
+
+    // What a render left when the program was killed during it: off the event loop.
+    UnfinishedRenders::startRemovingLeftovers(StandardDirectories::documents());
 
     auto *app = new QuilletApp(std::make_shared<DefaultStartupServices>(), {}, engineView);
     if (engineView->layout())

@@ -2,6 +2,7 @@
 // real video repository with a scripted save dialog.
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/video/app_video_controller.h"
+#include "core/utils/bulk_work_pool.h"
 #include "core/utils/standard_directories.h"
 #include "presentation/app/application_repositories.h"
 #include "l10n/app_localizations.h"
@@ -13,6 +14,8 @@
 #include "video_editor/render_flow_fixture.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThreadPool>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -226,6 +229,41 @@ TEST_F(VideoRenderFlowTest, closingDuringCompositionStopsFfmpegSavesNothingAndRe
     EXPECT_FALSE(QFileInfo::exists(sessionDir() + QStringLiteral("/frames")));
     EXPECT_EQ(test::runningFfmpegChildren(), 0);
     EXPECT_TRUE(m_log.text().contains(QStringLiteral("[VideoRender] ERROR during composition: ")));
+}
+
+TEST_F(VideoRenderFlowTest, quittingDuringCompositionLeavesNeitherFramesNorAPartOfTheVideo)
+{
+    openPlayer(clip({QStringLiteral("long.mp4"), 720, 1280, 30.0, true, 0}));
+    m_segments = captions(30.0);
+    makeFlow();
+    QEventLoop encoding;
+    QObject::connect(m_flow.get(), &VideoRenderFlow::stateChanged, &encoding, [&] {
+        // FFmpeg encodes: every frame file is written and the video is part-written.
+        if (m_flow->state().compositeProgress > 0.4)
+            encoding.quit();
+    });
+    test::awaitTask(m_flow->startSaveAfterConfirmation());
+    QTimer::singleShot(180000, &encoding, &QEventLoop::quit);
+    encoding.exec();
+    const QString session = sessionDir();
+    ASSERT_FALSE(session.isEmpty());
+    ASSERT_TRUE(QFileInfo::exists(session + QStringLiteral("/frames")));
+    ASSERT_TRUE(QFileInfo::exists(session + QStringLiteral("/output_overlay.mp4")));
+
+    // The program quits: the window goes, then the application object ends the pool, and no
+    // event loop runs again.
+    m_flow.reset();
+    delete BulkWorkPool::instance();
+
+    EXPECT_FALSE(QFileInfo::exists(session + QStringLiteral("/frames")));
+    EXPECT_FALSE(QFileInfo::exists(session + QStringLiteral("/output_overlay.mp4")));
+    EXPECT_FALSE(QFileInfo::exists(session)) << "nothing else was in it";
+
+    // This program goes on: the render's own task ends once FFmpeg reports its stop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_log.text().contains(QStringLiteral("[VideoRender] EXCEPTION in render process: ")); },
+                                kPatienceMs));
+    BulkWorkPool::instance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(VideoRenderFlowTest, endsEarlyWithoutTheOverlayWhenThereIsNothingToRenderOrTheSaveIsCancelled)

@@ -88,6 +88,16 @@ std::vector<QString> frameMapOf(const QList<CaptionSegmentData> &visible, const 
 
 // The frames of one chunk linked: where it stopped (its end, or the frame a cancel came before)
 // and why, when a frame could be neither linked nor copied.
+QList<CaptionSegmentData> visibleCaptions(const QList<CaptionSegmentData> &captions, const QSet<int> &hiddenIndices)
+{
+    QList<CaptionSegmentData> visible;
+    for (int i = 0; i < captions.size(); ++i) {
+        if (isShownCaption(captions.at(i).text, hiddenIndices.contains(i)))
+            visible.append(captions.at(i));
+    }
+    return visible;
+}
+
 struct LinkedChunk
 {
     int stoppedAt = 0;
@@ -186,54 +196,80 @@ QCoro::Task<QStringList> OverlayFrameRenderer::renderFrames(Progress onProgress,
                                                             QList<CaptionSegmentData> captions,
                                                             QSet<int> hiddenIndices)
 {
-    qint64 durationMs = m_settings.videoDuration.count();
-    if (!m_settings.inputPath.isEmpty()) {
-        // The player's duration can be short of the file's: the sequence must cover the whole video.
-        std::optional<Json> information;
-        try {
-            information = co_await MediaProbe::probe(FfmpegSession::pathArgument(m_settings.inputPath));
-        } catch (const std::exception &) {
-        }
-        if (information) {
-            if (const std::optional<double> seconds = MediaProbe::formatDuration(*information))
-                durationMs = std::max(durationMs, static_cast<qint64>(std::ceil(*seconds * 1000.0)));
-        }
-    }
-    const int fps = m_settings.fps;
-    log(QStringLiteral("Starting optimized frame rendering..."));
-    log(QStringLiteral("Output directory: ") + outputDir);
-    log(QStringLiteral("Caption segments: ") + QString::number(captions.size()));
-    log(QStringLiteral("Hidden indices: ") + setText(hiddenIndices));
-    log(QStringLiteral("Video duration: ") + QString::number(durationMs) + QStringLiteral("ms"));
-    log(QStringLiteral("FPS: ") + QString::number(fps));
-
+    const qint64 durationMs = co_await sequenceDurationMs();
+    logStart(outputDir, captions.size(), hiddenIndices, durationMs);
     m_cancelled->store(false);
-    if (!QDir(outputDir).exists()) {
-        if (!QDir().mkpath(outputDir))
-            throw FileException(QStringLiteral("Cannot create ") + outputDir);
-        log(QStringLiteral("Created output directory"));
-    }
+    prepareOutputDir(outputDir);
 
-    QList<CaptionSegmentData> visible;
-    for (int i = 0; i < captions.size(); ++i) {
-        if (isShownCaption(captions.at(i).text, hiddenIndices.contains(i)))
-            visible.append(captions.at(i));
-    }
+    const QList<CaptionSegmentData> visible = visibleCaptions(captions, hiddenIndices);
     log(QStringLiteral("Active captions after filtering: ") + QString::number(visible.size()));
-    const int frameCount = OverlayCaptionPlan::frameCount(durationMs, fps, kMaxFrameCount);
+    const int frameCount = OverlayCaptionPlan::frameCount(durationMs, m_settings.fps, kMaxFrameCount);
     log(QStringLiteral("Total frames needed: ") + QString::number(frameCount));
 
     const QList<Picture> pictures = co_await paintPictures(visible, outputDir);
     const int uniqueCount = static_cast<int>(pictures.size());
     log(QStringLiteral("Rendered %1 unique frames (vs %2 total frames needed)").arg(uniqueCount).arg(frameCount));
 
+    const QStringList frames = co_await linkFrames(onProgress, outputDir, visible, pictures, frameCount);
+    removePictures(pictures);
+    log(QStringLiteral("Frame sequence completed. Generated %1 frames from %2 unique renders using hard links (%3% reduction)")
+            .arg(frames.size())
+            .arg(uniqueCount)
+            .arg(QString::number((1.0 - static_cast<double>(uniqueCount) / frameCount) * 100.0, 'f', 1)));
+    co_return frames;
+}
+
+// The player's duration can be short of the file's: the sequence must cover the whole video.
+QCoro::Task<qint64> OverlayFrameRenderer::sequenceDurationMs() const
+{
+    qint64 durationMs = m_settings.videoDuration.count();
+    if (m_settings.inputPath.isEmpty())
+        co_return durationMs;
+    std::optional<Json> information;
+    try {
+        information = co_await MediaProbe::probe(FfmpegSession::pathArgument(m_settings.inputPath));
+    } catch (const std::exception &) {
+    }
+    if (information) {
+        if (const std::optional<double> seconds = MediaProbe::formatDuration(*information))
+            durationMs = std::max(durationMs, static_cast<qint64>(std::ceil(*seconds * 1000.0)));
+    }
+    co_return durationMs;
+}
+
+void OverlayFrameRenderer::logStart(const QString &outputDir, qsizetype captionCount, const QSet<int> &hiddenIndices,
+                                    qint64 durationMs) const
+{
+    log(QStringLiteral("Starting optimized frame rendering..."));
+    log(QStringLiteral("Output directory: ") + outputDir);
+    log(QStringLiteral("Caption segments: ") + QString::number(captionCount));
+    log(QStringLiteral("Hidden indices: ") + setText(hiddenIndices));
+    log(QStringLiteral("Video duration: ") + QString::number(durationMs) + QStringLiteral("ms"));
+    log(QStringLiteral("FPS: ") + QString::number(m_settings.fps));
+}
+
+void OverlayFrameRenderer::prepareOutputDir(const QString &outputDir)
+{
+    if (QDir(outputDir).exists())
+        return;
+    if (!QDir().mkpath(outputDir))
+        throw FileException(QStringLiteral("Cannot create ") + outputDir);
+    log(QStringLiteral("Created output directory"));
+}
+
+// Every frame a link to the picture it shows, written on the pool a chunk at a time so that
+// progress and a cancel are seen between chunks. A cancelled run keeps the frames linked so far.
+QCoro::Task<QStringList> OverlayFrameRenderer::linkFrames(const Progress &onProgress, const QString &outputDir,
+                                                          const QList<CaptionSegmentData> &visible,
+                                                          const QList<Picture> &pictures, int frameCount)
+{
     QHash<QString, QString> pictureOfText;
     for (const Picture &picture : pictures)
         pictureOfText.insert(picture.text, picture.path);
     const QString emptyPicture = pictures.last().path;
 
     QFuture<std::vector<QString>> mapping = QtConcurrent::run(frameMapOf, visible, pictureOfText, emptyPicture,
-                                                              frameCount, fps, m_cancelled);
+                                                              frameCount, m_settings.fps, m_cancelled);
     const std::vector<QString> frameMap = co_await mapping;
 
     QStringList frames;
@@ -244,28 +280,37 @@ QCoro::Task<QStringList> OverlayFrameRenderer::renderFrames(Progress onProgress,
             QtConcurrent::run(BulkWorkPool::instance(), linkChunk, std::cref(frameMap), outputDir, chunkBegin,
                               chunkEnd, m_cancelled);
         const LinkedChunk linked = co_await linking;
-        const int stoppedAt = linked.stoppedAt;
-        const QString &linkError = linked.error;
-        if (!linkError.isEmpty())
-            throw FileException(linkError);
-        for (int j = chunkBegin; j < stoppedAt; ++j) {
+        if (!linked.error.isEmpty())
+            throw FileException(linked.error);
+        for (int j = chunkBegin; j < linked.stoppedAt; ++j) {
             frames << numberedFile(outputDir, QStringLiteral("overlay_"), j + 1);
-            const int number = j + 1;
-            const bool last = number == frameCount;
-            if (j == 0 || number % kLogEvery == 0 || last)
-                log(QStringLiteral("Linked frame %1/%2 (%3%)")
-                        .arg(number)
-                        .arg(frameCount)
-                        .arg(QString::number(100.0 * number / frameCount, 'f', 1)));
-            if (j == 0 || number % kLinkChunk == 0 || last)
-                onProgress(static_cast<double>(number) / frameCount);
+            reportLinked(onProgress, j + 1, frameCount);
         }
-        if (stoppedAt < chunkEnd) {
-            log(QStringLiteral("Rendering cancelled at frame ") + QString::number(stoppedAt));
+        if (linked.stoppedAt < chunkEnd) {
+            log(QStringLiteral("Rendering cancelled at frame ") + QString::number(linked.stoppedAt));
             break;
         }
     }
+    co_return frames;
+}
 
+// The first frame, every chunk's end and the last frame report progress; fewer are logged.
+void OverlayFrameRenderer::reportLinked(const Progress &onProgress, int number, int frameCount)
+{
+    const bool first = number == 1;
+    const bool last = number == frameCount;
+    if (first || number % kLogEvery == 0 || last)
+        log(QStringLiteral("Linked frame %1/%2 (%3%)")
+                .arg(number)
+                .arg(frameCount)
+                .arg(QString::number(100.0 * number / frameCount, 'f', 1)));
+    if (first || number % kLinkChunk == 0 || last)
+        onProgress(static_cast<double>(number) / frameCount);
+}
+
+// The frames are links of their own: the pictures they were linked from go.
+void OverlayFrameRenderer::removePictures(const QList<Picture> &pictures)
+{
     QString cleanupError;
     for (const Picture &picture : pictures) {
         QFile file(picture.path);
@@ -276,12 +321,6 @@ QCoro::Task<QStringList> OverlayFrameRenderer::renderFrames(Progress onProgress,
         log(QStringLiteral("Cleaned up temporary unique frame files"));
     else
         log(QStringLiteral("Warning: Failed to clean up temporary files: ") + cleanupError);
-
-    log(QStringLiteral("Frame sequence completed. Generated %1 frames from %2 unique renders using hard links (%3% reduction)")
-            .arg(frames.size())
-            .arg(uniqueCount)
-            .arg(QString::number((1.0 - static_cast<double>(uniqueCount) / frameCount) * 100.0, 'f', 1)));
-    co_return frames;
 }
 
 } // namespace quillet

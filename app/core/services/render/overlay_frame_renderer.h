@@ -50,7 +50,17 @@ public:
 
 private:
     struct Picture;
+    // The steps of renderFrames, in order.
+    QCoro::Task<qint64> sequenceDurationMs() const;
+    void logStart(const QString &outputDir, qsizetype captionCount, const QSet<int> &hiddenIndices,
+                  qint64 durationMs) const;
+    static void prepareOutputDir(const QString &outputDir);
     QCoro::Task<QList<Picture>> paintPictures(const QList<CaptionSegmentData> &visible, const QString &outputDir);
+    QCoro::Task<QStringList> linkFrames(const Progress &onProgress, const QString &outputDir,
+                                        const QList<CaptionSegmentData> &visible, const QList<Picture> &pictures,
+                                        int frameCount);
+    static void reportLinked(const Progress &onProgress, int number, int frameCount);
+    static void removePictures(const QList<Picture> &pictures);
 
     Settings m_settings;
     std::shared_ptr<std::atomic_bool> m_cancelled;

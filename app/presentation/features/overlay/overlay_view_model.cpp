@@ -3,6 +3,8 @@
 #include "core/errors/error_code.h"
 #include "core/services/render/overlay_ffmpeg_compositor.h"
 #include "core/services/render/overlay_frame_renderer.h"
+#include "core/services/render/render_session.h"
+#include "core/services/render/unfinished_renders.h"
 #include "core/utils/folder_removal.h"
 #include "core/utils/log.h"
 #include "presentation/features/overlay/overlay_texts.h"
@@ -135,8 +137,9 @@ QCoro::Task<> OverlayViewModel::startOfflineRender()
         fail(session.failure().message());
         co_return;
     }
-    const QString framesDir = session.data() + QStringLiteral("/frames");
-    const QString outputPath = session.data() + QStringLiteral("/output_overlay.mp4");
+    UnfinishedRenders::begin(session.data());
+    const QString framesDir = RenderSession::framesFolder(session.data());
+    const QString outputPath = RenderSession::outputPath(session.data());
     QDir().mkpath(framesDir);
 
     OverlayFrameRenderer::Settings settings;
@@ -200,6 +203,7 @@ QCoro::Task<> OverlayViewModel::startOfflineRender()
         failure = currentErrorText();
     }
     // The renderer and FFmpeg have ended: nothing reads or writes the frames any more.
+    UnfinishedRenders::end(session.data());
     if (self) {
         m_runFrames.reset();
         if (failure) {

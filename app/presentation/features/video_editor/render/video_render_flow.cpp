@@ -3,6 +3,8 @@
 #include "core/errors/error_code.h"
 #include "core/services/media_permission_service.h"
 #include "core/services/render/overlay_direct_compositor.h"
+#include "core/services/render/render_session.h"
+#include "core/services/render/unfinished_renders.h"
 #include "core/services/video/app_video_controller.h"
 #include "core/utils/folder_removal.h"
 #include "core/utils/log.h"
@@ -41,7 +43,7 @@ QString errorTrace(const std::exception &error)
 // Frames are thousands of files: they are removed off the event loop. Errors are ignored.
 QCoro::Task<void> deleteFrames(QString sessionDir)
 {
-    QFuture<void> removing = FolderRemoval::start(QDir(sessionDir).filePath(QStringLiteral("frames")));
+    QFuture<void> removing = FolderRemoval::start(RenderSession::framesFolder(sessionDir));
     co_await removing;
 }
 
@@ -136,192 +138,241 @@ void VideoRenderFlow::cancelRendering()
     });
 }
 
+// What one render keeps across its waits. The flow may be gone after any of them: a step then
+// touches nothing of it and answers that the render does not go on.
+struct VideoRenderFlow::Run
+{
+    QPointer<VideoRenderFlow> self;
+    // Still ours to change: the editor is open and the user has not closed this render.
+    std::function<bool()> shown;
+    const AppLocalizations *texts = nullptr;
+    // The repository is kept for the whole render: its calls may outlive the editor.
+    std::shared_ptr<VideoRepository> repository;
+    QPointer<AppVideoController> player;
+    QString inputPath;
+    std::optional<QString> session;
+    QString outputPath;
+    Captions captions;
+    bool framesRemoved = false;
+
+    std::chrono::milliseconds duration() const { return player ? player->duration() : std::chrono::milliseconds(0); }
+};
+
 QCoro::Task<void> VideoRenderFlow::renderAndSaveVideo()
 {
-    QPointer<VideoRenderFlow> self(this);
-    const int render = ++m_renderNumber;
-    // Still ours to change: the editor is open and the user has not closed this render.
-    const auto shown = [self, render] { return self && self->m_closedRender != render; };
-    const auto finish = [self] {
-        if (self)
-            emit self->renderFinished();
-    };
-    const AppLocalizations &texts = m_editor.texts();
-    std::optional<QString> sessionDir;
-
+    Run run;
+    run.self = this;
+    run.shown = [self = run.self, render = ++m_renderNumber] { return self && self->m_closedRender != render; };
+    run.texts = &m_editor.texts();
+    run.repository = m_repository;
     renderLog(QStringLiteral("Starting render process…"));
-    QPointer<AppVideoController> player = m_editor.player ? m_editor.player() : nullptr;
-    if (!player || !player->isInitialized()) {
-        renderLog(QStringLiteral("ERROR: video controller not initialized"));
-        endRender();
-        emit notice(texts.videoNotReady());
-        finish();
-        co_return;
-    }
-
     try {
-        // 1. The video, downloaded first when it is remote.
-        const RenderVideoSource::Known known = m_editor.videoSource();
-        const bool remote = (known.videoUrl && isNetworkAddress(*known.videoUrl))
-                         || (known.controllerPath && isNetworkAddress(*known.controllerPath));
-        changeState([remote](RenderState &s) { s.isDownloadingVideo = remote; });
-        QString inputPath;
-        try {
-            const auto onDownload = [self, shown](double fraction) {
-                if (shown())
-                    self->changeState([fraction](RenderState &s) { s.downloadProgress = fraction; });
-            };
-            inputPath = co_await RenderVideoSource::resolve(known, m_projects, onDownload);
-        } catch (const std::exception &) {
-            renderLog(QStringLiteral("ERROR downloading video: ") + currentErrorText());
-            if (shown()) {
-                endRender();
-                emit self->notice(texts.downloadErrorPrefix() + QStringLiteral(": ") + currentErrorText());
-            }
-            finish();
-            co_return;
-        }
-        if (!shown()) {
-            finish();
-            co_return;
-        }
-        changeState([](RenderState &s) { s.isDownloadingVideo = false; });
-        const auto durationOf = [&player] {
-            return player ? player->duration() : std::chrono::milliseconds(0);
-        };
-        renderLog(QStringLiteral("Video duration: ")
-                  + QString::number(std::chrono::floor<std::chrono::seconds>(durationOf()).count())
-                  + QStringLiteral("s, local path: ") + inputPath);
-
-        // 2. A new session directory.
-        // The repository is kept for the whole render: its calls may outlive the editor.
-        const std::shared_ptr<VideoRepository> repository = m_repository;
-        const Result<QString> directory = co_await repository->createSessionDirectory();
-        if (!shown()) {
-            finish();
-            co_return;
-        }
-        if (directory.isError()) {
-            renderLog(QStringLiteral("ERROR creating session directory: ") + directory.failure().toString());
-            endRender();
-            emit notice(directory.failure().message());
-            finish();
-            co_return;
-        }
-        sessionDir = directory.data();
-        const QString outputPath = *sessionDir + QLatin1Char('/') + QString::fromLatin1(kOutputName);
-        const Captions captions = m_editor.captions();
-        renderLog(QStringLiteral("Session dir: ") + *sessionDir + QStringLiteral(", captions=")
-                  + QString::number(captions.segments.size()) + QStringLiteral(", hidden=")
-                  + QString::number(captions.hiddenIndices.size()));
-
-        // 3. The compositor, at the player's display size when it knows one.
-        OverlayDirectCompositor::Settings settings;
-        settings.inputPath = inputPath;
-        settings.outputPath = outputPath;
-        settings.workDir = *sessionDir;
-        settings.fps = kFramesPerSecond;
-        if (player) {
-            const int width = static_cast<int>(std::lround(player->size().width()));
-            const int height = static_cast<int>(std::lround(player->size().height()));
-            if (width >= 1)
-                settings.videoWidth = width;
-            if (height >= 1)
-                settings.videoHeight = height;
-        }
-        settings.style = m_editor.style();
-        const auto compositor = std::make_shared<OverlayDirectCompositor>(settings);
-        changeState([this, compositor](RenderState &s) {
-            m_compositor = compositor;
-            s.isCompositing = true;
-            s.compositeProgress = 0.0;
-            s.lastLoggedProgressPercent = -1;
-        });
-
-        if (player)
-            co_await player->pause();
-        if (!shown()) {
-            co_await deleteFrames(*sessionDir);
-            finish();
-            co_return;
-        }
-
-        // 4. The composition.
-        renderLog(QStringLiteral("Starting direct composition…"));
-        const auto onProgress = [self, shown](double fraction) {
-            if (shown())
-                self->reportCompositeProgress(fraction);
-        };
-        try {
-            co_await compositor->compose(captions.segments, captions.hiddenIndices, onProgress, durationOf());
-        } catch (const std::exception &error) {
-            renderLog(QStringLiteral("ERROR during composition: ") + currentErrorText());
-            renderLog(QStringLiteral("Stack trace: ") + errorTrace(error));
-            if (self)
-                self->m_progressUpdateTimer.stop();
-            throw;
-        }
-        if (shown()) {
-            m_progressUpdateTimer.stop();
-            changeState([](RenderState &s) { s.compositeProgress = 1.0; });
-        }
-        renderLog(QStringLiteral("Composition completed"));
-        if (!shown()) {
-            co_await deleteFrames(*sessionDir);
-            finish();
-            co_return;
-        }
-
-        // 5. The save step, then the frames are no longer needed.
-        changeState([](RenderState &s) {
-            s.isCompositing = false;
-            s.compositeProgress = 1.0;
-            s.isSaving = true;
-        });
-        renderLog(QStringLiteral("Saving video…"));
-        const Result<bool> saved = co_await repository->saveVideoToGallery(outputPath);
-        // The saving stage ends with the outcome's own state change, so the overlay never flashes
-        // its preparing stage in between.
-        co_await deleteFrames(*sessionDir);
-        if (!shown()) {
-            finish();
-            co_return;
-        }
-        if (saved.isSuccess()) {
-            renderLog(QStringLiteral("Rendering completed successfully"));
-            changeState([&texts](RenderState &s) {
-                s.isCompositing = false;
-                s.isSaving = false;
-                s.renderSuccessMessage = texts.videoSavedSuccessfully();
-                s.renderError.reset();
-            });
-        } else {
-            renderLog(QStringLiteral("Rendering finished but video save failed"));
-            changeState([](RenderState &s) { s.isSaving = false; });
-            endRender();
-            if (saved.failure().message() != video_messages::kSaveCancelled)
-                emit notice(saved.failure().message());
-        }
-        finish();
-        co_return;
+        co_await renderSteps(run);
     } catch (const std::exception &error) {
-        renderLog(QStringLiteral("EXCEPTION in render process: ") + currentErrorText());
-        renderLog(QStringLiteral("Stack trace: ") + errorTrace(error));
-        const QString message = texts.renderErrorPrefix() + QStringLiteral(": ") + currentErrorText();
-        if (shown()) {
-            self->changeState([&message](RenderState &s) {
-                s.isRendering = true;
-                s.isDownloadingVideo = false;
-                s.isCompositing = false;
-                s.isSaving = false;
-                s.renderError = message;
-            });
-        }
+        showRenderError(run, error);
     }
-    // A failed or cancelled render leaves no frames behind either.
-    if (sessionDir)
-        co_await deleteFrames(*sessionDir);
-    finish();
+    co_await endRun(run);
+}
+
+QCoro::Task<void> VideoRenderFlow::renderSteps(Run &run)
+{
+    if (!checkPlayerReady(run))
+        co_return;
+    if (!co_await resolveInputVideo(run))
+        co_return;
+    if (!co_await openSession(run))
+        co_return;
+    const std::shared_ptr<OverlayDirectCompositor> compositor = makeCompositor(run);
+    if (!co_await pausePlayer(run))
+        co_return;
+    if (!co_await compose(run, compositor))
+        co_return;
+    co_await saveComposedVideo(run);
+}
+
+bool VideoRenderFlow::checkPlayerReady(Run &run)
+{
+    run.player = m_editor.player ? m_editor.player() : nullptr;
+    if (run.player && run.player->isInitialized())
+        return true;
+    renderLog(QStringLiteral("ERROR: video controller not initialized"));
+    endRender();
+    emit notice(run.texts->videoNotReady());
+    return false;
+}
+
+// The video, downloaded first when it is remote.
+QCoro::Task<bool> VideoRenderFlow::resolveInputVideo(Run &run)
+{
+    const RenderVideoSource::Known known = m_editor.videoSource();
+    const bool remote = (known.videoUrl && isNetworkAddress(*known.videoUrl))
+                     || (known.controllerPath && isNetworkAddress(*known.controllerPath));
+    changeState([remote](RenderState &s) { s.isDownloadingVideo = remote; });
+    try {
+        const auto onDownload = [self = run.self, shown = run.shown](double fraction) {
+            if (shown())
+                self->changeState([fraction](RenderState &s) { s.downloadProgress = fraction; });
+        };
+        run.inputPath = co_await RenderVideoSource::resolve(known, m_projects, onDownload);
+    } catch (const std::exception &) {
+        renderLog(QStringLiteral("ERROR downloading video: ") + currentErrorText());
+        if (run.shown()) {
+            run.self->endRender();
+            emit run.self->notice(run.texts->downloadErrorPrefix() + QStringLiteral(": ") + currentErrorText());
+        }
+        co_return false;
+    }
+    if (!run.shown())
+        co_return false;
+    changeState([](RenderState &s) { s.isDownloadingVideo = false; });
+    renderLog(QStringLiteral("Video duration: ")
+              + QString::number(std::chrono::floor<std::chrono::seconds>(run.duration()).count())
+              + QStringLiteral("s, local path: ") + run.inputPath);
+    co_return true;
+}
+
+// A new session directory, marked as holding a render until the render ends.
+QCoro::Task<bool> VideoRenderFlow::openSession(Run &run)
+{
+    const std::shared_ptr<VideoRepository> repository = run.repository;
+    const Result<QString> directory = co_await repository->createSessionDirectory();
+    if (!run.shown())
+        co_return false;
+    if (directory.isError()) {
+        renderLog(QStringLiteral("ERROR creating session directory: ") + directory.failure().toString());
+        endRender();
+        emit notice(directory.failure().message());
+        co_return false;
+    }
+    run.session = directory.data();
+    UnfinishedRenders::begin(*run.session);
+    run.outputPath = RenderSession::outputPath(*run.session);
+    run.captions = m_editor.captions();
+    renderLog(QStringLiteral("Session dir: ") + *run.session + QStringLiteral(", captions=")
+              + QString::number(run.captions.segments.size()) + QStringLiteral(", hidden=")
+              + QString::number(run.captions.hiddenIndices.size()));
+    co_return true;
+}
+
+// The compositor, at the player's display size when it knows one.
+std::shared_ptr<OverlayDirectCompositor> VideoRenderFlow::makeCompositor(const Run &run)
+{
+    OverlayDirectCompositor::Settings settings;
+    settings.inputPath = run.inputPath;
+    settings.outputPath = run.outputPath;
+    settings.workDir = *run.session;
+    settings.fps = kFramesPerSecond;
+    if (run.player) {
+        const int width = static_cast<int>(std::lround(run.player->size().width()));
+        const int height = static_cast<int>(std::lround(run.player->size().height()));
+        if (width >= 1)
+            settings.videoWidth = width;
+        if (height >= 1)
+            settings.videoHeight = height;
+    }
+    settings.style = m_editor.style();
+    const auto compositor = std::make_shared<OverlayDirectCompositor>(settings);
+    changeState([this, compositor](RenderState &s) {
+        m_compositor = compositor;
+        s.isCompositing = true;
+        s.compositeProgress = 0.0;
+        s.lastLoggedProgressPercent = -1;
+    });
+    return compositor;
+}
+
+QCoro::Task<bool> VideoRenderFlow::pausePlayer(Run &run)
+{
+    if (run.player)
+        co_await run.player->pause();
+    co_return run.shown();
+}
+
+QCoro::Task<bool> VideoRenderFlow::compose(Run &run, std::shared_ptr<OverlayDirectCompositor> compositor)
+{
+    renderLog(QStringLiteral("Starting direct composition…"));
+    const auto onProgress = [self = run.self, shown = run.shown](double fraction) {
+        if (shown())
+            self->reportCompositeProgress(fraction);
+    };
+    try {
+        co_await compositor->compose(run.captions.segments, run.captions.hiddenIndices, onProgress, run.duration());
+    } catch (const std::exception &error) {
+        renderLog(QStringLiteral("ERROR during composition: ") + currentErrorText());
+        renderLog(QStringLiteral("Stack trace: ") + errorTrace(error));
+        if (run.self)
+            run.self->m_progressUpdateTimer.stop();
+        throw;
+    }
+    if (run.shown()) {
+        m_progressUpdateTimer.stop();
+        changeState([](RenderState &s) { s.compositeProgress = 1.0; });
+    }
+    renderLog(QStringLiteral("Composition completed"));
+    co_return run.shown();
+}
+
+// The save step, then the frames are no longer needed.
+QCoro::Task<void> VideoRenderFlow::saveComposedVideo(Run &run)
+{
+    changeState([](RenderState &s) {
+        s.isCompositing = false;
+        s.compositeProgress = 1.0;
+        s.isSaving = true;
+    });
+    renderLog(QStringLiteral("Saving video…"));
+    const std::shared_ptr<VideoRepository> repository = run.repository;
+    const Result<bool> saved = co_await repository->saveVideoToGallery(run.outputPath);
+    // The saving stage ends with the outcome's own state change, so the overlay never flashes
+    // its preparing stage in between.
+    co_await deleteFrames(*run.session);
+    run.framesRemoved = true;
+    if (!run.shown())
+        co_return;
+    if (saved.isSuccess()) {
+        renderLog(QStringLiteral("Rendering completed successfully"));
+        const AppLocalizations &texts = *run.texts;
+        changeState([&texts](RenderState &s) {
+            s.isCompositing = false;
+            s.isSaving = false;
+            s.renderSuccessMessage = texts.videoSavedSuccessfully();
+            s.renderError.reset();
+        });
+    } else {
+        renderLog(QStringLiteral("Rendering finished but video save failed"));
+        changeState([](RenderState &s) { s.isSaving = false; });
+        endRender();
+        if (saved.failure().message() != video_messages::kSaveCancelled)
+            emit notice(saved.failure().message());
+    }
+}
+
+void VideoRenderFlow::showRenderError(const Run &run, const std::exception &error)
+{
+    renderLog(QStringLiteral("EXCEPTION in render process: ") + currentErrorText());
+    renderLog(QStringLiteral("Stack trace: ") + errorTrace(error));
+    const QString message = run.texts->renderErrorPrefix() + QStringLiteral(": ") + currentErrorText();
+    if (run.shown()) {
+        run.self->changeState([&message](RenderState &s) {
+            s.isRendering = true;
+            s.isDownloadingVideo = false;
+            s.isCompositing = false;
+            s.isSaving = false;
+            s.renderError = message;
+        });
+    }
+}
+
+// Whatever the outcome, no frames stay behind and the session keeps what the render finished.
+QCoro::Task<void> VideoRenderFlow::endRun(Run &run)
+{
+    if (run.session) {
+        if (!run.framesRemoved)
+            co_await deleteFrames(*run.session);
+        UnfinishedRenders::end(*run.session);
+    }
+    if (run.self)
+        emit run.self->renderFinished();
 }
 
 } // namespace quillet

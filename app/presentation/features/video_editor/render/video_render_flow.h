@@ -50,7 +50,6 @@ public:
     static constexpr std::chrono::milliseconds kProgressRepaintInterval{100};
     static constexpr int kFramesPerSecond = 30;
     static constexpr char kLogTag[] = "VideoRender";
-    static constexpr char kOutputName[] = "output_overlay.mp4";
 
     // projects: where the video of the editor's project may be stored.
     VideoRenderFlow(Editor editor, std::shared_ptr<VideoRepository> repository,
@@ -79,7 +78,23 @@ signals:
     void renderFinished();
 
 private:
+    struct Run;
+
+    // One way through a render and one way out of it, whichever step it ends at.
     QCoro::Task<void> renderAndSaveVideo();
+    // The steps in order; each answers whether the render goes on, and may throw.
+    QCoro::Task<void> renderSteps(Run &run);
+    bool checkPlayerReady(Run &run);
+    QCoro::Task<bool> resolveInputVideo(Run &run);
+    QCoro::Task<bool> openSession(Run &run);
+    std::shared_ptr<OverlayDirectCompositor> makeCompositor(const Run &run);
+    QCoro::Task<bool> pausePlayer(Run &run);
+    QCoro::Task<bool> compose(Run &run, std::shared_ptr<OverlayDirectCompositor> compositor);
+    QCoro::Task<void> saveComposedVideo(Run &run);
+    // These two run also when the flow is gone.
+    static void showRenderError(const Run &run, const std::exception &error);
+    static QCoro::Task<void> endRun(Run &run);
+
     void scheduleProgressUpdate();
     void endRender();
     void changeState(const std::function<void(RenderState &)> &change);
