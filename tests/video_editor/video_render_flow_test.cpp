@@ -2,7 +2,7 @@
 // real video repository with a scripted save dialog.
 #include "core/services/render/overlay_direct_compositor.h"
 #include "core/services/video/app_video_controller.h"
-#include "core/utils/bulk_work_pool.h"
+#include "core/utils/work_pools.h"
 #include "core/utils/standard_directories.h"
 #include "presentation/app/application_repositories.h"
 #include "l10n/app_localizations.h"

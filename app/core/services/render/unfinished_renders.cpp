@@ -1,7 +1,7 @@
 #include "core/services/render/unfinished_renders.h"
 
 #include "core/services/render/render_session.h"
-#include "core/utils/bulk_work_pool.h"
+#include "core/utils/work_pools.h"
 
 #include <QDir>
 #include <QDirIterator>
