@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +82,58 @@ TEST(FileDialogs, OpenAndSaveStartInTheVideosFolderElseInTheHomeFolder)
                 << "save=" << save << " videos=" << hasVideos << " program folder=" << startedIn.toStdString();
             dialog->reject();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.has_value(); }, kPatienceMs));
+        }
+    }
+}
+
+// Where no window manager gives it back, the keyboard stayed with nothing once a dialog closed:
+// the window under it is active again, with the focus on the control that opened it, whether
+// the dialog was cancelled or answered.
+TEST(FileDialogs, AClosedDialogGivesTheKeyboardBackToItsWindowAndTheControlThatOpenedIt)
+{
+    PrivateHome home;
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Videos")));
+    const QString clip = QDir(home.path()).filePath(QStringLiteral("Videos/clip.mp4"));
+    QFile file(clip);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QWidget window;
+    auto *opener = new QPushButton(QStringLiteral("open"), &window);
+    new QLineEdit(&window);
+    window.resize(800, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    quillet::host::QtFileDialogs dialogs;
+    for (const bool save : {false, true}) {
+        for (const bool answered : {false, true}) {
+            SCOPED_TRACE((save ? "save, " : "open, ") + std::string(answered ? "answered" : "cancelled"));
+            opener->setFocus();
+            std::optional<QString> answer = QStringLiteral("unanswered");
+            const auto keep = [&answer](std::optional<QString> path) { answer = std::move(path); };
+            if (save)
+                dialogs.saveFile(QStringLiteral("Save"), QStringLiteral("saved.mp4"), {QStringLiteral("mp4")}, keep);
+            else
+                dialogs.openFile(QStringLiteral("Open"), {QStringLiteral("mp4")}, keep);
+            QFileDialog *dialog = openDialog();
+            ASSERT_TRUE(dialog);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, kPatienceMs));
+            if (answered) {
+                // Written in the name field, which has the focus (selectFile leaves a focused field as it is).
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                QPushButton *choose = box ? box->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Open) : nullptr;
+                ASSERT_TRUE(name && choose);
+                name->setText(save ? QDir(home.path()).filePath(QStringLiteral("saved.mp4")) : clip);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return choose->isEnabled(); }, kPatienceMs));
+                choose->click();
+            } else {
+                dialog->reject();
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answer != QStringLiteral("unanswered"); }, kPatienceMs));
+            EXPECT_EQ(answer.has_value(), answered);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, kPatienceMs));
+            EXPECT_EQ(QApplication::focusWidget(), opener);
         }
     }
 }

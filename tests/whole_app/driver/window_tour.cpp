@@ -181,9 +181,10 @@ private:
         d.waitUntil([&] { return (dialog = d.find<QFileDialog>({})) != nullptr; }, QStringLiteral("the file dialog"));
         registry.add<platform::FileDialogs>(std::shared_ptr<platform::FileDialogs>(m_dialogs));
         QPointer<QFileDialog> guard(dialog);
+        keyboardOn(dialog, QStringLiteral("the open dialog"));
         const QFileInfo clip(qEnvironmentVariable("QUILLET_E2E_CLIP"));
         dialog->setDirectory(clip.absolutePath());
-        dialog->selectFile(clip.fileName());
+        writeName(dialog, clip.fileName());
         auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
         AppDriver::check(box && box->button(QDialogButtonBox::Open) && box->button(QDialogButtonBox::Cancel),
                          QStringLiteral("the dialog's open and cancel buttons"));
@@ -192,7 +193,6 @@ private:
         shootFileDialog(QStringLiteral("file-dialog"), dialog);
         d.fact(QStringLiteral("file-dialog-buttons"), coveredButtonLabels(dialog).join(QStringLiteral(" ; ")));
         d.fact(QStringLiteral("file-dialog-side"), cutSidePanelEntries(dialog).join(QStringLiteral(" ; ")));
-        keyboardOn(dialog, QStringLiteral("the open dialog"));
         m_keyboard.press(XK_Escape);
         d.waitUntil([&] { return !d.find<QFileDialog>({}); }, QStringLiteral("the file dialog closed"));
         keyboardBackOn(create, QStringLiteral("the open dialog"));
@@ -204,6 +204,15 @@ private:
     {
         const QPointer<QFileDialog> guard(dialog);
         d.waitUntil([&] { return guard && m_keyboard.sendsKeysTo(guard); }, QStringLiteral("the keyboard on ") + which);
+    }
+
+    // The name written in a file dialog's name field, which has the keyboard (the dialog's own
+    // selectFile leaves a focused field as it is).
+    static void writeName(QFileDialog *dialog, const QString &name)
+    {
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        AppDriver::check(field, QStringLiteral("the dialog's name field"));
+        field->setText(name);
     }
 
     // A file dialog has closed over the window, which has no window manager to give it the
@@ -384,9 +393,9 @@ private:
         QPointer<QFileDialog> guard(dialog);
         auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
         AppDriver::check(box && box->button(QDialogButtonBox::Save), QStringLiteral("the dialog's save button"));
-        dialog->selectFile(path);
-        d.waitUntil([&] { return guard && box->button(QDialogButtonBox::Save)->isEnabled(); }, QStringLiteral("a name to save"));
         keyboardOn(dialog, QStringLiteral("the save dialog"));
+        writeName(dialog, path);
+        d.waitUntil([&] { return guard && box->button(QDialogButtonBox::Save)->isEnabled(); }, QStringLiteral("a name to save"));
         m_keyboard.press(XK_Return);
         d.waitUntil([&] { return !d.find<QFileDialog>({}); }, QStringLiteral("the save dialog closed"));
         keyboardBackOn(before, QStringLiteral("the save dialog"));
