@@ -58,6 +58,19 @@ QFileDialog *openDialog()
     return found;
 }
 
+// Asks for the open or the save dialog of an MP4 file, whose answer lands in answer ("unanswered"
+// until then), and finds it shown.
+QFileDialog *ask(quillet::host::QtFileDialogs &dialogs, bool save, std::optional<QString> &answer)
+{
+    answer = QStringLiteral("unanswered");
+    const auto keep = [&answer](std::optional<QString> path) { answer = std::move(path); };
+    if (save)
+        dialogs.saveFile(QStringLiteral("Save"), QStringLiteral("clip.mp4"), {QStringLiteral("mp4")}, keep);
+    else
+        dialogs.openFile(QStringLiteral("Open"), {QStringLiteral("mp4")}, keep);
+    return openDialog();
+}
+
 } // namespace
 
 TEST(FileDialogs, OpenAndSaveStartInTheVideosFolderElseInTheHomeFolder)
@@ -70,13 +83,8 @@ TEST(FileDialogs, OpenAndSaveStartInTheVideosFolderElseInTheHomeFolder)
         const QString expected = QDir(home.path()).filePath(hasVideos ? QStringLiteral("Videos") : QString());
         quillet::host::QtFileDialogs dialogs;
         for (const bool save : {false, true}) {
-            std::optional<QString> answer = QStringLiteral("unanswered");
-            const auto keep = [&answer](std::optional<QString> path) { answer = std::move(path); };
-            if (save)
-                dialogs.saveFile(QStringLiteral("Save"), QStringLiteral("clip.mp4"), {QStringLiteral("mp4")}, keep);
-            else
-                dialogs.openFile(QStringLiteral("Open"), {QStringLiteral("mp4")}, keep);
-            QFileDialog *dialog = openDialog();
+            std::optional<QString> answer;
+            QFileDialog *dialog = ask(dialogs, save, answer);
             ASSERT_TRUE(dialog) << "save=" << save;
             EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(expected).canonicalPath())
                 << "save=" << save << " videos=" << hasVideos << " program folder=" << startedIn.toStdString();
@@ -109,13 +117,8 @@ TEST(FileDialogs, AClosedDialogGivesTheKeyboardBackToItsWindowAndTheControlThatO
         for (const bool answered : {false, true}) {
             SCOPED_TRACE((save ? "save, " : "open, ") + std::string(answered ? "answered" : "cancelled"));
             opener->setFocus();
-            std::optional<QString> answer = QStringLiteral("unanswered");
-            const auto keep = [&answer](std::optional<QString> path) { answer = std::move(path); };
-            if (save)
-                dialogs.saveFile(QStringLiteral("Save"), QStringLiteral("saved.mp4"), {QStringLiteral("mp4")}, keep);
-            else
-                dialogs.openFile(QStringLiteral("Open"), {QStringLiteral("mp4")}, keep);
-            QFileDialog *dialog = openDialog();
+            std::optional<QString> answer;
+            QFileDialog *dialog = ask(dialogs, save, answer);
             ASSERT_TRUE(dialog);
             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, kPatienceMs));
             if (answered) {
