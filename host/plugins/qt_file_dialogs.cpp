@@ -6,6 +6,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -83,6 +84,22 @@ void fitFolderColumns(QFileDialog *dialog)
     fit();
 }
 
+// Where no window manager runs, nothing gives the keyboard back to the window under a closed
+// dialog: until it is clicked, keys go nowhere. The window is activated again, with the focus on
+// the control that had it when the dialog opened, if that still shows and takes it.
+void returnKeyboardOnClose(QFileDialog *dialog)
+{
+    const QPointer<QWidget> window = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    const QPointer<QWidget> opener = QApplication::focusWidget();
+    QObject::connect(dialog, &QDialog::finished, dialog, [window, opener] {
+        if (!window || !window->isVisible())
+            return;
+        if (opener && opener->window() == window && opener->isVisible() && opener->isEnabled())
+            opener->setFocus(Qt::OtherFocusReason);
+        window->activateWindow();
+    });
+}
+
 void run(QFileDialog *dialog, const platform::FileDialogs::Answer &answer)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -101,6 +118,7 @@ void run(QFileDialog *dialog, const platform::FileDialogs::Answer &answer)
     const QSize wanted = dialog->sizeHint().expandedTo(QSize(900, 600));
     const QWidget *over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
     dialog->resize(over ? wanted.boundedTo(over->size() - QSize(48, 48)).expandedTo(dialog->minimumSizeHint()) : wanted);
+    returnKeyboardOnClose(dialog);
     dialog->open();
     fitSidePanel(dialog);
     fitFolderColumns(dialog);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,19 @@ QFileDialog *openDialog()
     return found;
 }
 
+// Asks for the open or the save dialog of an MP4 file, whose answer lands in answer ("unanswered"
+// until then), and finds it shown.
+QFileDialog *ask(quillet::host::QtFileDialogs &dialogs, bool save, std::optional<QString> &answer)
+{
+    answer = QStringLiteral("unanswered");
+    const auto keep = [&answer](std::optional<QString> path) { answer = std::move(path); };
+    if (save)
+        dialogs.saveFile(QStringLiteral("Save"), QStringLiteral("clip.mp4"), {QStringLiteral("mp4")}, keep);
+    else
+        dialogs.openFile(QStringLiteral("Open"), {QStringLiteral("mp4")}, keep);
+    return openDialog();
+}
+
 } // namespace
 
 TEST(FileDialogs, OpenAndSaveStartInTheVideosFolderElseInTheHomeFolder)
@@ -69,18 +83,60 @@ TEST(FileDialogs, OpenAndSaveStartInTheVideosFolderElseInTheHomeFolder)
         const QString expected = QDir(home.path()).filePath(hasVideos ? QStringLiteral("Videos") : QString());
         quillet::host::QtFileDialogs dialogs;
         for (const bool save : {false, true}) {
-            std::optional<QString> answer = QStringLiteral("unanswered");
-            const auto keep = [&answer](std::optional<QString> path) { answer = std::move(path); };
-            if (save)
-                dialogs.saveFile(QStringLiteral("Save"), QStringLiteral("clip.mp4"), {QStringLiteral("mp4")}, keep);
-            else
-                dialogs.openFile(QStringLiteral("Open"), {QStringLiteral("mp4")}, keep);
-            QFileDialog *dialog = openDialog();
+            std::optional<QString> answer;
+            QFileDialog *dialog = ask(dialogs, save, answer);
             ASSERT_TRUE(dialog) << "save=" << save;
             EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(expected).canonicalPath())
                 << "save=" << save << " videos=" << hasVideos << " program folder=" << startedIn.toStdString();
             dialog->reject();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.has_value(); }, kPatienceMs));
+        }
+    }
+}
+
+// Where no window manager gives it back, the keyboard stayed with nothing once a dialog closed:
+// the window under it is active again, with the focus on the control that opened it, whether
+// the dialog was cancelled or answered.
+TEST(FileDialogs, AClosedDialogGivesTheKeyboardBackToItsWindowAndTheControlThatOpenedIt)
+{
+    PrivateHome home;
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Videos")));
+    const QString clip = QDir(home.path()).filePath(QStringLiteral("Videos/clip.mp4"));
+    QFile file(clip);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QWidget window;
+    auto *opener = new QPushButton(QStringLiteral("open"), &window);
+    new QLineEdit(&window);
+    window.resize(800, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    quillet::host::QtFileDialogs dialogs;
+    for (const bool save : {false, true}) {
+        for (const bool answered : {false, true}) {
+            SCOPED_TRACE((save ? "save, " : "open, ") + std::string(answered ? "answered" : "cancelled"));
+            opener->setFocus();
+            std::optional<QString> answer;
+            QFileDialog *dialog = ask(dialogs, save, answer);
+            ASSERT_TRUE(dialog);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, kPatienceMs));
+            if (answered) {
+                // Written in the name field, which has the focus (selectFile leaves a focused field as it is).
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                QPushButton *choose = box ? box->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Open) : nullptr;
+                ASSERT_TRUE(name && choose);
+                name->setText(save ? QDir(home.path()).filePath(QStringLiteral("saved.mp4")) : clip);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return choose->isEnabled(); }, kPatienceMs));
+                choose->click();
+            } else {
+                dialog->reject();
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answer != QStringLiteral("unanswered"); }, kPatienceMs));
+            EXPECT_EQ(answer.has_value(), answered);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, kPatienceMs));
+            EXPECT_EQ(QApplication::focusWidget(), opener);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "presentation/shared/close_button.h"
 #include "presentation/shared/elided_label.h"
+#include "presentation/shared/focus_keeping_switch.h"
 #include "presentation/shared/formatted_text_field.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/keyboard_hold.h"
@@ -230,6 +231,58 @@ TEST(WindowOverlay, TheTopLayerHoldsTheKeyboardAndEachGivesTheFocusBackAsItClose
     sheet->close();
     EXPECT_EQ(window.widget.focusWidget(), pageButton);
     EXPECT_EQ(KeyboardHold::layerHolding(pageButton), nullptr);
+}
+
+// A button switched off while its work runs (a file dialog it opened) hands the focus on, as any
+// disabled control does; switched on, it takes the focus back unless the user moved it meanwhile.
+TEST(FocusKeepingSwitch, TheFocusComesBackToTheControlSwitchedOnUnlessItMovedOnMeanwhile)
+{
+    struct Case
+    {
+        const char *what;
+        bool controlFocused;
+        bool offTwice;
+        bool focusMovedOn;
+        bool focusBack;
+    };
+    for (const Case &c : {Case{"switched off and on", true, false, false, true},
+                          Case{"switched off again while off, as a refreshed label does", true, true, false, true},
+                          Case{"the focus moved on meanwhile", true, false, true, false},
+                          Case{"without the focus when switched off", false, false, false, false}}) {
+        SCOPED_TRACE(c.what);
+        Window window;
+        auto *control = new QPushButton(QStringLiteral("create"));
+        auto *next = new QPushButton(QStringLiteral("next"));
+        auto *field = new QLineEdit;
+        auto *column = new QVBoxLayout(&window.widget);
+        for (QWidget *widget : {static_cast<QWidget *>(control), static_cast<QWidget *>(next), static_cast<QWidget *>(field)})
+            column->addWidget(widget);
+        QApplication::setActiveWindow(&window.widget);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window.widget));
+        (c.controlFocused ? static_cast<QWidget *>(control) : field)->setFocus();
+        FocusKeepingSwitch power(control);
+        power.setEnabled(false);
+        EXPECT_FALSE(control->isEnabled());
+        EXPECT_NE(QApplication::focusWidget(), control);
+        if (c.offTwice)
+            power.setEnabled(false);
+        if (c.focusMovedOn)
+            field->setFocus();
+        power.setEnabled(true);
+        EXPECT_TRUE(control->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget() == control, c.focusBack);
+    }
+    // Its own switch, whatever its parent's: off under a disabled parent, it stays off when the
+    // parent is enabled again.
+    Window window;
+    auto *control = new QPushButton(QStringLiteral("create"), &window.widget);
+    FocusKeepingSwitch power(control);
+    window.widget.setEnabled(false);
+    power.setEnabled(false);
+    window.widget.setEnabled(true);
+    EXPECT_FALSE(control->isEnabled());
+    power.setEnabled(true);
+    EXPECT_TRUE(control->isEnabled());
 }
 
 TEST(InWindowDialog, ThePanelIsTallEnoughForAWrappedMessageAndGrowsWithIt)

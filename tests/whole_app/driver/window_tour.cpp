@@ -3,6 +3,9 @@
 // and every readable text on it measured against what is painted behind it.
 #include "window_tour.h"
 
+#include "held_file_dialogs.h"
+#include "server_keyboard.h"
+
 #include "platform/plugin_registry.h"
 #include "presentation/app/app_routes.h"
 #include "presentation/app/navigator.h"
@@ -39,6 +42,8 @@
 #include <QTimer>
 
 #include <algorithm>
+
+#include <X11/keysym.h>
 
 namespace quillet::test {
 namespace {
@@ -159,22 +164,27 @@ private:
 
     // The program's own open dialog, as the program shows it under this X server (no desktop
     // offers one here, so it is the toolkit's dialog under the application's theme): the clip
-    // chosen in it, then cancelled. Facts: "file-dialog-buttons" and "file-dialog-side", the
-    // button labels covered and the side panel's entries cut (empty when none).
+    // chosen in it, then cancelled, and the keyboard back on the button that opened it. Facts:
+    // "file-dialog-buttons" and "file-dialog-side", the button labels covered and the side
+    // panel's entries cut (empty when none).
     void programFileDialog()
     {
         const std::shared_ptr<platform::FileDialogs> own = programFileDialogs();
         AppDriver::check(own != nullptr, QStringLiteral("the program's own file dialogs"));
         auto &registry = platform::PluginRegistry::instance();
         registry.add<platform::FileDialogs>(own);
-        d.click(d.waitFor<QPushButton>(QStringLiteral("emptyCreateButton")));
+        // Opened from the keyboard: Tab to the create button, and Enter on the X server's keyboard.
+        auto *create = d.waitFor<QPushButton>(QStringLiteral("emptyCreateButton"));
+        focusByTab(focusOn(create), QStringLiteral("the create button"));
+        m_keyboard.press(XK_Return);
         QFileDialog *dialog = nullptr;
         d.waitUntil([&] { return (dialog = d.find<QFileDialog>({})) != nullptr; }, QStringLiteral("the file dialog"));
         registry.add<platform::FileDialogs>(std::shared_ptr<platform::FileDialogs>(m_dialogs));
         QPointer<QFileDialog> guard(dialog);
+        keyboardOn(dialog, QStringLiteral("the open dialog"));
         const QFileInfo clip(qEnvironmentVariable("QUILLET_E2E_CLIP"));
         dialog->setDirectory(clip.absolutePath());
-        dialog->selectFile(clip.fileName());
+        writeName(dialog, clip.fileName());
         auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
         AppDriver::check(box && box->button(QDialogButtonBox::Open) && box->button(QDialogButtonBox::Cancel),
                          QStringLiteral("the dialog's open and cancel buttons"));
@@ -183,15 +193,35 @@ private:
         shootFileDialog(QStringLiteral("file-dialog"), dialog);
         d.fact(QStringLiteral("file-dialog-buttons"), coveredButtonLabels(dialog).join(QStringLiteral(" ; ")));
         d.fact(QStringLiteral("file-dialog-side"), cutSidePanelEntries(dialog).join(QStringLiteral(" ; ")));
-        d.click(box->button(QDialogButtonBox::Cancel));
+        m_keyboard.press(XK_Escape);
         d.waitUntil([&] { return !d.find<QFileDialog>({}); }, QStringLiteral("the file dialog closed"));
-        // The window under it takes the keyboard again, as a desktop's window manager would give
-        // it back (this X server has none).
-        QWidget *window = d.root()->window();
-        window->activateWindow();
-        d.waitUntil([&] { return QApplication::activeWindow() == window; }, QStringLiteral("the window active again"));
-        d.settle(300);
+        keyboardBackOn(create, QStringLiteral("the open dialog"));
         AppDriver::check(route() == routes::kAiPortrait, QStringLiteral("still on the projects after cancelling"));
+    }
+
+    // A file dialog has opened: the X server sends keys into it, so that what a person types goes there.
+    void keyboardOn(QFileDialog *dialog, const QString &which)
+    {
+        const QPointer<QFileDialog> guard(dialog);
+        d.waitUntil([&] { return guard && m_keyboard.sendsKeysTo(guard); }, QStringLiteral("the keyboard on ") + which);
+    }
+
+    // The name written in a file dialog's name field, which has the keyboard (the dialog's own
+    // selectFile leaves a focused field as it is).
+    static void writeName(QFileDialog *dialog, const QString &name)
+    {
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        AppDriver::check(field, QStringLiteral("the dialog's name field"));
+        field->setText(name);
+    }
+
+    // A file dialog has closed over the window, which has no window manager to give it the
+    // keyboard back: the X server sends keys into the window again, where control has the focus.
+    void keyboardBackOn(const QWidget *control, const QString &dialog)
+    {
+        const QWidget *window = d.root()->window();
+        d.waitUntil([&] { return m_keyboard.sendsKeysTo(window) && QApplication::focusWidget() == control; },
+                    QStringLiteral("the keyboard back on %1 after %2").arg(describe(control), dialog));
     }
 
     // A stop with the toolkit's dialog over the window: the same picture and measures as shoot()
@@ -230,7 +260,9 @@ private:
     VideoEditorPage *processingToEditor()
     {
         m_dialogs->answerWith(qEnvironmentVariable("QUILLET_E2E_CLIP"));
-        d.click(d.waitFor<QPushButton>(QStringLiteral("emptyCreateButton")));
+        // Enter on the X server's keyboard presses the create button, which has had the focus
+        // since the dialog closed.
+        m_keyboard.press(XK_Return);
         VideoProcessingPage *page = nullptr;
         d.waitUntil([&] { return (page = top<VideoProcessingPage>()) != nullptr; }, QStringLiteral("the processing screen"));
         QPointer<VideoProcessingPage> guard(page);
@@ -312,13 +344,17 @@ private:
     void focusByTab(const std::function<bool()> &reached, const QString &what)
     {
         for (int press = 0; press < 40 && !reached(); ++press)
-            d.press(Qt::Key_Tab);
+            pressTab();
         AppDriver::check(reached(), QStringLiteral("Tab never reaches ") + what);
     }
 
+    // The render, saved through the program's own save dialog, which closes with the keyboard
+    // back on the render's panel.
     void saveAndRender(VideoEditorPage *editor)
     {
-        m_dialogs->answerWith(qEnvironmentVariable("QUILLET_E2E_OUTPUT"));
+        auto &registry = platform::PluginRegistry::instance();
+        const auto saveDialog = std::make_shared<HeldFileDialogs>(programFileDialogs());
+        registry.add<platform::FileDialogs>(saveDialog);
         d.click(editor->saveButton());
         auto *render = editor->findChild<EditorRender *>();
         AppDriver::check(render, QStringLiteral("the editor renders"));
@@ -331,6 +367,10 @@ private:
         const RenderingOverlay::Panel stage = render->overlay()->panel();
         if (stage == RenderingOverlay::Panel::Compositing || stage == RenderingOverlay::Panel::Saving)
             shoot(QStringLiteral("rendering"), 300);
+        d.waitUntil([&] { return saveDialog->asked(); }, QStringLiteral("the save dialog asked for"), 300000);
+        registry.add<platform::FileDialogs>(std::shared_ptr<platform::FileDialogs>(m_dialogs));
+        saveInProgramDialog(QFileInfo(qEnvironmentVariable("QUILLET_E2E_OUTPUT")).dir().filePath(
+            QStringLiteral("saved-%1.mp4").arg(m_language)), [&] { saveDialog->letThrough(); });
         d.waitUntil([&] { return render->overlay() && (render->overlay()->panel() == RenderingOverlay::Panel::Success
                                                        || render->overlay()->panel() == RenderingOverlay::Panel::Error); },
                     QStringLiteral("the end of the render"), 300000);
@@ -340,6 +380,25 @@ private:
                    QStringLiteral("focus-render-success"));
         d.click(render->overlay()->closeButton());
         d.waitUntil([&] { return !render->overlay(); }, QStringLiteral("the render overlay closed"));
+    }
+
+    // The toolkit's save dialog that open brings up, with path chosen in it and saved: the
+    // control that had the keyboard before it has it again once it closes.
+    void saveInProgramDialog(const QString &path, const std::function<void()> &open)
+    {
+        QWidget *before = QApplication::focusWidget();
+        AppDriver::check(before, QStringLiteral("the keyboard somewhere before the save dialog"));
+        open();
+        QFileDialog *dialog = d.waitFor<QFileDialog>({});
+        QPointer<QFileDialog> guard(dialog);
+        auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        AppDriver::check(box && box->button(QDialogButtonBox::Save), QStringLiteral("the dialog's save button"));
+        keyboardOn(dialog, QStringLiteral("the save dialog"));
+        writeName(dialog, path);
+        d.waitUntil([&] { return guard && box->button(QDialogButtonBox::Save)->isEnabled(); }, QStringLiteral("a name to save"));
+        m_keyboard.press(XK_Return);
+        d.waitUntil([&] { return !d.find<QFileDialog>({}); }, QStringLiteral("the save dialog closed"));
+        keyboardBackOn(before, QStringLiteral("the save dialog"));
     }
 
     // The main thread's wake-ups per second over ms of the program's own kind of waiting, while
@@ -456,6 +515,7 @@ private:
     }
 
     AppDriver &d;
+    ServerKeyboard m_keyboard;
     std::shared_ptr<ScriptedFileDialogs> m_dialogs;
     QString m_language;
     QString m_screens;

@@ -16,6 +16,7 @@
 #include "presentation/features/home/state/user_profile_fetch.h"
 #include "presentation/features/home/state/video_pick_flow.h"
 #include "presentation/features/home/thumbnail_view.h"
+#include "presentation/shared/focus_keeping_switch.h"
 #include "presentation/shared/in_window_dialog.h"
 #include "presentation/shared/snack_bar.h"
 #include "presentation/shared/spinner_widget.h"
@@ -163,7 +164,8 @@ public:
     void setBusy(bool busy)
     {
         m_isBusy = busy;
-        setEnabled(!busy);
+        // Off while its video is picked, the button has the keyboard again when the dialog closes.
+        m_switch.setEnabled(!busy);
         m_spinner->setVisible(busy);
         m_icon->setVisible(m_large && !busy);
         m_label->setText(busy ? m_busy : m_idle);
@@ -186,6 +188,7 @@ private:
     QString m_busy;
     bool m_isBusy = false;
     bool m_large = false;
+    FocusKeepingSwitch m_switch{this};
 };
 
 HomePage::HomePage(HomePageServices services, QWidget *parent)
