@@ -3,6 +3,7 @@
 #include "core/errors/app_exception.h"
 #include "core/utils/private_files.h"
 #include "store/record_codec.h"
+#include "store/wal_checkpointer.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -184,6 +185,7 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &directory, const S
     }
     std::unique_ptr<ObjectStore> store(new ObjectStore(db, model));
     store->prepareSchema();
+    store->m_checkpointer = std::make_unique<WalCheckpointer>(db, path);
     return store;
 }
 
@@ -211,6 +213,7 @@ ObjectStore::ObjectStore(sqlite3 *db, StoreModelDefinition model) : m_db(db), m_
 
 ObjectStore::~ObjectStore()
 {
+    m_checkpointer.reset(); // before the connection it copies for
     for (auto &[sql, prepared] : m_statements)
         sqlite3_finalize(prepared);
     sqlite3_close(m_db);

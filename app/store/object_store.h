@@ -19,6 +19,7 @@ namespace quillet {
 
 template <typename T>
 class Box;
+class WalCheckpointer;
 
 // Which records of one entity to read: all of them, one id, or those whose indexed string
 // property equals a value exactly; optionally newest first by one indexed property.
@@ -94,6 +95,7 @@ private:
     const EntitySql &sqlFor(const EntityDefinition &entity);
 
     sqlite3 *m_db;
+    std::unique_ptr<WalCheckpointer> m_checkpointer; // for a store that writes
     StoreModelDefinition m_model;
     std::unordered_map<QString, sqlite3_stmt *> m_statements;
     std::unordered_map<int, EntitySql> m_entitySql;

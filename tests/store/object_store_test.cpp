@@ -2,7 +2,10 @@
 #include "data/datasources/database_service.h"
 #include "data/datasources/store_model.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -289,4 +292,31 @@ TEST_F(ObjectStoreTest, FileThatIsNotAStoreIsADatabaseError)
     file.write(QByteArray(4096, 'x'));
     file.close();
     EXPECT_THROW(openStore(other.path()), DatabaseException);
+}
+
+TEST_F(ObjectStoreTest, LongRecordsReachTheStoreFileWhileItStaysOpenAndAllReadBackAfterReopening)
+{
+    auto box = m_store->box<CaptionRequestModel>();
+    const QString list = QStringLiteral("[%1]").arg(QString(1 << 20, QLatin1Char('7')));
+    constexpr int kRecords = 12; // three times the journal's size at which its pages are copied
+    for (int i = 0; i < kRecords; ++i) {
+        CaptionRequestModel request(QStringLiteral("r%1").arg(i), QStringLiteral("done"));
+        request.generatedCaptionJson = list;
+        box.put(request);
+    }
+    const QString file = m_dir.filePath(QStringLiteral("objects.db"));
+    QElapsedTimer clock;
+    clock.start();
+    while (QFileInfo(file).size() < 8 * (1 << 20) && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_GE(QFileInfo(file).size(), 8 * (1 << 20)) << "the journal's pages are copied into the file, not kept in the journal";
+
+    m_store.reset();
+    m_store = openStore(m_dir.path());
+    auto reopened = m_store->box<CaptionRequestModel>();
+    for (int i = 0; i < kRecords; ++i) {
+        const auto request = reopened.query(CaptionRequestModel_::requestId.equals(QStringLiteral("r%1").arg(i))).findFirst();
+        ASSERT_TRUE(request) << i;
+        EXPECT_EQ(request->generatedCaptionJson, list) << i;
+    }
 }

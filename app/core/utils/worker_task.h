@@ -26,20 +26,21 @@ QCoro::Task<T> onWorker(Work work)
         std::optional<T> value;
         std::exception_ptr error;
     };
+    // Handed over beside the future, whose awaiting would copy a result: results here are long.
+    auto outcome = std::make_shared<Outcome>();
     // Named: g++ 12 destroys a lambda's captures twice when the lambda is a temporary inside a
     // co_await expression.
-    QFuture<Outcome> running = QtConcurrent::run(AnswerWorkPool::instance(), [work = std::move(work)]() mutable {
+    QFuture<void> running = QtConcurrent::run(AnswerWorkPool::instance(), [work = std::move(work), outcome]() mutable {
         try {
-            return Outcome{work(), nullptr};
+            outcome->value.emplace(work());
         } catch (...) {
-            return Outcome{std::nullopt, std::current_exception()};
+            outcome->error = std::current_exception();
         }
     });
     co_await running;
-    Outcome outcome = running.takeResult();
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return std::move(*outcome.value);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    co_return std::move(*outcome->value);
 }
 
 // Lets go of value on a pool thread: freeing a project's whole caption list there keeps the
