@@ -9,6 +9,7 @@
 #include "presentation/features/video_editor/video_editor_page.h"
 
 #include <QEvent>
+#include <QTimer>
 
 #include <exception>
 
@@ -28,7 +29,7 @@ EditorSheets *EditorSheets::install(VideoEditorPage *page)
 {
     auto *sheets = new EditorSheets(page);
     if (const AppLocalizations *texts = AppLocalizations::of(page))
-        sheets->build(*texts);
+        sheets->buildSoon(*texts);
     return sheets;
 }
 
@@ -37,14 +38,24 @@ bool EditorSheets::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_page && !m_texts) {
         if (event->type() == QEvent::ParentChange) {
             if (const AppLocalizations *texts = AppLocalizations::of(m_page))
-                build(*texts);
+                buildSoon(*texts);
         } else if (event->type() == QEvent::Show) {
             // Outside any application frame the editor speaks Persian, as its own texts do.
             const AppLocalizations *texts = AppLocalizations::of(m_page);
-            build(texts ? *texts : lookupAppLocalizations(QStringLiteral("fa")));
+            buildSoon(texts ? *texts : lookupAppLocalizations(QStringLiteral("fa")));
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void EditorSheets::buildSoon(const AppLocalizations &texts)
+{
+    // Nothing opens a sheet in the page's first turn: built in the next one, the page and its
+    // first picture come sooner.
+    if (m_buildQueued)
+        return;
+    m_buildQueued = true;
+    QTimer::singleShot(0, this, [this, texts = &texts] { build(*texts); });
 }
 
 void EditorSheets::build(const AppLocalizations &texts)

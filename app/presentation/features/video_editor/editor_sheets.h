@@ -38,6 +38,7 @@ protected:
 
 private:
     explicit EditorSheets(VideoEditorPage *page);
+    void buildSoon(const AppLocalizations &texts);
     void build(const AppLocalizations &texts);
     void refreshStyle();
     void refreshWordsPerSegment();
@@ -45,6 +46,7 @@ private:
     VideoEditorPage *m_page;
     QPointer<VideoEditorPageState> m_state;
     const AppLocalizations *m_texts = nullptr;
+    bool m_buildQueued = false;
     FullStyleBottomSheet *m_styleSheet = nullptr;
     WordsPerSegmentControl *m_control = nullptr;
     bool m_uploading = false;
