@@ -6,6 +6,30 @@
 
 namespace quillet {
 
+namespace {
+
+// Copies again while kPages or more pages came during the last copy: commits made meanwhile
+// start none of their own. Passive: it never waits for a reader or the writer, and they never wait
+// for it; it stops when a reader's snapshot lets it copy nothing more.
+void copyWhileBehind(sqlite3 *connection)
+{
+    int seen = 0;
+    int copiedBefore = -1;
+    for (;;) {
+        int pages = 0;
+        int copied = 0;
+        if (sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied) != SQLITE_OK)
+            return;
+        const bool stuck = copied < pages && copied == copiedBefore;
+        if (stuck || pages - seen < WalCheckpointer::kPages)
+            return;
+        seen = pages;
+        copiedBefore = copied;
+    }
+}
+
+} // namespace
+
 WalCheckpointer::WalCheckpointer(sqlite3 *db, const QByteArray &path)
 {
     // A first read opens the journal for the second connection: until then a copy through it does
@@ -35,9 +59,8 @@ int WalCheckpointer::onCommit(void *self, sqlite3 *, const char *, int pages)
                          && checkpointer->m_copying.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     if (pages < kPages || copying)
         return SQLITE_OK; // the copy under way, or the next commit's, takes these pages too
-    // Passive: it never waits for a reader or the writer, and they never wait for it.
     checkpointer->m_copying = std::async(std::launch::async, [connection = checkpointer->m_connection] {
-        sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        copyWhileBehind(connection);
     });
     return SQLITE_OK;
 }

@@ -298,7 +298,7 @@ TEST_F(ObjectStoreTest, LongRecordsReachTheStoreFileWhileItStaysOpenAndAllReadBa
 {
     auto box = m_store->box<CaptionRequestModel>();
     const QString list = QStringLiteral("[%1]").arg(QString(1 << 20, QLatin1Char('7')));
-    constexpr int kRecords = 12; // three times the journal's size at which its pages are copied
+    constexpr int kRecords = 16; // four times the journal's size at which its pages are copied
     for (int i = 0; i < kRecords; ++i) {
         CaptionRequestModel request(QStringLiteral("r%1").arg(i), QStringLiteral("done"));
         request.generatedCaptionJson = list;
@@ -307,9 +307,9 @@ TEST_F(ObjectStoreTest, LongRecordsReachTheStoreFileWhileItStaysOpenAndAllReadBa
     const QString file = m_dir.filePath(QStringLiteral("objects.db"));
     QElapsedTimer clock;
     clock.start();
-    while (QFileInfo(file).size() < 8 * (1 << 20) && clock.elapsed() < 10000)
+    while (QFileInfo(file).size() < 10 * (1 << 20) && clock.elapsed() < 10000)
         QThread::msleep(20);
-    EXPECT_GE(QFileInfo(file).size(), 8 * (1 << 20)) << "the journal's pages are copied into the file, not kept in the journal";
+    EXPECT_GE(QFileInfo(file).size(), 10 * (1 << 20)) << "the journal's pages are copied into the file, not kept in the journal";
 
     m_store.reset();
     m_store = openStore(m_dir.path());

@@ -2,6 +2,7 @@
 
 #include "core/utils/log.h"
 #include "core/utils/worker_task.h"
+#include "data/repositories/caption_request_record.h"
 #include "domain/models/caption_request_model.h"
 #include "domain/repositories/project_repository.h"
 
@@ -83,25 +84,9 @@ std::optional<Json> toJsonList(const std::optional<QList<T>> &items)
     return toJsonList(*items);
 }
 
-// The record's own fields, its lists left unread.
-CaptionRequestData withoutLists(const CaptionRequestModel &record)
-{
-    CaptionRequestData data;
-    data.id = record.requestId.value_or(QString());
-    data.status = record.status;
-    data.trackingKey = record.trackingKey.value_or(QString());
-    data.localVideoFilePath = record.localVideoFilePath.value_or(QString());
-    data.mediaKey = record.mediaKey;
-    data.provider = record.provider;
-    data.error = record.error;
-    data.createdAt = record.createdAt.value_or(record.localCreatedAt);
-    data.updatedAt = record.updatedAt.value_or(record.localUpdatedAt);
-    return data;
-}
-
 CaptionRequestData fromRecord(const CaptionRequestModel &record)
 {
-    CaptionRequestData data = withoutLists(record);
+    CaptionRequestData data = CaptionRequestRecord::fieldsOf(record);
     data.generatedCaption = decodeList(record.generatedCaptionJson, "stored generated caption");
     data.generatedCaptionSentenced = decodeList(record.generatedCaptionSentencedJson, "stored generated sentences");
     return data;
@@ -330,7 +315,7 @@ QCoro::Task<Result<CaptionRequestData>> CaptionRepositoryImpl::getCaptionStatusB
         const Result<std::optional<CaptionRequestModel>> stored = m_projects->findCaptionRequest(trackingKey);
         Log::line(p + QStringLiteral("Local fetch result: ") + (stored.isSuccess() ? QStringLiteral("Success") : QStringLiteral("Error")));
         if (stored.isSuccess() && stored.data()) {
-            const CaptionRequestData local = withoutLists(*stored.data());
+            const CaptionRequestData local = CaptionRequestRecord::fieldsOf(*stored.data());
             co_await nextLoopTurn();
             Log::line(p + QStringLiteral("Local data found: localVideoFilePath=") + local.localVideoFilePath
                       + QStringLiteral(", mediaKey=") + textOrNull(local.mediaKey) + QStringLiteral(", provider=")

@@ -6,6 +6,7 @@
 #include "core/utils/standard_directories.h"
 #include "data/datasources/database_service.h"
 #include "data/datasources/store_model.h"
+#include "data/repositories/caption_request_record.h"
 
 #include <QDir>
 #include <QFile>
@@ -326,15 +327,7 @@ Result<void> ProjectRepositoryImpl::saveCaptionRequest(const CaptionRequestData 
         if (!found)
             found = findByRequestId(requests, data.id);
         CaptionRequestModel record = found ? std::move(*found) : CaptionRequestModel(data.id, data.status);
-        record.requestId = data.id;
-        record.trackingKey = data.trackingKey;
-        record.status = data.status;
-        record.localVideoFilePath = data.localVideoFilePath;
-        record.mediaKey = data.mediaKey;
-        record.provider = data.provider;
-        record.error = data.error;
-        record.createdAt = data.createdAt;
-        record.updatedAt = data.updatedAt;
+        CaptionRequestRecord::writeFields(record, data);
         StoredCaptionLists texts = lists ? std::move(*lists) : StoredCaptionLists::of(data);
         record.generatedCaptionJson = std::move(texts.generatedCaption);
         record.generatedCaptionSentencedJson = std::move(texts.generatedCaptionSentenced);
