@@ -1,12 +1,12 @@
 #include "data/repositories/caption_repository_impl.h"
 
 #include "core/utils/log.h"
+#include "core/utils/next_loop_turn.h"
 #include "core/utils/worker_task.h"
 #include "data/repositories/caption_request_record.h"
 #include "domain/models/caption_request_model.h"
 #include "domain/repositories/project_repository.h"
 
-#include <QCoroTimer>
 
 namespace quillet {
 
@@ -124,12 +124,6 @@ CaptionRequestData fromStatus(const CaptionStatusResponse &status)
     data.captionsSentenced = toJsonList(status.captionsSentenced);
     data.translatedCaption = toJsonList(status.translatedCaption);
     return data;
-}
-
-// Each store step below reads or writes a project's whole list: the window paints between them.
-QCoro::Task<> nextLoopTurn()
-{
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
 // The service's answer as the screens receive it, with its lists as the store keeps them. Read on
@@ -308,7 +302,7 @@ QCoro::Task<Result<CaptionRequestData>> CaptionRepositoryImpl::getCaptionStatusB
             Log::line(p + QStringLiteral("Updating caption request status in local database"));
             storeStatus(fromService.id, fromService.status, fromService.error, fromService.generatedCaption,
                         fromService.generatedCaptionSentenced, read.lists);
-            co_await nextLoopTurn();
+            co_await NextLoopTurn{}; // each store step reads or writes the whole list
         }
 
         Log::line(p + QStringLiteral("Attempting to fetch local caption data for trackingKey: ") + trackingKey);
@@ -316,7 +310,7 @@ QCoro::Task<Result<CaptionRequestData>> CaptionRepositoryImpl::getCaptionStatusB
         Log::line(p + QStringLiteral("Local fetch result: ") + (stored.isSuccess() ? QStringLiteral("Success") : QStringLiteral("Error")));
         if (stored.isSuccess() && stored.data()) {
             const CaptionRequestData local = CaptionRequestRecord::fieldsOf(*stored.data());
-            co_await nextLoopTurn();
+            co_await NextLoopTurn{}; // each store step reads or writes the whole list
             Log::line(p + QStringLiteral("Local data found: localVideoFilePath=") + local.localVideoFilePath
                       + QStringLiteral(", mediaKey=") + textOrNull(local.mediaKey) + QStringLiteral(", provider=")
                       + textOrNull(local.provider));
