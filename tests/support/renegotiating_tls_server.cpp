@@ -27,17 +27,25 @@ EVP_PKEY *keyOf(const TlsIdentity &identity)
     return key;
 }
 
+// Gives identity to a context or to one connection, which keep their own references to it.
+template<class Target>
+void present(Target *target, const TlsIdentity &identity, int (*useCertificate)(Target *, X509 *),
+             int (*useKey)(Target *, EVP_PKEY *))
+{
+    X509 *certificate = certificateOf(identity);
+    EVP_PKEY *key = keyOf(identity);
+    useCertificate(target, certificate);
+    useKey(target, key);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+}
+
 // Presents identity, and renegotiates only by TLS 1.2's rules.
 SSL_CTX *contextFor(const TlsIdentity &identity)
 {
     SSL_CTX *context = SSL_CTX_new(TLS_server_method());
     SSL_CTX_set_max_proto_version(context, TLS1_2_VERSION);
-    X509 *certificate = certificateOf(identity);
-    EVP_PKEY *key = keyOf(identity);
-    SSL_CTX_use_certificate(context, certificate);
-    SSL_CTX_use_PrivateKey(context, key);
-    X509_free(certificate);
-    EVP_PKEY_free(key);
+    present(context, identity, &SSL_CTX_use_certificate, &SSL_CTX_use_PrivateKey);
     return context;
 }
 
@@ -111,12 +119,7 @@ void RenegotiatingTlsServer::serve(int socket, int index)
 // a client that refuses says so with an alert, which ends the connection.
 bool RenegotiatingTlsServer::renegotiate(SSL *ssl, int socket)
 {
-    X509 *certificate = certificateOf(m_secondIdentity);
-    EVP_PKEY *key = keyOf(m_secondIdentity);
-    SSL_use_certificate(ssl, certificate);
-    SSL_use_PrivateKey(ssl, key);
-    X509_free(certificate);
-    EVP_PKEY_free(key);
+    present(ssl, m_secondIdentity, &SSL_use_certificate, &SSL_use_PrivateKey);
     if (SSL_renegotiate(ssl) != 1 || SSL_do_handshake(ssl) != 1) {
         m_renegotiation = Renegotiation::Refused;
         return false;
