@@ -32,6 +32,9 @@ TEST_F(DataSourceTest, FailuresBecomeEnglishVideoExceptions)
         {reply(200, ""), "Request failed: Invalid response from server", {}},
         {reply(200, R"([1,2])"), "Request failed: answer: expected an object, got array", {}},
         {reply(200, "{broken", "application/json"), "Request failed: answer: expected a JSON object, got text", {}},
+        // Long answers are read on a worker: the same failures come back.
+        {reply(200, R"({"pad":")" + std::string(300 << 10, 'x')), "Request failed: answer: expected a JSON object, got text", {}},
+        {reply(200, "[" + std::string(300 << 10, ' ') + "1]"), "Request failed: answer: expected an object, got array", {}},
         {reply(404, R"({"message":"no such project"})"), "Not found: no such project", 404},
         {reply(404, R"({"success":false})"), "Not found: HTTP request failed", 404},
         {reply(418, ""), "HTTP error (418): HTTP request failed", 418},
@@ -100,6 +103,11 @@ TEST_F(DataSourceTest, WrongTypesAndMissingPayloadsFailTheReading)
     m_service.enqueue("GET", "/api/v2/video-caption/status/k", reply(200, R"({"success":true,"data":{"createdAt":"yesterday"}})"));
     EXPECT_THROW(awaitTask(dataSource.getCaptionStatusByTrackingKey("k")), JsonFormatError);
     m_service.enqueue("GET", "/api/v2/video-caption/status/k", reply(200, R"({"success":true})"));
+    EXPECT_THROW(awaitTask(dataSource.getCaptionStatusByTrackingKey("k")), MissingPayloadError);
+    const std::string pad(300 << 10, ' '); // a long answer, read on a worker: its errors keep their kind
+    m_service.enqueue("GET", "/api/v2/video-caption/status/k", reply(200, R"({"success":true,"data":{"id":7}})" + pad));
+    EXPECT_THROW(awaitTask(dataSource.getCaptionStatusByTrackingKey("k")), JsonFormatError);
+    m_service.enqueue("GET", "/api/v2/video-caption/status/k", reply(200, R"({"success":true})" + pad));
     EXPECT_THROW(awaitTask(dataSource.getCaptionStatusByTrackingKey("k")), MissingPayloadError);
     m_service.enqueue("POST", "/api/v2/video-caption/request", reply(200, R"({"success":false,"message":"x"})"));
     EXPECT_THROW(awaitTask(dataSource.requestCaption("/v.mp4", "key")), MissingPayloadError);
