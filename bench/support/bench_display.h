@@ -12,18 +12,20 @@
 namespace quillet::bench {
 
 // First thing in main, before the application object. QT_QPA_PLATFORM=offscreen (or any platform
-// but xcb) is taken as asked. Otherwise the windows go to the X server of DISPLAY; without one the
-// program runs itself again under a virtual X server of its own (1920x1080x24), and, when there is
-// no D-Bus session either, inside one of its own, as a desktop has: without a session bus, GLib
-// starts a bus launcher from the window's thread for every credential read under X, which no user
-// pays. Returns only in the process that measures.
+// but xcb) is taken as asked. Otherwise the windows go to the X server of DISPLAY, or, without one,
+// to a virtual X server of its own (1920x1080x24); and the program runs in a D-Bus session of its
+// own when it has none, as a desktop always has one: without a session bus, GLib starts a bus
+// launcher from the window's thread for every credential read under X, which no user pays. Either
+// is done by running the program again under them; returns only in the process that measures.
 inline void showWindowsOnXServer(char **argv)
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && platform != "xcb")
         return;
     qputenv("QT_QPA_PLATFORM", "xcb");
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+    const bool needsBus = qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+    const bool needsDisplay = qEnvironmentVariableIsEmpty("DISPLAY");
+    if (!needsBus && !needsDisplay)
         return;
 
     char self[4096];
@@ -36,9 +38,11 @@ inline void showWindowsOnXServer(char **argv)
     // A first display number of this process's own keeps benchmarks started at once apart.
     const std::string firstDisplay = std::to_string(100 + getpid() % 800);
     std::vector<const char *> command;
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+    if (needsBus)
         command.insert(command.end(), {"dbus-run-session", "--"});
-    command.insert(command.end(), {"xvfb-run", "-a", "-n", firstDisplay.c_str(), "-s", "-screen 0 1920x1080x24", self});
+    if (needsDisplay)
+        command.insert(command.end(), {"xvfb-run", "-a", "-n", firstDisplay.c_str(), "-s", "-screen 0 1920x1080x24"});
+    command.push_back(self);
     for (char **argument = argv + 1; *argument; ++argument)
         command.push_back(*argument);
     command.push_back(nullptr);
