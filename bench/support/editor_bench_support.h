@@ -41,6 +41,8 @@
 
 namespace quillet::bench {
 
+// Turns the loop without ever sleeping: a profile of the window's thread finds it mostly in poll
+// with no time-out, which is this wait, not the window waiting while work is due.
 inline void wait(const std::function<bool()> &done, int ms)
 {
     QDeadlineTimer deadline(ms);
