@@ -210,6 +210,7 @@ void print(int captions, const Run &figures, const Run &baseline)
 
 int main(int argc, char **argv)
 {
+    showWindowsOnXServer(argv);
     QApplication app(argc, argv);
     if (!prepareEditorApplication())
         return 1;

@@ -22,6 +22,7 @@ constexpr int kMeasureMs = 10000;
 
 int main(int argc, char **argv)
 {
+    showWindowsOnXServer(argv);
     QApplication app(argc, argv);
     if (!prepareEditorApplication())
         return 1;

@@ -168,6 +168,7 @@ Opening openEditor(DatabaseService &database, const QString &video, QWidget *hos
 
 int main(int argc, char **argv)
 {
+    showWindowsOnXServer(argv);
     QApplication app(argc, argv);
     if (!prepareEditorApplication())
         return 1;

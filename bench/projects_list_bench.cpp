@@ -1,5 +1,6 @@
 // Projects screen on a real store of 500 projects (thumbnails present, transcripts of 1, 13, 30
-// and 60 minutes for about 40, 30, 20 and 10 % of them), offscreen: the time from opening the
+// and 60 minutes for about 40, 30, 20 and 10 % of them), in a window on an X server (one of its
+// own without a display; QT_QPA_PLATFORM=offscreen draws off screen): the time from opening the
 // page to the first painted grid, and the longest the event loop went without running a 1 ms
 // timer during that load, while the grid scrolls from top to bottom, during a reload on return
 // from the editor and during a reload on re-activation of the window (each until the previews
@@ -8,6 +9,7 @@
 // loop's own longest gap.
 //
 //   build/bin/bench_projects_list_bench [rounds]
+#include "support/bench_display.h"
 #include "support/sample_projects.h"
 
 #include "core/services/auth_token_manager.h"
@@ -187,8 +189,9 @@ double median(QList<double> values)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    quillet::bench::showWindowsOnXServer(argv);
     QApplication app(argc, argv);
+    quillet::bench::printPlatform();
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     QTemporaryDir root;
     StandardDirectories::setRoot(root.path());
@@ -267,7 +270,7 @@ int main(int argc, char **argv)
         repairGaps << opening.loadGapMs;
     }
 
-    std::printf("\nProjects screen, offscreen, %d rounds (medians)\n", rounds);
+    std::printf("\nProjects screen, %s platform, %d rounds (medians)\n", qPrintable(QGuiApplication::platformName()), rounds);
     std::printf("  first painted grid, %d projects: %.1f ms (target <= 300) | empty page: %.1f ms | ratio %.1f\n",
                 kProjects, median(firstGrid), median(baseline), median(firstGrid) / std::max(0.1, median(baseline)));
     std::printf("  previews of the cards in view shown: %.1f ms\n", median(previewTimes));

@@ -139,6 +139,7 @@ void print(int captions, const Figures &f, double baselineGap)
 
 int main(int argc, char **argv)
 {
+    showWindowsOnXServer(argv);
     QApplication app(argc, argv);
     if (!prepareEditorApplication())
         return 1;

@@ -118,6 +118,7 @@ void print(const char *name, const Figures &f, double baseline)
 
 int main(int argc, char **argv)
 {
+    showWindowsOnXServer(argv);
     QApplication app(argc, argv);
     if (!prepareEditorApplication())
         return 1;

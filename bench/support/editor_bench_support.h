@@ -1,7 +1,9 @@
 #pragma once
 
-// What the caption editor benchmarks share: an open store, a generated clip, stored captions for
-// it, the editor page in a window, and watches on the event loop.
+// What the caption editor benchmarks share: their window on an X server (bench_display.h), an open
+// store, a generated clip, stored captions for it, the editor page in a window, and watches on the
+// event loop.
+#include "bench_display.h"
 #include "core/models/caption_segment.h"
 #include "core/services/video/mpv_library.h"
 #include "core/utils/json.h"
@@ -39,6 +41,8 @@
 
 namespace quillet::bench {
 
+// Turns the loop without ever sleeping: a profile of the window's thread finds it mostly in poll
+// with no time-out, which is this wait, not the window waiting while work is due.
 inline void wait(const std::function<bool()> &done, int ms)
 {
     QDeadlineTimer deadline(ms);
@@ -54,10 +58,12 @@ inline double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
-// After the application object: numbers printed with '.', the bundled fonts, the platform
-// plugins, and no diagnostics (they would only slow the loop). False when libmpv is missing.
+// After the application object: the platform measured said, numbers printed with '.', the bundled
+// fonts, the platform plugins, and no diagnostics (they would only slow the loop). False when
+// libmpv is missing.
 inline bool prepareEditorApplication()
 {
+    printPlatform();
     std::setlocale(LC_NUMERIC, "C");
     if (!MpvLibrary::isAvailable()) {
         std::fprintf(stderr, "libmpv is missing: %s\n", qPrintable(MpvLibrary::loadError()));
