@@ -1,5 +1,7 @@
 #include "host/plugins/ffmpeg_process_session.h"
 
+#include "host/plugins/child_process_tether.h"
+
 #include <QTimer>
 
 namespace quillet::host {
@@ -9,6 +11,7 @@ using platform::FfmpegSessionResult;
 FfmpegProcessSession::FfmpegProcessSession(qint64 id, bool readsProgress, Callbacks callbacks)
     : m_id(id), m_readsProgress(readsProgress), m_callbacks(std::move(callbacks))
 {
+    tetherChildToStartingThread(m_process);
     connect(&m_process, &QProcess::readyReadStandardError, this, &FfmpegProcessSession::readStandardError);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &FfmpegProcessSession::readStandardOutput);
     connect(&m_process, &QProcess::finished, this, &FfmpegProcessSession::onProcessFinished);

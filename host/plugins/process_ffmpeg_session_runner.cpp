@@ -1,5 +1,6 @@
 #include "host/plugins/process_ffmpeg_session_runner.h"
 
+#include "host/plugins/child_process_tether.h"
 #include "host/plugins/ffmpeg_process_session.h"
 
 #include <QDeadlineTimer>
@@ -93,6 +94,7 @@ FfmpegSessionResult ProcessFfmpegSessionRunner::execute(Tool tool, const QString
     const quint64 generation = m_cancelGeneration.load();
     ++m_blockingRuns;
     QProcess process;
+    tetherChildToStartingThread(process); // this thread waits here for the child's end
     process.start(program, commandLine(tool, arguments), QIODevice::ReadOnly);
     bool cancelled = false;
     if (process.waitForStarted()) {

@@ -15,6 +15,10 @@ class FfmpegProcessSession;
 // Runs Debian's ffmpeg and ffprobe programs with QProcess. The command line is the caller's
 // argument list behind a few fixed options of this runner (no stdin, no banner, progress
 // reports on standard output), so the callers' logged command lines stay their own.
+// Each program ends with the thread that started it, and so with the program however it ends:
+// the application starts its sessions on its own thread, and a blocking run holds its thread
+// until its program has ended. A session started on a thread that ends first could not report
+// its end anyway.
 class ProcessFfmpegSessionRunner : public platform::FfmpegSessionRunner
 {
 public:

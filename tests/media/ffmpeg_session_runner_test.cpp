@@ -4,12 +4,19 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace quillet::test {
 namespace {
@@ -33,6 +40,21 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = kPatience
 QStringList endlessEncode()
 {
     return {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30", "-f", "null", "-"};
+}
+
+// The live processes whose command line names path (a zombie's is empty).
+QList<pid_t> processesNaming(const QString &path)
+{
+    const QByteArray wanted = QFile::encodeName(path);
+    QList<pid_t> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const pid_t pid = entry.toInt(&isNumber);
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (isNumber && commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().split('\0').contains(wanted))
+            found.append(pid);
+    }
+    return found;
 }
 
 using FfmpegSessionRunnerTest = MediaTest;
@@ -126,6 +148,49 @@ TEST_F(FfmpegSessionRunnerTest, SynchronousProbeReturnsTheToolsAnswer)
                                                                          "-show_format", "-i", clip});
     ASSERT_TRUE(result.isSuccess()) << result.output.toStdString();
     EXPECT_TRUE(result.standardOutput.contains("\"format_name\""));
+}
+
+// A program killed outright takes its FFmpeg and ffprobe children with it, those started on the
+// application's thread and on a worker alike, instead of leaving them to encode for no one.
+TEST_F(FfmpegSessionRunnerTest, SessionsEndWithTheProgramKilledWhileTheyRun)
+{
+    const QString binDir = qEnvironmentVariable("QUILLET_BIN_DIR", QCoreApplication::applicationDirPath());
+    const QString holder = QDir(binDir).filePath(QStringLiteral("ffmpeg_session_holder"));
+    ASSERT_TRUE(QFileInfo(holder).isExecutable()) << holder.toStdString();
+    const QString folder = clipDirectory();
+    const QStringList children{folder + QStringLiteral("/async.mkv"), folder + QStringLiteral("/blocking.mkv"),
+                               folder + QStringLiteral("/probe.fifo")};
+    ASSERT_EQ(::mkfifo(QFile::encodeName(children.last()).constData(), 0600), 0);
+    const auto survivors = [&children] {
+        QStringList found;
+        for (const QString &child : children) {
+            if (!processesNaming(child).isEmpty())
+                found.append(QFileInfo(child).fileName());
+        }
+        return found;
+    };
+    // Whatever the outcome, nothing this test started outlives it.
+    const auto cleanUp = qScopeGuard([&children] {
+        for (const QString &child : children) {
+            for (const pid_t pid : processesNaming(child))
+                ::kill(pid, SIGKILL);
+        }
+    });
+
+    QProcess program;
+    program.start(holder, {folder});
+    ASSERT_TRUE(program.waitForStarted(kPatienceMs));
+    QByteArray printed;
+    ASSERT_TRUE(waitUntil([&] {
+        printed += program.readAllStandardOutput();
+        return printed.contains("progress") && survivors().size() == children.size();
+    })) << "running: " << survivors().join(", ").toStdString() << "; " << program.readAllStandardError().toStdString();
+
+    program.kill(); // SIGKILL: nothing of the program's own runs any more
+    ASSERT_TRUE(program.waitForFinished(kPatienceMs));
+    // The kernel ends them at once; the wait is room for a loaded machine.
+    EXPECT_TRUE(waitUntil([&] { return survivors().isEmpty(); }, 5000))
+        << "still running: " << survivors().join(", ").toStdString();
 }
 
 } // namespace

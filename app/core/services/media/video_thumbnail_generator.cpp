@@ -4,10 +4,10 @@
 #include "core/services/media/ffmpeg_session.h"
 #include "core/services/media/media_probe.h"
 #include "core/utils/log.h"
+#include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
@@ -30,7 +30,7 @@ QString VideoThumbnailGenerator::generateThumbnailFilename(const QString &videoP
 QString VideoThumbnailGenerator::getThumbnailCacheDirectory()
 {
     const QString directory = StandardDirectories::documents() + QStringLiteral("/thumbnails_cache");
-    QDir().mkpath(directory);
+    PrivateFiles::makeOwnFolder(directory); // a frame of the user's video passes through it
     return directory;
 }
 
@@ -96,12 +96,11 @@ QCoro::Task<QString> VideoThumbnailGenerator::generateOnce(QString videoPath)
     if (!QFileInfo::exists(videoPath))
         throw CompositingException(QStringLiteral("Video file not found: ") + videoPath);
 
-    const QString thumbnailPath = getThumbnailCacheDirectory() + QLatin1Char('/') + generateThumbnailFilename(videoPath);
     const std::optional<double> duration = co_await getVideoDuration(videoPath);
     const double seekSeconds = duration && *duration > 0 ? *duration / 2 : 1.0;
 
     try {
-        QDir().mkpath(QFileInfo(thumbnailPath).absolutePath());
+        const QString thumbnailPath = getThumbnailCacheDirectory() + QLatin1Char('/') + generateThumbnailFilename(videoPath);
         const QStringList arguments{QStringLiteral("-ss"), seekArgument(seekSeconds), QStringLiteral("-i"),
                                     FfmpegSession::pathArgument(videoPath), QStringLiteral("-vframes"),
                                     QStringLiteral("1"), QStringLiteral("-q:v"), QStringLiteral("2"),

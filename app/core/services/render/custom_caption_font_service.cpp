@@ -3,6 +3,7 @@
 #include "core/errors/app_exception.h"
 #include "core/utils/caption_font_families.h"
 #include "core/utils/clock.h"
+#include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
 #include "platform/file_dialogs.h"
 #include "platform/plugin_registry.h"
@@ -84,7 +85,7 @@ FileRead readFile(const QString &path)
 QString writeCopy(const QString &path, const QByteArray &bytes)
 {
     const QString directory = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(directory))
+    if (!PrivateFiles::makeOwnFolder(directory))
         return QStringLiteral("Cannot create %1").arg(directory);
     QSaveFile file(path); // written whole and synced to disk, or not at all
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

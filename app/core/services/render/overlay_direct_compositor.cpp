@@ -7,6 +7,7 @@
 #include "core/services/render/overlay_image_painter.h"
 #include "core/utils/work_pools.h"
 #include "core/utils/caption_layout.h"
+#include "core/utils/private_files.h"
 #include "core/utils/render_logger.h"
 
 #include <QCoroFuture>
@@ -385,7 +386,7 @@ QCoro::Task<QString> OverlayDirectCompositor::compose(QList<CaptionSegment> segm
     }
 
     const QString framesDir = QDir(m_settings.workDir).filePath(QStringLiteral("frames"));
-    if (!QDir().mkpath(framesDir))
+    if (!PrivateFiles::makeFolder(framesDir))
         throw FileException(QStringLiteral("Cannot create ") + framesDir);
 
     PaintedImages images = co_await paintDistinctImages(plan, onProgress);

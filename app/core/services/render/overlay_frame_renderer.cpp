@@ -8,6 +8,7 @@
 #include "core/services/render/overlay_image_painter.h"
 #include "core/utils/work_pools.h"
 #include "core/utils/log.h"
+#include "core/utils/private_files.h"
 #include "core/utils/shown_caption.h"
 
 #include <QCoroFuture>
@@ -252,7 +253,7 @@ void OverlayFrameRenderer::prepareOutputDir(const QString &outputDir)
 {
     if (QDir(outputDir).exists())
         return;
-    if (!QDir().mkpath(outputDir))
+    if (!PrivateFiles::makeFolder(outputDir))
         throw FileException(QStringLiteral("Cannot create ") + outputDir);
     log(QStringLiteral("Created output directory"));
 }

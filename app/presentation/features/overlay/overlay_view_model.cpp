@@ -9,7 +9,6 @@
 #include "core/utils/log.h"
 #include "presentation/features/overlay/overlay_texts.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -140,7 +139,6 @@ QCoro::Task<> OverlayViewModel::startOfflineRender()
     UnfinishedRenders::begin(session.data());
     const QString framesDir = RenderSession::framesFolder(session.data());
     const QString outputPath = RenderSession::outputPath(session.data());
-    QDir().mkpath(framesDir);
 
     OverlayFrameRenderer::Settings settings;
     settings.videoDuration = duration;

@@ -12,6 +12,7 @@
 #include "core/utils/file_paths.h"
 #include "core/utils/log.h"
 #include "core/utils/network_address.h"
+#include "core/utils/private_files.h"
 #include "domain/repositories/project_repository.h"
 
 #include <QDir>
@@ -95,7 +96,7 @@ QCoro::Task<QString> RenderVideoSource::getOrDownloadVideo(std::optional<QString
         if (isFile(target))
             co_return target;
         try {
-            if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            if (!PrivateFiles::makeOwnFolder(QFileInfo(target).absolutePath()))
                 throw FileException(QStringLiteral("Cannot create ") + QFileInfo(target).absolutePath());
             co_await download(value, target, onProgress, limits);
         } catch (const std::exception &) {
