@@ -422,7 +422,7 @@ TEST(BoundedReplyTest, OverTlsTheClosingAlertEndsTheAnswerAtOnce)
             const Outcome outcome = exchange(manager, request, bufferBytes, "GET", {}, kNoWait);
             if (!c.whole) {
                 EXPECT_EQ(outcome.error, QNetworkReply::RemoteHostClosedError);
-                EXPECT_EQ(outcome.text, QStringLiteral("Connection closed before the answer was complete"));
+                EXPECT_EQ(outcome.text.toStdString(), "Connection closed before the answer was complete");
                 continue;
             }
             EXPECT_EQ(outcome.error, QNetworkReply::NoError) << outcome.text.toStdString();

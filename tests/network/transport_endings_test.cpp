@@ -61,7 +61,7 @@ TEST_F(TransportEndingsTest, AServiceCallEndsAtTheClosingAlertAsAtAClose)
         ASSERT_TRUE(alerted);
         EXPECT_EQ(cut->kind(), TransportError::Kind::ConnectionError);
         EXPECT_EQ(alerted->kind(), cut->kind()) << alerted->toString().toStdString();
-        EXPECT_EQ(alerted->message(), cut->message());
+        EXPECT_EQ(alerted->message().value_or(QString()).toStdString(), cut->message().value_or(QString()).toStdString());
     }
 }
 
@@ -105,10 +105,10 @@ TEST_F(TransportEndingsTest, RefusalsAreNamedForWhatTheyAre)
         const std::optional<TransportError> failure = failureOf<TransportError>(call(transport, c.address));
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->kind(), c.kind) << failure->toString().toStdString();
-        EXPECT_EQ(failure->message(), c.message);
+        EXPECT_EQ(failure->message().value_or(QString()).toStdString(), c.message.toStdString());
         EXPECT_FALSE(failure->response());
         ASSERT_TRUE(failure->wrappedError());
-        EXPECT_EQ(failure->wrappedError()->message(), c.message); // what the user is told
+        EXPECT_EQ(failure->wrappedError()->message().toStdString(), c.message.toStdString()); // what the user is told
     }
     EXPECT_EQ(plain.count("GET", "/ping"), 0);
     EXPECT_EQ(plain.count("GET", "/again"), 6);

@@ -281,7 +281,8 @@ TEST_F(RenderVideoSourceTest, aDownloadEndsAtTheClosingAlert)
         test::ClosingAlertTlsServer server(c.answer);
         ASSERT_TRUE(server.start());
         const QString address = QString::fromStdString(server.baseUrl() + "/clip.mp4");
-        EXPECT_EQ(failureOf(RenderVideoSource::getOrDownloadVideo(address, {}, limits)), c.error);
+        EXPECT_EQ(failureOf(RenderVideoSource::getOrDownloadVideo(address, {}, limits)).toStdString(),
+                  c.error.toStdString());
         EXPECT_EQ(QFileInfo::exists(VideoLocalStorage::cacheFileFor(address)), c.error.isEmpty());
     }
 }
@@ -312,7 +313,7 @@ TEST_F(RenderVideoSourceTest, aRefusedRedirectIsNamedForWhatItIs)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureOf(RenderVideoSource::getOrDownloadVideo(c.address, {})), c.error);
+        EXPECT_EQ(failureOf(RenderVideoSource::getOrDownloadVideo(c.address, {})).toStdString(), c.error.toStdString());
         EXPECT_FALSE(QFileInfo::exists(VideoLocalStorage::cacheFileFor(c.address)));
     }
     EXPECT_EQ(m_service.count("GET", "/videos/clip.mp4"), 0); // nothing went out in plain
