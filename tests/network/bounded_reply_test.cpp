@@ -5,8 +5,9 @@
 #include "core/services/http/bounded_network_access_manager.h"
 #include "core/services/http/bounded_network_reply.h"
 #include "l10n/toolkit_translation.h"
-#include "support/hostile_server.h"
 #include "network/reply_wait.h"
+#include "support/closing_alert_tls_server.h"
+#include "support/hostile_server.h"
 #include "support/loopback_certificate.h"
 #include "support/loopback_tls.h"
 
@@ -37,6 +38,7 @@ struct Outcome
     int status = 0;
     QByteArray body;
     QUrl url;
+    QString text; // the error's
 };
 
 QNetworkRequest requestTo(const HostileServer &server)
@@ -47,7 +49,7 @@ QNetworkRequest requestTo(const HostileServer &server)
 // Sends one request and reads its answer as the program's reader does, on each readyRead,
 // with the reply's read buffer at bufferBytes: at 1 the parser gets the answer a byte at a time.
 Outcome exchange(QNetworkAccessManager &manager, QNetworkRequest request, qint64 bufferBytes,
-                 const QByteArray &verb = "GET", const QByteArray &body = {})
+                 const QByteArray &verb = "GET", const QByteArray &body = {}, int timeoutMs = kPatienceMs)
 {
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain"));
@@ -57,9 +59,10 @@ Outcome exchange(QNetworkAccessManager &manager, QNetworkRequest request, qint64
     reply->setReadBufferSize(bufferBytes);
     Outcome outcome;
     QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] { outcome.body += reply->readAll(); });
-    EXPECT_TRUE(waitForFinished(*reply));
+    EXPECT_TRUE(waitForFinished(*reply, timeoutMs));
     outcome.body += reply->readAll();
     outcome.error = reply->error();
+    outcome.text = reply->errorString();
     outcome.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     outcome.url = reply->url();
     return outcome;
@@ -383,6 +386,51 @@ TEST(BoundedReplyTest, OverTlsABodyUntilTheCloseEndsOnlyWithTheClosingAlert)
             if (alert) {
                 EXPECT_EQ(outcome.body, "secure");
             }
+        }
+    }
+}
+
+// After the server's closing alert nothing more comes over TLS, though the connection beneath
+// stays open: the answer ends there and then, whole when its framing is complete, else cut as
+// a close cuts it. A connection that had the alert is never kept, not even after a whole answer.
+TEST(BoundedReplyTest, OverTlsTheClosingAlertEndsTheAnswerAtOnce)
+{
+    // Long beside an exchange on loopback, and the only bound: the reply has no time-out of its own.
+    constexpr int kNoWait = 5000;
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    const struct
+    {
+        const char *name;
+        std::string answer;
+        bool whole;
+    } cases[]{
+        {"a body of announced length, cut", ok + "Content-Length: 10\r\n\r\nsecure", false},
+        {"a chunked body, cut", chunked + "6\r\nsecure\r\n", false},
+        {"a body until the close", ok + "\r\nsecure", true},
+        {"a body of announced length, whole", ok + "Content-Length: 6\r\n\r\nsecure", true},
+        {"a chunked body, whole", chunked + "6\r\nsecure\r\n0\r\n\r\n", true},
+    };
+    for (const auto &c : cases) {
+        for (const qint64 bufferBytes : {qint64(1), qint64(3), AnswerReader::kReadAheadBytes}) {
+            SCOPED_TRACE(std::string(c.name) + ", read buffer " + std::to_string(bufferBytes));
+            ClosingAlertTlsServer server(c.answer);
+            ASSERT_TRUE(server.start());
+            QNetworkRequest request(QUrl(QString::fromStdString(server.baseUrl() + "/")));
+            request.setSslConfiguration(trustingLoopback());
+            BoundedNetworkAccessManager manager;
+            const Outcome outcome = exchange(manager, request, bufferBytes, "GET", {}, kNoWait);
+            if (!c.whole) {
+                EXPECT_EQ(outcome.error, QNetworkReply::RemoteHostClosedError);
+                EXPECT_EQ(outcome.text.toStdString(), "Connection closed before the answer was complete");
+                continue;
+            }
+            EXPECT_EQ(outcome.error, QNetworkReply::NoError) << outcome.text.toStdString();
+            EXPECT_EQ(outcome.body, "secure");
+            const Outcome next = exchange(manager, request, bufferBytes, "GET", {}, kNoWait);
+            EXPECT_EQ(next.error, QNetworkReply::NoError) << next.text.toStdString();
+            EXPECT_EQ(next.body, "secure");
+            EXPECT_EQ(server.connections(), 2);
         }
     }
 }

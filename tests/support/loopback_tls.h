@@ -25,4 +25,18 @@ inline QSslConfiguration trustingLoopback()
     return trusting;
 }
 
+// While it lives, Qt's default TLS settings trust that server too, for code that builds its
+// requests itself.
+class LoopbackTrustedByDefault
+{
+public:
+    LoopbackTrustedByDefault() { QSslConfiguration::setDefaultConfiguration(trustingLoopback()); }
+    ~LoopbackTrustedByDefault() { QSslConfiguration::setDefaultConfiguration(m_standard); }
+    LoopbackTrustedByDefault(const LoopbackTrustedByDefault &) = delete;
+    LoopbackTrustedByDefault &operator=(const LoopbackTrustedByDefault &) = delete;
+
+private:
+    QSslConfiguration m_standard = QSslConfiguration::defaultConfiguration();
+};
+
 } // namespace quillet::test

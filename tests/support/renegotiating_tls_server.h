@@ -7,20 +7,22 @@
 #include <string>
 
 typedef struct ssl_ctx_st SSL_CTX;
-typedef struct ssl_st SSL;
 
 namespace quillet::test {
 
+class ServedTls;
+
 // A TLS 1.2 server of the tests' own on 127.0.0.1 that keeps connections and answers every
-// request with a short body. Its first connection starts with the first identity and, once it
-// has answered the first request, renegotiates to the second; every later connection presents
-// the second from the start.
+// request with a short body. Its first connection starts with the first identity and
+// renegotiates to the second once it has answered the first request, or, when asked, as that
+// request arrives, before any answer; every later connection presents the second from the start.
 class RenegotiatingTlsServer
 {
 public:
     enum class Renegotiation { NotYet, Completed, Refused };
+    enum class When { AfterFirstAnswer, BeforeFirstAnswer };
 
-    RenegotiatingTlsServer(const TlsIdentity &first, const TlsIdentity &second);
+    RenegotiatingTlsServer(const TlsIdentity &first, const TlsIdentity &second, When when = When::AfterFirstAnswer);
     ~RenegotiatingTlsServer();
     RenegotiatingTlsServer(const RenegotiatingTlsServer &) = delete;
     RenegotiatingTlsServer &operator=(const RenegotiatingTlsServer &) = delete;
@@ -35,11 +37,12 @@ public:
 
 private:
     void serve(int socket, int index);
-    bool renegotiate(SSL *ssl, int socket);
+    bool renegotiate(ServedTls &tls);
 
     SSL_CTX *m_first;
     SSL_CTX *m_second;
     TlsIdentity m_secondIdentity;
+    When m_when;
     std::atomic<Renegotiation> m_renegotiation{Renegotiation::NotYet};
     std::atomic<int> m_requests{0};
     std::atomic<int> m_connections{0};

@@ -8,7 +8,9 @@
 #include "presentation/features/video_editor/render/render_video_source.h"
 #include "render/render_fixture.h"
 #include "support/await_task.h"
+#include "support/closing_alert_tls_server.h"
 #include "support/hostile_server.h"
+#include "support/loopback_tls.h"
 #include "support/media_clips.h"
 
 #include <QDir>
@@ -247,4 +249,74 @@ TEST_F(RenderVideoSourceTest, aCutVideoIsNeverCached)
         EXPECT_FALSE(QFileInfo::exists(cache));
         EXPECT_TRUE(QDir(QFileInfo(cache).absolutePath()).entryList(QDir::Files).isEmpty());
     }
+}
+
+// Over TLS the server sends 60 % of the video, then its closing alert, and keeps the connection
+// beneath open: the download ends then and there as cut, as a close cuts it, long before its
+// rate floor's wait is over; a video read until the close is whole and kept.
+TEST_F(RenderVideoSourceTest, aDownloadEndsAtTheClosingAlert)
+{
+    const test::LoopbackTrustedByDefault trusted;
+    const std::string &video = videoBytes();
+    ASSERT_FALSE(video.empty());
+    const std::string part = video.substr(0, video.size() * 6 / 10);
+    char chunkSize[32];
+    std::snprintf(chunkSize, sizeof chunkSize, "%zx\r\n", part.size());
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\n";
+    const QString cut = QStringLiteral("Failed to download video: Connection closed before the answer was complete");
+    const struct
+    {
+        const char *name;
+        std::string answer;
+        QString error; // none: kept
+    } cases[]{
+        {"a length announced", ok + "Content-Length: " + std::to_string(video.size()) + "\r\n\r\n" + part, cut},
+        {"chunked", ok + "Transfer-Encoding: chunked\r\n\r\n" + chunkSize + part + "\r\n", cut},
+        {"until the close", ok + "\r\n" + video, {}},
+    };
+    RenderVideoSource::DownloadLimits limits;
+    limits.receiveTimeout = std::chrono::seconds(10); // long beside a download on loopback
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ClosingAlertTlsServer server(c.answer);
+        ASSERT_TRUE(server.start());
+        const QString address = QString::fromStdString(server.baseUrl() + "/clip.mp4");
+        EXPECT_EQ(failureOf(RenderVideoSource::getOrDownloadVideo(address, {}, limits)).toStdString(),
+                  c.error.toStdString());
+        EXPECT_EQ(QFileInfo::exists(VideoLocalStorage::cacheFileFor(address)), c.error.isEmpty());
+    }
+}
+
+// A redirect the download refuses says why: not the redirect's status.
+TEST_F(RenderVideoSourceTest, aRefusedRedirectIsNamedForWhatItIs)
+{
+    const test::LoopbackTrustedByDefault trusted;
+    test::FakeCaptionService secure({true, false});
+    ASSERT_TRUE(secure.start());
+    m_service.setReply("GET", "/videos/clip.mp4", test::FakeReply{200, videoBytes(), "video/mp4"});
+    test::FakeReply toPlain{302, "moved", "text/plain"};
+    toPlain.headers = {{"Location", m_service.baseUrl() + "/videos/clip.mp4"}};
+    secure.setReply("GET", "/clip.mp4", toPlain);
+    test::FakeReply again{302, "moved", "text/plain"};
+    again.headers = {{"Location", "/again.mp4"}};
+    m_service.setReply("GET", "/again.mp4", again);
+    const struct
+    {
+        const char *name;
+        QString address;
+        QString error;
+    } cases[]{
+        {"from https to http", QString::fromStdString(secure.baseUrl() + "/clip.mp4"),
+         QStringLiteral("Failed to download video: A redirect from https to plain http was refused")},
+        {"in a loop", address("/again.mp4"),
+         QStringLiteral("Failed to download video: The request was redirected more than 5 times and was stopped")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(RenderVideoSource::getOrDownloadVideo(c.address, {})).toStdString(), c.error.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(VideoLocalStorage::cacheFileFor(c.address)));
+    }
+    EXPECT_EQ(m_service.count("GET", "/videos/clip.mp4"), 0); // nothing went out in plain
+    EXPECT_EQ(m_service.count("GET", "/again.mp4"), 6);
+    secure.stop();
 }

@@ -1,5 +1,6 @@
 #include "core/services/http/bounded_exchange.h"
 
+#include "core/services/http/bounded_network_reply.h"
 #include "core/services/http/reply_timeouts.h"
 
 #include <QMetaEnum>
@@ -32,6 +33,17 @@ TransportError::Kind kindOf(QNetworkReply::NetworkError error)
     default:
         return TransportError::Kind::Unknown;
     }
+}
+
+std::optional<TransportError::Kind> refusalKind(BoundedNetworkReply::Refusal refusal)
+{
+    switch (refusal) {
+    case BoundedNetworkReply::Refusal::None: break;
+    case BoundedNetworkReply::Refusal::InsecureRedirect: return TransportError::Kind::InsecureRedirect;
+    case BoundedNetworkReply::Refusal::TooManyRedirects: return TransportError::Kind::TooManyRedirects;
+    case BoundedNetworkReply::Refusal::Renegotiation: return TransportError::Kind::RenegotiationRefused;
+    }
+    return std::nullopt;
 }
 
 bool isSuccessStatus(int status)
@@ -83,6 +95,11 @@ BoundedExchange::Outcome BoundedExchange::judge() const
     if (const std::optional<QString> refusal = m_answer->refusalText()) {
         const auto kind = m_answer->tooLarge() ? TransportError::Kind::AnswerTooLarge : TransportError::Kind::Unknown;
         return {Ending::Refused, kind, *refusal};
+    }
+    // Before the status: a refused redirect has its status too, and is no answer.
+    if (const auto *reply = qobject_cast<const BoundedNetworkReply *>(m_reply)) {
+        if (const std::optional<TransportError::Kind> kind = refusalKind(reply->refusal()))
+            return {Ending::Refused, *kind, reply->errorString()};
     }
     if (const auto expired = m_timeouts->expired())
         return {Ending::TimedOut, *expired, m_timeouts->expiryText()};

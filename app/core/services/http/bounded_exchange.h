@@ -24,9 +24,10 @@ class BoundedExchange : public QObject
 {
     Q_OBJECT
 public:
-    // How a finished exchange ended, judged in this order: the reader refused the body, a time
-    // limit passed, the answer's status is no success, the transfer failed (or no answer came),
-    // the body fell short of its announced length; else it was answered.
+    // How a finished exchange ended, judged in this order: the reader refused the body or the
+    // reply refused the server (a redirect, a renegotiation), a time limit passed, the answer's
+    // status is no success, the transfer failed (or no answer came), the body fell short of its
+    // announced length; else it was answered.
     enum class Ending { Answered, Refused, TimedOut, BadStatus, Failed, Cut };
 
     struct Outcome

@@ -17,6 +17,9 @@ namespace quillet {
 namespace {
 
 const QString kMalformedRequest = QStringLiteral("The request's method or a header of it is malformed");
+const QString kClosedEarly = QStringLiteral("Connection closed before the answer was complete");
+const QString kRenegotiationRefused =
+    QStringLiteral("The server asked to renegotiate the secure connection, which is refused");
 
 bool isSecure(const QUrl &url)
 {
@@ -379,7 +382,8 @@ bool BoundedNetworkReply::fill()
     }
 }
 
-// Ends the reply when its answer is whole, or when the connection closed and all it sent is read.
+// Ends the reply when its answer is whole, or when the peer has ended (closed the connection or
+// sent its closing alert) and all it sent is read: nothing more is coming.
 bool BoundedNetworkReply::ended()
 {
     using State = HttpAnswerParser::State;
@@ -387,13 +391,13 @@ bool BoundedNetworkReply::ended()
         complete();
         return true;
     }
-    if (socket()->state() != QAbstractSocket::UnconnectedState || socket()->bytesAvailable() > 0)
+    if (!m_connection->peerHasEnded() || socket()->bytesAvailable() > 0)
         return false;
     // A body read until the close is whole only when the peer closed as it meant to.
     if (m_connection->closedCleanly() && m_parser->closed() == State::Complete)
         complete();
     else if (!retryOnFreshConnection())
-        fail(RemoteHostClosedError, QStringLiteral("Connection closed before the answer was complete"));
+        failOnConnection(RemoteHostClosedError, kClosedEarly);
     return true;
 }
 
@@ -404,11 +408,11 @@ bool BoundedNetworkReply::takeHead()
     const QByteArray location = m_parser->header("Location");
     const bool following = m_policy != QNetworkRequest::ManualRedirectPolicy
                         && m_policy != QNetworkRequest::UserVerifiedRedirectPolicy;
-    NetworkError refusal = NoError;
+    std::optional<Refused> refusal;
     if (isRedirect(status) && !location.isEmpty() && following) {
         const QUrl target = m_current.url().resolved(QUrl::fromEncoded(location));
         refusal = redirectRefusal(target);
-        if (refusal == NoError) {
+        if (!refusal) {
             followRedirect(target, status);
             return false;
         }
@@ -426,8 +430,8 @@ bool BoundedNetworkReply::takeHead()
             joined += name.compare("Set-Cookie", Qt::CaseInsensitive) == 0 ? "\n" : ", ";
         setRawHeader(name, joined + value);
     }
-    if (refusal != NoError) {
-        fail(refusal, QStringLiteral("Redirect refused"));
+    if (refusal) {
+        refuse(*refusal);
         return false;
     }
     m_cacheWriter = AnswerCacheWriter::begin(m_cache, m_method, m_current, url(), *m_parser);
@@ -438,18 +442,28 @@ bool BoundedNetworkReply::takeHead()
     return alive && !isFinished();
 }
 
-QNetworkReply::NetworkError BoundedNetworkReply::redirectRefusal(const QUrl &target) const
+// Why a redirect to target is not followed, or nothing when it is.
+std::optional<BoundedNetworkReply::Refused> BoundedNetworkReply::redirectRefusal(const QUrl &target) const
 {
     const QUrl from = m_current.url();
-    if (!isNetworkAddress(target))
-        return ProtocolUnknownError;
-    if (m_redirects >= std::min(kMaxRedirects, request().maximumRedirectsAllowed()))
-        return TooManyRedirectsError;
-    if (m_policy == QNetworkRequest::SameOriginRedirectPolicy && !sameOrigin(from, target))
-        return InsecureRedirectError;
-    if (isSecure(from) && !isSecure(target))
-        return InsecureRedirectError;
-    return NoError;
+    if (!isNetworkAddress(target)) {
+        return Refused{Refusal::InsecureRedirect, ProtocolUnknownError,
+                       QStringLiteral("A redirect to an address that is neither http nor https was refused")};
+    }
+    const int most = std::min(kMaxRedirects, request().maximumRedirectsAllowed());
+    if (m_redirects >= most) {
+        return Refused{Refusal::TooManyRedirects, TooManyRedirectsError,
+                       QStringLiteral("The request was redirected more than %1 times and was stopped").arg(most)};
+    }
+    if (isSecure(from) && !isSecure(target)) {
+        return Refused{Refusal::InsecureRedirect, InsecureRedirectError,
+                       QStringLiteral("A redirect from https to plain http was refused")};
+    }
+    if (m_policy == QNetworkRequest::SameOriginRedirectPolicy && !sameOrigin(from, target)) {
+        return Refused{Refusal::InsecureRedirect, InsecureRedirectError,
+                       QStringLiteral("A redirect to another origin was refused")};
+    }
+    return std::nullopt;
 }
 
 // As Qt does: 307 and 308 send the same request again, which needs a body that can be read a
@@ -490,7 +504,25 @@ void BoundedNetworkReply::onSocketError(QAbstractSocket::SocketError socketError
     }
     if (retryOnFreshConnection())
         return;
-    fail(errorForSocket(socketError), m_connection ? socket()->errorString() : QString());
+    failOnConnection(errorForSocket(socketError), m_connection ? socket()->errorString() : QString());
+}
+
+// The connection broke the exchange off. After a renegotiation that the server asked for and we
+// refused, whatever the server did next (an alert of its own, a close) was its answer to that.
+void BoundedNetworkReply::failOnConnection(NetworkError code, const QString &text)
+{
+    if (m_connection && m_connection->refusedRenegotiation())
+        refuse({Refusal::Renegotiation, SslHandshakeFailedError, kRenegotiationRefused});
+    else
+        fail(code, text);
+}
+
+void BoundedNetworkReply::refuse(const Refused &refused)
+{
+    if (isFinished())
+        return;
+    m_refusal = refused.refusal;
+    fail(refused.error, refused.text);
 }
 
 // A kept connection may have been closed by its server just as it was taken: a request that is
@@ -514,11 +546,13 @@ bool BoundedNetworkReply::rewindBody()
 }
 
 // The connection goes back to the pool when it can carry another exchange: the answer ended by
-// its own framing with nothing after it, the whole request went out, and both ends keep it open.
+// its own framing with nothing after it, the whole request went out, and both ends keep it open
+// (no closing alert came either).
 void BoundedNetworkReply::releaseConnection()
 {
     if (!m_pool || !m_connection || !m_requestSent || !m_parser->leavesConnectionOpen()
-        || socket()->state() != QAbstractSocket::ConnectedState || socket()->bytesAvailable() > 0) {
+        || socket()->state() != QAbstractSocket::ConnectedState || socket()->bytesAvailable() > 0
+        || m_connection->peerHasEnded()) {
         dropConnection();
         return;
     }

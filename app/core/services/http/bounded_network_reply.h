@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace quillet {
 
@@ -44,6 +45,12 @@ public:
                         QAbstractNetworkCache *cache, HttpConnectionPool *pool, QObject *parent);
     ~BoundedNetworkReply() override;
 
+    // What the reply refused of the server, when that ended it. Qt's errors cannot tell a refused
+    // renegotiation from a certificate that failed its check, and a refused redirect carries the
+    // redirect's status, so callers that name a failure ask this first.
+    enum class Refusal { None, InsecureRedirect, TooManyRedirects, Renegotiation };
+    Refusal refusal() const { return m_refusal; }
+
     void abort() override;
     void close() override;
     bool isSequential() const override { return true; }
@@ -65,9 +72,17 @@ private:
     bool ended();
     void queuePull();
     bool takeHead(); // false when the reply has ended or moved on to a redirect
-    NetworkError redirectRefusal(const QUrl &target) const;
+    struct Refused
+    {
+        Refusal refusal;
+        NetworkError error; // as Qt's replies give it
+        QString text;
+    };
+    std::optional<Refused> redirectRefusal(const QUrl &target) const;
     void followRedirect(const QUrl &target, int status);
     void onSocketError(QAbstractSocket::SocketError socketError);
+    void failOnConnection(NetworkError code, const QString &text);
+    void refuse(const Refused &refused);
     void fail(NetworkError code, const QString &text);
     bool retryOnFreshConnection();
     void releaseConnection();
@@ -96,6 +111,7 @@ private:
     QPointer<QAbstractNetworkCache> m_cache;
     QPointer<HttpConnectionPool> m_pool;
     std::unique_ptr<AnswerCacheWriter> m_cacheWriter;
+    Refusal m_refusal = Refusal::None;
 };
 
 } // namespace quillet

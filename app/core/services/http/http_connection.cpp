@@ -37,6 +37,11 @@ HttpConnection::HttpConnection(const QUrl &origin, const QSslConfiguration &tls,
         connect(socket, &QSslSocket::alertReceived, this, [this](QSsl::AlertLevel, QSsl::AlertType type) {
             m_closingAlert = m_closingAlert || type == QSsl::AlertType::CloseNotify;
         });
+        // The refusal goes out as this alert; what the server does then (an alert of its own, a
+        // close) says nothing of why.
+        connect(socket, &QSslSocket::alertSent, this, [this](QSsl::AlertLevel, QSsl::AlertType type) {
+            m_refusedRenegotiation = m_refusedRenegotiation || type == QSsl::AlertType::NoRenegotiation;
+        });
         m_socket = socket;
     } else {
         m_socket = new QTcpSocket(this);
@@ -102,6 +107,11 @@ void HttpConnection::keepEndObservable()
         m_observer = ::fcntl(int(descriptor), F_DUPFD_CLOEXEC, 0);
 }
 
+bool HttpConnection::peerHasEnded() const
+{
+    return m_closingAlert || m_socket->state() == QAbstractSocket::UnconnectedState;
+}
+
 bool HttpConnection::closedCleanly() const
 {
     if (isSecure() && !m_closingAlert)
@@ -118,7 +128,8 @@ bool HttpConnection::closedCleanly() const
 
 bool HttpConnection::isQuiet() const
 {
-    if (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->bytesAvailable() > 0 || m_observer < 0)
+    if (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->bytesAvailable() > 0 || m_observer < 0
+        || m_closingAlert)
         return false;
     if (const auto *secure = qobject_cast<const QSslSocket *>(m_socket);
         secure && (!secure->isEncrypted() || secure->encryptedBytesAvailable() > 0))

@@ -34,13 +34,19 @@ public:
     void open();
     // Closes at once, with nothing more sent or read.
     void abort();
+    // Whether nothing more can come from the peer: it closed the connection, or over TLS sent
+    // its closing alert, which ends what it sends even while the connection beneath stays open.
+    bool peerHasEnded() const;
     // Whether the peer closed as it meant to: not by a reset, and over TLS with the closing
-    // alert. Asked once the connection has closed.
+    // alert. Asked once the peer has ended.
     bool closedCleanly() const;
     // Whether the connection is open with nothing from the peer since it was last read: no byte
-    // in Qt's buffers nor the kernel's (over TLS, not even an encrypted one) and no end of stream.
-    // Qt learns of either only on a later turn of the event loop, so the kernel is asked.
+    // in Qt's buffers nor the kernel's (over TLS, not even an encrypted one), no end of stream
+    // and no closing alert. Qt learns of the first two only on a later turn of the event loop,
+    // so the kernel is asked.
     bool isQuiet() const;
+    // Whether the server asked for a new TLS handshake here, which was refused.
+    bool refusedRenegotiation() const { return m_refusedRenegotiation; }
 
 signals:
     void ready(); // connected, and encrypted over TLS
@@ -55,6 +61,7 @@ private:
     // and the state the kernel keeps behind this one still tells a reset from a close.
     int m_observer = -1;
     bool m_closingAlert = false;
+    bool m_refusedRenegotiation = false;
 };
 
 } // namespace quillet

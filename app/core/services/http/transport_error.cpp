@@ -40,6 +40,9 @@ QString TransportError::kindName(Kind kind)
     case Kind::ConnectionError: return QStringLiteral("connectionError");
     case Kind::Unknown: return QStringLiteral("unknown");
     case Kind::AnswerTooLarge: return QStringLiteral("answerTooLarge");
+    case Kind::InsecureRedirect: return QStringLiteral("insecureRedirect");
+    case Kind::TooManyRedirects: return QStringLiteral("tooManyRedirects");
+    case Kind::RenegotiationRefused: return QStringLiteral("renegotiationRefused");
     }
     return QStringLiteral("unknown");
 }

@@ -27,6 +27,9 @@ public:
         ConnectionError,
         Unknown,
         AnswerTooLarge, // announced or sent beyond the request's answer limit; never read whole
+        InsecureRedirect, // a redirect the request's policy finds unsafe to follow (to plain http, say)
+        TooManyRedirects, // redirected on past the most a request follows, as in a loop
+        RenegotiationRefused, // the server asked for a new TLS handshake, which is always refused
     };
 
     TransportError(HttpRequest request, Kind kind, std::optional<HttpResponse> response = std::nullopt,
