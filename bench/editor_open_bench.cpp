@@ -5,8 +5,9 @@
 // each that is printed on its own. Then opens and reopens a project of 10,000 captions of three
 // words whose status the local service answers with its 30,000 words, each time until the answer
 // is laid over the stored list and the store has had time to take the result, and prints the
-// longest event-loop gap of each. BENCH_LIST_GAPS=1 also prints each opening's stages and its
-// gaps above 50 ms.
+// longest event-loop gap of each. The first editor of the process is held to the same gap limit:
+// its gap is printed beside the bare view's first one. BENCH_LIST_GAPS=1 also prints each
+// opening's stages and its gaps above 50 ms.
 #include "support/editor_bench_support.h"
 
 #include "core/services/video/app_video_controller.h"
@@ -217,8 +218,10 @@ int main(int argc, char **argv)
         std::printf("editor, %d captions, frame + caption median %6.1f ms (x%.2f of baseline)  longest loop gap %5.1f ms\n",
                     kCaptions, median(editor), baseline > 0 ? median(editor) / baseline : 0.0, editorGap);
     }
-    std::printf("first openings in the process: bare %.1f ms (gap %.1f ms), editor %.1f ms (gap %.1f ms)\n",
-                bareCold.ms, bareCold.longestGapMs, editorCold.ms, editorCold.longestGapMs);
+    std::printf("first openings in the process: bare %.1f ms (gap %.1f ms), editor %.1f ms (gap %.1f ms, x%.2f of the "
+                "bare view's)\n",
+                bareCold.ms, bareCold.longestGapMs, editorCold.ms, editorCold.longestGapMs,
+                bareCold.longestGapMs > 0 ? editorCold.longestGapMs / bareCold.longestGapMs : 0.0);
 
     // Opened and reopened with the service's answer laid over the stored list.
     BenchService service;

@@ -166,6 +166,36 @@ TEST_F(VideoPlayerTest, DestroyingWhileEventsAreQueuedIsSafe)
     EXPECT_NO_THROW(awaitTask(std::move(task)));
 }
 
+TEST_F(VideoPlayerTest, PlayerAndOutputLetGoOfWhatTheyStartWhenReleasedMeanwhile)
+{
+    // The player core and the render context are made on workers, off the window's thread. A
+    // player or an output released or destroyed before its start ends frees what the start made
+    // and stays unusable.
+    MpvPlayer released(MpvPlayer::Options{QStringLiteral("null")});
+    QCoro::Task<bool> starting = released.start();
+    released.release();
+    EXPECT_FALSE(awaitTask(std::move(starting)));
+    EXPECT_FALSE(released.isValid());
+
+    auto *destroyed = new MpvPlayer(MpvPlayer::Options{QStringLiteral("null")});
+    starting = destroyed->start();
+    delete destroyed;
+    EXPECT_FALSE(awaitTask(std::move(starting)));
+
+    MpvPlayer player(MpvPlayer::Options{QStringLiteral("null")});
+    ASSERT_TRUE(awaitTask(player.start()));
+    MpvVideoOutput output(&player);
+    starting = output.start();
+    output.release();
+    EXPECT_FALSE(awaitTask(std::move(starting)));
+    EXPECT_FALSE(output.isValid());
+
+    auto *gone = new MpvVideoOutput(&player);
+    starting = gone->start();
+    delete gone;
+    EXPECT_FALSE(awaitTask(std::move(starting)));
+}
+
 TEST_F(VideoPlayerTest, ViewShowsFramesWithTheCaptionLayerOverThePicture)
 {
     auto controller = AppVideoController::file(makeClip({"view.mp4", 320, 240, 1.0, false, 0}), quietSettings());
@@ -200,6 +230,8 @@ TEST_F(VideoPlayerTest, OutputAsksForTheSizeOfAFrameThatArrivesBeforeItIsReporte
     const QString clip = makeClip({"unreported.mp4", 320, 240, 1.0, false, 0});
     MpvPlayer player(MpvPlayer::Options{QStringLiteral("null")});
     MpvVideoOutput output(&player);
+    ASSERT_TRUE(awaitTask(player.start()));
+    ASSERT_TRUE(awaitTask(output.start()));
     int asked = 0;
     QObject::connect(&output, &MpvVideoOutput::frameSizeWanted, &output, [&] {
         ++asked;
@@ -249,6 +281,8 @@ TEST_F(VideoPlayerTest, FramesAreOpaqueInEveryPixelAsTheirFormatPromises)
     // is decoded): a pass then draws nothing, so nothing is shown.
     MpvPlayer player(MpvPlayer::Options{QStringLiteral("null")});
     MpvVideoOutput output(&player);
+    ASSERT_TRUE(awaitTask(player.start()));
+    ASSERT_TRUE(awaitTask(output.start()));
     output.setFrameSize(QSize(320, 240), 0);
     output.setViewSize(QSize(200, 200));
     QTest::qWait(200); // a short window shows that nothing is drawn

@@ -88,9 +88,18 @@ QCoro::Task<void> AppVideoController::initialize()
     QPointer<AppVideoController> self = this;
     m_dataSource = m_kind == Media::File ? QFileInfo(m_media).absoluteFilePath() : m_media;
     try {
-        if (!m_player || !m_player->isValid())
+        // Started off the window's thread, before anything is loaded.
+        if (!m_player)
+            throw VideoException(QStringLiteral("The video player was released"));
+        const bool playerStarted = co_await m_player->start();
+        if (!self)
+            co_return;
+        if (!playerStarted)
             throw VideoException(m_player ? m_player->error() : QStringLiteral("The video player was released"));
-        if (!m_videoOutput || !m_videoOutput->isValid())
+        const bool outputStarted = m_videoOutput && co_await m_videoOutput->start();
+        if (!self)
+            co_return;
+        if (!outputStarted)
             throw VideoException(QStringLiteral("Could not create the video output"));
         if (m_kind == Media::Network) {
             if (!isNetworkAddress(QUrl(m_media)))

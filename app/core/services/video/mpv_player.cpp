@@ -1,7 +1,9 @@
 #include "core/services/video/mpv_player.h"
 
 #include "core/services/video/mpv_library.h"
+#include "core/utils/worker_task.h"
 
+#include <QPointer>
 #include <QThreadPool>
 
 #include <clocale>
@@ -19,21 +21,23 @@ void onWakeup(void *player)
     QMetaObject::invokeMethod(self, "drainEvents", Qt::QueuedConnection);
 }
 
-} // namespace
-
-MpvPlayer::MpvPlayer(const Options &options, QObject *parent) : QObject(parent), m_library(MpvLibrary::instance())
+struct StartedCore
 {
-    if (!m_library) {
-        m_error = QStringLiteral("libmpv is not available: ") + MpvLibrary::loadError();
-        return;
-    }
-    std::setlocale(LC_NUMERIC, "C"); // libmpv refuses to run under another numeric locale
-    m_handle = m_library->create();
-    if (!m_handle) {
-        m_error = QStringLiteral("Could not create the video player");
-        return;
-    }
-    const QByteArray audioOutput = options.audioOutput.toUtf8();
+    const MpvLibrary *library = nullptr;
+    mpv_handle *handle = nullptr; // null when it failed
+    QString error;
+};
+
+// Runs on a worker: loading the library, and creating and initialising the core, take long
+// enough to stall a window.
+StartedCore createCore(const QByteArray &audioOutput)
+{
+    const MpvLibrary *library = MpvLibrary::instance();
+    if (!library)
+        return {nullptr, nullptr, QStringLiteral("libmpv is not available: ") + MpvLibrary::loadError()};
+    mpv_handle *handle = library->create();
+    if (!handle)
+        return {library, nullptr, QStringLiteral("Could not create the video player")};
     const std::pair<const char *, const char *> settings[] = {
         {"vo", "libmpv"},        {"ao", audioOutput.constData()}, {"hwdec", "auto-safe"},
         {"keep-open", "yes"},    {"idle", "yes"},                 {"terminal", "no"},
@@ -43,14 +47,49 @@ MpvPlayer::MpvPlayer(const Options &options, QObject *parent) : QObject(parent),
         {"load-stats-overlay", "no"}, {"load-osd-console", "no"}, {"load-auto-profiles", "no"},
     };
     for (const auto &[name, value] : settings)
-        m_library->set_option_string(m_handle, name, value); // options unknown to this build are skipped
-    if (m_library->initialize(m_handle) < 0) {
-        m_library->terminate_destroy(m_handle);
-        m_handle = nullptr;
-        m_error = QStringLiteral("Could not start the video player");
-        return;
+        library->set_option_string(handle, name, value); // options unknown to this build are skipped
+    if (library->initialize(handle) < 0) {
+        library->terminate_destroy(handle);
+        return {library, nullptr, QStringLiteral("Could not start the video player")};
     }
+    return {library, handle, {}};
+}
+
+// The core is destroyed on a worker: libmpv waits there for its threads to end.
+void destroyCore(const MpvLibrary *library, mpv_handle *handle)
+{
+    QThreadPool::globalInstance()->start([library, handle] { library->terminate_destroy(handle); });
+}
+
+} // namespace
+
+MpvPlayer::MpvPlayer(const Options &options, QObject *parent) : QObject(parent), m_options(options)
+{
+}
+
+QCoro::Task<bool> MpvPlayer::start()
+{
+    if (m_handle || m_released)
+        co_return m_handle != nullptr;
+    QPointer<MpvPlayer> self(this);
+    std::setlocale(LC_NUMERIC, "C"); // libmpv refuses to run under another numeric locale
+    // Named: g++ 12 destroys a lambda's captures twice when the lambda is a temporary inside a
+    // co_await expression.
+    auto create = [audioOutput = m_options.audioOutput.toUtf8()] { return createCore(audioOutput); };
+    const StartedCore core = co_await onWorker(std::move(create));
+    if (!self || m_released) {
+        if (core.handle)
+            destroyCore(core.library, core.handle);
+        co_return false;
+    }
+    if (!core.handle) {
+        m_error = core.error;
+        co_return false;
+    }
+    m_library = core.library;
+    m_handle = core.handle;
     m_library->set_wakeup_callback(m_handle, &onWakeup, this);
+    co_return true;
 }
 
 MpvPlayer::~MpvPlayer()
@@ -60,12 +99,12 @@ MpvPlayer::~MpvPlayer()
 
 void MpvPlayer::release()
 {
+    m_released = true; // a start still under way destroys the core it makes
     if (!m_handle)
         return;
     mpv_handle *handle = std::exchange(m_handle, nullptr);
     m_library->set_wakeup_callback(handle, nullptr, nullptr);
-    const MpvLibrary *library = m_library;
-    QThreadPool::globalInstance()->start([library, handle] { library->terminate_destroy(handle); });
+    destroyCore(m_library, handle);
 }
 
 void MpvPlayer::observe(const char *name, int format)

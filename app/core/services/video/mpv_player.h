@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -14,6 +15,8 @@ struct MpvLibrary;
 
 // One libmpv player. Its events are drained on the thread that owns this object (the UI
 // event loop) and turned into signals. Destroying it never waits for the player core.
+// The player core is made by start(), on a worker: libmpv's start-up takes long enough to stall
+// a window. Until then the player is not valid and its calls do nothing.
 class MpvPlayer : public QObject
 {
     Q_OBJECT
@@ -24,14 +27,17 @@ public:
         QString audioOutput = QStringLiteral("auto");
     };
 
-    // A player that is not usable (library missing, creation failed) reports it in error().
     explicit MpvPlayer(const Options &options, QObject *parent = nullptr);
     ~MpvPlayer() override;
+
+    // Creates and initialises the player core. False when the player is not usable (library
+    // missing, creation failed, released meanwhile), with the reason in error().
+    QCoro::Task<bool> start();
 
     bool isValid() const { return m_handle != nullptr; }
     const QString &error() const { return m_error; }
     mpv_handle *handle() const { return m_handle; }
-    const MpvLibrary *library() const { return m_library; }
+    const MpvLibrary *library() const { return m_library; } // null until started
 
     // Each observed property is reported through propertyChanged, in the order of observation.
     void observe(const char *name, int format);
@@ -61,7 +67,9 @@ private:
     Q_INVOKABLE void drainEvents();
 
     const MpvLibrary *m_library = nullptr;
+    const Options m_options;
     mpv_handle *m_handle = nullptr;
+    bool m_released = false;
     QString m_error;
 };
 

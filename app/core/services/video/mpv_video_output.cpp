@@ -62,15 +62,6 @@ RenderPass renderFrame(const MpvLibrary *library, mpv_render_context *context, b
 MpvVideoOutput::MpvVideoOutput(MpvPlayer *player, QObject *parent) : QObject(parent), m_player(player)
 {
     m_renderThread.setMaxThreadCount(1);
-    if (!player || !player->isValid())
-        return;
-    char apiType[] = MPV_RENDER_API_TYPE_SW;
-    mpv_render_param parameters[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (player->library()->render_context_create(&m_context, player->handle(), parameters) < 0) {
-        m_context = nullptr;
-        return;
-    }
-    player->library()->render_context_set_update_callback(m_context, &onRenderUpdate, this);
 }
 
 MpvVideoOutput::~MpvVideoOutput()
@@ -78,14 +69,37 @@ MpvVideoOutput::~MpvVideoOutput()
     release();
 }
 
+QCoro::Task<bool> MpvVideoOutput::start()
+{
+    if (m_context || !m_player || !m_player->isValid())
+        co_return m_context != nullptr;
+    QPointer<MpvVideoOutput> self(this);
+    // The job writes m_created: release() and the destructor wait for the render thread first.
+    auto create = [this, library = m_player->library(), handle = m_player->handle()] {
+        char apiType[] = MPV_RENDER_API_TYPE_SW;
+        mpv_render_param parameters[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context *context = nullptr;
+        if (library->render_context_create(&context, handle, parameters) < 0)
+            return;
+        library->render_context_set_update_callback(context, &onRenderUpdate, this);
+        m_created = context;
+    };
+    co_await QtConcurrent::run(&m_renderThread, std::move(create));
+    if (!self)
+        co_return false;
+    m_context = std::exchange(m_created, nullptr); // none when released meanwhile
+    co_return m_context != nullptr;
+}
+
 void MpvVideoOutput::release()
 {
-    if (!m_context)
-        return;
-    const MpvLibrary *library = m_player->library();
-    library->render_context_set_update_callback(m_context, nullptr, nullptr);
+    if (m_context)
+        m_player->library()->render_context_set_update_callback(m_context, nullptr, nullptr);
     m_renderThread.waitForDone();
-    library->render_context_free(std::exchange(m_context, nullptr));
+    // So is a context made by a start that has not resumed yet.
+    mpv_render_context *context = m_context ? std::exchange(m_context, nullptr) : std::exchange(m_created, nullptr);
+    if (context)
+        m_player->library()->render_context_free(context);
 }
 
 QSize MpvVideoOutput::displaySize() const

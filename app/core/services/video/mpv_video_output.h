@@ -15,7 +15,8 @@ class MpvPlayer;
 
 // The player's video output: renders each new frame in software into an image that video
 // views paint. The rendering (colour conversion and scaling) runs on a worker thread and is
-// awaited from the event loop. Created before any media is loaded, as libmpv requires.
+// awaited from the event loop. Started, after its player, before any media is loaded, as
+// libmpv requires.
 class MpvVideoOutput : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     explicit MpvVideoOutput(MpvPlayer *player, QObject *parent = nullptr);
     ~MpvVideoOutput() override;
 
+    // Creates the render context on the render thread, once the player has started. False when
+    // it cannot be made or the output was released meanwhile.
+    QCoro::Task<bool> start();
     bool isValid() const { return m_context != nullptr; }
     // The latest frame, upright, at the render size; null before the first one.
     const QImage &frame() const { return m_frame; }
@@ -36,7 +40,8 @@ public:
     // fitted size (never above the video's own), so a view paints them without scaling and a
     // tall video costs a preview's pixels, not its own. Empty: the video's own size.
     void setViewSize(const QSize &deviceSize);
-    // Waits for a render in progress and frees the render context; the player must still exist.
+    // Waits for a render or a start in progress and frees the render context; the player must
+    // still exist.
     void release();
 
 signals:
@@ -53,6 +58,7 @@ private:
 
     MpvPlayer *m_player;
     mpv_render_context *m_context = nullptr;
+    mpv_render_context *m_created = nullptr; // made by start() on the render thread, not yet taken
     QThreadPool m_renderThread; // one thread: libmpv's render calls must never overlap
     bool m_wanted = false;    // libmpv has a new frame, or the target changed
     bool m_redraw = false;    // render even without a new frame
