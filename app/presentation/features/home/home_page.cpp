@@ -62,6 +62,13 @@ const AppLocalizations &textsFor(const QWidget *widget)
     return texts ? *texts : lookupAppLocalizations(QStringLiteral("fa"));
 }
 
+// Names the projects that open together: cards of the same video and title show one loader. Made
+// only when asked, as it holds the whole picture's text.
+QString openKeyOf(const ProjectCardValues &values)
+{
+    return ProjectFormatting::openKey(values.thumbnailSource, values.title);
+}
+
 // An arrow out of a tray, drawn in the button's text colour.
 QIcon uploadIcon()
 {
@@ -426,7 +433,6 @@ ProjectCardValues HomePage::cardValues(const MediaModel &project) const
     values.infoLine = ProjectFormatting::fileSize(project) + separator + ProjectFormatting::duration(project) + separator + date;
     values.thumbnailSource = ProjectFormatting::thumbnailSource(project);
     values.aspectRatio = ProjectFormatting::aspectRatio(project);
-    values.openKey = ProjectFormatting::openKey(values.thumbnailSource, values.title);
     values.deleteTooltip = texts.projectsDeleteTooltip();
     values.filePath = project.filePath.value_or(QString());
     values.trackingKey = project.trackingKey.value_or(QString());
@@ -443,8 +449,9 @@ ProjectCard *HomePage::makeCard(QWidget *parent)
     // it is clicked.
     connect(card, &ProjectCard::tapped, this, [this, card] {
         const ProjectCardValues v = card->values();
-        if (!m_openingProjects.contains(v.openKey))
-            navigateToVideoEditor(v.filePath, v.openKey, v.thumbnailSource, v.title, v.trackingKey);
+        const QString openKey = openKeyOf(v);
+        if (!m_openingProjects.contains(openKey))
+            navigateToVideoEditor(v.filePath, openKey, v.thumbnailSource, v.title, v.trackingKey);
     });
     connect(card, &ProjectCard::deleteRequested, this, [this, card] {
         onDeletePressed(card->values().id, card->values().filePath);
@@ -455,13 +462,18 @@ ProjectCard *HomePage::makeCard(QWidget *parent)
 void HomePage::bindCard(ProjectCard *card, int index)
 {
     card->setValues(cardValues(projects().at(size_t(index))));
-    card->setOpening(m_openingProjects.contains(card->values().openKey));
+    card->setOpening(isOpening(card));
+}
+
+bool HomePage::isOpening(const ProjectCard *card) const
+{
+    return !m_openingProjects.isEmpty() && m_openingProjects.contains(openKeyOf(card->values()));
 }
 
 void HomePage::updateOpeningCards()
 {
     for (ProjectCard *card : cards())
-        card->setOpening(m_openingProjects.contains(card->values().openKey));
+        card->setOpening(isOpening(card));
 }
 
 // ---- Refresh ----

@@ -104,6 +104,7 @@ private:
     void bindCard(ProjectCard *card, int index);
     ProjectCardValues cardValues(const MediaModel &project) const;
     void updateCreateButtons();
+    bool isOpening(const ProjectCard *card) const;
     void updateOpeningCards();
 
     HomePageServices m_services;

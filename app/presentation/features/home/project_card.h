@@ -25,7 +25,6 @@ struct ProjectCardValues
     QString infoLine; // size, duration and date
     QString thumbnailSource;
     std::optional<double> aspectRatio;
-    QString openKey;
     QString deleteTooltip;
     QString filePath;    // the video the project opens, and the copy its deletion may remove
     QString trackingKey; // names the project's captions

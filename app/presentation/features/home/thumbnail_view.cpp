@@ -48,6 +48,26 @@ QImage readPicture(QIODevice &device, const QSize &bound)
     return reader.read();
 }
 
+// The picture of a thumbnail's source: a file, or the bytes of a Base64 text.
+QImage readSource(const QString &base64, const QString &filePath, const QSize &bound)
+{
+    if (!filePath.isEmpty()) {
+        if (!QFileInfo(filePath).isFile())
+            return {};
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return readPicture(file, bound);
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(decoded.decoded);
+    buffer.open(QIODevice::ReadOnly);
+    return readPicture(buffer, bound);
+}
+
 void paintPlaceholder(QPainter &painter, const QRectF &area)
 {
     painter.fillRect(area, AppTheme::color(AppTheme::Color::RowHover));
@@ -62,17 +82,6 @@ void paintPlaceholder(QPainter &painter, const QRectF &area)
 }
 
 } // namespace
-
-QByteArray ThumbnailImages::bytes(const QString &base64)
-{
-    const auto found = m_bytes.constFind(base64);
-    if (found != m_bytes.constEnd())
-        return *found;
-    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const QByteArray bytes = decoded ? *decoded : QByteArray();
-    m_bytes.insert(base64, bytes);
-    return bytes;
-}
 
 QImage ThumbnailImages::image(const QString &key, const QSize &bound) const
 {
@@ -98,7 +107,7 @@ void ThumbnailView::setSource(const QString &source, std::optional<double> aspec
 {
     if (aspectRatio != m_aspectRatio) {
         m_aspectRatio = aspectRatio;
-        m_rendered.invalidate();
+        forgetDrawing();
         update();
     }
     if (source == m_source && m_generation > 0)
@@ -109,7 +118,7 @@ void ThumbnailView::setSource(const QString &source, std::optional<double> aspec
     m_state = State::Pending;
     m_started = false;
     m_picture = QImage();
-    m_rendered.invalidate();
+    forgetDrawing();
     update();
 }
 
@@ -148,61 +157,70 @@ void ThumbnailView::start()
         break;
     case ProjectFormatting::ThumbnailKind::Base64: {
         const QImage kept = m_images ? m_images->image(m_source, m_decodedFor) : QImage();
-        if (!kept.isNull()) {
+        if (!kept.isNull())
             showPicture(kept);
-            break;
-        }
-        const QByteArray bytes = m_images ? m_images->bytes(m_source)
-                                          : QByteArray::fromBase64(m_source.toLatin1());
-        if (bytes.isEmpty())
-            showPlaceholder();
         else
-            decode(bytes, {});
+            decode(m_source, {});
         break;
     }
     }
 }
 
-void ThumbnailView::decode(const QByteArray &bytes, const QString &filePath)
+ThumbnailView::Look ThumbnailView::look() const
 {
+    return {size() * devicePixelRatioF(), devicePixelRatioF(), m_aspectRatio, m_topCornerRadius};
+}
+
+void ThumbnailView::decode(const QString &base64, const QString &filePath)
+{
+    struct Decoded
+    {
+        QImage picture;
+        QImage drawn;
+    };
     const QSize bound = m_decodedFor;
-    auto *watcher = new QFutureWatcher<QImage>(this);
+    const Look look = this->look();
+    auto *watcher = new QFutureWatcher<Decoded>(this);
     const bool keep = m_kind == ProjectFormatting::ThumbnailKind::Base64 && m_images;
-    connect(watcher, &QFutureWatcher<QImage>::finished, this,
-            [this, watcher, keep, bound, source = m_source, generation = m_generation] {
+    connect(watcher, &QFutureWatcher<Decoded>::finished, this,
+            [this, watcher, keep, bound, look, source = m_source, generation = m_generation] {
         watcher->deleteLater();
-        const QImage image = watcher->result();
-        if (keep && !image.isNull())
-            m_images->keepImage(source, image, bound);
+        const Decoded decoded = watcher->result();
+        if (keep && !decoded.picture.isNull())
+            m_images->keepImage(source, decoded.picture, bound);
         if (generation != m_generation)
             return;
-        if (image.isNull()) {
+        if (decoded.picture.isNull()) {
             showPlaceholder();
             return;
         }
-        showPicture(image);
+        // Drawn for the look the view had when the work began; a view that changed since draws
+        // the picture itself.
+        showPicture(decoded.picture, look == this->look() ? decoded.drawn : QImage());
     });
-    watcher->setFuture(QtConcurrent::run([bytes, filePath, bound]() -> QImage {
-        if (!filePath.isEmpty()) {
-            if (!QFileInfo(filePath).isFile())
-                return {};
-            QFile file(filePath);
-            if (!file.open(QIODevice::ReadOnly))
-                return {};
-            return readPicture(file, bound);
-        }
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        return readPicture(buffer, bound);
+    watcher->setFuture(QtConcurrent::run([base64, filePath, bound, look]() -> Decoded {
+        Decoded decoded;
+        decoded.picture = readSource(base64, filePath, bound);
+        if (decoded.picture.isNull() || look.pixels.isEmpty())
+            return decoded;
+        decoded.drawn = QImage(look.pixels, QImage::Format_ARGB32_Premultiplied);
+        decoded.drawn.setDevicePixelRatio(look.ratio);
+        decoded.drawn.fill(Qt::transparent);
+        QPainter painter(&decoded.drawn);
+        render(painter, QRectF(QPointF(0, 0), QSizeF(look.pixels) / look.ratio), look, State::Picture, decoded.picture);
+        return decoded;
     }));
 }
 
-void ThumbnailView::showPicture(const QImage &image)
+void ThumbnailView::showPicture(const QImage &image, const QImage &drawn)
 {
     m_picture = image;
     m_state = State::Picture;
-    m_rendered.invalidate();
+    forgetDrawing();
+    if (!drawn.isNull()) {
+        m_drawn = drawn;
+        m_drawnLook = look();
+    }
     update();
     emit stateChanged(m_state);
 }
@@ -211,9 +229,15 @@ void ThumbnailView::showPlaceholder()
 {
     m_picture = QImage();
     m_state = State::Placeholder;
-    m_rendered.invalidate();
+    forgetDrawing();
     update();
     emit stateChanged(m_state);
+}
+
+void ThumbnailView::forgetDrawing()
+{
+    m_drawn = QImage();
+    m_rendered.invalidate();
 }
 
 void ThumbnailView::startLoading()
@@ -231,6 +255,8 @@ void ThumbnailView::paintEvent(QPaintEvent *)
     // it, which a screenful of cards appearing at once would pay for in one paint.
     if (m_state == State::Pending)
         render(painter);
+    else if (!m_drawn.isNull() && m_drawnLook == look())
+        painter.drawImage(QPointF(0, 0), m_drawn);
     else
         m_rendered.paint(painter, {0, 0}, size(), devicePixelRatioF(), [this](QPainter &picture) { render(picture); });
 }
@@ -242,11 +268,15 @@ void ThumbnailView::resizeEvent(QResizeEvent *)
 
 void ThumbnailView::render(QPainter &painter) const
 {
+    render(painter, rect(), look(), m_state, m_picture);
+}
+
+void ThumbnailView::render(QPainter &painter, const QRectF &area, const Look &look, State state, const QImage &picture)
+{
     // Drawn once per picture and size: scaling the picture and clipping the corners on every
     // paint would cost each scroll step a little for every card in view.
-    const QRectF area = rect();
-    if (m_topCornerRadius > 0) {
-        const double r = m_topCornerRadius;
+    if (look.topCornerRadius > 0) {
+        const double r = look.topCornerRadius;
         QPainterPath clip;
         clip.moveTo(area.bottomLeft());
         clip.lineTo(area.left(), area.top() + r);
@@ -259,11 +289,11 @@ void ThumbnailView::render(QPainter &painter) const
         painter.setClipPath(clip);
     }
     painter.fillRect(area, AppTheme::color(AppTheme::Color::Backdrop));
-    if (m_state == State::Placeholder) {
-        paintPlaceholder(painter, pictureRect(area, {}, m_aspectRatio));
-    } else if (!m_picture.isNull()) {
+    if (state == State::Placeholder) {
+        paintPlaceholder(painter, pictureRect(area, {}, look.aspectRatio));
+    } else if (!picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(pictureRect(area, m_picture.size(), m_aspectRatio), m_picture);
+        painter.drawImage(pictureRect(area, picture.size(), look.aspectRatio), picture);
     }
 }
 

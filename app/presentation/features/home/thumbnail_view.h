@@ -4,7 +4,6 @@
 #include "presentation/features/home/project_formatting.h"
 
 #include <QCache>
-#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -14,15 +13,10 @@
 
 namespace quillet {
 
-// Thumbnail pictures a screen keeps for its life: the bytes of each Base64 text, decoded once,
-// and the pictures made from them at the size they were last shown.
+// Thumbnail pictures a screen keeps for its life, at the size they were last shown.
 class ThumbnailImages
 {
 public:
-    // The bytes of a Base64 text; empty when it does not decode.
-    QByteArray bytes(const QString &base64);
-    int decodedCount() const { return int(m_bytes.size()); }
-
     // The picture kept for key when it was decoded for about bound or more; else a null image.
     QImage image(const QString &key, const QSize &bound) const;
     void keepImage(const QString &key, const QImage &image, const QSize &bound);
@@ -33,13 +27,13 @@ private:
         QImage image;
         QSize bound;
     };
-    QHash<QString, QByteArray> m_bytes;
     QCache<QString, Kept> m_images{64 * 1024}; // cost in KiB
 };
 
 // A project's thumbnail from a web address, a file or Base64 text, fitted inside its area
 // without cropping on black; the placeholder picture wherever the source cannot be shown.
-// Pictures are decoded off the UI thread the first time the view is painted.
+// Pictures are decoded off the UI thread the first time the view is painted, and drawn there
+// as the view shows them, so that painting one is a copy.
 class ThumbnailView : public QWidget
 {
     Q_OBJECT
@@ -65,7 +59,7 @@ public:
     void setTopCornerRadius(int radius)
     {
         m_topCornerRadius = radius;
-        m_rendered.invalidate();
+        forgetDrawing();
     }
 
 signals:
@@ -76,11 +70,25 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // What a drawing of the view depends on besides its picture.
+    struct Look
+    {
+        QSize pixels; // the view's size in device pixels
+        qreal ratio = 1;
+        std::optional<double> aspectRatio;
+        int topCornerRadius = 0;
+
+        bool operator==(const Look &) const = default;
+    };
+
     void start();
-    void decode(const QByteArray &bytes, const QString &filePath);
-    void showPicture(const QImage &image);
+    Look look() const;
+    void decode(const QString &base64, const QString &filePath);
+    void showPicture(const QImage &image, const QImage &drawn = {});
     void showPlaceholder();
+    void forgetDrawing();
     void render(QPainter &painter) const;
+    static void render(QPainter &painter, const QRectF &area, const Look &look, State state, const QImage &picture);
 
     QString m_source;
     std::optional<double> m_aspectRatio;
@@ -93,7 +101,9 @@ private:
     int m_topCornerRadius = 0;
     QSize m_decodedFor;
     QImage m_picture;
-    CachedDrawing m_rendered; // what paintEvent shows
+    QImage m_drawn;           // the picture as the view shows it, drawn off the UI thread
+    Look m_drawnLook;         // what m_drawn was drawn for
+    CachedDrawing m_rendered; // what paintEvent shows when m_drawn does not fit
 };
 
 } // namespace quillet
