@@ -165,6 +165,8 @@ public:
     virtual QString captionEditTitle() const = 0;
     // "word #" followed by number
     virtual QString captionEditWordHint(int number) const = 0;
+    // The caption being edited is gone (its captions were rebuilt meanwhile): the edit was dropped.
+    virtual QString captionEditNotApplied() const = 0;
     // Preset names, one per preset colour in preset order.
     virtual QStringList styleTextColorNames() const = 0;
     virtual QStringList styleBackgroundColorNames() const = 0;

@@ -682,6 +682,11 @@ QString AppLocalizationsEn::captionEditWordHint(int number) const
     return QStringLiteral("word #") + QString::number(number);
 }
 
+QString AppLocalizationsEn::captionEditNotApplied() const
+{
+    return QStringLiteral("This caption changed while you were editing it, so your edit was not applied. Please edit it again.");
+}
+
 QStringList AppLocalizationsEn::styleTextColorNames() const
 {
     return {

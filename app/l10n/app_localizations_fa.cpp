@@ -682,6 +682,11 @@ QString AppLocalizationsFa::captionEditWordHint(int number) const
     return QStringLiteral("word #") + QString::number(number);
 }
 
+QString AppLocalizationsFa::captionEditNotApplied() const
+{
+    return QStringLiteral("این زیرنویس هنگام ویرایش شما تغییر کرد و ویرایش شما اعمال نشد. لطفاً دوباره آن را ویرایش کنید.");
+}
+
 QStringList AppLocalizationsFa::styleTextColorNames() const
 {
     return {

@@ -146,6 +146,7 @@ public:
     QString styleFontGroupEnglish() const override;
     QString captionEditTitle() const override;
     QString captionEditWordHint(int number) const override;
+    QString captionEditNotApplied() const override;
     QStringList styleTextColorNames() const override;
     QStringList styleBackgroundColorNames() const override;
     // ---- end of editor-sheets texts ----

@@ -148,14 +148,6 @@ protected:
         return m_sent;
     }
 
-    static Json wordList(const QList<TimedCaptionWord> &words)
-    {
-        Json list = Json::array();
-        for (const TimedCaptionWord &word : words)
-            list.push_back(word.toJson());
-        return list;
-    }
-
     std::unique_ptr<VideoEditorPageState> open()
     {
         return std::make_unique<VideoEditorPageState>(keyed(QString::fromLatin1(kKey)), services());

@@ -24,16 +24,6 @@ QList<TimedCaptionWord> nineWords()
     return words;
 }
 
-// A long talk: count words, a third of a second each.
-QList<TimedCaptionWord> talk(int count)
-{
-    QList<TimedCaptionWord> words;
-    words.reserve(count);
-    for (int i = 0; i < count; ++i)
-        words.append({QStringLiteral("w%1").arg(i), i / 3.0, (i + 1) / 3.0});
-    return words;
-}
-
 class CaptionEditsOrderTest : public CaptionEditsTest
 {
 protected:
@@ -285,6 +275,47 @@ TEST_F(CaptionEditsOrderTest, PicksBackAndForthHideExactlyTheWordsTheUserHid)
     editor->updateWordsPerSegment(2);
     EXPECT_EQ(editor->hiddenSegmentIndices(), QList<int>({0, 1})) << "the same hidden captions as before";
     close(editor);
+}
+
+TEST_F(CaptionEditsOrderTest, ALongAnswerIsLaidWhileTheSharedPoolIsBusy)
+{
+    // The shared pool's threads all held, as long jobs queued there or the raster engine's
+    // fills hold them: what the editor waits for does not queue behind them.
+    struct Case
+    {
+        const char *what;
+        int words;
+        int storedCaptions; // of three words each, the answer's first
+    };
+    const Case cases[] = {
+        {"just long enough for a worker, nothing stored", 1000, 0},
+        {"laid over a stored list", 5000, 300},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<TimedCaptionWord> spoken = talk(c.words);
+        setProject(Json{{"generatedCaption", wordList(spoken)}});
+        forgetStoredState();
+        if (c.storedCaptions > 0) {
+            Json list = Json::array();
+            for (const CaptionSegment &caption : CaptionSegmentation::buildSegments(spoken.mid(0, 3 * c.storedCaptions), 3))
+                list.push_back(caption.toJson());
+            storeState(QString::fromLatin1(kKey), json::dumpString(list));
+        }
+        auto editor = open();
+        editor->loadEditorState();
+        const qsizetype expected = (c.words + 2) / 3;
+        bool landed = false;
+        {
+            HeldWorkers held;
+            QCoro::Task<> fetching = editor->initializeCaptions();
+            landed = waitUntil([&] { return editor->captionSegments().size() == expected; });
+        }
+        EXPECT_TRUE(landed) << "the answer's captions never came while the shared pool was busy";
+        ASSERT_TRUE(waitUntil([&] { return editor->captionSegments().size() == expected; }));
+        EXPECT_EQ(wordsIn(editor->captionSegments()).size(), c.words);
+        close(editor);
+    }
 }
 
 } // namespace

@@ -72,6 +72,22 @@ protected:
             out.push_back(word(w));
         return out;
     }
+    // A long talk: count words w0, w1, ..., a third of a second each.
+    static QList<TimedCaptionWord> talk(int count)
+    {
+        QList<TimedCaptionWord> spoken;
+        spoken.reserve(count);
+        for (int i = 0; i < count; ++i)
+            spoken.append({QStringLiteral("w%1").arg(i), i / 3.0, (i + 1) / 3.0});
+        return spoken;
+    }
+    static Json wordList(const QList<TimedCaptionWord> &spoken)
+    {
+        Json list = Json::array();
+        for (const TimedCaptionWord &one : spoken)
+            list.push_back(one.toJson());
+        return list;
+    }
     // One sentence of the given words.
     static Json sentence(std::initializer_list<W> list)
     {

@@ -3,6 +3,7 @@
 #include "editor_fixture.h"
 
 #include "core/services/render/overlay_direct_compositor.h"
+#include "core/utils/caption_segmentation.h"
 #include "core/services/render/overlay_image_painter.h"
 #include "l10n/app_localizations.h"
 #include "presentation/features/video_editor/caption_overlay.h"
@@ -10,6 +11,7 @@
 #include "presentation/features/video_editor/sheets/caption_edit_bottom_sheet.h"
 #include "presentation/features/video_editor/sheets/words_per_segment_bottom_sheet.h"
 #include "presentation/features/video_editor/sheets/words_per_segment_control.h"
+#include "presentation/features/video_editor/state/caption_lay_over.h"
 #include "presentation/features/video_editor/style/aspect_grid.h"
 #include "presentation/features/video_editor/style/full_style_bottom_sheet.h"
 #include "presentation/features/video_editor/video_editor_page.h"
@@ -449,6 +451,144 @@ TEST_F(EditorSheetsTest, TheEditSheetChangesOnlyTheCaptionItWasOpenedFor)
     EXPECT_TRUE(log.text().contains(QStringLiteral("[VideoEditor._showCaptionEditBottomSheet] Edit of caption 1 dropped")));
     QTest::qWait(50); // a short window shows that the dropped edit sends nothing
     EXPECT_EQ(saves().size(), 1u);
+}
+
+// What arrives while an edit sheet is open.
+enum class Arrival { Answer, Translation, Regrouping };
+
+// A translation of six words of its own over the talk's first seconds, as the service gives one.
+TranslateSrtData translationSaying(const QString &prefix)
+{
+    TranslateSrtData translation;
+    translation.translatedLanguage = QStringLiteral("French");
+    for (int i = 0; i < 6; ++i) {
+        const TimedCaptionWord said{prefix + QString::number(i), double(i), i + 1.0};
+        translation.translatedCaption.push_back(
+            Json{{"start", said.start}, {"end", said.end}, {"words", Json::array({said.toJson()})}});
+    }
+    return translation;
+}
+
+TEST_F(EditorSheetsTest, AnEditTypedWhileCaptionsArriveReachesItsCaptionWhereverItStands)
+{
+    struct Case
+    {
+        const char *what;
+        int stored; // captions of three words; the service holds thirty words more
+        Arrival arrival;
+        bool laidOnWorker;
+        int editedAt; // where the caption opened at 10 stands when the edit is applied
+    };
+    const Case cases[] = {
+        {"the service's answer, laid on the window's thread", 40, Arrival::Answer, false, 10},
+        {"the service's answer, laid on a worker", 400, Arrival::Answer, true, 10},
+        {"a translation, which then shows", 40, Arrival::Translation, false, 10},
+        {"a regrouping that moves the caption", 40, Arrival::Regrouping, false, 11},
+    };
+    recordSaves();
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString key = QStringLiteral("k%1").arg(++number);
+        const QList<TimedCaptionWord> spoken = talk(3 * c.stored + 30);
+        const QList<CaptionSegment> stored = CaptionSegmentation::buildSegments(spoken.mid(0, 3 * c.stored), 3);
+        Json storedList = Json::array();
+        for (const CaptionSegment &caption : stored)
+            storedList.push_back(caption.toJson());
+        storeState(key, json::dumpString(storedList));
+        CaptionRequestData answer;
+        answer.generatedCaption = wordList(spoken);
+        ASSERT_EQ(CaptionLayOver::isLarge(answer, stored), c.laidOnWorker);
+        answerStatus(key, Json{{"generatedCaption", *answer.generatedCaption}});
+        open(key);
+        state()->loadEditorState();
+        if (c.arrival == Arrival::Regrouping)
+            state()->updateCaptionSegment(2, QStringLiteral("one two three four five six")); // three became six
+        ASSERT_EQ(state()->captionSegments().size(), c.stored);
+
+        m_page->openCaptionEditSheet(10);
+        auto *sheet = m_frame->findChild<CaptionEditBottomSheet *>();
+        ASSERT_NE(sheet, nullptr);
+        sheet->wordFields()[0]->clear();
+        QTest::keyClicks(sheet->wordFields()[0], QStringLiteral("EDITED"));
+        switch (c.arrival) {
+        case Arrival::Answer:
+            awaitTask(state()->initializeCaptions());
+            ASSERT_EQ(state()->captionSegments().size(), c.stored + 10);
+            break;
+        case Arrival::Translation:
+            ASSERT_TRUE(state()->applyTranslationResult(translationSaying(QStringLiteral("fr")), QStringLiteral("fr")));
+            ASSERT_FALSE(state()->showingOriginal());
+            break;
+        case Arrival::Regrouping:
+            state()->updateWordsPerSegment(3); // the six words become two captions
+            break;
+        }
+        ASSERT_EQ(state()->originalSegments().at(c.editedAt).text(), QStringLiteral("w30 w31 w32"));
+        ASSERT_TRUE(waitUntil(state()->captionSendsIdle()));
+        const size_t savesBefore = saves().size();
+        sheet->findChild<QAbstractButton *>(QStringLiteral("captionEditApply"))->click();
+
+        EXPECT_EQ(state()->originalSegments().at(c.editedAt).text(), QStringLiteral("EDITED w31 w32"));
+        EXPECT_EQ(m_frame->findChild<SnackBar *>(), nullptr) << "nothing to tell";
+        const QList<CaptionSegment> kept = StoredEditorState::decodeSegments(storedStates(key).at(0).captionSegmentsJson);
+        ASSERT_GT(kept.size(), c.editedAt);
+        EXPECT_EQ(kept.at(c.editedAt).text(), QStringLiteral("EDITED w31 w32"));
+        // Sent as the original, whichever version shows.
+        ASSERT_TRUE(waitUntil([&] { return saves().size() > savesBefore; }));
+        const Json sent = saves().back();
+        EXPECT_TRUE(sent.contains("correctedSentences"));
+        EXPECT_NE(sent.dump().find("EDITED"), std::string::npos);
+        ASSERT_TRUE(waitUntil(state()->captionSendsIdle()));
+    }
+}
+
+TEST_F(EditorSheetsTest, AnEditOfACaptionThatNoLongerExistsIsNotAppliedAndTheUserIsTold)
+{
+    struct Case
+    {
+        const char *what;
+        Arrival arrival;
+        const char *language;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"a regrouping splits its words", Arrival::Regrouping, "en",
+         QStringLiteral("This caption changed while you were editing it, so your edit was not applied. "
+                        "Please edit it again.")},
+        {"a new translation replaces the one being edited", Arrival::Translation, "fa",
+         QStringLiteral("این زیرنویس هنگام ویرایش شما تغییر کرد و ویرایش شما اعمال نشد. "
+                        "لطفاً دوباره آن را ویرایش کنید.")},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString key = QStringLiteral("k%1").arg(++number);
+        answerStatus(key, Json{{"generatedCaption", wordList(talk(6))}});
+        open(key, QString::fromLatin1(c.language));
+        awaitTask(state()->initializeCaptions());
+        if (c.arrival == Arrival::Translation) {
+            ASSERT_TRUE(state()->applyTranslationResult(translationSaying(QStringLiteral("t")), QStringLiteral("fr")));
+        }
+        m_page->openCaptionEditSheet(1);
+        auto *sheet = m_frame->findChild<CaptionEditBottomSheet *>();
+        ASSERT_NE(sheet, nullptr);
+        QTest::keyClicks(sheet->wordFields()[0], QStringLiteral("zzz"));
+        if (c.arrival == Arrival::Translation) {
+            ASSERT_TRUE(state()->applyTranslationResult(translationSaying(QStringLiteral("u")), QStringLiteral("fr")));
+        } else {
+            state()->updateWordsPerSegment(2);
+        }
+        const QStringList before = texts(state()->captionSegments());
+        const QStringList originalBefore = texts(state()->originalSegments());
+        sheet->findChild<QAbstractButton *>(QStringLiteral("captionEditApply"))->click();
+
+        EXPECT_EQ(texts(state()->captionSegments()), before);
+        EXPECT_EQ(texts(state()->originalSegments()), originalBefore);
+        auto *snack = m_frame->findChild<SnackBar *>();
+        ASSERT_NE(snack, nullptr);
+        EXPECT_EQ(snack->message(), c.notice);
+    }
 }
 
 } // namespace

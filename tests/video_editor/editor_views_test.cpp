@@ -411,6 +411,8 @@ TEST_F(EditorViewsTest, TimelineCardsFollowEditsHidingAndTheFont)
     EXPECT_NE(card(1), restyled) << "the active card is white, with its buttons";
     at(*state, 0.5);
     EXPECT_EQ(card(1), restyled);
+    // The edit's send outlives the editor: it ends before the test's client goes.
+    EXPECT_TRUE(waitUntil(state->captionSendsIdle()));
 }
 
 TEST_F(EditorViewsTest, TimelineRedrawsForTheFontAloneAmongStyleChanges)

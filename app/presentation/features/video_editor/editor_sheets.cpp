@@ -137,22 +137,19 @@ void EditorSheets::showCaptionEditBottomSheet(int index)
 {
     if (!m_state || !m_texts || index < 0 || index >= m_state->captionSegments().size())
         return;
-    const CaptionSegment segment = m_state->captionSegments().at(index);
-    const quint64 generation = m_state->segmentsGeneration();
+    // The edit belongs to this caption, wherever what arrives while the sheet is open puts it.
+    const CaptionMark mark = m_state->markCaption(index);
     CaptionEditBottomSheet::open(
-        m_page, *m_texts, segment, index, m_state->wordsPerSegment(),
-        [state = m_state, generation](int segmentIndex, const QString &text) {
-            if (!state)
+        m_page, *m_texts, m_state->captionSegments().at(index), index, m_state->wordsPerSegment(),
+        [state = m_state, page = QPointer<VideoEditorPage>(m_page), mark,
+         notApplied = m_texts->captionEditNotApplied()](int segmentIndex, const QString &text) {
+            if (!state || state->updateMarkedCaption(mark, text))
                 return;
-            // Captions rebuilt meanwhile (a regrouping, a translation) hold other captions at
-            // this index: the edit belongs to none of them.
-            if (state->segmentsGeneration() != generation) {
-                Log::line(QStringLiteral("[VideoEditor._showCaptionEditBottomSheet] Edit of caption %1 dropped: "
-                                         "the captions changed while it was being edited")
-                              .arg(segmentIndex));
-                return;
-            }
-            state->updateCaptionSegment(segmentIndex, text);
+            Log::line(QStringLiteral("[VideoEditor._showCaptionEditBottomSheet] Edit of caption %1 dropped: "
+                                     "the caption no longer exists")
+                          .arg(segmentIndex));
+            if (page)
+                page->showSnackBar(notApplied);
         });
 }
 

@@ -240,15 +240,16 @@ QCoro::Task<> VideoEditorPageState::fetchCaptions(std::optional<QString> trackin
 
 void VideoEditorPageState::updateCaptionSegment(int index, const QString &text)
 {
-    if (!m_arrivals.edit(index, text))
-        return;
-    saveEditorState();
-    syncCaptionEditsToServer();
+    updateMarkedCaption(markCaption(index), text);
 }
 
-void VideoEditorPageState::syncCaptionEditsToServer()
+bool VideoEditorPageState::updateMarkedCaption(const CaptionMark &mark, const QString &text)
 {
-    m_arrivals.sendShown(m_captionRepository);
+    if (!m_arrivals.edit(mark, text))
+        return false;
+    saveEditorState();
+    m_arrivals.send(mark.inOriginal, m_captionRepository);
+    return true;
 }
 
 void VideoEditorPageState::toggleSegmentVisibility(int index)

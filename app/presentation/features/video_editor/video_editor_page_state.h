@@ -77,9 +77,10 @@ struct VideoEditorServices
 // - Words per segment: read wordsPerSegment() and captionSegments(); report a choice with
 //   updateWordsPerSegment(n) (n of 0 or less is ignored). Listen to wordsPerSegmentChanged().
 // - Caption text: the screen's edit buttons call the opener installed on the page
-//   (VideoEditorPage::setCaptionEditOpener); the sheet reads captionSegments()[index] and
-//   confirms with updateCaptionSegment(index, text), which saves and sends the edit to the
-//   service. Hiding is toggleSegmentVisibility(index); read hiddenSegmentIndices(). Each
+//   (VideoEditorPage::setCaptionEditOpener); the sheet reads captionSegments()[index], marks it
+//   (markCaption) and confirms with updateMarkedCaption(mark, text), which edits that caption
+//   wherever the captions that arrived meanwhile put it, saves and sends the edit to the service,
+//   and is false when the caption no longer exists. Hiding is toggleSegmentVisibility(index); read hiddenSegmentIndices(). Each
 //   version (original, translation) has its own hidden captions; a pick never changes which
 //   words are hidden.
 // - Translation: read showingOriginal(), hasTranslation(), translatedLanguage(),
@@ -155,8 +156,10 @@ public:
 
     QCoro::Task<> initializeCaptions();
     QCoro::Task<> fetchCaptions(std::optional<QString> trackingKey = std::nullopt);
-    void updateCaptionSegment(int index, const QString &text);
-    void syncCaptionEditsToServer();
+    void updateCaptionSegment(int index, const QString &text); // of the shown version
+    CaptionMark markCaption(int index) const { return document().mark(index); }
+    // False when the marked caption no longer exists (CaptionDocument::find): nothing changes.
+    bool updateMarkedCaption(const CaptionMark &mark, const QString &text);
     void toggleSegmentVisibility(int index);
     // True while no caption send runs or waits; the probe outlives the editor, as sends do.
     std::function<bool()> captionSendsIdle() const { return m_arrivals.sendsIdle(); }

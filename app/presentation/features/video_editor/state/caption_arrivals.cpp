@@ -8,10 +8,8 @@
 #include "core/utils/worker_task.h"
 #include "presentation/features/video_editor/state/stored_editor_state.h"
 
-#include <QCoroFuture>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QtConcurrent>
 
 #include <utility>
 
@@ -270,8 +268,10 @@ QCoro::Task<> CaptionArrivals::layWaitingAnswer()
         const int wordsPerSegment = m_document.wordsPerSegment();
         LaidOrError result;
         if (CaptionLayOver::isLarge(*data, kept)) {
-            QFuture<LaidOrError> laying =
-                QtConcurrent::run([data, kept, wordsPerSegment] { return layOver(*data, kept, wordsPerSegment); });
+            // On the answer pool: a lay-over the screen waits for never queues behind the
+            // global pool's jobs.
+            QCoro::Task<LaidOrError> laying =
+                onWorker([data, kept, wordsPerSegment] { return layOver(*data, kept, wordsPerSegment); });
             result = co_await std::move(laying);
             if (!self)
                 co_return;
@@ -324,9 +324,9 @@ bool CaptionArrivals::apply(const CaptionLayOver &laid, quint64 translationsBefo
 // ---------------------------------------------------------------------------------------------
 // The user's choices
 
-bool CaptionArrivals::edit(int index, const QString &text)
+bool CaptionArrivals::edit(const CaptionMark &mark, const QString &text)
 {
-    if (!m_document.editSegment(index, text))
+    if (!m_document.edit(mark, text))
         return false;
     emit captionEdited();
     return true;
@@ -404,12 +404,12 @@ bool CaptionArrivals::takeTranslation(const TranslateSrtData &data, const QStrin
 // ---------------------------------------------------------------------------------------------
 // Sends
 
-bool CaptionArrivals::sendShown(std::shared_ptr<CaptionRepository> repository)
+bool CaptionArrivals::send(bool original, std::shared_ptr<CaptionRepository> repository)
 {
     const std::optional<QString> key = effectiveTrackingKey();
     if (!key)
         return false;
-    m_sends.push(m_document.sendOfShown(*key), std::move(repository));
+    m_sends.push(m_document.sendOf(original, *key), std::move(repository));
     return true;
 }
 

@@ -23,8 +23,8 @@ class StoredEditorState;
 // user's choices made before a list is in hand. It owns the CaptionDocument and alone decides
 // when each arrival may be applied to it: an answer waits for the stored list, and whatever
 // waited is checked against what the user did meanwhile when it is applied, not only when it
-// came; so the order of arrivals never changes what the user gets. Edits of the shown version
-// leave for the service through the project's send queue.
+// came; so the order of arrivals never changes what the user gets. An edited version leaves for
+// the service through the project's send queue.
 class CaptionArrivals : public QObject
 {
     Q_OBJECT
@@ -56,7 +56,8 @@ public:
     bool isLoading() const { return m_isLoading; }
 
     // ---- the user's choices ----
-    bool edit(int index, const QString &text); // false when index names no caption
+    // Wherever the marked caption stands now; false when it no longer exists (CaptionDocument::find).
+    bool edit(const CaptionMark &mark, const QString &text);
     void toggleHidden(int index);
     bool pick(int wordsPerSegment); // false when not a count
     bool showTranslation();         // false when there is none
@@ -68,8 +69,8 @@ public:
     bool takeTranslation(const TranslateSrtData &data, const QString &languageCode);
 
     // ---- sends ----
-    // The shown version to the service; false without a tracking key.
-    bool sendShown(std::shared_ptr<CaptionRepository> repository);
+    // A version (the original, or the translation) to the service; false without a tracking key.
+    bool send(bool original, std::shared_ptr<CaptionRepository> repository);
     std::function<bool()> sendsIdle() const { return m_sends.idleProbe(); }
 
 signals:

@@ -226,13 +226,39 @@ void CaptionDocument::originalChanged()
     changed();
 }
 
-bool CaptionDocument::editSegment(int index, const QString &text)
+CaptionMark CaptionDocument::mark(int index) const
 {
-    if (index < 0 || index >= segments().size())
+    const QList<CaptionSegment> &captions = segments();
+    const bool named = index >= 0 && index < captions.size();
+    return {m_showingOriginal, index, placesOf(m_showingOriginal),
+            named ? captions.at(index).shownWords() : QList<TimedCaptionWord>()};
+}
+
+std::optional<int> CaptionDocument::find(const CaptionMark &mark) const
+{
+    const QList<CaptionSegment> &captions = version(mark.inOriginal).segments;
+    if (mark.places == placesOf(mark.inOriginal)) {
+        if (mark.index >= 0 && mark.index < captions.size())
+            return mark.index;
+        return std::nullopt;
+    }
+    if (mark.words.isEmpty())
+        return std::nullopt; // an emptied caption says nothing that tells where it went
+    for (qsizetype at = 0; at < captions.size(); ++at) {
+        if (captions.at(at).shownWords() == mark.words)
+            return int(at);
+    }
+    return std::nullopt;
+}
+
+bool CaptionDocument::edit(const CaptionMark &mark, const QString &text)
+{
+    const std::optional<int> index = find(mark);
+    if (!index)
         return false;
-    CaptionList &list = m_showingOriginal ? m_original : m_translation;
-    list.segments[index] = list.segments.at(index).withEditedText(text);
-    if (m_showingOriginal)
+    CaptionList &list = mark.inOriginal ? m_original : m_translation;
+    list.segments[*index] = list.segments.at(*index).withEditedText(text);
+    if (mark.inOriginal)
         originalChanged();
     else
         changed();
@@ -255,12 +281,16 @@ bool CaptionDocument::pickWordsPerSegment(int wordsPerSegment)
         return false;
     m_wordsPerSegment = wordsPerSegment;
     // A list not in hand yet is grouped when it arrives; its hidden captions wait for it as named.
-    if (m_original.segments.isEmpty())
+    if (m_original.segments.isEmpty()) {
         m_pickAwaitsOriginal = true;
-    else
+    } else {
         m_original = m_original.regrouped(wordsPerSegment);
-    if (!m_translation.segments.isEmpty())
+        ++m_originalPlaces;
+    }
+    if (!m_translation.segments.isEmpty()) {
         m_translation = m_translation.regrouped(wordsPerSegment);
+        ++m_translationPlaces;
+    }
     originalChanged();
     return true;
 }
@@ -268,6 +298,7 @@ bool CaptionDocument::pickWordsPerSegment(int wordsPerSegment)
 bool CaptionDocument::takeStoredOriginal(QList<CaptionSegment> segments, int storedWordsPerSegment)
 {
     m_original.segments = std::move(segments);
+    ++m_originalPlaces;
     const bool moved = keepInTimeOrder(m_original.segments);
     HiddenCaptions named;
     for (int index : m_original.hidden.order()) {
@@ -287,6 +318,7 @@ bool CaptionDocument::takeStoredOriginal(QList<CaptionSegment> segments, int sto
 
 void CaptionDocument::takeLaidOriginal(QList<CaptionSegment> segments)
 {
+    // The places stay: the lay-over kept every kept caption in its place.
     m_original.segments = std::move(segments);
     m_originalWithdrawn = false;
     m_pickAwaitsOriginal = false; // laid by the words per segment of now
@@ -345,6 +377,7 @@ void CaptionDocument::hideTranslationByOriginal()
     for (const TimedCaptionWord &word : words)
         hiddenWords.append(!hiddenSpans.isEmpty() && hiddenSpans.covers((word.start + word.end) / 2));
     m_translation = CaptionList::grouped(words, hiddenWords, m_wordsPerSegment);
+    ++m_translationPlaces;
     keepInTimeOrder(m_translation.segments);
     changed();
 }
@@ -364,9 +397,9 @@ void CaptionDocument::showOriginal()
     changed();
 }
 
-CaptionSend CaptionDocument::sendOfShown(const QString &trackingKey) const
+CaptionSend CaptionDocument::sendOf(bool original, const QString &trackingKey) const
 {
-    return {trackingKey, m_showingOriginal, segments(), m_translatedLanguage};
+    return {trackingKey, original, version(original).segments, m_translatedLanguage};
 }
 
 } // namespace quillet

@@ -54,6 +54,16 @@ struct CaptionList
     QList<TimedCaptionWord> words() const;
 };
 
+// A caption the user took up (to edit it), to be found again after its version changed. A caption
+// stands for its words, never for its span: an edit spreads its words over the span.
+struct CaptionMark
+{
+    bool inOriginal = true;
+    int index = -1;
+    quint64 places = 0; // its version's places when it was marked
+    QList<TimedCaptionWord> words;
+};
+
 // Captions put in time order without touching their words: none starts before the one before it
 // or ends before it starts (words of a service may share times across a caption's edge, and an
 // edit spreads its words over its own caption's span).
@@ -77,8 +87,17 @@ public:
     const HiddenCaptions &hidden() const { return shown().hidden; }
     // Bumped whenever the shown list is replaced or one of its captions changes.
     quint64 generation() const { return m_generation; }
-    bool editSegment(int index, const QString &text); // false when index is out of range
-    void toggleHidden(int index);                      // taken as it comes, without a bounds test
+    void toggleHidden(int index); // taken as it comes, without a bounds test
+
+    // ---- one caption, followed through what arrives ----
+    CaptionMark mark(int index) const; // the caption at index of the shown version
+    // Where the marked caption stands now in its version. While the version's captions keep their
+    // places (edits, and an answer laid over the original, which keeps every kept caption in its
+    // place), at its index; once they were rebuilt (a regrouping, a list or translation taken
+    // anew), the caption that says exactly its words. None when no caption does, or its version
+    // shows none (the original withdrawn).
+    std::optional<int> find(const CaptionMark &mark) const;
+    bool edit(const CaptionMark &mark, const QString &text); // false when find() finds none
 
     // ---- grouping ----
     int wordsPerSegment() const { return m_wordsPerSegment; }
@@ -127,12 +146,14 @@ public:
                          std::optional<QString> languageCode);
     bool showTranslation(); // false when there is none to show
     void showOriginal();
-    // The shown version as one send to the service; nothing changes.
-    CaptionSend sendOfShown(const QString &trackingKey) const;
+    // One version as one send to the service; nothing changes.
+    CaptionSend sendOf(bool original, const QString &trackingKey) const;
 
 private:
     const CaptionList &original() const;
-    const CaptionList &shown() const { return m_showingOriginal ? original() : m_translation; }
+    const CaptionList &version(bool original) const { return original ? this->original() : m_translation; }
+    const CaptionList &shown() const { return version(m_showingOriginal); }
+    quint64 placesOf(bool original) const { return original ? m_originalPlaces : m_translationPlaces; }
     // The translation's words hidden anew by the original's hidden captions.
     void hideTranslationByOriginal();
     void changed() { ++m_generation; }
@@ -142,6 +163,9 @@ private:
     CaptionList m_translation;
     quint64 m_generation = 0;
     quint64 m_originalGeneration = 0;
+    // Bumped whenever a version's captions are rebuilt, so that an index may name another caption.
+    quint64 m_originalPlaces = 0;
+    quint64 m_translationPlaces = 0;
     int m_wordsPerSegment = kDefaultWordsPerSegment;
     bool m_pickAwaitsOriginal = false;       // a pick made while no original was in hand
     bool m_originalWithdrawn = false;
