@@ -252,6 +252,32 @@ TEST_F(VideoPlayerTest, OutputAsksForTheSizeOfAFrameThatArrivesBeforeItIsReporte
     EXPECT_EQ(output.frame().size(), QSize(320, 240));
 }
 
+TEST_F(VideoPlayerTest, ReadGivesEachPropertyByNameOnceTheCoreHasAnsweredAll)
+{
+    // Its replies are not reported as changes, and a failed read gives an invalid value.
+    const QString clip = makeClip({"read.mp4", 320, 240, 2.0, false, 0});
+    MpvPlayer player(MpvPlayer::Options{QStringLiteral("null")});
+    MpvVideoOutput output(&player);
+    ASSERT_TRUE(awaitTask(player.start()));
+    ASSERT_TRUE(awaitTask(output.start()));
+    bool loaded = false;
+    QObject::connect(&player, &MpvPlayer::fileLoaded, &player, [&] { loaded = true; });
+    player.setFlag("pause", true);
+    ASSERT_TRUE(player.load(clip));
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    QStringList changes;
+    QObject::connect(&player, &MpvPlayer::propertyChanged, &player,
+                     [&](const QString &name, const QVariant &) { changes << name; });
+
+    const QHash<QString, QVariant> values = awaitTask(player.read(
+        {{"duration", MPV_FORMAT_DOUBLE}, {"pause", MPV_FORMAT_FLAG}, {"no-such-property", MPV_FORMAT_INT64}}));
+    ASSERT_EQ(values.size(), 3);
+    EXPECT_NEAR(values.value(QStringLiteral("duration")).toDouble(), 2.0, 0.1);
+    EXPECT_EQ(values.value(QStringLiteral("pause")), QVariant(true));
+    EXPECT_FALSE(values.value(QStringLiteral("no-such-property")).isValid());
+    EXPECT_TRUE(changes.isEmpty()) << changes.join(u',').toStdString();
+}
+
 TEST_F(VideoPlayerTest, FramesAreOpaqueInEveryPixelAsTheirFormatPromises)
 {
     // Anything that honours alpha (a translucent window, a grab into a transparent pixmap) would

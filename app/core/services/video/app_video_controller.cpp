@@ -126,7 +126,9 @@ QCoro::Task<void> AppVideoController::initialize()
         co_await settle;
         if (!self)
             co_return;
-        copyPlayerState();
+        co_await copyPlayerState();
+        if (!self)
+            co_return;
         m_isInitialized = true;
         emit changed();
     } catch (const AppException &error) {
@@ -242,14 +244,33 @@ void AppVideoController::requestFrameSize()
     m_player->request("current-tracks/video/demux-rotation", MPV_FORMAT_INT64);
 }
 
-void AppVideoController::copyPlayerState()
+QCoro::Task<void> AppVideoController::copyPlayerState()
 {
-    m_duration = toDuration(m_player->getDouble("duration").value_or(0.0));
-    m_position = toDuration(m_player->getDouble("time-pos").value_or(0.0));
-    m_isPlaying = !m_player->getFlag("pause").value_or(true);
-    m_rotation = m_player->getInt("current-tracks/video/demux-rotation").value_or(m_rotation);
-    const qint64 width = m_player->getInt("width").value_or(0);
-    const qint64 height = m_player->getInt("height").value_or(0);
+    // Read without blocking: the player core answers only between the first frames it decodes.
+    QPointer<AppVideoController> self = this;
+    if (!m_player)
+        throw VideoException(QStringLiteral("The video player was released"));
+    // Named: g++ 12 cannot build the list as a temporary inside a co_await expression.
+    QList<MpvPlayer::PropertyRead> properties{
+        {"duration", MPV_FORMAT_DOUBLE}, {"time-pos", MPV_FORMAT_DOUBLE},
+        {"pause", MPV_FORMAT_FLAG},      {"current-tracks/video/demux-rotation", MPV_FORMAT_INT64},
+        {"width", MPV_FORMAT_INT64},     {"height", MPV_FORMAT_INT64},
+    };
+    const QHash<QString, QVariant> state = co_await m_player->read(std::move(properties));
+    if (!self)
+        co_return;
+    if (!m_player)
+        throw VideoException(QStringLiteral("The video player was released"));
+    const auto valueOf = [&state](const char *name) { return state.value(QString::fromLatin1(name)); };
+    const QVariant duration = valueOf("duration"), position = valueOf("time-pos"), paused = valueOf("pause");
+    const QVariant rotation = valueOf("current-tracks/video/demux-rotation");
+    m_duration = toDuration(duration.isValid() ? duration.toDouble() : 0.0);
+    m_position = toDuration(position.isValid() ? position.toDouble() : 0.0);
+    m_isPlaying = paused.isValid() && !paused.toBool();
+    if (rotation.isValid())
+        m_rotation = rotation.toLongLong();
+    const qint64 width = valueOf("width").toLongLong();
+    const qint64 height = valueOf("height").toLongLong();
     if (width > 0 && height > 0) {
         m_codedWidth = width;
         m_codedHeight = height;

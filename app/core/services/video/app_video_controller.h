@@ -79,7 +79,7 @@ private:
     void applyDimension(bool width, qint64 value);
     void updateDisplaySize();
     void updateFrameSize();
-    void copyPlayerState();
+    QCoro::Task<void> copyPlayerState();
     void requestFrameSize();
     void recordError(const QString &text);
 

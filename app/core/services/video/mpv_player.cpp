@@ -3,6 +3,7 @@
 #include "core/services/video/mpv_library.h"
 #include "core/utils/worker_task.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -60,6 +61,35 @@ void destroyCore(const MpvLibrary *library, mpv_handle *handle)
 {
     QThreadPool::globalInstance()->start([library, handle] { library->terminate_destroy(handle); });
 }
+
+// Gathers the replies to one read(); done once all have come or the player is gone.
+class ReadReplies : public QObject
+{
+    Q_OBJECT
+public:
+    ReadReplies(MpvPlayer *player, quint64 readId, qsizetype expected) : m_expected(expected)
+    {
+        connect(player, &MpvPlayer::propertyRead, this, [this, readId](quint64 id, const QString &name, const QVariant &value) {
+            if (id != readId)
+                return;
+            values.insert(name, value);
+            if (values.size() == m_expected)
+                emit done();
+        });
+        connect(player, &QObject::destroyed, this, [this] {
+            values.clear();
+            emit done();
+        });
+    }
+
+    QHash<QString, QVariant> values;
+
+signals:
+    void done();
+
+private:
+    const qsizetype m_expected;
+};
 
 } // namespace
 
@@ -119,6 +149,18 @@ void MpvPlayer::request(const char *name, int format)
         m_library->get_property_async(m_handle, 0, name, static_cast<mpv_format>(format));
 }
 
+QCoro::Task<QHash<QString, QVariant>> MpvPlayer::read(QList<PropertyRead> properties)
+{
+    if (!m_handle || properties.isEmpty())
+        co_return {};
+    const quint64 readId = ++m_lastReadId;
+    ReadReplies replies(this, readId, properties.size());
+    for (const PropertyRead &property : std::as_const(properties))
+        m_library->get_property_async(m_handle, readId, property.name, static_cast<mpv_format>(property.format));
+    co_await qCoro(&replies, &ReadReplies::done);
+    co_return replies.values;
+}
+
 bool MpvPlayer::load(const QString &fileOrAddress)
 {
     if (!m_handle)
@@ -165,22 +207,6 @@ std::optional<double> MpvPlayer::getDouble(const char *name) const
     return value;
 }
 
-std::optional<qint64> MpvPlayer::getInt(const char *name) const
-{
-    int64_t value = 0;
-    if (!m_handle || m_library->get_property(m_handle, name, MPV_FORMAT_INT64, &value) < 0)
-        return std::nullopt;
-    return static_cast<qint64>(value);
-}
-
-std::optional<bool> MpvPlayer::getFlag(const char *name) const
-{
-    int value = 0;
-    if (!m_handle || m_library->get_property(m_handle, name, MPV_FORMAT_FLAG, &value) < 0)
-        return std::nullopt;
-    return value != 0;
-}
-
 QString MpvPlayer::errorText(int code) const
 {
     return m_library ? QString::fromUtf8(m_library->error_string(code)) : QString();
@@ -194,16 +220,22 @@ void MpvPlayer::drainEvents()
             return;
         switch (event->event_id) {
         case MPV_EVENT_PROPERTY_CHANGE:
-        case MPV_EVENT_GET_PROPERTY_REPLY: { // a failed request carries no value
+        case MPV_EVENT_GET_PROPERTY_REPLY: {
             const auto *property = static_cast<mpv_event_property *>(event->data);
-            QVariant value;
-            if (property->format == MPV_FORMAT_DOUBLE)
-                value = *static_cast<double *>(property->data);
-            else if (property->format == MPV_FORMAT_INT64)
-                value = static_cast<qint64>(*static_cast<int64_t *>(property->data));
-            else if (property->format == MPV_FORMAT_FLAG)
-                value = *static_cast<int *>(property->data) != 0;
-            emit propertyChanged(QString::fromUtf8(property->name), value);
+            QVariant value; // none for a failed read, whose reply still names the asked format
+            if (event->error >= 0) {
+                if (property->format == MPV_FORMAT_DOUBLE)
+                    value = *static_cast<double *>(property->data);
+                else if (property->format == MPV_FORMAT_INT64)
+                    value = static_cast<qint64>(*static_cast<int64_t *>(property->data));
+                else if (property->format == MPV_FORMAT_FLAG)
+                    value = *static_cast<int *>(property->data) != 0;
+            }
+            const QString name = QString::fromUtf8(property->name);
+            if (event->event_id == MPV_EVENT_GET_PROPERTY_REPLY && event->reply_userdata != 0)
+                emit propertyRead(event->reply_userdata, name, value);
+            else
+                emit propertyChanged(name, value);
             break;
         }
         case MPV_EVENT_FILE_LOADED:
@@ -222,3 +254,5 @@ void MpvPlayer::drainEvents()
 }
 
 } // namespace quillet
+
+#include "mpv_player.moc"

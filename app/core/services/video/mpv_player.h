@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -44,14 +46,21 @@ public:
     // Asks for a property without waiting for the player core (a read can wait on it for as long
     // as opening a file takes); the value is reported through propertyChanged.
     void request(const char *name, int format);
+    // Reads several properties without waiting for the player core. The values come once the core
+    // has answered every read, by name; a failed read gives an invalid value. Empty when the
+    // player is not valid or is destroyed first.
+    struct PropertyRead
+    {
+        const char *name;
+        int format;
+    };
+    QCoro::Task<QHash<QString, QVariant>> read(QList<PropertyRead> properties);
     bool load(const QString &fileOrAddress);
     void setFlag(const char *name, bool value);
     void setDouble(const char *name, double value);
     void setString(const char *name, const char *value);
     void seek(double seconds);
     std::optional<double> getDouble(const char *name) const;
-    std::optional<qint64> getInt(const char *name) const;
-    std::optional<bool> getFlag(const char *name) const;
     QString errorText(int code) const;
 
     // Stops event delivery and hands the player core to a worker thread to be destroyed.
@@ -62,6 +71,7 @@ signals:
     void propertyChanged(const QString &name, const QVariant &value);
     void fileLoaded();
     void endFile(bool failed, const QString &errorText);
+    void propertyRead(quint64 readId, const QString &name, const QVariant &value);
 
 private:
     Q_INVOKABLE void drainEvents();
@@ -70,6 +80,7 @@ private:
     const Options m_options;
     mpv_handle *m_handle = nullptr;
     bool m_released = false;
+    quint64 m_lastReadId = 0; // replies to read() carry its id; others carry 0
     QString m_error;
 };
 
