@@ -19,6 +19,11 @@ namespace quillet {
 
 namespace {
 
+QString playerReleased()
+{
+    return QStringLiteral("The video player was released");
+}
+
 std::chrono::milliseconds toDuration(double seconds)
 {
     return std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000.0));
@@ -38,7 +43,7 @@ public:
     explicit OpenWait(AppVideoController *controller)
     {
         connect(controller, &AppVideoController::openFinished, this, &OpenWait::ended);
-        connect(controller, &QObject::destroyed, this, [this] { emit ended(QStringLiteral("The video player was released")); });
+        connect(controller, &QObject::destroyed, this, [this] { emit ended(playerReleased()); });
     }
 
 signals:
@@ -90,12 +95,12 @@ QCoro::Task<void> AppVideoController::initialize()
     try {
         // Started off the window's thread, before anything is loaded.
         if (!m_player)
-            throw VideoException(QStringLiteral("The video player was released"));
+            throw VideoException(playerReleased());
         const bool playerStarted = co_await m_player->start();
         if (!self)
             co_return;
         if (!playerStarted)
-            throw VideoException(m_player ? m_player->error() : QStringLiteral("The video player was released"));
+            throw VideoException(m_player ? m_player->error() : playerReleased());
         const bool outputStarted = m_videoOutput && co_await m_videoOutput->start();
         if (!self)
             co_return;
@@ -249,7 +254,7 @@ QCoro::Task<void> AppVideoController::copyPlayerState()
     // Read without blocking: the player core answers only between the first frames it decodes.
     QPointer<AppVideoController> self = this;
     if (!m_player)
-        throw VideoException(QStringLiteral("The video player was released"));
+        throw VideoException(playerReleased());
     // Named: g++ 12 cannot build the list as a temporary inside a co_await expression.
     QList<MpvPlayer::PropertyRead> properties{
         {"duration", MPV_FORMAT_DOUBLE}, {"time-pos", MPV_FORMAT_DOUBLE},
@@ -260,7 +265,7 @@ QCoro::Task<void> AppVideoController::copyPlayerState()
     if (!self)
         co_return;
     if (!m_player)
-        throw VideoException(QStringLiteral("The video player was released"));
+        throw VideoException(playerReleased());
     const auto valueOf = [&state](const char *name) { return state.value(QString::fromLatin1(name)); };
     const QVariant duration = valueOf("duration"), position = valueOf("time-pos"), paused = valueOf("pause");
     const QVariant rotation = valueOf("current-tracks/video/demux-rotation");
