@@ -2,8 +2,10 @@
 
 #include "core/errors/app_exception.h"
 #include "core/services/video/mpv_player.h"
+#include "core/services/video/mpv_start.h"
 #include "core/services/video/mpv_video_output.h"
 #include "core/utils/network_address.h"
+#include "core/utils/worker_task.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quillet {
 
@@ -93,30 +96,23 @@ QCoro::Task<void> AppVideoController::initialize()
     QPointer<AppVideoController> self = this;
     m_dataSource = m_kind == Media::File ? QFileInfo(m_media).absoluteFilePath() : m_media;
     try {
-        // Started off the window's thread, before anything is loaded.
-        if (!m_player)
+        if (!m_player || !m_videoOutput)
             throw VideoException(playerReleased());
-        const bool playerStarted = co_await m_player->start();
-        if (!self)
-            co_return;
-        if (!playerStarted)
-            throw VideoException(m_player ? m_player->error() : playerReleased());
-        const bool outputStarted = m_videoOutput && co_await m_videoOutput->start();
-        if (!self)
-            co_return;
-        if (!outputStarted)
-            throw VideoException(QStringLiteral("Could not create the video output"));
-        if (m_kind == Media::Network) {
-            if (!isNetworkAddress(QUrl(m_media)))
-                throw VideoException(QStringLiteral("Only http and https addresses can be played"));
-        }
+        if (m_kind == Media::Network && !isNetworkAddress(QUrl(m_media)))
+            throw VideoException(QStringLiteral("Only http and https addresses can be played"));
         subscribe();
-        m_player->setFlag("pause", true); // opening never starts playback
-
         OpenWait wait(this);
         auto opened = qCoro(&wait, &OpenWait::ended, m_settings.openTimeout);
-        if (!m_player->load(m_dataSource))
-            throw VideoException(QStringLiteral("The video player refused the media"));
+        // The core, its render context and the request for the media are made in one job off the
+        // window's thread, opening paused: the media loads while the window draws.
+        useMpvNumericLocale();
+        auto start = [plan = startPlan()] { return MpvStarted::run(plan); };
+        MpvStarted started = co_await onWorker(std::move(start));
+        if (!self) {
+            started.discard();
+            co_return;
+        }
+        takeStarted(started);
         const std::optional<QString> openError = co_await std::move(opened);
         if (!self)
             co_return;
@@ -143,6 +139,41 @@ QCoro::Task<void> AppVideoController::initialize()
     }
 }
 
+MpvStartPlan AppVideoController::startPlan() const
+{
+    MpvStartPlan plan;
+    plan.audioOutput = m_settings.audioOutput.toUtf8();
+    plan.renderContext = true;
+    // Observed in this order: duration, position, playing, width, height; then the rotation
+    // that turns the decoded size into the display size.
+    plan.observed = {{"duration", MPV_FORMAT_DOUBLE}, {"time-pos", MPV_FORMAT_DOUBLE}, {"pause", MPV_FORMAT_FLAG},
+                     {"width", MPV_FORMAT_INT64},     {"height", MPV_FORMAT_INT64},
+                     {"current-tracks/video/demux-rotation", MPV_FORMAT_INT64}};
+    plan.paused = true; // opening never starts playback
+    plan.load = m_dataSource;
+    return plan;
+}
+
+void AppVideoController::takeStarted(MpvStarted &started)
+{
+    if (!m_player || !m_videoOutput) {
+        started.discard();
+        throw VideoException(playerReleased());
+    }
+    if (!started.handle || !started.error.isEmpty()) {
+        const QString error = started.error;
+        started.discard();
+        throw VideoException(error);
+    }
+    mpv_render_context *context = std::exchange(started.renderContext, nullptr);
+    if (!m_player->adopt(started)) {
+        started.renderContext = context;
+        started.discard();
+        throw VideoException(playerReleased());
+    }
+    m_videoOutput->adopt(context);
+}
+
 void AppVideoController::recordError(const QString &text)
 {
     m_hasError = true;
@@ -155,14 +186,8 @@ void AppVideoController::subscribe()
 {
     if (!m_subscriptions.isEmpty())
         return;
-    // Observed in this order: duration, position, playing, width, height; then the rotation
-    // that turns the decoded size into the display size.
-    m_player->observe("duration", MPV_FORMAT_DOUBLE);
-    m_player->observe("time-pos", MPV_FORMAT_DOUBLE);
-    m_player->observe("pause", MPV_FORMAT_FLAG);
-    m_player->observe("width", MPV_FORMAT_INT64);
-    m_player->observe("height", MPV_FORMAT_INT64);
-    m_player->observe("current-tracks/video/demux-rotation", MPV_FORMAT_INT64);
+    // Connected before the start, whose first events wait for them; the start observes the
+    // properties (startPlan()).
     m_subscriptions.append(
         connect(m_player, &MpvPlayer::propertyChanged, this, &AppVideoController::onPropertyChanged));
     m_subscriptions.append(connect(m_player, &MpvPlayer::endFile, this, [this](bool failed, const QString &text) {

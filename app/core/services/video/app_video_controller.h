@@ -2,6 +2,7 @@
 
 #include "core/services/video/app_video_value.h"
 #include "core/services/video/mpv_player.h"
+#include "core/services/video/mpv_start.h"
 #include "core/services/video/mpv_video_output.h"
 
 #include <QCoroTask>
@@ -74,6 +75,10 @@ private:
     enum class Media { File, Network };
     AppVideoController(Media kind, QString media, const Settings &settings);
 
+    MpvStartPlan startPlan() const;
+    // Hands what the start made to the player and its output; throws when the start failed or
+    // the player was released meanwhile, having freed what was made.
+    void takeStarted(MpvStarted &started);
     void subscribe();
     void onPropertyChanged(const QString &name, const QVariant &value);
     void applyDimension(bool width, qint64 value);

@@ -1,13 +1,13 @@
 #include "core/services/video/mpv_player.h"
 
 #include "core/services/video/mpv_library.h"
+#include "core/services/video/mpv_start.h"
 #include "core/utils/worker_task.h"
 
 #include <QCoroSignal>
 #include <QPointer>
-#include <QThreadPool>
 
-#include <clocale>
+#include <utility>
 
 namespace quillet {
 
@@ -20,46 +20,6 @@ void onWakeup(void *player)
 {
     auto *self = static_cast<MpvPlayer *>(player);
     QMetaObject::invokeMethod(self, "drainEvents", Qt::QueuedConnection);
-}
-
-struct StartedCore
-{
-    const MpvLibrary *library = nullptr;
-    mpv_handle *handle = nullptr; // null when it failed
-    QString error;
-};
-
-// Runs on a worker: loading the library, and creating and initialising the core, take long
-// enough to stall a window.
-StartedCore createCore(const QByteArray &audioOutput)
-{
-    const MpvLibrary *library = MpvLibrary::instance();
-    if (!library)
-        return {nullptr, nullptr, QStringLiteral("libmpv is not available: ") + MpvLibrary::loadError()};
-    mpv_handle *handle = library->create();
-    if (!handle)
-        return {library, nullptr, QStringLiteral("Could not create the video player")};
-    const std::pair<const char *, const char *> settings[] = {
-        {"vo", "libmpv"},        {"ao", audioOutput.constData()}, {"hwdec", "auto-safe"},
-        {"keep-open", "yes"},    {"idle", "yes"},                 {"terminal", "no"},
-        {"video-rotate", "no"}, // the video output turns the frames itself
-        {"config", "no"},        {"load-scripts", "no"},          {"ytdl", "no"},
-        {"osc", "no"},           {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"},
-        {"load-stats-overlay", "no"}, {"load-osd-console", "no"}, {"load-auto-profiles", "no"},
-    };
-    for (const auto &[name, value] : settings)
-        library->set_option_string(handle, name, value); // options unknown to this build are skipped
-    if (library->initialize(handle) < 0) {
-        library->terminate_destroy(handle);
-        return {library, nullptr, QStringLiteral("Could not start the video player")};
-    }
-    return {library, handle, {}};
-}
-
-// The core is destroyed on a worker: libmpv waits there for its threads to end.
-void destroyCore(const MpvLibrary *library, mpv_handle *handle)
-{
-    QThreadPool::globalInstance()->start([library, handle] { library->terminate_destroy(handle); });
 }
 
 // Gathers the replies to one read(); done once all have come or the player is gone.
@@ -102,24 +62,32 @@ QCoro::Task<bool> MpvPlayer::start()
     if (m_handle || m_released)
         co_return m_handle != nullptr;
     QPointer<MpvPlayer> self(this);
-    std::setlocale(LC_NUMERIC, "C"); // libmpv refuses to run under another numeric locale
+    useMpvNumericLocale();
     // Named: g++ 12 destroys a lambda's captures twice when the lambda is a temporary inside a
     // co_await expression.
-    auto create = [audioOutput = m_options.audioOutput.toUtf8()] { return createCore(audioOutput); };
-    const StartedCore core = co_await onWorker(std::move(create));
-    if (!self || m_released) {
-        if (core.handle)
-            destroyCore(core.library, core.handle);
+    MpvStartPlan plan;
+    plan.audioOutput = m_options.audioOutput.toUtf8();
+    auto create = [plan = std::move(plan)] { return MpvStarted::run(plan); };
+    MpvStarted started = co_await onWorker(std::move(create));
+    if (!self || !started.handle || !adopt(started)) {
+        if (self && !m_released)
+            m_error = started.error;
+        started.discard();
         co_return false;
     }
-    if (!core.handle) {
-        m_error = core.error;
-        co_return false;
-    }
-    m_library = core.library;
-    m_handle = core.handle;
-    m_library->set_wakeup_callback(m_handle, &onWakeup, this);
     co_return true;
+}
+
+bool MpvPlayer::adopt(MpvStarted &started)
+{
+    if (m_handle || m_released || !started.handle)
+        return false;
+    m_library = started.library;
+    m_handle = std::exchange(started.handle, nullptr);
+    m_library->set_wakeup_callback(m_handle, &onWakeup, this);
+    // Events the core had before the callback was set are waiting too.
+    QMetaObject::invokeMethod(this, "drainEvents", Qt::QueuedConnection);
+    return true;
 }
 
 MpvPlayer::~MpvPlayer()
@@ -134,7 +102,7 @@ void MpvPlayer::release()
         return;
     mpv_handle *handle = std::exchange(m_handle, nullptr);
     m_library->set_wakeup_callback(handle, nullptr, nullptr);
-    destroyCore(m_library, handle);
+    destroyMpvCore(m_library, handle);
 }
 
 void MpvPlayer::observe(const char *name, int format)
@@ -163,12 +131,7 @@ QCoro::Task<QHash<QString, QVariant>> MpvPlayer::read(QList<PropertyRead> proper
 
 bool MpvPlayer::load(const QString &fileOrAddress)
 {
-    if (!m_handle)
-        return false;
-    // An argument array: a file name can never be read as further commands.
-    const QByteArray target = fileOrAddress.toUtf8();
-    const char *arguments[] = {"loadfile", target.constData(), nullptr};
-    return m_library->command(m_handle, arguments) >= 0;
+    return m_handle && loadMpvMedia(m_library, m_handle, fileOrAddress);
 }
 
 void MpvPlayer::setFlag(const char *name, bool value)

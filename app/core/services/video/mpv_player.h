@@ -14,6 +14,7 @@ struct mpv_handle;
 namespace quillet {
 
 struct MpvLibrary;
+struct MpvStarted;
 
 // One libmpv player. Its events are drained on the thread that owns this object (the UI
 // event loop) and turned into signals. Destroying it never waits for the player core.
@@ -35,6 +36,10 @@ public:
     // Creates and initialises the player core. False when the player is not usable (library
     // missing, creation failed, released meanwhile), with the reason in error().
     QCoro::Task<bool> start();
+    // Takes a core started elsewhere (MpvStarted::run on a worker) and delivers its events,
+    // those already waiting among them. False, leaving the core to the caller, when this player
+    // has a core or was released.
+    bool adopt(MpvStarted &started);
 
     bool isValid() const { return m_handle != nullptr; }
     const QString &error() const { return m_error; }

@@ -12,6 +12,9 @@ namespace quillet {
 
 namespace {
 
+// Smaller targets trip an assertion in libmpv's software renderer.
+constexpr int kSmallestTarget = 16;
+
 bool isQuarterTurn(int degrees)
 {
     return std::abs(degrees) % 180 == 90;
@@ -69,6 +72,14 @@ MpvVideoOutput::~MpvVideoOutput()
     release();
 }
 
+mpv_render_context *MpvVideoOutput::createContext(const MpvLibrary *library, mpv_handle *handle)
+{
+    char apiType[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param parameters[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context *context = nullptr;
+    return library->render_context_create(&context, handle, parameters) < 0 ? nullptr : context;
+}
+
 QCoro::Task<bool> MpvVideoOutput::start()
 {
     if (m_context || !m_player || !m_player->isValid())
@@ -76,19 +87,22 @@ QCoro::Task<bool> MpvVideoOutput::start()
     QPointer<MpvVideoOutput> self(this);
     // The job writes m_created: release() and the destructor wait for the render thread first.
     auto create = [this, library = m_player->library(), handle = m_player->handle()] {
-        char apiType[] = MPV_RENDER_API_TYPE_SW;
-        mpv_render_param parameters[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context *context = nullptr;
-        if (library->render_context_create(&context, handle, parameters) < 0)
-            return;
-        library->render_context_set_update_callback(context, &onRenderUpdate, this);
-        m_created = context;
+        m_created = createContext(library, handle);
     };
     co_await QtConcurrent::run(&m_renderThread, std::move(create));
     if (!self)
         co_return false;
-    m_context = std::exchange(m_created, nullptr); // none when released meanwhile
+    if (mpv_render_context *context = std::exchange(m_created, nullptr)) // none when released meanwhile
+        adopt(context);
     co_return m_context != nullptr;
+}
+
+void MpvVideoOutput::adopt(mpv_render_context *context)
+{
+    m_context = context;
+    m_player->library()->render_context_set_update_callback(m_context, &onRenderUpdate, this);
+    // libmpv tells of new frames only: one it had before the callback was set is looked for now.
+    update();
 }
 
 void MpvVideoOutput::release()
@@ -135,9 +149,8 @@ QSize MpvVideoOutput::renderTarget() const
         if (fitted.width() < full.width())
             upright = fitted;
     }
-    // Tiny targets trip an assertion in libmpv's software renderer, so nothing is rendered
-    // until the size is known.
-    if (upright.width() < 16 || upright.height() < 16)
+    // Nothing is rendered for the views until the size is known.
+    if (upright.width() < kSmallestTarget || upright.height() < kSmallestTarget)
         return {};
     return isQuarterTurn(m_rotation) ? upright.transposed() : upright;
 }
@@ -170,10 +183,17 @@ QCoro::Task<> MpvVideoOutput::renderWhileWanted()
         m_wanted = false;
         const QSize target = renderTarget();
         if (target.isEmpty()) {
-            // Nothing can be drawn yet; libmpv's frame is still taken so that it goes on.
-            const MpvLibrary *library = m_player->library();
-            if (library->render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME)
-                m_hadFrame = true;
+            // Nothing can be drawn for the views yet, but libmpv's frame is still rendered, into a
+            // throwaway target: its player waits for each frame to be rendered (up to a time-out
+            // of its own) before it goes on, and reports the frame's size only after that.
+            auto takeFrame = [library = m_player->library(), context = m_context] {
+                QImage throwaway(kSmallestTarget, kSmallestTarget, QImage::Format_RGB32);
+                return renderFrame(library, context, false, false, std::move(throwaway), 0).newFrame;
+            };
+            const bool newFrame = co_await QtConcurrent::run(&m_renderThread, std::move(takeFrame));
+            if (!self || !m_context)
+                co_return;
+            m_hadFrame = m_hadFrame || newFrame;
             if (displaySize().isEmpty()) {
                 emit frameSizeWanted(); // a size set now asks for a redraw of this frame
                 if (!self || !m_context)

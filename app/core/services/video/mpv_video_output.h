@@ -7,10 +7,12 @@
 #include <QSize>
 #include <QThreadPool>
 
+struct mpv_handle;
 struct mpv_render_context;
 
 namespace quillet {
 
+struct MpvLibrary;
 class MpvPlayer;
 
 // The player's video output: renders each new frame in software into an image that video
@@ -28,6 +30,11 @@ public:
     // Creates the render context on the render thread, once the player has started. False when
     // it cannot be made or the output was released meanwhile.
     QCoro::Task<bool> start();
+    // Makes a software render context for a core, on any one thread at a time; null when it
+    // cannot be made. A start on a worker makes it this way, before any file is loaded.
+    static mpv_render_context *createContext(const MpvLibrary *library, mpv_handle *handle);
+    // Takes a render context made for this output's player, which must have its core already.
+    void adopt(mpv_render_context *context);
     bool isValid() const { return m_context != nullptr; }
     // The latest frame, upright, at the render size; null before the first one.
     const QImage &frame() const { return m_frame; }
