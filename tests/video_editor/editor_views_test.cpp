@@ -382,6 +382,61 @@ TEST_F(EditorViewsTest, CaptionPicturesMadeAheadAreTheOnesPaintingWouldMake)
     EXPECT_EQ(ahead.layoutCount(), 1);
 }
 
+TEST_F(EditorViewsTest, ACaptionPictureHoldsWhatPaintingTheWholeOverlayWouldAtEverySizeRatioAndPlace)
+{
+    const QString longText = QStringLiteral("این یک زیرنویس بلند است که در چند خط شکسته می‌شود تا لبه‌ها را بیازماید");
+    const QList<TimedCaptionWord> words{{QStringLiteral("یک"), 0, 0.5}, {QStringLiteral("دو"), 0.5, 1}};
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        qreal ratio;
+        double fontSize;
+        double position;
+        QRgb background;
+        CaptionContent content;
+    };
+    const Case cases[] = {
+        {"portrait, highlighted word", {338, 600}, 1.0, 60, 0.5, 0x99000000, {QStringLiteral("یک دو"), words, 1}},
+        {"landscape, at the top, wrapped", {862, 485}, 1.0, 90, 0.0, 0xFF000000, {longText, {}, std::nullopt}},
+        {"fractional ratio, at the bottom, shadows only", {338, 600}, 1.25, 70, 1.0, 0x00000000,
+         {QStringLiteral("یک دو"), words, 0}},
+        {"double ratio, largest font, wrapped", {273, 485}, 2.0, 250, 0.8, 0x99000000, {longText, {}, std::nullopt}},
+    };
+    for (const Case &c : cases) {
+        const CaptionStyle style{.fontFamily = QStringLiteral("Kalameh"),
+                                 .fontSize = c.fontSize,
+                                 .textColor = 0xFFFFFFFF,
+                                 .backgroundColor = c.background,
+                                 .activeWordColor = 0xFFFFD60A,
+                                 .verticalPosition = c.position};
+        QImage whole(c.size * c.ratio, QImage::Format_ARGB32_Premultiplied);
+        whole.setDevicePixelRatio(c.ratio);
+        whole.fill(Qt::transparent);
+        {
+            QPainter painter(&whole);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            CaptionPainter(style, CaptionWidthRule::LimitBox).paint(painter, QSizeF(c.size), c.content);
+        }
+        whole.setDevicePixelRatio(1.0);
+
+        CaptionPictures pictures;
+        pictures.setCanvas(style, c.size, c.ratio, 1);
+        CaptionPictures::Picture picture = pictures.picture({0, -1}, c.content);
+        ASSERT_FALSE(picture.image.isNull()) << c.name;
+        const QPointF at = picture.offset * c.ratio;
+        EXPECT_EQ(at, at.toPoint()) << c.name << ": the picture starts on a whole pixel";
+        QImage copied(c.size * c.ratio, QImage::Format_ARGB32_Premultiplied);
+        copied.fill(Qt::transparent);
+        {
+            picture.image.setDevicePixelRatio(1.0);
+            QPainter painter(&copied);
+            painter.drawImage(at.toPoint(), picture.image);
+        }
+        EXPECT_EQ(copied, whole) << c.name;
+    }
+}
+
 TEST_F(EditorViewsTest, TimelineCardsFollowEditsHidingAndTheFont)
 {
     auto state = editorWith(3);
