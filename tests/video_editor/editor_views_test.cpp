@@ -5,6 +5,7 @@
 #include "presentation/features/video_editor/caption_pictures.h"
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/video_preview.h"
+#include "presentation/theme/app_theme.h"
 #include "support/encoded_picture.h"
 #include "support/patience.h"
 #include "support/text_ends.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 
 #include <functional>
@@ -434,6 +436,36 @@ TEST_F(EditorViewsTest, ACaptionPictureHoldsWhatPaintingTheWholeOverlayWouldAtEv
             painter.drawImage(at.toPoint(), picture.image);
         }
         EXPECT_EQ(copied, whole) << c.name;
+    }
+}
+
+TEST_F(EditorViewsTest, TheDashedFrameShowsTheOutlineAStrokeOfItsWholeEdgeDraws)
+{
+    for (const QSize size : {QSize(862, 485), QSize(273, 485), QSize(20, 20)}) {
+        QImage stroked(size, QImage::Format_ARGB32_Premultiplied);
+        stroked.fill(Qt::transparent);
+        {
+            QPainter painter(&stroked);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const double inset = DashedFrame::kStrokeWidth / 2;
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset),
+                                   DashedFrame::kRadius, DashedFrame::kRadius);
+            QPen pen(AppTheme::color(AppTheme::Color::Text, int(0.08 * 255)), DashedFrame::kStrokeWidth, Qt::CustomDashLine,
+                     Qt::RoundCap);
+            pen.setDashPattern({DashedFrame::kDash / DashedFrame::kStrokeWidth, DashedFrame::kGap / DashedFrame::kStrokeWidth});
+            painter.setPen(pen);
+            painter.drawPath(outline);
+        }
+        // Twice: drawn the first time, copied the second.
+        for (int paint = 0; paint < 2; ++paint) {
+            DashedFrame frame;
+            frame.resize(size);
+            QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::transparent);
+            frame.render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+            EXPECT_EQ(shown, stroked) << size.width() << "x" << size.height() << " paint " << paint;
+        }
     }
 }
 
