@@ -597,7 +597,6 @@ TEST_F(EditorSheetsTest, TheKeyboardReachesTheInspectorThenTheControlWhicheverLa
 {
     for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
         open(QStringLiteral("k"), language);
-        QTest::qWait(50); // the last section is shown in the turn after it is built
         QStringList want{QStringLiteral("editorSaveButton")};
         for (const QWidget *widget : inspector()->findChildren<QWidget *>()) {
             if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible())

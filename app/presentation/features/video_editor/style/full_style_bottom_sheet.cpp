@@ -142,6 +142,9 @@ bool FullStyleBottomSheet::buildNextSection()
     }
     m_column->insertWidget(m_sectionsBuilt++, section); // above the closing stretch
     refresh();
+    // Shown in the turn it is built in, not piled on whatever the next turn brings.
+    if (isVisible())
+        section->show();
     return !isComplete();
 }
 
