@@ -7,10 +7,12 @@
 #include "presentation/features/video_editor/editor_sheets.h"
 #include "presentation/features/video_editor/style/full_style_bottom_sheet.h"
 #include "presentation/features/video_editor/video_editor_page.h"
+#include "support/patience.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,8 @@ FullStyleBottomSheet *showInspector(TourFrame &tour, const FullStyleBottomSheet:
     tour.show(page);
     auto *sheets = page->findChild<EditorSheets *>();
     EXPECT_NE(sheets, nullptr);
+    // The inspector's sections come one per turn of the event loop.
+    EXPECT_TRUE(sheets && QTest::qWaitFor([sheets] { return sheets->isComplete(); }, test::kPatienceMs));
     FullStyleBottomSheet *sheet = sheets ? sheets->styleSheet() : nullptr;
     EXPECT_NE(sheet, nullptr);
     if (sheet)

@@ -50,6 +50,8 @@ protected:
         m_frame->show();
         QApplication::setActiveWindow(m_frame.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        // The inspector's sections come one per turn of the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([page] { return page->findChild<EditorSheets *>()->isComplete(); }, kPatienceMs));
         awaitTask(page->state()->initializeCaptions());
         page->backButton()->setFocus();
         return page;

@@ -104,6 +104,8 @@ protected:
         m_page->setGeometry(m_frame->rect());
         m_frame->show();
         QTest::qWait(20);
+        // The inspector's sections come one per turn of the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return sheets() && sheets()->isComplete(); }, kPatienceMs));
         return m_page;
     }
 
@@ -588,6 +590,29 @@ TEST_F(EditorSheetsTest, AnEditOfACaptionThatNoLongerExistsIsNotAppliedAndTheUse
         auto *snack = m_frame->findChild<SnackBar *>();
         ASSERT_NE(snack, nullptr);
         EXPECT_EQ(snack->message(), c.notice);
+    }
+}
+
+TEST_F(EditorSheetsTest, TheKeyboardReachesTheInspectorThenTheControlWhicheverLanguage)
+{
+    for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {
+        open(QStringLiteral("k"), language);
+        QStringList want{QStringLiteral("editorSaveButton")};
+        for (const QWidget *widget : inspector()->findChildren<QWidget *>()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible())
+                want << widget->objectName();
+        }
+        want << QStringLiteral("wordsPerSegmentControl") << QStringLiteral("editorBackButton")
+             << QStringLiteral("editorToolbarSaveButton") << QStringLiteral("editorPlayButton")
+             << QStringLiteral("captionTimeline") << QStringLiteral("editorTranslateButton");
+        QStringList reached;
+        QWidget *widget = m_page->translateButton();
+        do {
+            widget = widget->nextInFocusChain();
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled())
+                reached << widget->objectName();
+        } while (widget != m_page->translateButton() && reached.size() <= want.size());
+        EXPECT_EQ(reached, want) << language.toStdString();
     }
 }
 

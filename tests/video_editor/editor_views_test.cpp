@@ -5,6 +5,7 @@
 #include "presentation/features/video_editor/caption_pictures.h"
 #include "presentation/features/video_editor/caption_timeline.h"
 #include "presentation/features/video_editor/video_preview.h"
+#include "presentation/theme/app_theme.h"
 #include "support/encoded_picture.h"
 #include "support/patience.h"
 #include "support/text_ends.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 
 #include <functional>
@@ -380,6 +382,91 @@ TEST_F(EditorViewsTest, CaptionPicturesMadeAheadAreTheOnesPaintingWouldMake)
     EXPECT_FALSE(ahead.contains({0, 0})) << "a wish for the old style is dropped";
     EXPECT_NE(ahead.picture({0, 0}, first).image, reference.picture({0, 0}, first).image);
     EXPECT_EQ(ahead.layoutCount(), 1);
+}
+
+TEST_F(EditorViewsTest, ACaptionPictureHoldsWhatPaintingTheWholeOverlayWouldAtEverySizeRatioAndPlace)
+{
+    const QString longText = QStringLiteral("این یک زیرنویس بلند است که در چند خط شکسته می‌شود تا لبه‌ها را بیازماید");
+    const QList<TimedCaptionWord> words{{QStringLiteral("یک"), 0, 0.5}, {QStringLiteral("دو"), 0.5, 1}};
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        qreal ratio;
+        double fontSize;
+        double position;
+        QRgb background;
+        CaptionContent content;
+    };
+    const Case cases[] = {
+        {"portrait, highlighted word", {338, 600}, 1.0, 60, 0.5, 0x99000000, {QStringLiteral("یک دو"), words, 1}},
+        {"landscape, at the top, wrapped", {862, 485}, 1.0, 90, 0.0, 0xFF000000, {longText, {}, std::nullopt}},
+        {"fractional ratio, at the bottom, shadows only", {338, 600}, 1.25, 70, 1.0, 0x00000000,
+         {QStringLiteral("یک دو"), words, 0}},
+        {"double ratio, largest font, wrapped", {273, 485}, 2.0, 250, 0.8, 0x99000000, {longText, {}, std::nullopt}},
+    };
+    for (const Case &c : cases) {
+        const CaptionStyle style{.fontFamily = QStringLiteral("Kalameh"),
+                                 .fontSize = c.fontSize,
+                                 .textColor = 0xFFFFFFFF,
+                                 .backgroundColor = c.background,
+                                 .activeWordColor = 0xFFFFD60A,
+                                 .verticalPosition = c.position};
+        QImage whole(c.size * c.ratio, QImage::Format_ARGB32_Premultiplied);
+        whole.setDevicePixelRatio(c.ratio);
+        whole.fill(Qt::transparent);
+        {
+            QPainter painter(&whole);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            CaptionPainter(style, CaptionWidthRule::LimitBox).paint(painter, QSizeF(c.size), c.content);
+        }
+        whole.setDevicePixelRatio(1.0);
+
+        CaptionPictures pictures;
+        pictures.setCanvas(style, c.size, c.ratio, 1);
+        CaptionPictures::Picture picture = pictures.picture({0, -1}, c.content);
+        ASSERT_FALSE(picture.image.isNull()) << c.name;
+        const QPointF at = picture.offset * c.ratio;
+        EXPECT_EQ(at, at.toPoint()) << c.name << ": the picture starts on a whole pixel";
+        QImage copied(c.size * c.ratio, QImage::Format_ARGB32_Premultiplied);
+        copied.fill(Qt::transparent);
+        {
+            picture.image.setDevicePixelRatio(1.0);
+            QPainter painter(&copied);
+            painter.drawImage(at.toPoint(), picture.image);
+        }
+        EXPECT_EQ(copied, whole) << c.name;
+    }
+}
+
+TEST_F(EditorViewsTest, TheDashedFrameShowsTheOutlineAStrokeOfItsWholeEdgeDraws)
+{
+    for (const QSize size : {QSize(862, 485), QSize(273, 485), QSize(20, 20)}) {
+        QImage stroked(size, QImage::Format_ARGB32_Premultiplied);
+        stroked.fill(Qt::transparent);
+        {
+            QPainter painter(&stroked);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const double inset = DashedFrame::kStrokeWidth / 2;
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset),
+                                   DashedFrame::kRadius, DashedFrame::kRadius);
+            QPen pen(AppTheme::color(AppTheme::Color::Text, int(0.08 * 255)), DashedFrame::kStrokeWidth, Qt::CustomDashLine,
+                     Qt::RoundCap);
+            pen.setDashPattern({DashedFrame::kDash / DashedFrame::kStrokeWidth, DashedFrame::kGap / DashedFrame::kStrokeWidth});
+            painter.setPen(pen);
+            painter.drawPath(outline);
+        }
+        // Twice: drawn the first time, copied the second.
+        for (int paint = 0; paint < 2; ++paint) {
+            DashedFrame frame;
+            frame.resize(size);
+            QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::transparent);
+            frame.render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+            EXPECT_EQ(shown, stroked) << size.width() << "x" << size.height() << " paint " << paint;
+        }
+    }
 }
 
 TEST_F(EditorViewsTest, TimelineCardsFollowEditsHidingAndTheFont)

@@ -444,3 +444,68 @@ TEST(StyleSheet, FontCatalogueInOrderWithCustomFontsAndUpload)
     EXPECT_TRUE(sheet.markedFonts().isEmpty());
     EXPECT_FALSE(sheet.find<QWidget>(QStringLiteral("styleFontGroupCustom"))->isVisible());
 }
+
+namespace {
+
+// What each of a sheet's widgets shows, in the order they were made.
+QStringList shown(const FullStyleBottomSheet &sheet)
+{
+    QStringList lines;
+    for (const QWidget *widget : sheet.findChildren<QWidget *>()) {
+        QString line = QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName()
+                       + (widget->isVisibleTo(&sheet) ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            line += QLatin1Char(' ') + label->text();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            line += QLatin1Char(' ') + button->text() + QLatin1Char(' ') + button->property("selected").toString();
+        if (const auto *slider = qobject_cast<const QSlider *>(widget))
+            line += QLatin1Char(' ') + QString::number(slider->value());
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(StyleSheet, BuiltInStepsItShowsWhatTheWholeSheetShowsWhateverArrivedBetweenTheSteps)
+{
+    Style style;
+    style.fontSize = 72;
+    style.verticalPosition = 0.3;
+    style.backgroundColor = 0x00000000;
+    style.activeWordColor = 0xFFFFEB3B;
+    style.fontFamily = QStringLiteral("Custom_MyFont_1");
+    const QList<CustomCaptionFont> fonts{{QStringLiteral("Custom_MyFont_1"), QStringLiteral("MyFont")}};
+
+    Sheet whole(style, QStringLiteral("fa"), fonts);
+    whole.sheet->setColorTab(FullStyleBottomSheet::BackgroundColorTab);
+    ASSERT_TRUE(whole.sheet->isComplete());
+    const QStringList want = shown(*whole.sheet);
+
+    // The editor's values and the tab, handed over before any section, between them, or at the end.
+    for (int before : {0, 2, 4}) {
+        QWidget window;
+        window.resize(1000, 800);
+        auto *sheet = new FullStyleBottomSheet(lookupAppLocalizations(QStringLiteral("fa")), &window,
+                                               FullStyleBottomSheet::Building::InSteps);
+        sheet->setGeometry(0, 0, 280, 800);
+        window.show();
+        QList<bool> more;
+        for (int step = 0; step < 4; ++step) {
+            if (step == before) {
+                sheet->setInputs(style, fonts);
+                sheet->setColorTab(FullStyleBottomSheet::BackgroundColorTab);
+            }
+            more << sheet->buildNextSection();
+            QApplication::processEvents();
+        }
+        if (before == 4) {
+            sheet->setInputs(style, fonts);
+            sheet->setColorTab(FullStyleBottomSheet::BackgroundColorTab);
+        }
+        EXPECT_EQ(more, QList<bool>({true, true, true, false})) << before;
+        EXPECT_TRUE(sheet->isComplete()) << before;
+        EXPECT_FALSE(sheet->buildNextSection()) << "nothing is built twice";
+        EXPECT_EQ(shown(*sheet), want) << "values handed over before section " << before;
+    }
+}

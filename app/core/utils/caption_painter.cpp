@@ -107,6 +107,32 @@ void CaptionPainter::paint(QPainter &painter, const QSizeF &frame, const Caption
     painter.restore();
 }
 
+std::optional<QRectF> CaptionPainter::paintedArea(const QSizeF &frame, const CaptionContent &content) const
+{
+    const std::optional<Prepared> prepared = prepare(frame, content);
+    if (!prepared)
+        return std::nullopt;
+    QRectF area = prepared->geometry.box;
+    for (const CaptionTextShadow &shadow : prepared->shadows) {
+        const int spread = AlphaBlur::extent(AlphaBlur::sigmaForRadius(shadow.blurRadius)) + 1;
+        area |= QRectF(shadowArea(prepared->paragraph, prepared->textTopLeft, shadow, spread));
+    }
+    // Glyphs may reach past their line's advance and height; half an em holds any of them.
+    const double room = prepared->geometry.fontSize / 2.0;
+    return area.adjusted(-room, -room, room, room);
+}
+
+QRect CaptionPainter::shadowArea(const CaptionParagraph &text, const QPointF &textTopLeft,
+                                 const CaptionTextShadow &shadow, int spread)
+{
+    // Lines are centred, so the ink lies within the longest line around the middle of the wrap
+    // width.
+    const double inkLeft = (text.width() - text.longestLine()) / 2.0;
+    const QPoint origin = (textTopLeft + shadow.offset + QPointF(inkLeft, 0.0)).toPoint() - QPoint(spread, spread);
+    return QRect(origin, QSize(static_cast<int>(std::ceil(text.longestLine())) + 2 * spread + 2,
+                               static_cast<int>(std::ceil(text.height())) + 2 * spread + 2));
+}
+
 void CaptionPainter::paintShadows(QPainter &painter, const Prepared &prepared)
 {
     for (const CaptionTextShadow &shadow : prepared.shadows) {
@@ -114,16 +140,13 @@ void CaptionPainter::paintShadows(QPainter &painter, const Prepared &prepared)
         const int spread = AlphaBlur::extent(sigma) + 1;
 
         // The text's coverage, drawn opaque so that the text colour's own alpha does not weaken
-        // the shadow, then blurred and tinted. Lines are centred, so the ink lies within the
-        // longest line around the middle of the wrap width.
+        // the shadow, then blurred and tinted.
         const CaptionParagraph coverage = prepared.paragraph.inColor(0xFF000000);
-        const double inkLeft = (coverage.width() - coverage.longestLine()) / 2.0;
         const QPointF layoutTopLeft = prepared.textTopLeft + shadow.offset;
-        const QPoint origin = (layoutTopLeft + QPointF(inkLeft, 0.0)).toPoint() - QPoint(spread, spread);
+        const QRect area = shadowArea(coverage, prepared.textTopLeft, shadow, spread);
+        const QPoint origin = area.topLeft();
 
-        QImage mask(QSize(static_cast<int>(std::ceil(coverage.longestLine())) + 2 * spread + 2,
-                          static_cast<int>(std::ceil(coverage.height())) + 2 * spread + 2),
-                    QImage::Format_ARGB32_Premultiplied);
+        QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
         mask.fill(Qt::transparent);
         {
             QPainter maskPainter(&mask);

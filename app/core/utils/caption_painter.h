@@ -15,6 +15,8 @@ class QPainter;
 
 namespace quillet {
 
+struct CaptionTextShadow;
+
 // How a caption's width is limited to 85 % of the frame width.
 enum class CaptionWidthRule {
     WrapText,  // the renderers: the text wraps at 85 %, the paddings come on top of it
@@ -53,6 +55,9 @@ public:
     std::optional<CaptionGeometry> geometry(const QSizeF &frame, const CaptionContent &content) const;
     // Paints onto a frame whose top-left corner is the painter's origin.
     void paint(QPainter &painter, const QSizeF &frame, const CaptionContent &content) const;
+    // Holds every pixel paint() may touch on this frame (the box, the text and its shadows, with
+    // room for glyphs reaching past their lines); none when nothing would be drawn.
+    std::optional<QRectF> paintedArea(const QSizeF &frame, const CaptionContent &content) const;
 
     // The styled text at a pixel size, before it is laid out. It is laid out at the style's
     // design size and scaled, so its lines are the same at every size.
@@ -62,6 +67,9 @@ private:
     struct Prepared;
     std::optional<Prepared> prepare(const QSizeF &frame, const CaptionContent &content) const;
     static void paintShadows(QPainter &painter, const Prepared &prepared);
+    // Where a shadow's blurred picture is drawn: its top-left corner and its size.
+    static QRect shadowArea(const CaptionParagraph &text, const QPointF &textTopLeft, const CaptionTextShadow &shadow,
+                            int spread);
 
     CaptionStyle m_style;
     CaptionWidthRule m_widthRule;

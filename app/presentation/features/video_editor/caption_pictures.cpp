@@ -96,23 +96,36 @@ CaptionPictures::Picture CaptionPictures::draw(const Canvas &canvas, const Capti
 {
     if (canvas.size.isEmpty())
         return {};
+    const CaptionPainter captionPainter(canvas.style, CaptionWidthRule::LimitBox);
+    const std::optional<QRectF> area = captionPainter.paintedArea(QSizeF(canvas.size), content);
+    if (!area)
+        return {};
+    // Drawn on the part of the overlay the caption can reach, not on all of it: a picture the
+    // size of the overlay costs more to clear and search than the caption does to draw. The part
+    // starts on a whole pixel of the device, so the caption lands on the pixels it would on the
+    // whole overlay.
     const qreal ratio = canvas.devicePixelRatio;
-    QImage full(canvas.size * ratio, QImage::Format_ARGB32_Premultiplied);
-    full.setDevicePixelRatio(ratio);
-    full.fill(Qt::transparent);
+    const QRect part = QRectF(area->topLeft() * ratio, area->size() * ratio).toAlignedRect()
+                       & QRect(QPoint(0, 0), canvas.size * ratio);
+    if (part.isEmpty())
+        return {};
+    QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
     {
-        QPainter painter(&full);
+        QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        CaptionPainter(canvas.style, CaptionWidthRule::LimitBox).paint(painter, QSizeF(canvas.size), content);
+        painter.translate(-QPointF(part.topLeft()) / ratio);
+        captionPainter.paint(painter, QSizeF(canvas.size), content);
     }
-    // Kept cropped: it is copied onto every video frame, and most of the overlay is empty.
-    const QRect drawn = drawnBounds(full);
+    // Kept cropped: it is copied onto every video frame.
+    const QRect drawn = drawnBounds(image);
     if (drawn.isEmpty())
         return {};
-    QImage cropped = full.copy(drawn);
+    QImage cropped = image.copy(drawn);
     cropped.setDevicePixelRatio(ratio);
-    return {std::move(cropped), QPointF(drawn.topLeft()) / ratio};
+    return {std::move(cropped), QPointF(part.topLeft() + drawn.topLeft()) / ratio};
 }
 
 } // namespace quillet

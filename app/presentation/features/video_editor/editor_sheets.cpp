@@ -9,7 +9,6 @@
 #include "presentation/features/video_editor/video_editor_page.h"
 
 #include <QEvent>
-#include <QTimer>
 
 #include <exception>
 
@@ -23,6 +22,8 @@ EditorSheets::EditorSheets(VideoEditorPage *page)
     setObjectName(QStringLiteral("editorSheets"));
     page->installEventFilter(this);
     page->setCaptionEditOpener([this](int index) { showCaptionEditBottomSheet(index); });
+    m_sectionTimer.setInterval(0);
+    connect(&m_sectionTimer, &QTimer::timeout, this, &EditorSheets::buildNextInspectorSection);
 }
 
 EditorSheets *EditorSheets::install(VideoEditorPage *page)
@@ -39,10 +40,12 @@ bool EditorSheets::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::ParentChange) {
             if (const AppLocalizations *texts = AppLocalizations::of(m_page))
                 buildSoon(*texts);
-        } else if (event->type() == QEvent::Show) {
+        } else if (event->type() == QEvent::Polish) {
+            // Just before the page is first shown and laid out: what is built now is laid out
+            // and shown with it, instead of laying the whole page out again in a later turn.
             // Outside any application frame the editor speaks Persian, as its own texts do.
             const AppLocalizations *texts = AppLocalizations::of(m_page);
-            buildSoon(texts ? *texts : lookupAppLocalizations(QStringLiteral("fa")));
+            build(texts ? *texts : lookupAppLocalizations(QStringLiteral("fa")));
         }
     }
     return QObject::eventFilter(watched, event);
@@ -50,8 +53,8 @@ bool EditorSheets::eventFilter(QObject *watched, QEvent *event)
 
 void EditorSheets::buildSoon(const AppLocalizations &texts)
 {
-    // Nothing opens a sheet in the page's first turn: built in the next one, the page and its
-    // first picture come sooner.
+    // Placed in a frame before it is shown: built in the next turn, unless the page is shown
+    // first.
     if (m_buildQueued)
         return;
     m_buildQueued = true;
@@ -65,7 +68,13 @@ void EditorSheets::build(const AppLocalizations &texts)
     m_texts = &texts;
     VideoEditorPageState *state = m_state;
 
-    m_styleSheet = new FullStyleBottomSheet(texts);
+    m_control = new WordsPerSegmentControl(texts);
+    m_page->setWordsPerSegmentControl(m_control);
+    connect(state, &VideoEditorPageState::wordsPerSegmentChanged, this, &EditorSheets::refreshWordsPerSegment);
+    connect(state, &VideoEditorPageState::segmentsChanged, this, &EditorSheets::refreshWordsPerSegment);
+    refreshWordsPerSegment();
+
+    m_styleSheet = new FullStyleBottomSheet(texts, nullptr, FullStyleBottomSheet::Building::InSteps);
     m_styleSheet->setOnStylingChanged([state = m_state](QRgb text, QRgb background, std::optional<QRgb> activeWord,
                                                        double size, const QString &family) {
         if (state)
@@ -80,12 +89,22 @@ void EditorSheets::build(const AppLocalizations &texts)
     connect(state, &VideoEditorPageState::styleChanged, this, &EditorSheets::refreshStyle);
     connect(state, &VideoEditorPageState::customFontsChanged, this, &EditorSheets::refreshStyle);
     refreshStyle();
+    m_sectionTimer.start();
+}
 
-    m_control = new WordsPerSegmentControl(texts);
-    m_page->setWordsPerSegmentControl(m_control);
-    connect(state, &VideoEditorPageState::wordsPerSegmentChanged, this, &EditorSheets::refreshWordsPerSegment);
-    connect(state, &VideoEditorPageState::segmentsChanged, this, &EditorSheets::refreshWordsPerSegment);
-    refreshWordsPerSegment();
+void EditorSheets::buildNextInspectorSection()
+{
+    if (m_styleSheet->buildNextSection())
+        return;
+    m_sectionTimer.stop();
+    // The sections came after the control; the keyboard still reaches the control after the
+    // inspector, as when both are built at once.
+    QWidget::setTabOrder(m_styleSheet->lastTabStop(), m_control);
+}
+
+bool EditorSheets::isComplete() const
+{
+    return m_control && m_styleSheet && m_styleSheet->isComplete();
 }
 
 void EditorSheets::refreshStyle()

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <QCoroTask>
 
@@ -16,7 +17,9 @@ class WordsPerSegmentControl;
 // Puts the style inspector, the words-per-segment control and the caption edit sheet into the
 // places an editor screen leaves for them, and keeps them in step with the editor's state.
 // They are built once the screen knows its language (when it is first shown or placed in an
-// application frame); the object lives as long as the screen.
+// application frame): the control and the inspector's frame at once, the inspector's sections
+// one per later turn of the event loop, so that none of them holds the page's first picture
+// back for long. The object lives as long as the screen.
 class EditorSheets : public QObject
 {
     Q_OBJECT
@@ -24,6 +27,8 @@ public:
     static EditorSheets *install(VideoEditorPage *page);
 
     FullStyleBottomSheet *styleSheet() const { return m_styleSheet; }
+    // Whether every piece, the inspector's last section included, is in place.
+    bool isComplete() const;
     WordsPerSegmentControl *wordsPerSegmentControl() const { return m_control; }
 
     // The editor's side of "upload font": the loaded font becomes the caption family; a file
@@ -40,6 +45,7 @@ private:
     explicit EditorSheets(VideoEditorPage *page);
     void buildSoon(const AppLocalizations &texts);
     void build(const AppLocalizations &texts);
+    void buildNextInspectorSection();
     void refreshStyle();
     void refreshWordsPerSegment();
 
@@ -49,6 +55,7 @@ private:
     bool m_buildQueued = false;
     FullStyleBottomSheet *m_styleSheet = nullptr;
     WordsPerSegmentControl *m_control = nullptr;
+    QTimer m_sectionTimer;
     bool m_uploading = false;
 };
 

@@ -11,6 +11,7 @@
 #include "presentation/theme/app_theme.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -84,35 +85,69 @@ DashedFrame::DashedFrame(QWidget *parent) : QWidget(parent)
 
 void DashedFrame::paintEvent(QPaintEvent *)
 {
-    // The frame lies over the video and so repaints with every video frame: the stroked
-    // outline is drawn once per size and copied afterwards.
+    // The frame lies over the video and so repaints with every video frame: the outline is
+    // copied, never stroked here.
     const qreal ratio = devicePixelRatioF();
-    if (m_picture.size() != size() * ratio || m_picture.devicePixelRatio() != ratio) {
-        m_picture = QPixmap(size() * ratio);
-        m_picture.setDevicePixelRatio(ratio);
-        m_picture.fill(Qt::transparent);
-        QPainter painter(&m_picture);
-        drawOutline(painter);
+    if (!m_outline || m_outlineSize != size() || m_outlineRatio != ratio) {
+        m_outline = outline(size(), ratio);
+        m_outlineSize = size();
+        m_outlineRatio = ratio;
     }
-    // Only the band along the edges holds any of the outline.
-    const int band = int(std::ceil(kRadius + kStrokeWidth));
     QPainter painter(this);
-    painter.setClipRegion(QRegion(rect()).subtracted(rect().adjusted(band, band, -band, -band)));
-    painter.drawPixmap(0, 0, m_picture);
+    for (const auto &[at, piece] : m_outline->pieces)
+        painter.drawImage(at, piece);
 }
 
-void DashedFrame::drawOutline(QPainter &painter) const
+std::shared_ptr<const DashedFrame::Outline> DashedFrame::outline(const QSize &size, qreal devicePixelRatio)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Every editor's preview shows the same few sizes: each is stroked once in the process.
+    static QCache<QString, std::shared_ptr<const Outline>> drawn(8);
+    const QColor color = AppTheme::color(AppTheme::Color::Text, int(0.08 * 255));
+    const QString key = QStringLiteral("%1x%2@%3 %4")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(devicePixelRatio)
+                            .arg(color.rgba());
+    if (const std::shared_ptr<const Outline> *kept = drawn.object(key))
+        return *kept;
+    auto made = std::make_shared<const Outline>(drawOutline(size, devicePixelRatio, color));
+    drawn.insert(key, new std::shared_ptr<const Outline>(made));
+    return made;
+}
+
+DashedFrame::Outline DashedFrame::drawOutline(const QSize &size, qreal devicePixelRatio, const QColor &color)
+{
+    if (size.isEmpty())
+        return {};
     const double inset = kStrokeWidth / 2;
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(inset, inset, width() - 2 * inset, height() - 2 * inset), kRadius, kRadius);
-    QPen pen(AppTheme::color(AppTheme::Color::Text, int(0.08 * 255)), kStrokeWidth, Qt::CustomDashLine, Qt::RoundCap);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset), kRadius, kRadius);
+    QPen pen(color, kStrokeWidth, Qt::CustomDashLine, Qt::RoundCap);
     // Dash lengths are in pen widths.
     pen.setDashPattern({kDash / kStrokeWidth, kGap / kStrokeWidth});
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(outline);
+    const QPainterPath dashes = QPainterPathStroker(pen).createStroke(path);
+
+    const int band = int(std::ceil(kRadius + kStrokeWidth));
+    const int width = size.width();
+    const int height = size.height();
+    QList<QRect> areas{QRect(QPoint(0, 0), size)};
+    if (width > 2 * band && height > 2 * band) {
+        areas = {QRect(0, 0, width, band), QRect(0, height - band, width, band), QRect(0, band, band, height - 2 * band),
+                 QRect(width - band, band, band, height - 2 * band)};
+    }
+    Outline outline;
+    for (const QRect &area : areas) {
+        QImage piece(area.size() * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+        piece.setDevicePixelRatio(devicePixelRatio);
+        piece.fill(Qt::transparent);
+        QPainter painter(&piece);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-area.topLeft());
+        painter.fillPath(dashes, pen.brush());
+        painter.end();
+        outline.pieces.append({area.topLeft(), std::move(piece)});
+    }
+    return outline;
 }
 
 VideoPreview::VideoPreview(VideoEditorPageState *state, std::optional<QString> thumbnail, QWidget *parent)

@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QPainter;
@@ -35,8 +37,18 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void drawOutline(QPainter &painter) const;
-    QPixmap m_picture;
+    // The outline of a frame of one size in pieces, each with where it lies in the frame: only
+    // the bands along the edges hold any of it.
+    struct Outline
+    {
+        QList<std::pair<QPoint, QImage>> pieces;
+    };
+    static std::shared_ptr<const Outline> outline(const QSize &size, qreal devicePixelRatio);
+    static Outline drawOutline(const QSize &size, qreal devicePixelRatio, const QColor &color);
+
+    std::shared_ptr<const Outline> m_outline;
+    QSize m_outlineSize;
+    qreal m_outlineRatio = 0.0;
 };
 
 // The preview: a box fitted to the video's aspect ratio holding the player (or the thumbnail,

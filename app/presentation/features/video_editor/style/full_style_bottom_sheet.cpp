@@ -82,7 +82,7 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
 
 } // namespace
 
-FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidget *parent)
+FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidget *parent, Building building)
     : QWidget(parent)
     , m_texts(texts)
 {
@@ -116,19 +116,36 @@ FullStyleBottomSheet::FullStyleBottomSheet(const AppLocalizations &texts, QWidge
     content->setAutoFillBackground(false);
     // The column always takes the panel's width; long texts wrap or are cut instead of widening it.
     content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 24);
-    column->setSpacing(12);
-    column->addWidget(buildTextSizeSection());
-    column->addWidget(buildPositionSection());
-    column->addWidget(buildColorsSection());
-    column->addWidget(buildFontSection());
-    column->addStretch();
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(16, 12, 16, 24);
+    m_column->setSpacing(12);
+    m_column->addStretch();
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 
+    if (building == Building::Whole) {
+        while (buildNextSection()) {
+        }
+    }
+}
+
+bool FullStyleBottomSheet::buildNextSection()
+{
+    QWidget *section = nullptr;
+    switch (m_sectionsBuilt) {
+    case 0: section = buildTextSizeSection(); break;
+    case 1: section = buildPositionSection(); break;
+    case 2: section = buildColorsSection(); break;
+    case 3: section = buildFontSection(); break;
+    default: return false;
+    }
+    m_column->insertWidget(m_sectionsBuilt++, section); // above the closing stretch
     refresh();
+    // Shown in the turn it is built in, not piled on whatever the next turn brings.
+    if (isVisible())
+        section->show();
+    return !isComplete();
 }
 
 QLabel *FullStyleBottomSheet::sectionLabel(const QString &text)
@@ -359,12 +376,20 @@ QWidget *FullStyleBottomSheet::buildFontSection()
             m_onUploadCustomFont();
     });
     layout->addWidget(upload);
+    m_uploadFont = upload;
     rebuildCustomFonts();
     return section;
 }
 
+QWidget *FullStyleBottomSheet::lastTabStop() const
+{
+    return m_uploadFont;
+}
+
 void FullStyleBottomSheet::rebuildCustomFonts()
 {
+    if (!m_customFontsGrid)
+        return; // the font section shows them when it is built
     m_customFontsGrid->clear();
     for (const CaptionFontEntry &entry : CaptionFontCatalogue::customFonts(m_customFonts)) {
         auto *tile = new FontTile(entry, QString(), m_customFontsGrid);
@@ -498,13 +523,30 @@ void FullStyleBottomSheet::updateStyling()
 
 void FullStyleBottomSheet::refresh()
 {
+    // Sections built in steps are refreshed as they come; until then they are not there.
     m_syncing = true;
-    m_sizeSlider->setValue(int(std::lround(m_style.fontSize * kSizeSliderScale)));
-    m_sizeValue->setText(QString::number(std::lround(m_style.fontSize)));
-    m_positionSlider->setValue(int(std::lround(std::clamp(m_style.verticalPosition, 0.0, 1.0) * kPositionSliderScale)));
-    m_positionValue->setText(QString::number(std::lround(m_style.verticalPosition * 100)) + QLatin1Char('%'));
+    if (m_sizeSlider) {
+        m_sizeSlider->setValue(int(std::lround(m_style.fontSize * kSizeSliderScale)));
+        m_sizeValue->setText(QString::number(std::lround(m_style.fontSize)));
+    }
+    if (m_positionSlider) {
+        m_positionSlider->setValue(
+            int(std::lround(std::clamp(m_style.verticalPosition, 0.0, 1.0) * kPositionSliderScale)));
+        m_positionValue->setText(QString::number(std::lround(m_style.verticalPosition * 100)) + QLatin1Char('%'));
+    }
     m_syncing = false;
+    if (m_cardSwatch)
+        refreshColors();
+    for (AspectGrid *grid : m_fontGrids) {
+        for (QWidget *cell : grid->cells()) {
+            auto *tile = static_cast<FontTile *>(cell);
+            tile->setSelected(tile->entry().name == m_style.fontFamily);
+        }
+    }
+}
 
+void FullStyleBottomSheet::refreshColors()
+{
     for (int i = 0; i < m_tabs.size(); ++i)
         static_cast<SelectableButton *>(m_tabs[i])->setSelected(i == m_colorTab);
 
@@ -524,13 +566,6 @@ void FullStyleBottomSheet::refresh()
         for (QWidget *cell : grid->cells()) {
             auto *presetCell = static_cast<PresetCell *>(cell);
             presetCell->setSelected(presetCell->color() == color);
-        }
-    }
-
-    for (AspectGrid *grid : m_fontGrids) {
-        for (QWidget *cell : grid->cells()) {
-            auto *tile = static_cast<FontTile *>(cell);
-            tile->setSelected(tile->entry().name == m_style.fontFamily);
         }
     }
 }

@@ -37,7 +37,20 @@ public:
                                               std::optional<QRgb> activeWordColor, double fontSize,
                                               const QString &fontFamily)>;
 
-    explicit FullStyleBottomSheet(const AppLocalizations &texts, QWidget *parent = nullptr);
+    // Whole: every section at once. InSteps: only the title and the scroll area; the caller
+    // adds the sections with buildNextSection, each in a turn of the event loop of its own, so
+    // that an opening screen never waits for the whole sheet at once.
+    enum class Building { Whole, InSteps };
+
+    explicit FullStyleBottomSheet(const AppLocalizations &texts, QWidget *parent = nullptr,
+                                  Building building = Building::Whole);
+
+    // Adds the next section (size, position, colours, fonts), showing the values in hand.
+    // Returns whether any is left.
+    bool buildNextSection();
+    bool isComplete() const { return m_sectionsBuilt == kSectionCount; }
+    // The sheet's last stop for the Tab key, once it is complete.
+    QWidget *lastTabStop() const;
 
     // The editor's values, handed over on every rebuild. The first call takes them all; later
     // calls take only the style values that differ from the previous call's, so the sheet
@@ -66,6 +79,8 @@ public:
     QCoro::Task<> pickActiveColor();
 
 private:
+    static constexpr int kSectionCount = 4;
+
     QWidget *buildTextSizeSection();
     QWidget *buildPositionSection();
     QWidget *buildColorsSection();
@@ -73,6 +88,7 @@ private:
     QLabel *sectionLabel(const QString &text);
     void rebuildCustomFonts();
     void refresh();
+    void refreshColors();
     void setFontSize(double size);
     void setVerticalPosition(double position);
     void setFontFamily(const QString &family);
@@ -87,6 +103,8 @@ private:
     int m_colorTab = TextColorTab;
     bool m_syncing = false;
     bool m_picking = false;
+    int m_sectionsBuilt = 0;
+    QVBoxLayout *m_column = nullptr;
 
     StylingChanged m_onStylingChanged;
     std::function<void(double)> m_onVerticalPositionChanged;
@@ -106,6 +124,7 @@ private:
     QList<AspectGrid *> m_fontGrids;
     QLabel *m_customFontsLabel = nullptr;
     AspectGrid *m_customFontsGrid = nullptr;
+    QWidget *m_uploadFont = nullptr;
 };
 
 } // namespace quillet
