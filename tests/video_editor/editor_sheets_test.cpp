@@ -593,6 +593,17 @@ TEST_F(EditorSheetsTest, AnEditOfACaptionThatNoLongerExistsIsNotAppliedAndTheUse
     }
 }
 
+TEST_F(EditorSheetsTest, TheInspectorOfAPageNeverShownIsCompletedAll)
+{
+    // Its sections wait for the page's first picture, which a hidden page never paints.
+    m_frame = std::make_unique<QWidget>();
+    AppLocalizations::setFrameLanguage(m_frame.get(), QStringLiteral("en"));
+    m_page = new VideoEditorPage(keyed(QStringLiteral("hidden")), services(), m_frame.get());
+    ASSERT_NE(sheets(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return sheets()->isComplete(); }, kPatienceMs));
+    EXPECT_FALSE(m_page->isVisible());
+}
+
 TEST_F(EditorSheetsTest, TheKeyboardReachesTheInspectorThenTheControlWhicheverLanguage)
 {
     for (const QString &language : {QStringLiteral("fa"), QStringLiteral("en")}) {

@@ -14,6 +14,14 @@
 
 namespace quillet {
 
+namespace {
+
+constexpr int kSectionIntervalMs = 16;
+// The sections wait for the page's first picture, or this long when it is not painted.
+constexpr int kSectionsWaitForPaintMs = 200;
+
+} // namespace
+
 EditorSheets::EditorSheets(VideoEditorPage *page)
     : QObject(page)
     , m_page(page)
@@ -22,7 +30,8 @@ EditorSheets::EditorSheets(VideoEditorPage *page)
     setObjectName(QStringLiteral("editorSheets"));
     page->installEventFilter(this);
     page->setCaptionEditOpener([this](int index) { showCaptionEditBottomSheet(index); });
-    m_sectionTimer.setInterval(0);
+    // A section a frame: built while the editor opens, they share its turns with the video's
+    // first frame and the captions' arrival rather than stacking up before them.
     connect(&m_sectionTimer, &QTimer::timeout, this, &EditorSheets::buildNextInspectorSection);
 }
 
@@ -36,6 +45,15 @@ EditorSheets *EditorSheets::install(VideoEditorPage *page)
 
 bool EditorSheets::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_page && m_sectionsWaitForPaint && event->type() == QEvent::Paint) {
+        // Started once the first picture is done, so the first section does not add its turn
+        // to the one that draws the whole window.
+        m_sectionsWaitForPaint = false;
+        QTimer::singleShot(0, this, [this] {
+            if (!isComplete())
+                m_sectionTimer.start(kSectionIntervalMs);
+        });
+    }
     if (watched == m_page && !m_texts) {
         if (event->type() == QEvent::ParentChange) {
             if (const AppLocalizations *texts = AppLocalizations::of(m_page))
@@ -89,11 +107,14 @@ void EditorSheets::build(const AppLocalizations &texts)
     connect(state, &VideoEditorPageState::styleChanged, this, &EditorSheets::refreshStyle);
     connect(state, &VideoEditorPageState::customFontsChanged, this, &EditorSheets::refreshStyle);
     refreshStyle();
-    m_sectionTimer.start();
+    m_sectionsWaitForPaint = true;
+    m_sectionTimer.start(kSectionsWaitForPaintMs);
 }
 
 void EditorSheets::buildNextInspectorSection()
 {
+    m_sectionsWaitForPaint = false;
+    m_sectionTimer.setInterval(kSectionIntervalMs);
     if (m_styleSheet->buildNextSection())
         return;
     m_sectionTimer.stop();

@@ -56,6 +56,7 @@ private:
     FullStyleBottomSheet *m_styleSheet = nullptr;
     WordsPerSegmentControl *m_control = nullptr;
     QTimer m_sectionTimer;
+    bool m_sectionsWaitForPaint = false;
     bool m_uploading = false;
 };
 
