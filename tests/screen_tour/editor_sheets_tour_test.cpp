@@ -32,6 +32,8 @@ FullStyleBottomSheet *showInspector(TourFrame &tour, const FullStyleBottomSheet:
     EXPECT_NE(sheets, nullptr);
     // The inspector's sections come one per turn of the event loop.
     EXPECT_TRUE(sheets && QTest::qWaitFor([sheets] { return sheets->isComplete(); }, test::kPatienceMs));
+    // The last section is laid out in a turn of its own; the pictures scroll to its end.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     FullStyleBottomSheet *sheet = sheets ? sheets->styleSheet() : nullptr;
     EXPECT_NE(sheet, nullptr);
     if (sheet)
