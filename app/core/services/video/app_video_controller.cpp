@@ -156,22 +156,14 @@ MpvStartPlan AppVideoController::startPlan() const
 
 void AppVideoController::takeStarted(MpvStarted &started)
 {
-    if (!m_player || !m_videoOutput) {
-        started.discard();
-        throw VideoException(playerReleased());
+    const bool released = !m_player || !m_videoOutput;
+    if (!released && started.error.isEmpty() && m_player->adopt(started)) {
+        m_videoOutput->adopt(std::exchange(started.renderContext, nullptr));
+        return;
     }
-    if (!started.handle || !started.error.isEmpty()) {
-        const QString error = started.error;
-        started.discard();
-        throw VideoException(error);
-    }
-    mpv_render_context *context = std::exchange(started.renderContext, nullptr);
-    if (!m_player->adopt(started)) {
-        started.renderContext = context;
-        started.discard();
-        throw VideoException(playerReleased());
-    }
-    m_videoOutput->adopt(context);
+    const QString error = released || started.error.isEmpty() ? playerReleased() : started.error;
+    started.discard();
+    throw VideoException(error);
 }
 
 void AppVideoController::recordError(const QString &text)

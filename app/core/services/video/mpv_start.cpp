@@ -74,14 +74,8 @@ MpvStarted MpvStarted::run(const MpvStartPlan &plan)
 
 void MpvStarted::discard()
 {
-    if (!handle)
-        return;
-    QThreadPool::globalInstance()->start(
-        [library = library, handle = std::exchange(handle, nullptr), context = std::exchange(renderContext, nullptr)] {
-            if (context)
-                library->render_context_free(context);
-            library->terminate_destroy(handle);
-        });
+    if (handle)
+        destroyMpvCore(library, std::exchange(handle, nullptr), std::exchange(renderContext, nullptr));
 }
 
 void useMpvNumericLocale()
@@ -97,9 +91,13 @@ bool loadMpvMedia(const MpvLibrary *library, mpv_handle *handle, const QString &
     return library->command(handle, arguments) >= 0;
 }
 
-void destroyMpvCore(const MpvLibrary *library, mpv_handle *handle)
+void destroyMpvCore(const MpvLibrary *library, mpv_handle *handle, mpv_render_context *renderContext)
 {
-    QThreadPool::globalInstance()->start([library, handle] { library->terminate_destroy(handle); });
+    QThreadPool::globalInstance()->start([library, handle, renderContext] {
+        if (renderContext)
+            library->render_context_free(renderContext);
+        library->terminate_destroy(handle);
+    });
 }
 
 } // namespace quillet

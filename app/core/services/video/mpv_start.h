@@ -50,7 +50,8 @@ void useMpvNumericLocale();
 // Asks a core for a file or an address, from any thread. False when the core refuses it.
 bool loadMpvMedia(const MpvLibrary *library, mpv_handle *handle, const QString &fileOrAddress);
 
-// Hands a core to a worker to be destroyed: libmpv waits there for its threads to end.
-void destroyMpvCore(const MpvLibrary *library, mpv_handle *handle);
+// Hands a core to a worker to be destroyed, with its render context when it has one (freed
+// first, as libmpv requires): libmpv waits there for its threads to end.
+void destroyMpvCore(const MpvLibrary *library, mpv_handle *handle, mpv_render_context *renderContext = nullptr);
 
 } // namespace quillet
