@@ -1,10 +1,16 @@
-# Sets the variable named by out to the source files (.h, .cpp) under roots (folders, or single
-# files), each as "<path>|<name>", its name told from its root folder (or a single file's folder).
+# Sets the variable named by out to the source files (.h, .cpp, or those matching the patterns
+# given after out) under roots (folders, or single files), each as "<path>|<name>", its name told
+# from its root folder (or a single file's folder).
 function(quillet_sources_under roots out)
+  set(patterns ${ARGN})
+  if(NOT patterns)
+    set(patterns "*.h" "*.cpp")
+  endif()
   set(entries "")
   foreach(root IN LISTS roots)
     if(IS_DIRECTORY "${root}")
-      file(GLOB_RECURSE sources "${root}/*.h" "${root}/*.cpp")
+      list(TRANSFORM patterns PREPEND "${root}/" OUTPUT_VARIABLE globs)
+      file(GLOB_RECURSE sources ${globs})
       set(base "${root}")
     else()
       file(GLOB sources "${root}")

@@ -1,5 +1,7 @@
 // Never compiled: each rule on code, run on this folder, must name exactly the lines that its
-// self-check lists, in this order. The others no rule may catch.
+// self-check lists, in this order. The others no rule may catch. Its include is one of a source,
+// which the rules on headers alone do not read.
+#include <QPushButton>
 class AuthTokenManager;
 std::shared_ptr<AuthTokenManager> kept;
 auto tokens = std::make_shared<AuthTokenManager>();
@@ -13,6 +15,14 @@ holder.reset(new AuthTokenManager);
 auto split = std::make_shared<
     AuthTokenManager>();
 auto presets = std::make_unique<quillet::StylePresetService>(client);
+const auto projects = ProjectRepositoryImpl::shared();
+DatabaseService &database = quillet::DatabaseService::instance();
+auto reach = &ProjectRepositoryImpl::shared;
+// the application's store (ProjectRepositoryImpl::shared())
+const auto pool = HttpConnectionPool::shared();
+const auto repositories = ApplicationRepositories::projects();
+V2ApiDataSource api(client);
+auto api = std::make_unique<V2ApiDataSource>();
 QDir(frames).removeRecursively();
 std::filesystem::remove_all(frames.toStdString());
 virtual QCoro::Task<Result<void>> answered() = 0;
