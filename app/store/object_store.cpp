@@ -120,6 +120,47 @@ std::map<quint64, UidUse> uidUses(const StoreModelDefinition &model)
     return uses;
 }
 
+// A uid names one thing in both models, or the store is refused.
+void refuseUidClashes(const StoreModelDefinition &stored, const StoreModelDefinition &current)
+{
+    const std::map<quint64, UidUse> storedUses = uidUses(stored);
+    for (const auto &[uid, use] : uidUses(current)) {
+        const auto found = storedUses.find(uid);
+        if (found != storedUses.end() && found->second.identity != use.identity)
+            throw DatabaseException(
+                QStringLiteral("The store's data model clashes with this program's: uid %1 is %2 in the store and %3 here")
+                    .arg(uid)
+                    .arg(found->second.name, use.name));
+    }
+}
+
+// A field number keeps meaning one property: a stored field of another uid would be read as this
+// program's property.
+void refuseFieldClashes(const EntityDefinition &entity, const EntityDefinition &old)
+{
+    for (const PropertyDefinition &property : entity.properties) {
+        const PropertyDefinition *sameId = old.property(property.id);
+        if (sameId && sameId->uid != property.uid)
+            throw DatabaseException(
+                QStringLiteral("The store's data model clashes with this program's: field %1 of %2 is %3 in the "
+                               "store and %4 here")
+                    .arg(property.id)
+                    .arg(entity.name, sameId->name, property.name));
+    }
+}
+
+// The entity or property of a stored model that uid names (the last, were there two), or none.
+template <typename Definition>
+const Definition *withUid(const std::vector<Definition> &definitions, quint64 uid)
+{
+    const Definition *found = nullptr;
+    for (const Definition &candidate : definitions) {
+        if (candidate.uid == uid)
+            found = &candidate;
+    }
+    return found;
+}
+
 DatabaseException sqliteError(sqlite3 *db, int result)
 {
     return sqliteFailure(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(result)), result);
@@ -282,15 +323,19 @@ void ObjectStore::prepareSchema()
 void ObjectStore::createSchema()
 {
     execute(QStringLiteral("CREATE TABLE store_model (key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
-    for (const EntityDefinition &entity : m_model.entities) {
-        createEntityTable(entity);
-        for (const PropertyDefinition *property : indexedProperties(entity))
-            createIndex(entity, *property);
-    }
+    for (const EntityDefinition &entity : m_model.entities)
+        createEntity(entity);
     SqliteStatement write = statement(QStringLiteral("INSERT INTO store_model (key, value) VALUES (?, ?)"));
     write.bindText(1, QString::fromLatin1(kModelKey));
     write.bindText(2, m_model.describe());
     write.step();
+}
+
+void ObjectStore::createEntity(const EntityDefinition &entity)
+{
+    createEntityTable(entity);
+    for (const PropertyDefinition *property : indexedProperties(entity))
+        createIndex(entity, *property);
 }
 
 void ObjectStore::createEntityTable(const EntityDefinition &entity)
@@ -316,107 +361,101 @@ void ObjectStore::createIndex(const EntityDefinition &entity, const PropertyDefi
 // another kind or type refuses the store, since its data could not be read as this program reads it.
 void ObjectStore::evolveSchema(const StoreModelDefinition &stored)
 {
-    const std::map<quint64, UidUse> storedUses = uidUses(stored);
-    for (const auto &[uid, use] : uidUses(m_model)) {
-        const auto found = storedUses.find(uid);
-        if (found != storedUses.end() && found->second.identity != use.identity)
-            throw DatabaseException(
-                QStringLiteral("The store's data model clashes with this program's: uid %1 is %2 in the store and %3 here")
-                    .arg(uid)
-                    .arg(found->second.name, use.name));
-    }
-
+    refuseUidClashes(stored, m_model);
     for (const EntityDefinition &entity : m_model.entities) {
-        const EntityDefinition *old = nullptr;
-        for (const EntityDefinition &candidate : stored.entities) {
-            if (candidate.uid == entity.uid)
-                old = &candidate;
-        }
-        if (!old) {
-            createEntityTable(entity);
-            for (const PropertyDefinition *property : indexedProperties(entity))
-                createIndex(entity, *property);
-            continue;
-        }
-        // A field number keeps meaning one property: a stored field of another uid would be read as
-        // this program's property.
-        for (const PropertyDefinition &property : entity.properties) {
-            const PropertyDefinition *sameId = old->property(property.id);
-            if (sameId && sameId->uid != property.uid)
-                throw DatabaseException(
-                    QStringLiteral("The store's data model clashes with this program's: field %1 of %2 is %3 in the "
-                                   "store and %4 here")
-                        .arg(property.id)
-                        .arg(entity.name, sameId->name, property.name));
-        }
-        if (old->name != entity.name)
-            execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(old->name), quoted(entity.name)));
+        if (const EntityDefinition *old = withUid(stored.entities, entity.uid))
+            evolveEntity(entity, *old);
+        else
+            createEntity(entity);
+    }
+}
 
-        std::set<QString> columns = columnNames(entity.name);
-        std::vector<const PropertyDefinition *> backfill;
-        for (const PropertyDefinition *property : indexedProperties(entity)) {
-            const PropertyDefinition *before = nullptr;
-            for (const PropertyDefinition &candidate : old->properties) {
-                if (candidate.uid == property->uid)
-                    before = &candidate;
-            }
-            const bool hadColumn = before && before->isIndexed() && columns.count(before->name) > 0;
-            if (hadColumn && before->name != property->name && columns.count(property->name) == 0) {
-                execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                            .arg(quoted(entity.name), quoted(before->name), quoted(property->name)));
-                columns.erase(before->name);
+void ObjectStore::evolveEntity(const EntityDefinition &entity, const EntityDefinition &old)
+{
+    refuseFieldClashes(entity, old);
+    if (old.name != entity.name)
+        execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(old.name), quoted(entity.name)));
+    const std::vector<const PropertyDefinition *> backfill = evolveIndexColumns(entity, old);
+    rebuildIndexes(entity, backfill);
+}
+
+// Gives every indexed property its column, renaming the column it had under another name.
+// Returns the properties whose columns must be filled from the records.
+std::vector<const PropertyDefinition *> ObjectStore::evolveIndexColumns(const EntityDefinition &entity,
+                                                                       const EntityDefinition &old)
+{
+    std::set<QString> columns = columnNames(entity.name);
+    std::vector<const PropertyDefinition *> backfill;
+    for (const PropertyDefinition *property : indexedProperties(entity)) {
+        const PropertyDefinition *before = withUid(old.properties, property->uid);
+        const bool hadColumn = before && before->isIndexed() && columns.count(before->name) > 0;
+        if (hadColumn && before->name != property->name && columns.count(property->name) == 0) {
+            execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                        .arg(quoted(entity.name), quoted(before->name), quoted(property->name)));
+            columns.erase(before->name);
+            columns.insert(property->name);
+        } else if (!hadColumn || before->name != property->name) {
+            // New to the store, newly indexed, or a column left by a property of another uid:
+            // its values come from the records themselves.
+            if (columns.count(property->name) == 0) {
+                execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(quoted(entity.name), quoted(property->name), columnType(property->type)));
                 columns.insert(property->name);
-            } else if (!hadColumn || before->name != property->name) {
-                // New to the store, newly indexed, or a column left by a property of another uid:
-                // its values come from the records themselves.
-                if (columns.count(property->name) == 0) {
-                    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                                .arg(quoted(entity.name), quoted(property->name), columnType(property->type)));
-                    columns.insert(property->name);
-                }
-                backfill.push_back(property);
             }
-        }
-        // Indexes are rebuilt where their name, column or uniqueness differs, after the columns hold
-        // their values, so that a unique index sees the real data.
-        std::map<QString, std::pair<QString, bool>> existing; // name -> column, unique
-        {
-            std::vector<std::pair<QString, bool>> listed;
-            SqliteStatement list = statement(QStringLiteral("PRAGMA index_list(%1)").arg(quoted(entity.name)));
-            while (list.step()) {
-                const QString name = list.columnText(1);
-                if (name.startsWith(QStringLiteral("index_")))
-                    listed.emplace_back(name, list.columnLong(2) != 0);
-            }
-            for (const auto &[name, unique] : listed) {
-                SqliteStatement info = statement(QStringLiteral("PRAGMA index_info(%1)").arg(quoted(name)));
-                existing[name] = {info.step() ? info.columnText(2) : QString(), unique};
-            }
-        }
-        std::set<QString> wanted;
-        for (const PropertyDefinition *property : indexedProperties(entity)) {
-            const QString name = QStringLiteral("index_%1").arg(property->indexId);
-            const auto found = existing.find(name);
-            const bool unique = property->index == IndexKind::UniqueHashed;
-            const bool stale = std::find(backfill.begin(), backfill.end(), property) != backfill.end();
-            if (found != existing.end() && (stale || found->second != std::make_pair(property->name, unique))) {
-                execute(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
-                existing.erase(found);
-            }
-            wanted.insert(name);
-        }
-        for (const auto &[name, definition] : existing) {
-            if (wanted.count(name) == 0)
-                execute(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
-        }
-        if (!backfill.empty())
-            fillIndexColumns(entity, backfill);
-        for (const PropertyDefinition *property : indexedProperties(entity)) {
-            const QString name = QStringLiteral("index_%1").arg(property->indexId);
-            if (existing.count(name) == 0)
-                createIndex(entity, *property);
+            backfill.push_back(property);
         }
     }
+    return backfill;
+}
+
+// Indexes are rebuilt where their name, column or uniqueness differs, after the columns hold
+// their values, so that a unique index sees the real data.
+void ObjectStore::rebuildIndexes(const EntityDefinition &entity, const std::vector<const PropertyDefinition *> &backfill)
+{
+    std::map<QString, IndexOnDisk> existing = indexesOf(entity.name);
+    std::set<QString> wanted;
+    for (const PropertyDefinition *property : indexedProperties(entity)) {
+        const QString name = QStringLiteral("index_%1").arg(property->indexId);
+        const auto found = existing.find(name);
+        const bool unique = property->index == IndexKind::UniqueHashed;
+        const bool stale = std::find(backfill.begin(), backfill.end(), property) != backfill.end();
+        if (found != existing.end() && (stale || found->second != std::make_pair(property->name, unique))) {
+            execute(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
+            existing.erase(found);
+        }
+        wanted.insert(name);
+    }
+    for (const auto &[name, definition] : existing) {
+        if (wanted.count(name) == 0)
+            execute(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
+    }
+    if (!backfill.empty())
+        fillIndexColumns(entity, backfill);
+    for (const PropertyDefinition *property : indexedProperties(entity)) {
+        const QString name = QStringLiteral("index_%1").arg(property->indexId);
+        if (existing.count(name) == 0)
+            createIndex(entity, *property);
+    }
+}
+
+// The store's own indexes on a table (named "index_<id>"), by name.
+std::map<QString, ObjectStore::IndexOnDisk> ObjectStore::indexesOf(const QString &table)
+{
+    std::vector<std::pair<QString, bool>> listed; // name, unique
+    {
+        SqliteStatement list = statement(QStringLiteral("PRAGMA index_list(%1)").arg(quoted(table)));
+        while (list.step()) {
+            const QString name = list.columnText(1);
+            if (name.startsWith(QStringLiteral("index_")))
+                listed.emplace_back(name, list.columnLong(2) != 0);
+        }
+    }
+    std::map<QString, IndexOnDisk> indexes;
+    for (const auto &[name, unique] : listed) {
+        SqliteStatement info = statement(QStringLiteral("PRAGMA index_info(%1)").arg(quoted(name)));
+        indexes[name] = {info.step() ? info.columnText(2) : QString(), unique};
+    }
+    return indexes;
 }
 
 std::set<QString> ObjectStore::columnNames(const QString &table)

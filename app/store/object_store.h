@@ -6,11 +6,13 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -77,9 +79,16 @@ private:
     static void bindQuery(SqliteStatement &select, const RecordQuery &query);
     void prepareSchema();
     void createSchema();
+    void createEntity(const EntityDefinition &entity);
     void createEntityTable(const EntityDefinition &entity);
     void createIndex(const EntityDefinition &entity, const PropertyDefinition &property);
     void evolveSchema(const StoreModelDefinition &stored);
+    void evolveEntity(const EntityDefinition &entity, const EntityDefinition &old);
+    std::vector<const PropertyDefinition *> evolveIndexColumns(const EntityDefinition &entity,
+                                                               const EntityDefinition &old);
+    void rebuildIndexes(const EntityDefinition &entity, const std::vector<const PropertyDefinition *> &backfill);
+    using IndexOnDisk = std::pair<QString, bool>; // its column, whether it is unique
+    std::map<QString, IndexOnDisk> indexesOf(const QString &table);
     std::set<QString> columnNames(const QString &table);
     void fillIndexColumns(const EntityDefinition &entity, const std::vector<const PropertyDefinition *> &properties);
     void bindIndexColumns(SqliteStatement &statement, int firstIndex, const EntityDefinition &entity,

@@ -5,8 +5,8 @@
 #include "core/utils/network_address.h"
 #include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
+#include "core/utils/text_utils.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -126,14 +126,9 @@ QString VideoLocalStorage::extension(const QString &path)
     return name.mid(dot).toLower();
 }
 
-QString VideoLocalStorage::hashPath(const QString &path)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
 QString VideoLocalStorage::cacheFileFor(const QString &address)
 {
-    return StandardDirectories::documents() + QStringLiteral("/video_cache/") + hashPath(address) + QStringLiteral(".mp4");
+    return StandardDirectories::documents() + QStringLiteral("/video_cache/") + text::md5Hex(address) + QStringLiteral(".mp4");
 }
 
 bool VideoLocalStorage::isUsableName(const std::optional<QString> &id)
@@ -152,7 +147,7 @@ std::optional<QString> VideoLocalStorage::persist(const QString &sourcePath, con
         return std::nullopt;
     }
     const bool byPath = !isUsableName(id);
-    const QString name = byPath ? hashPath(source) : *id;
+    const QString name = byPath ? text::md5Hex(source) : *id;
     QString destination = directory + QLatin1Char('/') + name + extension(source);
     const QFileInfo existing(destination);
     const QFileInfo sourceFile(source);
@@ -234,7 +229,7 @@ std::optional<QString> VideoLocalStorage::resolvedPath(const std::optional<QStri
 std::optional<QString> VideoLocalStorage::copyOfPath(const QString &path)
 {
     const QString source = normalizePath(path);
-    const QString hashed = videosDirectory() + QLatin1Char('/') + hashPath(source) + extension(source);
+    const QString hashed = videosDirectory() + QLatin1Char('/') + text::md5Hex(source) + extension(source);
     if (isFile(hashed))
         return hashed;
     return std::nullopt;

@@ -43,7 +43,6 @@ private:
     static void removeLeftoverPartials(const QString &directory);
     static QString normalizePath(const QString &path);
     static QString extension(const QString &path);
-    static QString hashPath(const QString &path);
     static std::optional<QString> persist(const QString &sourcePath, const std::optional<QString> &id);
     static bool isUsableName(const std::optional<QString> &id);
 };

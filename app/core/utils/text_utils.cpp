@@ -1,5 +1,7 @@
 #include "core/utils/text_utils.h"
 
+#include <QCryptographicHash>
+
 namespace quillet::text {
 
 bool isWhiteSpace(QChar c)
@@ -32,6 +34,11 @@ QStringList splitWords(const QString &text)
         }
     }
     return words;
+}
+
+QString md5Hex(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 } // namespace quillet::text

@@ -18,6 +18,10 @@ QString trim(const QString &text);
 // The trimmed text split at every run of white space; empty pieces are dropped.
 QStringList splitWords(const QString &text);
 
+// The MD5 of the text's UTF-8 bytes as 32 lower-case hex digits. Stored files and records are
+// named by it, so the same text must keep giving the same name.
+QString md5Hex(const QString &text);
+
 // Whether an optional text is there and not empty: an empty key or address names nothing.
 inline bool isPresent(const std::optional<QString> &text)
 {

@@ -1,22 +1,42 @@
 #include "presentation/shared/foot_notice.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 
 namespace quillet {
 
-FootNotice::FootNotice(QWidget *host, const QString &kind, std::chrono::milliseconds duration, int bottomMargin)
+FootNotice::FootNotice(QWidget *host, const Look &look, const QString &message, std::chrono::milliseconds duration)
     : QFrame(host->window())
-    , m_bottomMargin(bottomMargin)
+    , m_bottomMargin(look.bottomMargin)
 {
-    for (auto *previous : parentWidget()->findChildren<FootNotice *>(kind, Qt::FindDirectChildrenOnly))
+    for (auto *previous : parentWidget()->findChildren<FootNotice *>(look.kind, Qt::FindDirectChildrenOnly))
         previous->dismiss();
-    setObjectName(kind);
+    setObjectName(look.kind);
     setAttribute(Qt::WA_StyledBackground);
     setLayoutDirection(host->layoutDirection());
     m_timer.setSingleShot(true);
     m_timer.setInterval(duration);
     connect(&m_timer, &QTimer::timeout, this, &FootNotice::dismiss);
     parentWidget()->installEventFilter(this);
+
+    m_message = new QLabel(message, this);
+    setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: %3px; }"
+                                 "#%1 QLabel { color: %4; }")
+                      .arg(look.kind, AppTheme::css(look.fill))
+                      .arg(look.radius)
+                      .arg(AppTheme::css(AppTheme::Color::Text)));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(look.wrapsMessage);
+    m_message->setFont(AppTheme::font(AppTheme::TextRole::BodyMedium));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(look.padding);
+    row->addWidget(m_message, 1);
+}
+
+QString FootNotice::message() const
+{
+    return m_message->text();
 }
 
 void FootNotice::showNotice()
@@ -33,7 +53,6 @@ void FootNotice::dismiss()
         return;
     m_timer.stop();
     hide();
-    emit dismissed();
     deleteLater();
 }
 

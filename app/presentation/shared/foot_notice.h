@@ -1,9 +1,14 @@
 #pragma once
 
+#include "presentation/theme/app_theme.h"
+
 #include <QFrame>
+#include <QMargins>
 #include <QTimer>
 
 #include <chrono>
+
+class QLabel;
 
 namespace quillet {
 
@@ -14,12 +19,22 @@ class FootNotice : public QFrame
     Q_OBJECT
 public:
     void dismiss();
-
-signals:
-    void dismissed();
+    QString message() const;
 
 protected:
-    FootNotice(QWidget *host, const QString &kind, std::chrono::milliseconds duration, int bottomMargin);
+    // What sets one kind of notice apart. The kind is also its object name.
+    struct Look
+    {
+        QString kind;
+        AppTheme::Color fill;
+        int radius;
+        QMargins padding;
+        int bottomMargin; // from the window's foot
+        bool wrapsMessage;
+    };
+
+    // The notice with its message in a row; a kind may add to the row.
+    FootNotice(QWidget *host, const Look &look, const QString &message, std::chrono::milliseconds duration);
 
     void showNotice();
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -29,6 +44,7 @@ private:
 
     QTimer m_timer;
     int m_bottomMargin;
+    QLabel *m_message;
 };
 
 } // namespace quillet

@@ -21,13 +21,6 @@ void ProgressRing::setValue(double value)
     update();
 }
 
-void ProgressRing::setColors(QColor arc, QColor track)
-{
-    m_arc = arc;
-    m_track = track;
-    update();
-}
-
 void ProgressRing::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -15,7 +15,6 @@ public:
     explicit ProgressRing(int diameter = 48, QWidget *parent = nullptr);
 
     void setValue(double value); // clamped to 0..1
-    void setColors(QColor arc, QColor track);
 
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
 

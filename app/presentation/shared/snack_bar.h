@@ -4,7 +4,6 @@
 
 #include <functional>
 
-class QLabel;
 class QPushButton;
 
 namespace quillet {
@@ -20,13 +19,11 @@ public:
                           std::chrono::milliseconds duration = kDefaultDuration,
                           const QString &actionText = {}, std::function<void()> action = {});
 
-    QString message() const;
     QPushButton *actionButton() const { return m_action; }
 
 private:
     SnackBar(QWidget *host, const QString &message, std::chrono::milliseconds duration);
 
-    QLabel *m_message;
     QPushButton *m_action = nullptr;
 };
 

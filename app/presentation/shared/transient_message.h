@@ -2,8 +2,6 @@
 
 #include "presentation/shared/foot_notice.h"
 
-class QLabel;
-
 namespace quillet {
 
 // The brief message a desktop shows at the foot of the window (a "toast").
@@ -16,12 +14,8 @@ public:
     static TransientMessage *show(QWidget *host, const QString &message,
                                   std::chrono::milliseconds duration = kDefaultDuration);
 
-    QString message() const;
-
 private:
     TransientMessage(QWidget *host, const QString &message, std::chrono::milliseconds duration);
-
-    QLabel *m_message;
 };
 
 } // namespace quillet

@@ -55,7 +55,6 @@ public:
     Outcome finish();
 
     QByteArray takeBody() { return m_answer->takeBody(); }
-    qint64 receivedBytes() const { return m_received; } // of the body, as it came over the wire
 
 private:
     BoundedExchange(QNetworkReply *reply, const RequestOptions &options, bool hasBody,
@@ -66,7 +65,7 @@ private:
     QNetworkReply *m_reply;
     ReplyTimeouts *m_timeouts;
     AnswerReader *m_answer;
-    qint64 m_received = 0;
+    qint64 m_received = 0; // of the body, as it came over the wire
 };
 
 } // namespace quillet

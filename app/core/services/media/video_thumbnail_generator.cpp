@@ -6,8 +6,8 @@
 #include "core/utils/log.h"
 #include "core/utils/private_files.h"
 #include "core/utils/standard_directories.h"
+#include "core/utils/text_utils.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
@@ -23,8 +23,7 @@ namespace quillet {
 
 QString VideoThumbnailGenerator::generateThumbnailFilename(const QString &videoPath)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(videoPath.toUtf8(), QCryptographicHash::Md5).toHex())
-           + QStringLiteral(".jpg");
+    return text::md5Hex(videoPath) + QStringLiteral(".jpg");
 }
 
 QString VideoThumbnailGenerator::getThumbnailCacheDirectory()

@@ -116,57 +116,73 @@ void put32(QByteArray &bytes, qsizetype at, quint32 value)
     put16(bytes, at + 2, static_cast<quint16>(value & 0xffff));
 }
 
-// The font file with its names replaced by family, so that the face it holds is the only face of
-// that family: a file whose own family is already known (a shipped face, a system font, another
-// weight loaded earlier) would otherwise let the font database draw that family with another
-// face. Names of every other kind are kept. Data that is not a single TrueType or OpenType font
-// is returned unchanged.
-QByteArray withUniqueFamily(const QByteArray &bytes, const QString &family)
+// Where a font file keeps its naming table.
+struct NameTableAt
+{
+    qsizetype entry;   // its record in the table directory
+    qsizetype table;   // the table itself
+    quint16 recordCount;
+    qsizetype strings; // the texts the records point into
+};
+
+// The naming table of a single TrueType or OpenType font, if the data is one and the table lies
+// within it.
+std::optional<NameTableAt> findNameTable(const QByteArray &bytes)
 {
     if (bytes.size() < 12)
-        return bytes;
+        return std::nullopt;
     const quint32 version = read32(bytes, 0);
     if (version != 0x00010000 && version != 0x4F54544F /* OTTO */ && version != 0x74727565 /* true */)
-        return bytes;
+        return std::nullopt;
     const quint16 tableCount = read16(bytes, 4);
     if (bytes.size() < 12 + 16 * qsizetype(tableCount))
-        return bytes;
+        return std::nullopt;
     qsizetype nameEntry = -1;
     for (quint16 i = 0; i < tableCount; ++i) {
         if (read32(bytes, 12 + 16 * i) == 0x6E616D65 /* name */)
             nameEntry = 12 + 16 * i;
     }
     if (nameEntry < 0)
-        return bytes;
+        return std::nullopt;
     const qsizetype tableAt = read32(bytes, nameEntry + 8);
     const qsizetype tableSize = read32(bytes, nameEntry + 12);
     if (tableAt < 0 || tableSize < 6 || tableAt + tableSize > bytes.size())
-        return bytes;
+        return std::nullopt;
     const quint16 recordCount = read16(bytes, tableAt + 2);
-    const qsizetype stringsAt = tableAt + read16(bytes, tableAt + 4);
     if (6 + 12 * qsizetype(recordCount) > tableSize)
-        return bytes;
+        return std::nullopt;
+    return NameTableAt{nameEntry, tableAt, recordCount, tableAt + read16(bytes, tableAt + 4)};
+}
 
-    struct Name
-    {
-        quint16 platform, encoding, language, id;
-        QByteArray text;
-    };
-    std::vector<Name> names;
-    // Family, unique id, full name, PostScript name and the typographic and WWS families all name
-    // the family; they are written anew.
-    const QSet<quint16> replaced{1, 3, 4, 6, 16, 17, 21, 22};
-    for (quint16 i = 0; i < recordCount; ++i) {
-        const qsizetype record = tableAt + 6 + 12 * qsizetype(i);
-        const Name name{read16(bytes, record), read16(bytes, record + 2), read16(bytes, record + 4),
-                        read16(bytes, record + 6), {}};
-        const qsizetype textAt = stringsAt + read16(bytes, record + 10);
+struct FontName
+{
+    quint16 platform, encoding, language, id;
+    QByteArray text;
+};
+
+// The names of the table other than those that name the family: family, unique id, full name,
+// PostScript name and the typographic and WWS families.
+std::vector<FontName> namesBesidesFamily(const QByteArray &bytes, const NameTableAt &at)
+{
+    const QSet<quint16> family{1, 3, 4, 6, 16, 17, 21, 22};
+    std::vector<FontName> names;
+    for (quint16 i = 0; i < at.recordCount; ++i) {
+        const qsizetype record = at.table + 6 + 12 * qsizetype(i);
+        const FontName name{read16(bytes, record), read16(bytes, record + 2), read16(bytes, record + 4),
+                            read16(bytes, record + 6), {}};
+        const qsizetype textAt = at.strings + read16(bytes, record + 10);
         const qsizetype length = read16(bytes, record + 8);
-        if (replaced.contains(name.id) || textAt + length > bytes.size())
+        if (family.contains(name.id) || textAt + length > bytes.size())
             continue;
         names.push_back(name);
         names.back().text = bytes.mid(textAt, length);
     }
+    return names;
+}
+
+// The family's own names (family, unique id, full name, PostScript name), for Macintosh and Windows.
+void addFamilyNames(std::vector<FontName> &names, const QString &family)
+{
     const QByteArray ascii = family.toLatin1(); // the family name is made of [A-Za-z0-9_-]
     QByteArray utf16;
     for (const QChar c : family) {
@@ -177,10 +193,14 @@ QByteArray withUniqueFamily(const QByteArray &bytes, const QString &family)
         names.push_back({1, 0, 0, id, ascii});
         names.push_back({3, 1, 0x409, id, utf16});
     }
-    std::sort(names.begin(), names.end(), [](const Name &a, const Name &b) {
+}
+
+// A naming table of the names, in the order a font's records must have.
+QByteArray nameTable(std::vector<FontName> names)
+{
+    std::sort(names.begin(), names.end(), [](const FontName &a, const FontName &b) {
         return std::tie(a.platform, a.encoding, a.language, a.id) < std::tie(b.platform, b.encoding, b.language, b.id);
     });
-
     QByteArray table(6 + 12 * qsizetype(names.size()), '\0');
     put16(table, 2, static_cast<quint16>(names.size()));
     put16(table, 4, static_cast<quint16>(table.size()));
@@ -196,10 +216,13 @@ QByteArray withUniqueFamily(const QByteArray &bytes, const QString &family)
         strings += names[i].text;
     }
     table += strings;
-    if (table.size() > 0xffff)
-        return bytes;
+    return table;
+}
 
-    // The new table goes at the end, four-byte aligned; its directory entry points there.
+// The font with table as its naming table. The new table goes at the end, four-byte aligned;
+// its directory entry points there.
+QByteArray withNameTable(const QByteArray &bytes, qsizetype entry, const QByteArray &table)
+{
     QByteArray result = bytes;
     while (result.size() % 4)
         result.append('\0');
@@ -211,10 +234,28 @@ QByteArray withUniqueFamily(const QByteArray &bytes, const QString &family)
     for (qsizetype at = 0; at < padded.size(); at += 4)
         checksum += read32(padded, at);
     result += padded;
-    put32(result, nameEntry + 4, checksum);
-    put32(result, nameEntry + 8, static_cast<quint32>(newAt));
-    put32(result, nameEntry + 12, static_cast<quint32>(table.size()));
+    put32(result, entry + 4, checksum);
+    put32(result, entry + 8, static_cast<quint32>(newAt));
+    put32(result, entry + 12, static_cast<quint32>(table.size()));
     return result;
+}
+
+// The font file with its names replaced by family, so that the face it holds is the only face of
+// that family: a file whose own family is already known (a shipped face, a system font, another
+// weight loaded earlier) would otherwise let the font database draw that family with another
+// face. Names of every other kind are kept. Data that is not a single TrueType or OpenType font
+// is returned unchanged.
+QByteArray withUniqueFamily(const QByteArray &bytes, const QString &family)
+{
+    const std::optional<NameTableAt> at = findNameTable(bytes);
+    if (!at)
+        return bytes;
+    std::vector<FontName> names = namesBesidesFamily(bytes, *at);
+    addFamilyNames(names, family);
+    const QByteArray table = nameTable(std::move(names));
+    if (table.size() > 0xffff)
+        return bytes;
+    return withNameTable(bytes, at->entry, table);
 }
 
 } // namespace

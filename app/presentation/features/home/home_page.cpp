@@ -179,8 +179,6 @@ public:
         updateGeometry();
     }
 
-    QString labelText() const { return m_label->text(); }
-
     QSize sizeHint() const override
     {
         const int width = layout()->sizeHint().width();

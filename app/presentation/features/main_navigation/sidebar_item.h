@@ -16,8 +16,6 @@ public:
     QString label() const { return m_label; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
-    // The background's white opacity as drawn now (it moves over 200 ms after a change).
-    qreal backgroundOpacity() const { return m_backgroundOpacity; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -34,7 +32,7 @@ private:
     QString m_iconAsset;
     QString m_label;
     bool m_selected = false;
-    qreal m_backgroundOpacity = 0;
+    qreal m_backgroundOpacity = 0; // the white drawn now: it moves over 200 ms after a change
     QVariantAnimation m_background;
 };
 

@@ -102,6 +102,14 @@ QWidget *progressRow(QProgressBar *&bar, QLabel *&text, const QString &name)
     return row;
 }
 
+// A message the user may select, to copy a path or an error.
+QLabel *selectableMessage(AppTheme::Color colour, const QString &name)
+{
+    QLabel *label = PlainLabel({}, AppTheme::TextRole::BodyMedium).colour(colour).wrapped().named(name).build();
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
 } // namespace
 
 OverlayPage::OverlayPage(std::shared_ptr<VideoRepository> videoRepository, AppVideoController::Settings playerSettings,
@@ -117,6 +125,40 @@ OverlayPage::OverlayPage(std::shared_ptr<VideoRepository> videoRepository, AppVi
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#overlayPage { background: %1; }").arg(AppTheme::css(AppTheme::Color::Scaffold)));
 
+    QLayout *topBar = buildTopBar();
+    m_preview = new OverlayPreview(*m_viewModel);
+    m_errorPanel = buildErrorPanel();
+    m_renderRow = progressRow(m_renderBar, m_renderText, QStringLiteral("overlayRenderProgress"));
+    m_compositeRow = progressRow(m_compositeBar, m_compositeText, QStringLiteral("overlayCompositeProgress"));
+    m_output = selectableMessage(AppTheme::Color::SuccessText, QStringLiteral("overlayOutput"));
+    styleButtons();
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addWidget(m_pick);
+    buttons->addWidget(m_render);
+
+    // The parts join the page in this order, which is the order of the Tab key.
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 16, 24, 24);
+    column->setSpacing(14);
+    column->addLayout(topBar);
+    column->addWidget(m_preview, 1);
+    column->addWidget(m_errorPanel);
+    column->addWidget(m_renderRow);
+    column->addWidget(m_compositeRow);
+    column->addWidget(m_output);
+    column->addLayout(buttons);
+    column->addWidget(m_cancel);
+
+    connect(m_pick, &QPushButton::clicked, m_viewModel, [this] { m_viewModel->pickVideo(); });
+    connect(m_render, &QPushButton::clicked, m_viewModel, [this] { m_viewModel->startOfflineRender(); });
+    connect(m_cancel, &QPushButton::clicked, m_viewModel, [this] { m_viewModel->cancelRendering(); });
+    connect(m_viewModel, &OverlayViewModel::changed, this, &OverlayPage::refresh);
+    refresh();
+}
+
+QLayout *OverlayPage::buildTopBar()
+{
     auto *back = new QPushButton(QStringLiteral("\u2192")); // right to left: back points right
     back->setObjectName(QStringLiteral("overlayBack"));
     back->setFont(AppTheme::font(AppTheme::TextRole::TitleLarge));
@@ -135,38 +177,31 @@ OverlayPage::OverlayPage(std::shared_ptr<VideoRepository> videoRepository, AppVi
                           .named(QStringLiteral("overlayTitle"))
                           .build(),
                       1);
+    return topBar;
+}
 
-    m_preview = new OverlayPreview(*m_viewModel);
-
-    m_errorPanel = new QWidget;
-    m_errorPanel->setObjectName(QStringLiteral("overlayErrorPanel"));
-    m_errorPanel->setAttribute(Qt::WA_StyledBackground);
-    m_errorPanel->setStyleSheet(QStringLiteral("#overlayErrorPanel { background: %1; "
-                                               "border: 1px solid %2; border-radius: %3px; }")
-                                    .arg(AppTheme::css(AppTheme::Color::Error, 40), AppTheme::css(AppTheme::Color::Error))
-                                    .arg(AppTheme::kDialogRadius));
-    auto *errorLayout = new QHBoxLayout(m_errorPanel);
+QWidget *OverlayPage::buildErrorPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("overlayErrorPanel"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#overlayErrorPanel { background: %1; "
+                                        "border: 1px solid %2; border-radius: %3px; }")
+                             .arg(AppTheme::css(AppTheme::Color::Error, 40), AppTheme::css(AppTheme::Color::Error))
+                             .arg(AppTheme::kDialogRadius));
+    auto *errorLayout = new QHBoxLayout(panel);
     auto *errorIcon = new QLabel;
     errorIcon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Error, 20, AppTheme::color(AppTheme::Color::ErrorText),
                                            devicePixelRatioF()));
-    m_errorText = PlainLabel({}, AppTheme::TextRole::BodyMedium)
-                      .colour(AppTheme::Color::ErrorText)
-                      .wrapped()
-                      .named(QStringLiteral("overlayError"))
-                      .build();
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_errorText = selectableMessage(AppTheme::Color::ErrorText, QStringLiteral("overlayError"));
     errorLayout->addWidget(errorIcon, 0, Qt::AlignTop);
     errorLayout->addWidget(m_errorText, 1);
+    return panel;
+}
 
-    m_renderRow = progressRow(m_renderBar, m_renderText, QStringLiteral("overlayRenderProgress"));
-    m_compositeRow = progressRow(m_compositeBar, m_compositeText, QStringLiteral("overlayCompositeProgress"));
-    m_output = PlainLabel({}, AppTheme::TextRole::BodyMedium)
-                   .colour(AppTheme::Color::SuccessText)
-                   .wrapped()
-                   .named(QStringLiteral("overlayOutput"))
-                   .build();
-    m_output->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
+// Pick and Render share one look; Cancel stops a run and looks destructive.
+void OverlayPage::styleButtons()
+{
     const QString buttonStyle = QStringLiteral(
         "QPushButton { background: %1; color: %2; padding: 12px; border-radius: %3px; }"
         "QPushButton:disabled { background: %4; color: %5; }")
@@ -187,28 +222,6 @@ OverlayPage::OverlayPage(std::shared_ptr<VideoRepository> videoRepository, AppVi
         .arg(AppTheme::css(AppTheme::Color::Destructive), AppTheme::css(AppTheme::Color::Text))
         .arg(AppTheme::kCardRadius)
         .arg(AppTheme::css(AppTheme::Color::DestructiveDisabled), AppTheme::css(AppTheme::Color::DestructiveDisabledText)));
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addWidget(m_pick);
-    buttons->addWidget(m_render);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 16, 24, 24);
-    column->setSpacing(14);
-    column->addLayout(topBar);
-    column->addWidget(m_preview, 1);
-    column->addWidget(m_errorPanel);
-    column->addWidget(m_renderRow);
-    column->addWidget(m_compositeRow);
-    column->addWidget(m_output);
-    column->addLayout(buttons);
-    column->addWidget(m_cancel);
-
-    connect(m_pick, &QPushButton::clicked, m_viewModel, [this] { m_viewModel->pickVideo(); });
-    connect(m_render, &QPushButton::clicked, m_viewModel, [this] { m_viewModel->startOfflineRender(); });
-    connect(m_cancel, &QPushButton::clicked, m_viewModel, [this] { m_viewModel->cancelRendering(); });
-    connect(m_viewModel, &OverlayViewModel::changed, this, &OverlayPage::refresh);
-    refresh();
 }
 
 void OverlayPage::refresh()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLabel;
+class QLayout;
 class QProgressBar;
 class QPushButton;
 
@@ -28,6 +29,9 @@ public:
     OverlayViewModel *viewModel() const { return m_viewModel; }
 
 private:
+    QLayout *buildTopBar();
+    QWidget *buildErrorPanel();
+    void styleButtons();
     void refresh();
 
     OverlayViewModel *m_viewModel;

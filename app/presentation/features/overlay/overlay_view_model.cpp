@@ -22,6 +22,24 @@ void logLoad(const QString &text)
     Log::line(QStringLiteral("[OverlayViewModel._loadVideo] ") + text);
 }
 
+constexpr int kFrameRate = 15;
+
+// An empty overlay in one fixed look, upright at full HD.
+OverlayFrameRenderer::Settings renderSettings(std::chrono::milliseconds duration, const QString &videoPath)
+{
+    return {.videoDuration = duration,
+            .inputPath = videoPath, // the sequence covers the whole file, whatever the player reported
+            .fps = kFrameRate,
+            .width = 1080,
+            .height = 1920,
+            .style = {.fontFamily = QStringLiteral("Kalameh"),
+                      .fontSize = 48,
+                      .textColor = 0xFFFFFFFF,
+                      .backgroundColor = 0x99000000,
+                      .activeWordColor = std::nullopt,
+                      .verticalPosition = 0.5}};
+}
+
 } // namespace
 
 OverlayViewModel::OverlayViewModel(std::shared_ptr<VideoRepository> videoRepository,
@@ -138,32 +156,50 @@ QCoro::Task<> OverlayViewModel::startOfflineRender()
     }
     UnfinishedRenders::begin(session.data());
     const QString framesDir = RenderSession::framesFolder(session.data());
-    const QString outputPath = RenderSession::outputPath(session.data());
 
-    OverlayFrameRenderer::Settings settings;
-    settings.videoDuration = duration;
-    settings.inputPath = videoPath; // the sequence covers the whole file, whatever the player reported
-    settings.fps = 15;
-    settings.width = 1080;
-    settings.height = 1920;
-    settings.style = {.fontFamily = QStringLiteral("Kalameh"),
-                      .fontSize = 48,
-                      .textColor = 0xFFFFFFFF,
-                      .backgroundColor = 0x99000000,
-                      .activeWordColor = std::nullopt,
-                      .verticalPosition = 0.5};
-    // Held by this run as well as by the view model, which may go first.
-    const auto renderer = std::make_shared<OverlayFrameRenderer>(settings);
-    const auto compositor = std::make_shared<OverlayFFmpegCompositor>(videoPath, framesDir, 15);
-    m_renderer = renderer;
-    m_compositor = compositor;
+    const Run run{.renderer = std::make_shared<OverlayFrameRenderer>(renderSettings(duration, videoPath)),
+                  .compositor = std::make_shared<OverlayFFmpegCompositor>(videoPath, framesDir, kFrameRate),
+                  .framesDir = framesDir,
+                  .outputPath = RenderSession::outputPath(session.data())};
+    beginRun(run);
+    std::optional<QString> failure;
+    try {
+        co_await renderAndCompose(run, repository);
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    // The renderer and FFmpeg have ended: nothing reads or writes the frames any more.
+    UnfinishedRenders::end(session.data());
+    if (self)
+        m_runFrames.reset();
+    if (self && failure) {
+        m_isRendering = false;
+        m_isCompositing = false;
+        m_keptFrames.append(framesDir); // the frames stay for a look while the screen is open
+        fail(overlay_texts::kRenderFailed + *failure);
+        co_return;
+    }
+    FolderRemoval::start(framesDir);
+}
+
+void OverlayViewModel::beginRun(const Run &run)
+{
+    m_renderer = run.renderer;
+    m_compositor = run.compositor;
     m_isRendering = true;
     m_isCompositing = false;
     m_frameProgress = 0;
     m_compositingProgress = 0;
     m_errorMessage.reset();
     emit changed();
+    m_runFrames = run.framesDir;
+}
 
+// The frames, then the video made of them, then the copy in the gallery. Once the view model
+// is gone the steps still under way finish, and none after them starts.
+QCoro::Task<> OverlayViewModel::renderAndCompose(Run run, std::shared_ptr<VideoRepository> repository)
+{
+    QPointer<OverlayViewModel> self(this);
     // Named callables: g++ 12 destroys a lambda's captures twice when the lambda is a temporary
     // inside a co_await expression.
     const auto onFrames = [self](double p) {
@@ -178,41 +214,22 @@ QCoro::Task<> OverlayViewModel::startOfflineRender()
         self->m_compositingProgress = std::clamp(p, 0.0, 1.0);
         emit self->changed();
     };
-    m_runFrames = framesDir;
-    std::optional<QString> failure;
-    try {
-        co_await renderer->renderFrames(onFrames, framesDir);
-        if (self) {
-            m_isRendering = false;
-            m_isCompositing = true;
-            m_compositingProgress = 0;
-            emit changed();
+    co_await run.renderer->renderFrames(onFrames, run.framesDir);
+    if (!self)
+        co_return;
+    m_isRendering = false;
+    m_isCompositing = true;
+    m_compositingProgress = 0;
+    emit changed();
 
-            const QString output = co_await compositor->composeToH264Mp4(onCompositing, outputPath);
-            if (self) {
-                m_isCompositing = false;
-                m_compositingProgress = 1;
-                m_outputPath = output;
-                emit changed();
-                co_await repository->saveVideoToGallery(output); // what the user did with it is not shown
-            }
-        }
-    } catch (...) {
-        failure = currentErrorText();
-    }
-    // The renderer and FFmpeg have ended: nothing reads or writes the frames any more.
-    UnfinishedRenders::end(session.data());
-    if (self) {
-        m_runFrames.reset();
-        if (failure) {
-            m_isRendering = false;
-            m_isCompositing = false;
-            m_keptFrames.append(framesDir); // the frames stay for a look while the screen is open
-            fail(overlay_texts::kRenderFailed + *failure);
-            co_return;
-        }
-    }
-    FolderRemoval::start(framesDir);
+    const QString output = co_await run.compositor->composeToH264Mp4(onCompositing, run.outputPath);
+    if (!self)
+        co_return;
+    m_isCompositing = false;
+    m_compositingProgress = 1;
+    m_outputPath = output;
+    emit changed();
+    co_await repository->saveVideoToGallery(output); // what the user did with it is not shown
 }
 
 void OverlayViewModel::cancelRendering()

@@ -52,6 +52,17 @@ signals:
 
 private:
     QCoro::Task<> loadVideo(QString path);
+
+    // What one run works with. The run holds its own copy: the view model may go first.
+    struct Run
+    {
+        std::shared_ptr<OverlayFrameRenderer> renderer;
+        std::shared_ptr<OverlayFFmpegCompositor> compositor;
+        QString framesDir;
+        QString outputPath;
+    };
+    void beginRun(const Run &run);
+    QCoro::Task<> renderAndCompose(Run run, std::shared_ptr<VideoRepository> repository);
     void fail(const QString &message);
 
     std::shared_ptr<VideoRepository> m_videoRepository;

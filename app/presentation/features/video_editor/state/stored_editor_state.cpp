@@ -9,7 +9,6 @@
 #include "presentation/features/video_editor/state/caption_document.h"
 
 #include <QCoroFuture>
-#include <QCryptographicHash>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -36,7 +35,7 @@ StoredEditorState::StoredEditorState(std::shared_ptr<ProjectRepository> projects
 
 QString StoredEditorState::videoIdentifier(const QString &text)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+    return text::md5Hex(text);
 }
 
 QString StoredEditorState::keyFor(const std::optional<QString> &trackingKey, const std::optional<QString> &videoUrl,

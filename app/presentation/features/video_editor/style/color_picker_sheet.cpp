@@ -86,7 +86,21 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     layout->setSpacing(12);
 
     layout->addWidget(grabHandle(this), 0, Qt::AlignHCenter);
+    // Built top to bottom: the order of building is the order of the Tab key.
+    addTitleRow(layout, title);
+    addPreview(layout);
+    addSquareAndHue(layout, texts);
+    if (m_showAlpha)
+        addOpacity(layout, texts);
+    addHexRow(layout, texts);
+    addButtons(layout, texts);
 
+    rewriteHexText();
+    refresh();
+}
+
+void ColorPickerSheet::addTitleRow(QVBoxLayout *layout, const QString &title)
+{
     auto *titleRow = new QHBoxLayout;
     auto *titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("pickerTitle"));
@@ -96,7 +110,11 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     titleRow->addWidget(titleLabel, 1);
     titleRow->addWidget(close);
     layout->addLayout(titleRow);
+    connect(close, &QPushButton::clicked, this, &ColorPickerSheet::cancelled);
+}
 
+void ColorPickerSheet::addPreview(QVBoxLayout *layout)
+{
     m_preview = new PickerPreview(this);
     m_preview->setObjectName(QStringLiteral("pickerPreview"));
     m_previewLabel = new QLabel(m_preview);
@@ -108,7 +126,10 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     auto *previewLayout = new QVBoxLayout(m_preview);
     previewLayout->addWidget(m_previewLabel);
     layout->addWidget(m_preview);
+}
 
+void ColorPickerSheet::addSquareAndHue(QVBoxLayout *layout, const AppLocalizations &texts)
+{
     m_square = new SaturationValueSquare(this);
     m_square->setObjectName(QStringLiteral("pickerSquare"));
     layout->addWidget(m_square);
@@ -126,28 +147,32 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     m_hue->setObjectName(QStringLiteral("pickerHue"));
     layout->addWidget(m_hue);
     connect(m_hue, &TrackSlider::moved, this, [this](double hue) { updateFromHsv(m_hsv.withHue(hue)); });
+}
 
-    if (m_showAlpha) {
-        auto *alphaRow = new QHBoxLayout;
-        alphaRow->addWidget(PlainLabel(texts.colorPickerOpacity(), AppTheme::TextRole::LabelLarge).build(this));
-        m_alphaPercent = PlainLabel(QString(), AppTheme::TextRole::LabelLarge).build(this);
-        m_alphaPercent->setObjectName(QStringLiteral("pickerOpacityPercent"));
-        alphaRow->addWidget(m_alphaPercent);
-        alphaRow->addStretch();
-        layout->addLayout(alphaRow);
-        m_alphaSlider = new TrackSlider(1.0, [this](QPainter &painter, const QRectF &track) {
-            CheckerboardPainter::paint(painter, track);
-            QLinearGradient gradient(track.topLeft(), track.topRight());
-            const QRgb opaque = m_hsv.toRgb();
-            gradient.setColorAt(0, QColor::fromRgba(opaque & 0x00FFFFFFu));
-            gradient.setColorAt(1, QColor::fromRgba(opaque));
-            painter.fillRect(track, gradient);
-        });
-        m_alphaSlider->setObjectName(QStringLiteral("pickerOpacity"));
-        layout->addWidget(m_alphaSlider);
-        connect(m_alphaSlider, &TrackSlider::moved, this, &ColorPickerSheet::updateAlpha);
-    }
+void ColorPickerSheet::addOpacity(QVBoxLayout *layout, const AppLocalizations &texts)
+{
+    auto *alphaRow = new QHBoxLayout;
+    alphaRow->addWidget(PlainLabel(texts.colorPickerOpacity(), AppTheme::TextRole::LabelLarge).build(this));
+    m_alphaPercent = PlainLabel(QString(), AppTheme::TextRole::LabelLarge).build(this);
+    m_alphaPercent->setObjectName(QStringLiteral("pickerOpacityPercent"));
+    alphaRow->addWidget(m_alphaPercent);
+    alphaRow->addStretch();
+    layout->addLayout(alphaRow);
+    m_alphaSlider = new TrackSlider(1.0, [this](QPainter &painter, const QRectF &track) {
+        CheckerboardPainter::paint(painter, track);
+        QLinearGradient gradient(track.topLeft(), track.topRight());
+        const QRgb opaque = m_hsv.toRgb();
+        gradient.setColorAt(0, QColor::fromRgba(opaque & 0x00FFFFFFu));
+        gradient.setColorAt(1, QColor::fromRgba(opaque));
+        painter.fillRect(track, gradient);
+    });
+    m_alphaSlider->setObjectName(QStringLiteral("pickerOpacity"));
+    layout->addWidget(m_alphaSlider);
+    connect(m_alphaSlider, &TrackSlider::moved, this, &ColorPickerSheet::updateAlpha);
+}
 
+void ColorPickerSheet::addHexRow(QVBoxLayout *layout, const AppLocalizations &texts)
+{
     layout->addWidget(PlainLabel(texts.colorPickerHexCode(), AppTheme::TextRole::LabelLarge).build(this));
     auto *hexRow = new QHBoxLayout;
     auto *hexBox = new QWidget(this);
@@ -180,7 +205,10 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     connect(m_hex, &QLineEdit::returnPressed, this, [this] { updateFromHex(m_hex->text()); });
     connect(m_hex, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(paste, &QToolButton::clicked, this, &ColorPickerSheet::pasteFromClipboard);
+}
 
+void ColorPickerSheet::addButtons(QVBoxLayout *layout, const AppLocalizations &texts)
+{
     auto *buttons = new QHBoxLayout;
     auto *cancel = new QPushButton(texts.sheetCancel(), this);
     cancel->setObjectName(QStringLiteral("pickerCancel"));
@@ -193,11 +221,7 @@ ColorPickerSheet::ColorPickerSheet(const AppLocalizations &texts, QRgb initialCo
     buttons->addWidget(apply, 1);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &ColorPickerSheet::cancelled);
-    connect(close, &QPushButton::clicked, this, &ColorPickerSheet::cancelled);
     connect(apply, &QPushButton::clicked, this, [this] { emit applied(currentColor()); });
-
-    rewriteHexText();
-    refresh();
 }
 
 QRgb ColorPickerSheet::currentColor() const

@@ -12,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace quillet {
 
@@ -52,6 +53,12 @@ signals:
     void cancelled();
 
 private:
+    void addTitleRow(QVBoxLayout *layout, const QString &title);
+    void addPreview(QVBoxLayout *layout);
+    void addSquareAndHue(QVBoxLayout *layout, const AppLocalizations &texts);
+    void addOpacity(QVBoxLayout *layout, const AppLocalizations &texts);
+    void addHexRow(QVBoxLayout *layout, const AppLocalizations &texts);
+    void addButtons(QVBoxLayout *layout, const AppLocalizations &texts);
     void rewriteHexText();
     void refresh();
 
