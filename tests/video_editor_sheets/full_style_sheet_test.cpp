@@ -189,7 +189,7 @@ TEST(StyleSheet, AnArrowKeyStepsASliderAsItsButtonsDoAndAPageKeyFiveTimesAsFar)
         {"styleSizeSlider", "en", Qt::Key_Up, 104},           {"styleSizeSlider", "fa", Qt::Key_Left, 104},
         {"styleSizeSlider", "en", Qt::Key_PageUp, 120},       {"styleSizeSlider", "en", Qt::Key_PageDown, 80},
         {"stylePositionSlider", "en", Qt::Key_Right, 0.65},   {"stylePositionSlider", "en", Qt::Key_Left, 0.55},
-        {"stylePositionSlider", "en", Qt::Key_PageUp, 0.85},  {"stylePositionSlider", "en", Qt::Key_PageDown, 0.35},
+        {"stylePositionSlider", "en", Qt::Key_PageUp, 0.35},  {"stylePositionSlider", "en", Qt::Key_PageDown, 0.85},
         {"stylePositionSlider", "fa", Qt::Key_Right, 0.55},
     };
     for (const auto &c : cases) {
@@ -204,6 +204,45 @@ TEST(StyleSheet, AnArrowKeyStepsASliderAsItsButtonsDoAndAPageKeyFiveTimesAsFar)
         ASSERT_EQ((size ? sheet.styling.size() : sheet.positions.size()), 1) << c.slider << " " << c.key;
         EXPECT_NEAR(size ? sheet.styling.last().size : sheet.positions.last(), c.reported, 1e-9)
             << c.slider << " " << c.language << " " << c.key;
+    }
+}
+
+TEST(StyleSheet, ThePositionSlidersKeysMoveTheCaptionAsTheArrowButtonsBesideItDo)
+{
+    // From the middle: each key goes where pressing that button so many times goes.
+    const struct
+    {
+        const char *language;
+        Qt::Key key;
+        const char *button;
+        int presses;
+    } cases[] = {
+        {"en", Qt::Key_Up, "stylePositionUp", 1},       {"en", Qt::Key_Down, "stylePositionDown", 1},
+        {"fa", Qt::Key_Up, "stylePositionUp", 1},       {"fa", Qt::Key_Down, "stylePositionDown", 1},
+        {"en", Qt::Key_PageUp, "stylePositionUp", 5},   {"fa", Qt::Key_PageDown, "stylePositionDown", 5},
+        // Left and Right: the button on that side, which right to left is the other one.
+        {"en", Qt::Key_Left, "stylePositionUp", 1},     {"en", Qt::Key_Right, "stylePositionDown", 1},
+        {"fa", Qt::Key_Left, "stylePositionDown", 1},   {"fa", Qt::Key_Right, "stylePositionUp", 1},
+        // Home and End: the top and the bottom, as far as the buttons go.
+        {"en", Qt::Key_Home, "stylePositionUp", 20},    {"fa", Qt::Key_End, "stylePositionDown", 20},
+    };
+    for (const auto &c : cases) {
+        const QString language = QString::fromLatin1(c.language);
+        const QString button = QString::fromLatin1(c.button);
+        Sheet byKey(withPosition(0.5), language);
+        auto *slider = byKey.find<QSlider>(QStringLiteral("stylePositionSlider"));
+        slider->setFocus();
+        QTest::keyClick(slider, c.key);
+        Sheet byButton(withPosition(0.5), language);
+        for (int press = 0; press < c.presses; ++press)
+            byButton.click(button);
+        ASSERT_FALSE(byKey.positions.isEmpty()) << c.language << " " << c.key;
+        EXPECT_NEAR(byKey.positions.last(), byButton.positions.last(), 1e-9) << c.language << " " << c.key;
+        if (c.key == Qt::Key_Left || c.key == Qt::Key_Right) {
+            const int buttonX = byKey.find(button)->mapTo(byKey.sheet, QPoint(0, 0)).x();
+            const int sliderX = slider->mapTo(byKey.sheet, QPoint(0, 0)).x();
+            EXPECT_EQ(buttonX < sliderX, c.key == Qt::Key_Left) << c.language << " " << c.button;
+        }
     }
 }
 
