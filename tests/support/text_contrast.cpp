@@ -1,8 +1,11 @@
 #include "support/text_contrast.h"
 
+#include "presentation/theme/keyboard_focus.h"
+
 #include <QAbstractButton>
 #include <QHash>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
 
@@ -123,6 +126,35 @@ double paintedTextContrast(const QImage &picture, const QRect &rect)
             return ratio;
     }
     return 1.0;
+}
+
+double ringContrast(const QImage &bare, const QImage &ringed)
+{
+    if (bare.size() != ringed.size() || bare.isNull())
+        return 0.0;
+    QImage ring(bare.size(), QImage::Format_ARGB32);
+    ring.fill(Qt::transparent);
+    {
+        QPainter painter(&ring);
+        FocusRing::paint(painter, QRectF(QPointF(0, 0), QSizeF(ring.size())));
+    }
+    const QImage under = bare.convertToFormat(QImage::Format_RGB32);
+    const QImage over = ringed.convertToFormat(QImage::Format_RGB32);
+    // Only where one of the ring's colours covers most of a pixel: an edge's blend is neither.
+    QHash<QRgb, QList<double>> byColour;
+    for (int y = 0; y < ring.height(); ++y) {
+        for (int x = 0; x < ring.width(); ++x) {
+            const QRgb colour = ring.pixel(x, y);
+            if (qAlpha(colour) >= 192)
+                byColour[colour | 0xFF000000].append(contrastRatio(over.pixel(x, y), under.pixel(x, y)));
+        }
+    }
+    double best = 0.0;
+    for (QList<double> &ratios : byColour) {
+        std::sort(ratios.begin(), ratios.end());
+        best = std::max(best, ratios[ratios.size() / 10]);
+    }
+    return best;
 }
 
 QList<FaintText> faintTexts(const QImage &picture, const QList<QWidget *> &roots,

@@ -4,8 +4,11 @@
 #include "presentation/features/video_editor/style/color_picker_sheet.h"
 #include "presentation/features/video_editor/style/color_swatch.h"
 #include "presentation/features/video_editor/style/full_style_bottom_sheet.h"
+#include "presentation/features/video_editor/style/selectable_button.h"
+#include "presentation/theme/keyboard_focus.h"
 #include "support/ink.h"
 #include "support/patience.h"
+#include "support/text_contrast.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -244,6 +247,60 @@ TEST(StyleSheet, ThePositionSlidersKeysMoveTheCaptionAsTheArrowButtonsBesideItDo
             EXPECT_EQ(buttonX < sliderX, c.key == Qt::Key_Left) << c.language << " " << c.button;
         }
     }
+}
+
+// The keyboard's ring stands out on every control of the sheet in every state: on each colour tab,
+// each control plain, under the mouse and pressed, and each choice chosen as well.
+TEST(StyleSheet, TheFocusRingStandsOutOnEveryControlInEveryState)
+{
+    Sheet sheet; // styled by itself: the theme would leave its keyboard watch to the tests after this one
+    auto *scroll = sheet.find<QScrollArea>(QStringLiteral("styleScroll"));
+    const auto ringContrastOn = [&](QAbstractButton *control) {
+        scroll->ensureWidgetVisible(control);
+        QApplication::processEvents(); // the grids laid out for the tab, the panel scrolled
+        QWidget *window = sheet.sheet;
+        const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
+        const QImage bare = window->grab(area).toImage();
+        FocusRing ring(control);
+        ring.show();
+        const QImage ringed = window->grab(area).toImage();
+        return quillet::test::ringContrast(bare, ringed);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(QAbstractButton *, bool)> set;
+    } states[] = {
+        {"plain", [](QAbstractButton *, bool) {}},
+        {"under the mouse", [](QAbstractButton *c, bool on) { c->setAttribute(Qt::WA_UnderMouse, on); }},
+        {"pressed", [](QAbstractButton *c, bool on) { c->setDown(on); }},
+    };
+    int measured = 0;
+    for (int tab = 0; tab < 3; ++tab) {
+        sheet.click(QStringLiteral("styleColorTab%1").arg(tab));
+        for (QAbstractButton *control : sheet.sheet->findChildren<QAbstractButton *>()) {
+            if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus))
+                continue;
+            auto *choice = dynamic_cast<SelectableButton *>(control);
+            for (const bool choose : {false, true}) {
+                if (choose && !choice)
+                    continue;
+                if (choose && !choice->isSelected())
+                    control->click();
+                for (const auto &state : states) {
+                    state.set(control, true);
+                    control->update();
+                    const double contrast = ringContrastOn(control);
+                    state.set(control, false);
+                    ++measured;
+                    EXPECT_GE(contrast, 3.0) << "tab " << tab << ": " << control->objectName().toStdString() << " "
+                                             << control->text().toStdString() << (choice && choice->isSelected() ? ", chosen, " : ", ")
+                                             << state.name;
+                }
+            }
+        }
+    }
+    EXPECT_GT(measured, 100);
 }
 
 TEST(StyleSheet, SlidersFillTheAccentFromTheMinimumsSideInBothLanguages)

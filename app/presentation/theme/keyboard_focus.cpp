@@ -146,15 +146,30 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 
 void FocusRing::paint(QPainter &painter, const QRectF &rect)
 {
-    const QRectF ring = rect.adjusted(kWidth / 2, kWidth / 2, -kWidth / 2, -kWidth / 2);
-    const qreal radius = qFuzzyCompare(ring.width(), ring.height())
-                             ? ring.width() / 2
-                             : qMin<qreal>(AppTheme::kButtonRadius, qMin(ring.width(), ring.height()) / 2);
+    // A white edge, which stands out on the dark surroundings and on an accent fill (a chosen
+    // tab, a chosen swatch's border), round an accent band, which stands out on a light fill:
+    // whatever the control paints under the ring in whatever state, one of the two shows.
+    const struct
+    {
+        AppTheme::Color color;
+        qreal width;
+    } lines[] = {{AppTheme::Color::Text, kEdgeWidth}, {AppTheme::Color::Accent, kAccentWidth}};
+    const qreal firstMiddle = kEdgeWidth / 2;
+    const QRectF first = rect.adjusted(firstMiddle, firstMiddle, -firstMiddle, -firstMiddle);
+    const qreal firstRadius = qFuzzyCompare(first.width(), first.height())
+                                  ? first.width() / 2
+                                  : qMin<qreal>(AppTheme::kButtonRadius, qMin(first.width(), first.height()) / 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Accent), kWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(ring, radius, radius);
+    qreal inset = 0;
+    for (const auto &line : lines) {
+        const qreal middle = inset + line.width / 2;
+        const qreal radius = qMax<qreal>(0, firstRadius - (middle - firstMiddle)); // round the same centres
+        painter.setPen(QPen(AppTheme::color(line.color), line.width));
+        painter.drawRoundedRect(rect.adjusted(middle, middle, -middle, -middle), radius, radius);
+        inset += line.width;
+    }
     painter.restore();
 }
 

@@ -22,7 +22,9 @@ public:
 
     // The ring as the theme draws it, just inside rect; a square is ringed by a circle.
     static void paint(QPainter &painter, const QRectF &rect);
-    static constexpr qreal kWidth = 2.0;
+    static constexpr qreal kEdgeWidth = 1.0; // the white line outside
+    static constexpr qreal kAccentWidth = 2.0; // the accent band inside it
+    static constexpr qreal kWidth = kEdgeWidth + kAccentWidth;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
