@@ -132,29 +132,42 @@ double ringContrast(const QImage &bare, const QImage &ringed)
 {
     if (bare.size() != ringed.size() || bare.isNull())
         return 0.0;
-    QImage ring(bare.size(), QImage::Format_ARGB32);
-    ring.fill(Qt::transparent);
-    {
-        QPainter painter(&ring);
-        FocusRing::paint(painter, QRectF(QPointF(0, 0), QSizeF(ring.size())));
-    }
     const QImage under = bare.convertToFormat(QImage::Format_RGB32);
     const QImage over = ringed.convertToFormat(QImage::Format_RGB32);
-    // Only where one of the ring's colours covers most of a pixel: an edge's blend is neither.
-    QHash<QRgb, QList<double>> byColour;
-    for (int y = 0; y < ring.height(); ++y) {
-        for (int x = 0; x < ring.width(); ++x) {
-            const QRgb colour = ring.pixel(x, y);
-            if (qAlpha(colour) >= 192)
-                byColour[colour | 0xFF000000].append(contrastRatio(over.pixel(x, y), under.pixel(x, y)));
+    // The ring in sectors round the control's centre: in each, the line that shows best there,
+    // by the contrast three in four of its pixels reach.
+    constexpr int kSectors = 32;
+    const QPointF centre(bare.width() / 2.0, bare.height() / 2.0);
+    const auto sectorOf = [&](int x, int y) {
+        const double angle = std::atan2(y + 0.5 - centre.y(), x + 0.5 - centre.x()); // -pi to pi
+        return std::min(kSectors - 1, int((angle + M_PI) / (2 * M_PI) * kSectors));
+    };
+    QList<double> shown(kSectors, 0.0);
+    for (int line = 0; line < FocusRing::kLines; ++line) {
+        QImage covered(bare.size(), QImage::Format_ARGB32_Premultiplied);
+        covered.fill(Qt::transparent);
+        {
+            QPainter painter(&covered);
+            FocusRing::paintLine(painter, QRectF(QPointF(0, 0), QSizeF(covered.size())), line);
+        }
+        QList<QList<double>> bySector(kSectors);
+        for (int y = 0; y < covered.height(); ++y) {
+            for (int x = 0; x < covered.width(); ++x) {
+                if (qAlpha(covered.pixel(x, y)) >= 128) // at least half the pixel
+                    bySector[sectorOf(x, y)].append(contrastRatio(over.pixel(x, y), under.pixel(x, y)));
+            }
+        }
+        for (int sector = 0; sector < kSectors; ++sector) {
+            QList<double> &ratios = bySector[sector];
+            if (ratios.isEmpty())
+                continue;
+            std::sort(ratios.begin(), ratios.end());
+            shown[sector] = std::max(shown[sector], ratios[ratios.size() / 4]);
         }
     }
-    double best = 0.0;
-    for (QList<double> &ratios : byColour) {
-        std::sort(ratios.begin(), ratios.end());
-        best = std::max(best, ratios[ratios.size() / 10]);
-    }
-    return best;
+    // All the way round but for the odd sector.
+    std::sort(shown.begin(), shown.end());
+    return shown[kSectors / 10];
 }
 
 QList<FaintText> faintTexts(const QImage &picture, const QList<QWidget *> &roots,
