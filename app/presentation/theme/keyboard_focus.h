@@ -27,7 +27,6 @@ public:
     static constexpr int kLines = 2;
     static constexpr qreal kEdgeWidth = 1.0; // the white line outside
     static constexpr qreal kAccentWidth = 2.0; // the accent band inside it
-    static constexpr qreal kWidth = kEdgeWidth + kAccentWidth;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
