@@ -1,8 +1,11 @@
 #include "support/text_contrast.h"
 
+#include "presentation/theme/keyboard_focus.h"
+
 #include <QAbstractButton>
 #include <QHash>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
 
@@ -123,6 +126,48 @@ double paintedTextContrast(const QImage &picture, const QRect &rect)
             return ratio;
     }
     return 1.0;
+}
+
+double ringContrast(const QImage &bare, const QImage &ringed)
+{
+    if (bare.size() != ringed.size() || bare.isNull())
+        return 0.0;
+    const QImage under = bare.convertToFormat(QImage::Format_RGB32);
+    const QImage over = ringed.convertToFormat(QImage::Format_RGB32);
+    // The ring in sectors round the control's centre: in each, the line that shows best there,
+    // by the contrast three in four of its pixels reach.
+    constexpr int kSectors = 32;
+    const QPointF centre(bare.width() / 2.0, bare.height() / 2.0);
+    const auto sectorOf = [&](int x, int y) {
+        const double angle = std::atan2(y + 0.5 - centre.y(), x + 0.5 - centre.x()); // -pi to pi
+        return std::min(kSectors - 1, int((angle + M_PI) / (2 * M_PI) * kSectors));
+    };
+    QList<double> shown(kSectors, 0.0);
+    for (int line = 0; line < FocusRing::kLines; ++line) {
+        QImage covered(bare.size(), QImage::Format_ARGB32_Premultiplied);
+        covered.fill(Qt::transparent);
+        {
+            QPainter painter(&covered);
+            FocusRing::paintLine(painter, QRectF(QPointF(0, 0), QSizeF(covered.size())), line);
+        }
+        QList<QList<double>> bySector(kSectors);
+        for (int y = 0; y < covered.height(); ++y) {
+            for (int x = 0; x < covered.width(); ++x) {
+                if (qAlpha(covered.pixel(x, y)) >= 128) // at least half the pixel
+                    bySector[sectorOf(x, y)].append(contrastRatio(over.pixel(x, y), under.pixel(x, y)));
+            }
+        }
+        for (int sector = 0; sector < kSectors; ++sector) {
+            QList<double> &ratios = bySector[sector];
+            if (ratios.isEmpty())
+                continue;
+            std::sort(ratios.begin(), ratios.end());
+            shown[sector] = std::max(shown[sector], ratios[ratios.size() / 4]);
+        }
+    }
+    // All the way round but for the odd sector.
+    std::sort(shown.begin(), shown.end());
+    return shown[kSectors / 10];
 }
 
 QList<FaintText> faintTexts(const QImage &picture, const QList<QWidget *> &roots,

@@ -3,6 +3,8 @@
 #include "presentation/features/video_editor/render/animated_gif.h"
 #include "presentation/features/video_editor/render/render_progress_bar.h"
 #include "presentation/features/video_editor/render/rendering_overlay.h"
+#include "presentation/theme/app_theme.h"
+#include "support/layer_keyboard.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -231,4 +233,60 @@ TEST_F(RenderingOverlayTest, theAnimationMovesOnlyWhileAnOverlayShowsIt)
     EXPECT_EQ(overlay->animation()->movie(), movie);
     EXPECT_EQ(movie->state(), QMovie::Running);
     delete overlay;
+}
+
+TEST_F(RenderingOverlayTest, anOutcomePanelOpensWithCloseFocusedSoEnterClosesIt)
+{
+    RenderState saved = rendering();
+    saved.renderSuccessMessage = QStringLiteral("Video saved successfully");
+    RenderState failed = rendering();
+    failed.renderError = QStringLiteral("Error rendering video: disk full");
+    // A failure's whole output scrolls, which makes its message a stop of Tab's as well.
+    RenderState failedAtLength = rendering();
+    failedAtLength.renderError = QStringLiteral("frame= 1 fps=0.0 q=0.0 size= 0kB time=00:00:00.00\n").repeated(200);
+    const struct
+    {
+        const char *name;
+        RenderState outcome;
+        bool comesWhileShown; // else the overlay is first shown on its outcome
+    } cases[] = {
+        {"saved after the progress", saved, true},
+        {"failed after the progress", failed, true},
+        {"failed at length after the progress", failedAtLength, true},
+        {"shown saved", saved, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The editor, themed as the application is, with the keyboard on one of its buttons.
+        QWidget editor;
+        AppTheme::applyDark(&editor);
+        AppLocalizations::setFrameLanguage(&editor, QStringLiteral("en"));
+        editor.resize(900, 600);
+        auto *editorButton = new QPushButton(QStringLiteral("Save"), &editor);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        editorButton->setFocus();
+
+        auto *overlay = new RenderingOverlay(&editor);
+        if (c.comesWhileShown) {
+            RenderState compositing = rendering();
+            compositing.isCompositing = true;
+            overlay->setState(compositing);
+            overlay->show();
+            QApplication::processEvents();
+        }
+        overlay->setState(c.outcome);
+        overlay->show();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), overlay->closeButton());
+        QSignalSpy closing(overlay, &RenderingOverlay::closeRequested);
+        test::pressInWindow(&editor, Qt::Key_Return);
+        EXPECT_EQ(closing.count(), 1);
+
+        // The same outcome told again leaves the focus where the user has put it.
+        overlay->setFocus();
+        overlay->setState(c.outcome);
+        EXPECT_EQ(QApplication::focusWidget(), overlay);
+    }
 }

@@ -4,8 +4,11 @@
 #include "presentation/features/video_editor/style/color_picker_sheet.h"
 #include "presentation/features/video_editor/style/color_swatch.h"
 #include "presentation/features/video_editor/style/full_style_bottom_sheet.h"
+#include "presentation/features/video_editor/style/selectable_button.h"
+#include "presentation/theme/keyboard_focus.h"
 #include "support/ink.h"
 #include "support/patience.h"
+#include "support/text_contrast.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -189,7 +192,7 @@ TEST(StyleSheet, AnArrowKeyStepsASliderAsItsButtonsDoAndAPageKeyFiveTimesAsFar)
         {"styleSizeSlider", "en", Qt::Key_Up, 104},           {"styleSizeSlider", "fa", Qt::Key_Left, 104},
         {"styleSizeSlider", "en", Qt::Key_PageUp, 120},       {"styleSizeSlider", "en", Qt::Key_PageDown, 80},
         {"stylePositionSlider", "en", Qt::Key_Right, 0.65},   {"stylePositionSlider", "en", Qt::Key_Left, 0.55},
-        {"stylePositionSlider", "en", Qt::Key_PageUp, 0.85},  {"stylePositionSlider", "en", Qt::Key_PageDown, 0.35},
+        {"stylePositionSlider", "en", Qt::Key_PageUp, 0.35},  {"stylePositionSlider", "en", Qt::Key_PageDown, 0.85},
         {"stylePositionSlider", "fa", Qt::Key_Right, 0.55},
     };
     for (const auto &c : cases) {
@@ -205,6 +208,102 @@ TEST(StyleSheet, AnArrowKeyStepsASliderAsItsButtonsDoAndAPageKeyFiveTimesAsFar)
         EXPECT_NEAR(size ? sheet.styling.last().size : sheet.positions.last(), c.reported, 1e-9)
             << c.slider << " " << c.language << " " << c.key;
     }
+}
+
+TEST(StyleSheet, ThePositionSlidersKeysMoveTheCaptionAsTheArrowButtonsBesideItDo)
+{
+    // From the middle: each key goes where pressing that button so many times goes.
+    const struct
+    {
+        const char *language;
+        Qt::Key key;
+        const char *button;
+        int presses;
+    } cases[] = {
+        {"en", Qt::Key_Up, "stylePositionUp", 1},       {"en", Qt::Key_Down, "stylePositionDown", 1},
+        {"fa", Qt::Key_Up, "stylePositionUp", 1},       {"fa", Qt::Key_Down, "stylePositionDown", 1},
+        {"en", Qt::Key_PageUp, "stylePositionUp", 5},   {"fa", Qt::Key_PageDown, "stylePositionDown", 5},
+        // Left and Right: the button on that side, which right to left is the other one.
+        {"en", Qt::Key_Left, "stylePositionUp", 1},     {"en", Qt::Key_Right, "stylePositionDown", 1},
+        {"fa", Qt::Key_Left, "stylePositionDown", 1},   {"fa", Qt::Key_Right, "stylePositionUp", 1},
+        // Home and End: the top and the bottom, as far as the buttons go.
+        {"en", Qt::Key_Home, "stylePositionUp", 20},    {"fa", Qt::Key_End, "stylePositionDown", 20},
+    };
+    for (const auto &c : cases) {
+        const QString language = QString::fromLatin1(c.language);
+        const QString button = QString::fromLatin1(c.button);
+        Sheet byKey(withPosition(0.5), language);
+        auto *slider = byKey.find<QSlider>(QStringLiteral("stylePositionSlider"));
+        slider->setFocus();
+        QTest::keyClick(slider, c.key);
+        Sheet byButton(withPosition(0.5), language);
+        for (int press = 0; press < c.presses; ++press)
+            byButton.click(button);
+        ASSERT_FALSE(byKey.positions.isEmpty()) << c.language << " " << c.key;
+        EXPECT_NEAR(byKey.positions.last(), byButton.positions.last(), 1e-9) << c.language << " " << c.key;
+        if (c.key == Qt::Key_Left || c.key == Qt::Key_Right) {
+            const int buttonX = byKey.find(button)->mapTo(byKey.sheet, QPoint(0, 0)).x();
+            const int sliderX = slider->mapTo(byKey.sheet, QPoint(0, 0)).x();
+            EXPECT_EQ(buttonX < sliderX, c.key == Qt::Key_Left) << c.language << " " << c.button;
+        }
+    }
+}
+
+// The keyboard's ring stands out on every control of the sheet in every state: on each colour tab,
+// each control plain, under the mouse and pressed, and each choice chosen as well.
+TEST(StyleSheet, TheFocusRingStandsOutOnEveryControlInEveryState)
+{
+    Sheet sheet; // styled by itself: the theme would leave its keyboard watch to the tests after this one
+    auto *scroll = sheet.find<QScrollArea>(QStringLiteral("styleScroll"));
+    const auto ringContrastOn = [&](QAbstractButton *control) {
+        scroll->ensureWidgetVisible(control);
+        QApplication::processEvents(); // the grids laid out for the tab, the panel scrolled
+        QWidget *window = sheet.sheet;
+        const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
+        const QImage bare = window->grab(area).toImage();
+        FocusRing ring(control);
+        ring.show();
+        const QImage ringed = window->grab(area).toImage();
+        return quillet::test::ringContrast(bare, ringed);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(QAbstractButton *, bool)> set;
+    } states[] = {
+        {"plain", [](QAbstractButton *, bool) {}},
+        {"under the mouse", [](QAbstractButton *c, bool on) { c->setAttribute(Qt::WA_UnderMouse, on); }},
+        {"pressed", [](QAbstractButton *c, bool on) { c->setDown(on); }},
+    };
+    int measured = 0;
+    for (int tab = 0; tab < 3; ++tab) {
+        sheet.click(QStringLiteral("styleColorTab%1").arg(tab));
+        for (QAbstractButton *control : sheet.sheet->findChildren<QAbstractButton *>()) {
+            // The colour swatches are square, and a square is ringed by a circle that crosses
+            // their rounded corners; they are left out here.
+            if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus)
+                || control->objectName().startsWith(QStringLiteral("stylePreset")))
+                continue;
+            auto *choice = dynamic_cast<SelectableButton *>(control);
+            for (const bool choose : {false, true}) {
+                if (choose && !choice)
+                    continue;
+                if (choose && !choice->isSelected())
+                    control->click();
+                for (const auto &state : states) {
+                    state.set(control, true);
+                    control->update();
+                    const double contrast = ringContrastOn(control);
+                    state.set(control, false);
+                    ++measured;
+                    EXPECT_GE(contrast, 3.0) << "tab " << tab << ": " << control->objectName().toStdString() << " "
+                                             << control->text().toStdString() << (choice && choice->isSelected() ? ", chosen, " : ", ")
+                                             << state.name;
+                }
+            }
+        }
+    }
+    EXPECT_GT(measured, 80);
 }
 
 TEST(StyleSheet, SlidersFillTheAccentFromTheMinimumsSideInBothLanguages)

@@ -37,6 +37,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 namespace quillet::test {
 namespace {
@@ -634,6 +635,46 @@ TEST_F(VideoProcessingPageTest, TabStopsOnlyOnControlsAndTheTitleFieldShowsItsFo
                                              std::pair{focused.blue(), signInFocused.blue()}})
             EXPECT_NEAR(seen, expected, 12) << focused.name().toStdString() << " against the sign-in field's "
                                             << signInFocused.name().toStdString();
+        m_host.reset();
+    }
+}
+
+// Enter in the title, the screen's one field, does what "Okay, Upload" does in each state of the
+// screen, as Enter in the sign-in screen's number field does what "Continue" does.
+TEST_F(VideoProcessingPageTest, EnterInTheTitleDoesWhatTheUploadButtonDoes)
+{
+    const QString clip = makeClip({QStringLiteral("enter.mp4"), 160, 120, 1.0, false, 0});
+    const QString missing = m_dir.filePath(QStringLiteral("missing.mp4"));
+    const struct
+    {
+        const char *state;
+        QString video;
+        QStringList network;
+        bool previewReady;
+        bool uploads;
+        std::optional<QString> message;
+    } cases[] = {
+        // The button is disabled while the preview is prepared, and so is Enter.
+        {"preview being prepared", clip, {QStringLiteral("wifi")}, false, false, std::nullopt},
+        {"offline", missing, {QStringLiteral("none")}, true, false, QStringLiteral("Please connect to the internet")},
+        {"ready", missing, {QStringLiteral("wifi")}, true, true, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        open(c.video, c.network);
+        if (c.previewReady)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isPreviewLoading(); }, kPatienceMs));
+        ASSERT_EQ(m_page->isPreviewLoading(), !c.previewReady);
+        bool uploaded = false;
+        QObject::connect(m_page, &VideoProcessingPage::stateChanged, m_page, [&] { uploaded |= m_page->isProcessing(); });
+        QLineEdit *title = m_page->titleField();
+        QTest::keyClicks(title, QStringLiteral("Sea"));
+        QTest::keyClick(title, Qt::Key_Return);
+        EXPECT_EQ(uploaded, c.uploads);
+        if (c.message)
+            EXPECT_EQ(m_page->errorMessage(), c.message);
+        // The upload of a missing file ends in its failure, and the screen stays.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isProcessing(); }, kPatienceMs));
         m_host.reset();
     }
 }

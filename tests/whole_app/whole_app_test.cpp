@@ -274,6 +274,19 @@ TEST_F(WholeApplication, FromSignInToTheSavedVideoThenARestartAndAnUploadWithout
 // The real program under an X server, walked through its screens in each language by the
 // driver: every stop is saved as <build>/screens/real-<state>-<language>.png, and every text a
 // person must read there stands out from what is painted behind it.
+// What the keys did on the tour: Down on the position slider moved the caption down, the ring
+// on the chosen colour tab stood out on its accent fill, Enter in the processing screen's title
+// started the upload, and the saved video's panel closed by Enter without a Tab.
+void expectKeyboardHabits(const ProgramRun &run)
+{
+    const QStringList position = run.facts.value(QStringLiteral("position-keys")).split(QLatin1Char(' '));
+    ASSERT_EQ(position.size(), 2) << "no move of the position slider by keys";
+    EXPECT_GT(position[1].chopped(1).toInt(), position[0].chopped(1).toInt()) << "Down moved the caption up";
+    EXPECT_GE(run.facts.value(QStringLiteral("ring-contrast-chosen-tab"), QStringLiteral("0")).toDouble(), 3.0)
+        << "the ring on the chosen colour tab";
+    EXPECT_EQ(run.facts.value(QStringLiteral("processing-enter")), QStringLiteral("uploading"));
+}
+
 TEST_F(WholeApplication, RealWindowTourInBothLanguages)
 {
     m_clip = speechClip(6);
@@ -287,7 +300,7 @@ TEST_F(WholeApplication, RealWindowTourInBothLanguages)
                              "projects-delete", "settings", "settings-help", "settings-logout", "focus-rings"};
     // By keyboard: each field focused by Tab, the ring on "I need help", and Tab on the saved video's panel.
     const QStringList keyboardStates{"focus-sign-in", "focus-processing-title", "focus-settings-help",
-                                     "focus-render-success"};
+                                     "focus-render-success", "style-position-keys", "focus-chosen-tab"};
     for (const QString language : {QStringLiteral("fa"), QStringLiteral("en")}) {
         SCOPED_TRACE(language.toStdString());
         QTemporaryDir home;
@@ -347,5 +360,6 @@ TEST_F(WholeApplication, RealWindowTourInBothLanguages)
         // The settings menu's chevron points to the end edge of its row.
         EXPECT_EQ(run.facts.value(QStringLiteral("chevron-tip")),
                   language == QStringLiteral("fa") ? QStringLiteral("left") : QStringLiteral("right"));
+        expectKeyboardHabits(run);
     }
 }

@@ -146,15 +146,28 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 
 void FocusRing::paint(QPainter &painter, const QRectF &rect)
 {
-    const QRectF ring = rect.adjusted(kWidth / 2, kWidth / 2, -kWidth / 2, -kWidth / 2);
-    const qreal radius = qFuzzyCompare(ring.width(), ring.height())
-                             ? ring.width() / 2
-                             : qMin<qreal>(AppTheme::kButtonRadius, qMin(ring.width(), ring.height()) / 2);
+    for (int line = 0; line < kLines; ++line)
+        paintLine(painter, rect, line);
+}
+
+void FocusRing::paintLine(QPainter &painter, const QRectF &rect, int line)
+{
+    // A white edge, which stands out on the dark surroundings and on an accent fill (a chosen
+    // tab, a chosen swatch's border), round an accent band, which stands out on a light fill:
+    // whatever the control paints under the ring in whatever state, one of the two shows.
+    const bool edge = line == 0;
+    const qreal width = edge ? kEdgeWidth : kAccentWidth;
+    const qreal middle = edge ? kEdgeWidth / 2 : kEdgeWidth + kAccentWidth / 2;
+    const QRectF outer = rect.adjusted(kEdgeWidth / 2, kEdgeWidth / 2, -kEdgeWidth / 2, -kEdgeWidth / 2);
+    const qreal outerRadius = qFuzzyCompare(outer.width(), outer.height())
+                                  ? outer.width() / 2
+                                  : qMin<qreal>(AppTheme::kButtonRadius, qMin(outer.width(), outer.height()) / 2);
+    const qreal radius = qMax<qreal>(0, outerRadius - (middle - kEdgeWidth / 2)); // round the same centres
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::color(AppTheme::Color::Accent), kWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(ring, radius, radius);
+    painter.setPen(QPen(AppTheme::color(edge ? AppTheme::Color::Text : AppTheme::Color::Accent), width));
+    painter.drawRoundedRect(rect.adjusted(middle, middle, -middle, -middle), radius, radius);
     painter.restore();
 }
 

@@ -22,7 +22,11 @@ public:
 
     // The ring as the theme draws it, just inside rect; a square is ringed by a circle.
     static void paint(QPainter &painter, const QRectF &rect);
-    static constexpr qreal kWidth = 2.0;
+    // One of its lines, from the outside in; each has a colour of its own.
+    static void paintLine(QPainter &painter, const QRectF &rect, int line);
+    static constexpr int kLines = 2;
+    static constexpr qreal kEdgeWidth = 1.0; // the white line outside
+    static constexpr qreal kAccentWidth = 2.0; // the accent band inside it
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -35,6 +35,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -272,8 +273,7 @@ private:
         shoot(QStringLiteral("processing-portrait"), 800);
         // Tab round the screen and back to the title, whose outline brightens as the sign-in field's does.
         byKeyboard(QStringLiteral("processing"), focusOn(page->titleField()), QStringLiteral("focus-processing-title"));
-        d.click(page->uploadButton());
-        d.waitFor<QWidget>(QStringLiteral("processingProgressRing"));
+        uploadByEnterInTitle(page);
         shoot(QStringLiteral("processing-upload"), 300);
 
         VideoEditorPage *editor = nullptr;
@@ -283,6 +283,16 @@ private:
                                      && editorGuard->state()->playback().videoState() == EditorPlayback::VideoState::Ready; },
                     QStringLiteral("the captions and the video"), 120000);
         return editor;
+    }
+
+    // Enter on the X server's keyboard in the title, the screen's one field, starts the upload as
+    // "Okay, Upload" does.
+    void uploadByEnterInTitle(VideoProcessingPage *page)
+    {
+        AppDriver::check(QApplication::focusWidget() == page->titleField(), QStringLiteral("the keyboard in the title"));
+        m_keyboard.press(XK_Return);
+        d.waitFor<QWidget>(QStringLiteral("processingProgressRing"));
+        d.fact(QStringLiteral("processing-enter"), QStringLiteral("uploading"));
     }
 
     void closeWith(const QString &button, const QString &overlay)
@@ -303,6 +313,8 @@ private:
 
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("styleColorTab2")));
         shoot(QStringLiteral("style-sheet"));
+        positionByKeys();
+        ringOnChosenTab();
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("styleCustomColor")));
         d.waitFor<QWidget>(QStringLiteral("colorPicker"));
         shoot(QStringLiteral("color-picker"));
@@ -340,6 +352,39 @@ private:
         shoot(QStringLiteral("focus-rings-editor"));
     }
 
+    // The caption's place by the keys on its slider, reached back from the chosen colour tab:
+    // Down moves it down as the ▼ button beside it does. Fact: "position-keys", the percentage
+    // before and after two presses.
+    void positionByKeys()
+    {
+        auto *slider = d.waitFor<QWidget>(QStringLiteral("stylePositionSlider"));
+        auto *shown = d.waitFor<QLabel>(QStringLiteral("stylePositionValue"));
+        for (int press = 0; press < 10 && QApplication::focusWidget() != slider; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        AppDriver::check(QApplication::focusWidget() == slider, QStringLiteral("Shift+Tab never reaches the position slider"));
+        const QString before = shown->text();
+        m_keyboard.press(XK_Down);
+        m_keyboard.press(XK_Down);
+        d.waitUntil([&] { return shown->text() != before; }, QStringLiteral("the caption moved by the keys"));
+        d.fact(QStringLiteral("position-keys"), before + QLatin1Char(' ') + shown->text());
+        shoot(QStringLiteral("style-position-keys"));
+    }
+
+    // Tab on to the chosen colour tab, whose ring must stand out on its accent fill. Fact:
+    // "ring-contrast-chosen-tab", the ring's contrast with the tab as the X server shows both.
+    void ringOnChosenTab()
+    {
+        auto *tab = d.waitFor<QAbstractButton>(QStringLiteral("styleColorTab2"));
+        const auto seen = [tab] {
+            const QPoint at = tab->mapToGlobal(QPoint(0, 0));
+            return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), tab->width(), tab->height()).toImage();
+        };
+        const QImage bare = seen();
+        focusByTab(focusOn(tab), QStringLiteral("the chosen colour tab"));
+        shoot(QStringLiteral("focus-chosen-tab"));
+        d.fact(QStringLiteral("ring-contrast-chosen-tab"), QString::number(ringContrast(bare, seen()), 'f', 2));
+    }
+
     // Presses Tab until reached holds.
     void focusByTab(const std::function<bool()> &reached, const QString &what)
     {
@@ -370,7 +415,8 @@ private:
         d.waitUntil([&] { return saveDialog->asked(); }, QStringLiteral("the save dialog asked for"), 300000);
         registry.add<platform::FileDialogs>(std::shared_ptr<platform::FileDialogs>(m_dialogs));
         saveInProgramDialog(QFileInfo(qEnvironmentVariable("QUILLET_E2E_OUTPUT")).dir().filePath(
-            QStringLiteral("saved-%1.mp4").arg(m_language)), [&] { saveDialog->letThrough(); });
+            QStringLiteral("saved-%1.mp4").arg(m_language)), [&] { saveDialog->letThrough(); },
+                            render->overlay()->closeButton());
         d.waitUntil([&] { return render->overlay() && (render->overlay()->panel() == RenderingOverlay::Panel::Success
                                                        || render->overlay()->panel() == RenderingOverlay::Panel::Error); },
                     QStringLiteral("the end of the render"), 300000);
@@ -378,16 +424,23 @@ private:
         // Tab on "Video saved successfully": the ring goes to Close, never round the text.
         byKeyboard(QStringLiteral("render-success"), focusOn(render->overlay()->closeButton()),
                    QStringLiteral("focus-render-success"));
-        d.click(render->overlay()->closeButton());
-        d.waitUntil([&] { return !render->overlay(); }, QStringLiteral("the render overlay closed"));
+        closeOutcomeByEnter(render);
     }
 
-    // The toolkit's save dialog that open brings up, with path chosen in it and saved: the
-    // control that had the keyboard before it has it again once it closes.
-    void saveInProgramDialog(const QString &path, const std::function<void()> &open)
+    // Enter on the X server's keyboard closes the outcome panel: its Close has had the keyboard
+    // since the panel opened.
+    void closeOutcomeByEnter(EditorRender *render)
     {
-        QWidget *before = QApplication::focusWidget();
-        AppDriver::check(before, QStringLiteral("the keyboard somewhere before the save dialog"));
+        m_keyboard.press(XK_Return);
+        d.waitUntil([&] { return !render->overlay(); }, QStringLiteral("the render overlay closed by Enter"));
+    }
+
+    // The toolkit's save dialog that open brings up, with path chosen in it and saved: once it
+    // closes, the keyboard is back in the window, on after (the saved video's panel gives its
+    // Close the keyboard as it opens).
+    void saveInProgramDialog(const QString &path, const std::function<void()> &open, const QWidget *after)
+    {
+        AppDriver::check(QApplication::focusWidget(), QStringLiteral("the keyboard somewhere before the save dialog"));
         open();
         QFileDialog *dialog = d.waitFor<QFileDialog>({});
         QPointer<QFileDialog> guard(dialog);
@@ -398,7 +451,7 @@ private:
         d.waitUntil([&] { return guard && box->button(QDialogButtonBox::Save)->isEnabled(); }, QStringLiteral("a name to save"));
         m_keyboard.press(XK_Return);
         d.waitUntil([&] { return !d.find<QFileDialog>({}); }, QStringLiteral("the save dialog closed"));
-        keyboardBackOn(before, QStringLiteral("the save dialog"));
+        keyboardBackOn(after, QStringLiteral("the save dialog"));
     }
 
     // The main thread's wake-ups per second over ms of the program's own kind of waiting, while

@@ -217,6 +217,9 @@ void VideoProcessingPage::buildUploadButton()
                                   .arg(AppTheme::css(AppTheme::Color::DisabledFill),
                                        AppTheme::css(AppTheme::Color::DisabledTextDim)));
     connect(m_upload, &QPushButton::clicked, this, [this] { onConfirmUploadPressed(); });
+    // Enter in the screen's one field presses the button, so it does nothing while the button
+    // is disabled (the preview being prepared, an upload running).
+    connect(m_title, &QLineEdit::returnPressed, m_upload, &QAbstractButton::click);
 }
 
 QWidget *VideoProcessingPage::buildColumn(QWidget *connectionNotice)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -150,8 +151,9 @@ RenderingOverlay::Panel RenderingOverlay::panelFor(const RenderState &state)
 void RenderingOverlay::setState(const RenderState &state)
 {
     const AppLocalizations &texts = editorTexts(parentWidget());
+    const Panel previous = m_panel;
     m_panel = panelFor(state);
-    const bool outcome = m_panel == Panel::Error || m_panel == Panel::Success;
+    const bool outcome = isOutcome(m_panel);
     m_icon->setVisible(outcome);
     m_close->setVisible(outcome);
     m_title->setVisible(m_panel == Panel::Error);
@@ -191,6 +193,20 @@ void RenderingOverlay::setState(const RenderState &state)
     }
     m_stage->setFont(stageFont);
     placeCard();
+    if (outcome && m_panel != previous && isVisible())
+        giveCloseTheKeyboard();
+}
+
+bool RenderingOverlay::isOutcome(Panel panel)
+{
+    return panel == Panel::Error || panel == Panel::Success;
+}
+
+void RenderingOverlay::giveCloseTheKeyboard()
+{
+    // Close is the outcome panel's one action: Enter presses it at once, as the caption edit
+    // sheet's first field takes the keys as it opens.
+    m_close->setFocus(Qt::OtherFocusReason);
 }
 
 void RenderingOverlay::placeCard()
@@ -232,6 +248,10 @@ void RenderingOverlay::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_backdropFade->state() == QAbstractAnimation::Stopped && m_backdrop != kBackdropColour)
         m_backdropFade->start();
+    // After the keyboard hold has taken the focus into the layer; a window coming back from
+    // being minimised keeps the focus where it was.
+    if (!event->spontaneous() && isOutcome(m_panel))
+        giveCloseTheKeyboard();
 }
 
 void RenderingOverlay::resizeEvent(QResizeEvent *event)

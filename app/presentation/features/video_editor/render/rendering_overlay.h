@@ -18,8 +18,9 @@ class AnimatedGif;
 class RenderProgressBar;
 
 // Covers the caption editor while it renders and saves: the stage with its progress, then the
-// success or error panel with a Close button. It shows the render state it is given and holds
-// none of its own. While shown it holds the keyboard, so nothing reaches the editor beneath.
+// success or error panel with a Close button, which has the focus as the panel opens. It shows the
+// render state it is given and holds none of its own. While shown it holds the keyboard, so
+// nothing reaches the editor beneath.
 class RenderingOverlay : public QWidget
 {
     Q_OBJECT
@@ -62,7 +63,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    static bool isOutcome(Panel panel);
     void placeCard();
+    void giveCloseTheKeyboard();
 
     Panel m_panel = Panel::Preparing;
     QFrame *m_card;

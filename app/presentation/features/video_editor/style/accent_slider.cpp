@@ -3,6 +3,7 @@
 #include "presentation/theme/app_theme.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 namespace quillet {
@@ -17,6 +18,23 @@ void AccentSlider::changeEvent(QEvent *event)
     QSlider::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange)
         applyLook();
+}
+
+void AccentSlider::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_valuesRunDownwards) {
+        QSlider::keyPressEvent(event);
+        return;
+    }
+    // The toolkit's Up adds to the value, which here would move the thing it places down.
+    switch (event->key()) {
+    case Qt::Key_Up: triggerAction(SliderSingleStepSub); break;
+    case Qt::Key_Down: triggerAction(SliderSingleStepAdd); break;
+    case Qt::Key_PageUp: triggerAction(SliderPageStepSub); break;
+    case Qt::Key_PageDown: triggerAction(SliderPageStepAdd); break;
+    default: QSlider::keyPressEvent(event); return;
+    }
+    event->accept();
 }
 
 void AccentSlider::wheelEvent(QWheelEvent *event)

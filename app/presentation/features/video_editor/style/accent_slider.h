@@ -13,12 +13,20 @@ class AccentSlider : public QSlider
 public:
     explicit AccentSlider(QWidget *parent = nullptr);
 
+    // For values that count places from the top down: Up and Page Up move towards the minimum,
+    // as a ▲ button beside the slider does, and Down and Page Down towards the maximum. Left and
+    // Right follow the handle on screen either way.
+    void setValuesRunDownwards(bool downwards) { m_valuesRunDownwards = downwards; }
+
 protected:
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
     void applyLook();
+
+    bool m_valuesRunDownwards = false;
 };
 
 } // namespace quillet

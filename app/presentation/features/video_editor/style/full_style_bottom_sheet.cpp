@@ -193,9 +193,11 @@ QWidget *FullStyleBottomSheet::buildPositionSection()
     layout->addWidget(sectionLabel(m_texts.styleVerticalPositionLabel()));
     auto *row = new QHBoxLayout;
     auto *up = stepButton(QStringLiteral("▲"), QStringLiteral("stylePositionUp"), section);
-    m_positionSlider = new AccentSlider(section);
-    m_positionSlider->setObjectName(QStringLiteral("stylePositionSlider"));
-    m_positionSlider->setRange(0, kPositionSliderScale);
+    auto *slider = new AccentSlider(section);
+    slider->setObjectName(QStringLiteral("stylePositionSlider"));
+    slider->setRange(0, kPositionSliderScale); // 0 is the top of the frame
+    slider->setValuesRunDownwards(true);
+    m_positionSlider = slider;
     setKeyboardSteps(m_positionSlider, kPositionStep, kPositionSliderScale);
     auto *down = stepButton(QStringLiteral("▼"), QStringLiteral("stylePositionDown"), section);
     m_positionValue = valueLabel(QStringLiteral("stylePositionValue"), section);
