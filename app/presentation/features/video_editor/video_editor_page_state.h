@@ -4,6 +4,7 @@
 #include "core/services/render/custom_caption_font.h"
 #include "core/services/video/app_video_controller.h"
 #include "core/utils/caption_painter.h"
+#include "core/utils/caption_segmentation.h"
 #include "core/utils/json.h"
 #include "domain/models/video_editor_state_model.h"
 #include "domain/repositories/caption_repository.h"
@@ -108,7 +109,7 @@ public:
     static constexpr double kDefaultFontSize = CaptionStyle::kDefaultFontSize;
     static constexpr const auto &kDefaultFontFamily = CaptionStyle::kDefaultFontFamily;
     static constexpr double kDefaultVerticalPosition = CaptionStyle::kDefaultVerticalPosition;
-    static constexpr int kDefaultWordsPerSegment = CaptionDocument::kDefaultWordsPerSegment;
+    static constexpr int kDefaultWordsPerSegment = CaptionSegmentation::kDefaultWordsPerSegment;
     static constexpr char kUnknownVideoKey[] = "unknown_video";
 
     VideoEditorPageState(VideoEditorInputs inputs, VideoEditorServices services, QObject *parent = nullptr);

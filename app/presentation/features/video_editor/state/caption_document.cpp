@@ -17,11 +17,6 @@ namespace quillet {
 
 namespace {
 
-int effectiveWordsPerSegment(int wordsPerSegment)
-{
-    return wordsPerSegment > 0 ? wordsPerSegment : CaptionDocument::kDefaultWordsPerSegment;
-}
-
 // Builds a caption list run by run: each run of words of one visibility is grouped by itself.
 class RunGrouper
 {
@@ -155,7 +150,7 @@ void HiddenCaptions::toggle(int index)
 
 CaptionList CaptionList::regrouped(int wordsPerSegment) const
 {
-    RunGrouper grouper(effectiveWordsPerSegment(wordsPerSegment));
+    RunGrouper grouper(CaptionSegmentation::wordsPerSegmentOrDefault(wordsPerSegment));
     for (qsizetype at = 0; at < segments.size(); ++at) {
         const CaptionSegment &caption = segments.at(at);
         const bool isHidden = hidden.contains(int(at));
@@ -178,7 +173,7 @@ CaptionList CaptionList::regrouped(int wordsPerSegment) const
 
 CaptionList CaptionList::grouped(const QList<TimedCaptionWord> &words, const QList<bool> &hiddenWords, int wordsPerSegment)
 {
-    RunGrouper grouper(effectiveWordsPerSegment(wordsPerSegment));
+    RunGrouper grouper(CaptionSegmentation::wordsPerSegmentOrDefault(wordsPerSegment));
     for (qsizetype at = 0; at < words.size(); ++at)
         grouper.addWord(words.at(at), hiddenWords.value(at, false), int(at));
     return grouper.finish();
@@ -358,7 +353,7 @@ bool CaptionDocument::takeTranslation(const QList<TimedCaptionWord> &words, std:
     Log::line(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Created %1 segments from %2 words (%3 per segment, original=false)")
                   .arg(m_translation.segments.size())
                   .arg(words.size())
-                  .arg(effectiveWordsPerSegment(m_wordsPerSegment)));
+                  .arg(CaptionSegmentation::wordsPerSegmentOrDefault(m_wordsPerSegment)));
     changed();
     return true;
 }

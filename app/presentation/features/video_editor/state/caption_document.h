@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/caption_segment.h"
+#include "core/utils/caption_segmentation.h"
 #include "core/utils/json.h"
 #include "domain/repositories/caption_request_data.h"
 #include "presentation/features/video_editor/state/caption_send_queue.h"
@@ -80,8 +81,6 @@ bool keepInTimeOrder(QList<CaptionSegment> &captions); // true when a time chang
 class CaptionDocument
 {
 public:
-    static constexpr int kDefaultWordsPerSegment = 3;
-
     // ---- the shown version ----
     const QList<CaptionSegment> &segments() const { return shown().segments; }
     const HiddenCaptions &hidden() const { return shown().hidden; }
@@ -166,7 +165,7 @@ private:
     // Bumped whenever a version's captions are rebuilt, so that an index may name another caption.
     quint64 m_originalPlaces = 0;
     quint64 m_translationPlaces = 0;
-    int m_wordsPerSegment = kDefaultWordsPerSegment;
+    int m_wordsPerSegment = CaptionSegmentation::kDefaultWordsPerSegment;
     bool m_pickAwaitsOriginal = false;       // a pick made while no original was in hand
     bool m_originalWithdrawn = false;
     bool m_showingOriginal = true;
