@@ -124,6 +124,7 @@ public:
     // ---- state key and persistence ----
     QString videoIdentifierForState() const;
     static QString videoIdentifier(const QString &text); // MD5 hex of the UTF-8 bytes
+    // Stored now, or as soon as CaptionArrivals lets it be.
     void saveEditorState();
     bool isSavePending() const { return m_saver.isPending(); }
     // With decodeSegmentsOffThread the stored caption list is decoded on a worker and taken when
@@ -197,7 +198,7 @@ public:
     std::shared_ptr<ProjectRepository> projects() const { return m_services.projects; }
     void setRenderCompositor(std::shared_ptr<OverlayDirectCompositor> compositor);
     bool isRendering() const { return m_isRendering; }
-    void setRendering(bool rendering);
+    void setRendering(bool rendering) { m_isRendering = rendering; }
 
     // Releases timers, player and compositor now (also done by the destructor).
     void dispose();
@@ -210,10 +211,10 @@ signals:
     void wordsPerSegmentChanged(int wordsPerSegment);
     void translationChanged();
     void customFontsChanged();
-    void renderingChanged(bool rendering);
 
 private:
     const CaptionDocument &document() const { return m_arrivals.document(); }
+    void writeEditorState(); // when CaptionArrivals says the store is due
     void clearActiveMemo();
     void announceCaptions(); // after the shown list or its hidden captions changed
     QCoro::Task<> updateStoredVideoPath(QString path);
