@@ -1,6 +1,8 @@
 #include "caption_edits_fixture.h"
 
 #include "core/utils/caption_segmentation.h"
+#include "core/utils/log.h"
+#include "core/utils/work_pools.h"
 
 namespace quillet::test {
 namespace {
@@ -71,6 +73,35 @@ protected:
         const std::vector<VideoEditorStateModel> records = storedStates(QString::fromLatin1(kKey));
         return records.empty() ? QString() : records.front().hiddenSegmentIndicesJson;
     }
+
+    // From now on the answer pool's workers are held as soon as a status answer has come, before
+    // it is handed to them to be laid, until releaseAnswerPool().
+    void holdAnswerPoolOnceAnswered()
+    {
+        Log::setSink([this](const QByteArray &text) {
+            {
+                std::lock_guard lock(m_outputMutex);
+                m_output += QString::fromUtf8(text);
+            }
+            std::lock_guard lock(m_answerPoolMutex);
+            if (!m_answerPool && text.contains("[VideoEditor._fetchCaptions] Caption status:"))
+                m_answerPool.emplace(AnswerWorkPool::instance());
+        });
+    }
+    bool answerPoolHeld()
+    {
+        std::lock_guard lock(m_answerPoolMutex);
+        return m_answerPool.has_value();
+    }
+    void releaseAnswerPool()
+    {
+        std::lock_guard lock(m_answerPoolMutex);
+        m_answerPool.reset();
+    }
+
+private:
+    std::mutex m_answerPoolMutex;
+    std::optional<HeldWorkers> m_answerPool;
 };
 
 TEST_F(CaptionEditsOrderTest, APickWhileTheStoredListDecodesGroupsItAndKeepsItsHiddenWordsInEitherOrder)
@@ -314,6 +345,83 @@ TEST_F(CaptionEditsOrderTest, ALongAnswerIsLaidWhileTheSharedPoolIsBusy)
         EXPECT_TRUE(landed) << "the answer's captions never came while the shared pool was busy";
         ASSERT_TRUE(waitUntil([&] { return editor->captionSegments().size() == expected; }));
         EXPECT_EQ(wordsIn(editor->captionSegments()).size(), c.words);
+        close(editor);
+    }
+}
+
+TEST_F(CaptionEditsOrderTest, TranslatedCaptionsTheUserHidBeforeTheOriginalCameStayAsChosen)
+{
+    TranslateSrtData translation;
+    translation.trackingKey = QString::fromLatin1(kKey);
+    translation.translatedLanguage = QStringLiteral("French");
+    // Said apart, so each is a caption of its own; fr1 while d X f is.
+    translation.translatedCaption = Json::array({sentence({{"fr0", 0.1, 0.7}}), sentence({{"fr1", 1.6, 2.9}}),
+                                                 sentence({{"fr2", 3.6, 4.4}})});
+    for (const Arrival arrival : kArrivals) {
+        SCOPED_TRACE(nameOf(arrival));
+        storeEditedList("[1]"); // d X f
+        auto editor = openWhileLoading(arrival, [&](VideoEditorPageState &state) {
+            state.applyTranslationResult(translation, QStringLiteral("fr"));
+            state.toggleSegmentVisibility(2);
+        });
+        EXPECT_EQ(shown(*editor), QStringList({"fr0", "fr1", "[fr2]"})) << "the original's hidden captions overrode the user";
+        editor->switchToOriginalCaptions();
+        EXPECT_EQ(shown(*editor), QStringList({"a b c", "[d X f]", "g h i"}));
+        close(editor);
+    }
+}
+
+TEST_F(CaptionEditsOrderTest, WhileTheStoredListDecodesTheStoreKeepsTheGroupingItsListIsIn)
+{
+    // A store then would say the list is grouped by the pick, and a reopening would never regroup it.
+    storeEditedList("[1]");
+    auto editor = openWhileLoading(Arrival::StoredListFirst, [&](VideoEditorPageState &state) {
+        state.updateWordsPerSegment(2);
+        state.onVerticalPositionChanged(0.25);
+        const VideoEditorStateModel record = storedStates(QString::fromLatin1(kKey)).front();
+        EXPECT_EQ(record.wordsPerSegment, 3);
+        EXPECT_NE(record.verticalPosition, 0.25) << "nothing at all is stored before the list is in hand";
+    });
+    const VideoEditorStateModel record = storedStates(QString::fromLatin1(kKey)).front();
+    EXPECT_EQ(record.wordsPerSegment, 2);
+    EXPECT_EQ(record.verticalPosition, 0.25);
+    EXPECT_EQ(texts(storedCaptions()), QStringList({"a b", "c", "d X", "f", "g h", "i"}));
+    close(editor);
+}
+
+TEST_F(CaptionEditsOrderTest, WhatTheUserDoesWhileALongAnswerIsLaidOnAWorkerIsKept)
+{
+    // The answer is long enough to be laid on the answer pool, over ten stored captions.
+    const QList<TimedCaptionWord> spoken = talk(3000);
+    Json stored = Json::array();
+    for (const CaptionSegment &caption : CaptionSegmentation::buildSegments(spoken.mid(0, 30), 3))
+        stored.push_back(caption.toJson());
+    struct Case
+    {
+        const char *what;
+        std::function<void(VideoEditorPageState &)> act;
+        qsizetype captions;
+        const char *first;
+    };
+    const Case cases[] = {
+        {"an edit", [](VideoEditorPageState &editor) { editor.updateCaptionSegment(0, QStringLiteral("mine")); }, 1000, "mine"},
+        {"a pick", [](VideoEditorPageState &editor) { editor.updateWordsPerSegment(2); }, 1500, "w0 w1"},
+    };
+    holdAnswerPoolOnceAnswered();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setProject(Json{{"generatedCaption", wordList(spoken)}}); // an edit sent before changed it
+        forgetStoredState();
+        storeState(QString::fromLatin1(kKey), json::dumpString(stored));
+        auto editor = open();
+        editor->loadEditorState();
+        QCoro::Task<> fetching = editor->initializeCaptions();
+        ASSERT_TRUE(waitUntil([&] { return answerPoolHeld(); }));
+        c.act(*editor);
+        releaseAnswerPool();
+        awaitTask(std::move(fetching));
+        EXPECT_EQ(editor->captionSegments().size(), c.captions);
+        EXPECT_EQ(editor->captionSegments().constFirst().text(), QString::fromLatin1(c.first));
         close(editor);
     }
 }

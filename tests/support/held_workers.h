@@ -7,15 +7,16 @@
 
 namespace quillet::test {
 
-// Keeps every worker of the shared pool busy while it lives, so that work handed to the pool
-// (a caption list's decoding or encoding) ends only after what the test does meanwhile.
+// Keeps every worker of a pool (the shared one unless told) busy while it lives, so that work
+// handed to the pool (a caption list's decoding or encoding) ends only after what the test does
+// meanwhile.
 class HeldWorkers
 {
 public:
-    HeldWorkers() : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    explicit HeldWorkers(QThreadPool *pool = QThreadPool::globalInstance()) : m_count(pool->maxThreadCount())
     {
         for (int i = 0; i < m_count; ++i)
-            QThreadPool::globalInstance()->start([release = m_release] { release->acquire(); });
+            pool->start([release = m_release] { release->acquire(); });
     }
     ~HeldWorkers() { m_release->release(m_count); }
     HeldWorkers(const HeldWorkers &) = delete;

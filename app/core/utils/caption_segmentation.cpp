@@ -54,7 +54,7 @@ QList<TimedCaptionWord> CaptionSegmentation::expandPhraseToTimedWords(const QStr
 
 QList<CaptionSegment> CaptionSegmentation::buildSegments(const QList<TimedCaptionWord> &words, int wordsPerSegment)
 {
-    const qsizetype limit = wordsPerSegment >= 1 ? wordsPerSegment : kDefaultWordsPerSegment;
+    const qsizetype limit = wordsPerSegmentOrDefault(wordsPerSegment);
     QList<CaptionSegment> segments;
     QList<TimedCaptionWord> pending;
     for (qsizetype i = 0; i < words.size(); ++i) {

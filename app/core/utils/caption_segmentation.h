@@ -14,6 +14,11 @@ class CaptionSegmentation
 {
 public:
     static constexpr int kDefaultWordsPerSegment = 3;
+    // A count of 0 or less means the default.
+    static constexpr int wordsPerSegmentOrDefault(int wordsPerSegment)
+    {
+        return wordsPerSegment > 0 ? wordsPerSegment : kDefaultWordsPerSegment;
+    }
     // A pause longer than this (strictly) between two words starts a new segment.
     static constexpr double kPauseSeconds = 0.6;
 
@@ -22,7 +27,7 @@ public:
     // words: a JSON array of {"text", "start", "end"}; a text may hold a phrase of several words.
     static QList<TimedCaptionWord> wordsFromWordCaptions(const Json &words);
 
-    // Groups the words in input order, at most wordsPerSegment per segment (3 when below 1), and
+    // Groups the words in input order, at most wordsPerSegment per segment (or the default), and
     // starts a new segment after every pause. Words are never sorted, merged or dropped.
     static QList<CaptionSegment> buildSegments(const QList<TimedCaptionWord> &words, int wordsPerSegment);
 

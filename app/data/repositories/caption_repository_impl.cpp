@@ -187,18 +187,6 @@ Result<void> CaptionRepositoryImpl::storeRequest(const CaptionRequestData &data,
     return Success<void>{};
 }
 
-QCoro::Task<Result<void>> CaptionRepositoryImpl::updateCaptionRequestStatus(QString requestId, QString status,
-                                                                            std::optional<QString> error,
-                                                                            std::optional<Json> generatedCaption,
-                                                                            std::optional<Json> generatedCaptionSentenced)
-{
-    CaptionRequestData lists;
-    lists.generatedCaption = std::move(generatedCaption);
-    lists.generatedCaptionSentenced = std::move(generatedCaptionSentenced);
-    co_return storeStatus(requestId, status, error, lists.generatedCaption, lists.generatedCaptionSentenced,
-                          StoredCaptionLists::of(lists));
-}
-
 Result<void> CaptionRepositoryImpl::storeStatus(const QString &requestId, const QString &status,
                                                 const std::optional<QString> &error,
                                                 const std::optional<Json> &generatedCaption,

@@ -18,10 +18,6 @@ public:
 
     QCoro::Task<Result<CaptionRequestData>> requestCaption(QString localVideoFilePath, QString mediaKey) override;
     QCoro::Task<Result<void>> saveCaptionRequest(CaptionRequestData data) override;
-    QCoro::Task<Result<void>> updateCaptionRequestStatus(QString requestId, QString status,
-                                                         std::optional<QString> error = std::nullopt,
-                                                         std::optional<Json> generatedCaption = std::nullopt,
-                                                         std::optional<Json> generatedCaptionSentenced = std::nullopt) override;
     QCoro::Task<Result<std::optional<CaptionRequestData>>> getCaptionRequestByTrackingKey(QString trackingKey) override;
     QCoro::Task<Result<CaptionRequestData>> getCaptionStatusByTrackingKey(QString trackingKey) override;
     QCoro::Task<Result<TranslateSrtData>> translateSrt(QString srtContent, QString targetLanguage,

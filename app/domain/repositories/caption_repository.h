@@ -24,10 +24,6 @@ public:
 
     virtual QCoro::Task<Result<CaptionRequestData>> requestCaption(QString localVideoFilePath, QString mediaKey) = 0;
     virtual QCoro::Task<Result<void>> saveCaptionRequest(CaptionRequestData data) = 0;
-    virtual QCoro::Task<Result<void>> updateCaptionRequestStatus(QString requestId, QString status,
-                                                                 std::optional<QString> error = std::nullopt,
-                                                                 std::optional<Json> generatedCaption = std::nullopt,
-                                                                 std::optional<Json> generatedCaptionSentenced = std::nullopt) = 0;
     // A success without data when no stored request has the key.
     virtual QCoro::Task<Result<std::optional<CaptionRequestData>>> getCaptionRequestByTrackingKey(QString trackingKey) = 0;
     virtual QCoro::Task<Result<CaptionRequestData>> getCaptionStatusByTrackingKey(QString trackingKey) = 0;

@@ -78,7 +78,7 @@ VideoEditorPageState::VideoEditorPageState(VideoEditorInputs inputs, VideoEditor
     connect(&m_arrivals, &CaptionArrivals::wordsPerSegmentChanged, this, &VideoEditorPageState::wordsPerSegmentChanged);
     connect(&m_arrivals, &CaptionArrivals::translationChanged, this, &VideoEditorPageState::translationChanged);
     connect(&m_arrivals, &CaptionArrivals::loadingChanged, this, &VideoEditorPageState::loadingCaptionsChanged);
-    connect(&m_arrivals, &CaptionArrivals::storeDue, this, &VideoEditorPageState::saveEditorState);
+    connect(&m_arrivals, &CaptionArrivals::storeDue, this, &VideoEditorPageState::writeEditorState);
 
     if (m_services.startWork)
         start();
@@ -120,8 +120,11 @@ QString VideoEditorPageState::videoIdentifierForState() const
 
 void VideoEditorPageState::saveEditorState()
 {
-    if (!m_arrivals.mayStoreNow())
-        return; // stored once the stored list is in hand
+    m_arrivals.requestStore();
+}
+
+void VideoEditorPageState::writeEditorState()
+{
     // The stored captions are always the original's, with its hidden captions, whichever version
     // shows: a reopened editor never mistakes a translation for edits of the original.
     m_saver.save({videoIdentifierForState(), {m_style, document().wordsPerSegment()}, document().originalHidden().order(),
@@ -130,20 +133,10 @@ void VideoEditorPageState::saveEditorState()
 
 void VideoEditorPageState::loadEditorState(bool decodeSegmentsOffThread)
 {
-    const QString key = videoIdentifierForState();
-    const Result<std::optional<VideoEditorStateModel>> found = m_stored.find(key);
-    if (found.isError()) {
-        logLine(QStringLiteral("[VideoEditor._loadEditorState] Error loading editor state: ") + found.failure().message());
-        m_arrivals.noStoredRecord();
+    const std::optional<VideoEditorStateModel> stored = m_arrivals.readStoredRecord();
+    if (!stored)
         return;
-    }
-    const std::optional<VideoEditorStateModel> &stored = found.data();
-    if (!stored) {
-        logLine(QStringLiteral("[VideoEditor._loadEditorState] No saved state found for video: ") + key);
-        m_arrivals.noStoredRecord();
-        return;
-    }
-
+    // The style first: a store due as the captions are taken holds it.
     const StoredEditorState::Values values = StoredEditorState::fromRecord(
         *stored, {kDefaultFontSize, QString::fromLatin1(kDefaultFontFamily), kDefaultVerticalPosition, kDefaultWordsPerSegment});
     m_style = values.style;
@@ -362,14 +355,6 @@ void VideoEditorPageState::setRenderCompositor(std::shared_ptr<OverlayDirectComp
     m_compositor = std::move(compositor);
 }
 
-void VideoEditorPageState::setRendering(bool rendering)
-{
-    if (m_isRendering == rendering)
-        return;
-    m_isRendering = rendering;
-    emit renderingChanged(rendering);
-}
-
 void VideoEditorPageState::dispose()
 {
     // A stored list still decoding, and an answer waiting for it, are taken now, so that the
@@ -378,7 +363,7 @@ void VideoEditorPageState::dispose()
         const QSignalBlocker quiet(this);
         const QSignalBlocker quietArrivals(&m_arrivals);
         if (m_arrivals.finishNow())
-            saveEditorState();
+            writeEditorState();
     }
     // A change still waiting is stored before anything is released (or made after it was).
     m_saver.flush();

@@ -4,6 +4,7 @@
 #include "core/services/render/custom_caption_font.h"
 #include "core/services/video/app_video_controller.h"
 #include "core/utils/caption_painter.h"
+#include "core/utils/caption_segmentation.h"
 #include "core/utils/json.h"
 #include "domain/models/video_editor_state_model.h"
 #include "domain/repositories/caption_repository.h"
@@ -108,7 +109,7 @@ public:
     static constexpr double kDefaultFontSize = CaptionStyle::kDefaultFontSize;
     static constexpr const auto &kDefaultFontFamily = CaptionStyle::kDefaultFontFamily;
     static constexpr double kDefaultVerticalPosition = CaptionStyle::kDefaultVerticalPosition;
-    static constexpr int kDefaultWordsPerSegment = CaptionDocument::kDefaultWordsPerSegment;
+    static constexpr int kDefaultWordsPerSegment = CaptionSegmentation::kDefaultWordsPerSegment;
     static constexpr char kUnknownVideoKey[] = "unknown_video";
 
     VideoEditorPageState(VideoEditorInputs inputs, VideoEditorServices services, QObject *parent = nullptr);
@@ -123,6 +124,7 @@ public:
     // ---- state key and persistence ----
     QString videoIdentifierForState() const;
     static QString videoIdentifier(const QString &text); // MD5 hex of the UTF-8 bytes
+    // Stored now, or as soon as CaptionArrivals lets it be.
     void saveEditorState();
     bool isSavePending() const { return m_saver.isPending(); }
     // With decodeSegmentsOffThread the stored caption list is decoded on a worker and taken when
@@ -196,7 +198,7 @@ public:
     std::shared_ptr<ProjectRepository> projects() const { return m_services.projects; }
     void setRenderCompositor(std::shared_ptr<OverlayDirectCompositor> compositor);
     bool isRendering() const { return m_isRendering; }
-    void setRendering(bool rendering);
+    void setRendering(bool rendering) { m_isRendering = rendering; }
 
     // Releases timers, player and compositor now (also done by the destructor).
     void dispose();
@@ -209,10 +211,10 @@ signals:
     void wordsPerSegmentChanged(int wordsPerSegment);
     void translationChanged();
     void customFontsChanged();
-    void renderingChanged(bool rendering);
 
 private:
     const CaptionDocument &document() const { return m_arrivals.document(); }
+    void writeEditorState(); // when CaptionArrivals says the store is due
     void clearActiveMemo();
     void announceCaptions(); // after the shown list or its hidden captions changed
     QCoro::Task<> updateStoredVideoPath(QString path);

@@ -22,8 +22,9 @@ QString flag(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-const QString kLoaded = QStringLiteral("[VideoEditor._loadEditorState] Editor state loaded successfully");
-const QString kListError = QStringLiteral("[VideoEditor._loadEditorState] Error parsing caption segments: ");
+const QString kLoadPrefix = QStringLiteral("[VideoEditor._loadEditorState] ");
+const QString kLoaded = kLoadPrefix + QStringLiteral("Editor state loaded successfully");
+const QString kListError = kLoadPrefix + QStringLiteral("Error parsing caption segments: ");
 
 // The stored list decoded on this thread; a list that cannot be read is logged, and json is
 // cleared so that nothing unreadable is stored again.
@@ -79,28 +80,42 @@ std::optional<QString> CaptionArrivals::effectiveTrackingKey() const
 // ---------------------------------------------------------------------------------------------
 // The stored record
 
-void CaptionArrivals::restoreHidden(const QString &json, const QString &errorPrefix)
+void CaptionArrivals::noStoredRecord()
+{
+    m_storedList = StoredList::InHand;
+}
+
+std::optional<VideoEditorStateModel> CaptionArrivals::readStoredRecord()
+{
+    const Result<std::optional<VideoEditorStateModel>> found = m_stored.find(m_storedKey);
+    if (found.isError()) {
+        Log::line(kLoadPrefix + QStringLiteral("Error loading editor state: ") + found.failure().message());
+        noStoredRecord();
+        return std::nullopt;
+    }
+    if (!found.data()) {
+        Log::line(kLoadPrefix + QStringLiteral("No saved state found for video: ") + m_storedKey);
+        noStoredRecord();
+    }
+    return found.data();
+}
+
+void CaptionArrivals::restoreHidden(const QString &json)
 {
     HiddenCaptions hidden = m_document.originalHidden();
     try {
         StoredEditorState::decodeHidden(json, hidden);
     } catch (const std::exception &) {
-        Log::line(errorPrefix + currentErrorText());
+        Log::line(kLoadPrefix + QStringLiteral("Error parsing hidden segment indices: ") + currentErrorText());
     }
     m_document.restoreOriginalHidden(std::move(hidden));
-}
-
-void CaptionArrivals::noStoredRecord()
-{
-    m_storedList = StoredList::InHand;
 }
 
 void CaptionArrivals::takeStoredRecord(const VideoEditorStateModel &record, int wordsPerSegment, bool offThread)
 {
     m_document.restoreWordsPerSegment(wordsPerSegment);
     emit wordsPerSegmentChanged(wordsPerSegment);
-    restoreHidden(record.hiddenSegmentIndicesJson,
-                  QStringLiteral("[VideoEditor._loadEditorState] Error parsing hidden segment indices: "));
+    restoreHidden(record.hiddenSegmentIndicesJson);
     emit hiddenChanged();
     if (offThread) {
         m_storedList = StoredList::Decoding;
@@ -111,7 +126,7 @@ void CaptionArrivals::takeStoredRecord(const VideoEditorStateModel &record, int 
     QString json = record.captionSegmentsJson;
     QList<CaptionSegment> segments = decodeHere(json);
     if (takeStoredList(std::move(segments), json, wordsPerSegment))
-        emit storeDue();
+        requestStore();
     Log::line(kLoaded);
 }
 
@@ -127,7 +142,7 @@ QCoro::Task<> CaptionArrivals::decodeOnWorker(QString json, int storedWordsPerSe
     const bool store = takeStoredList(decoded.error ? QList<CaptionSegment>() : std::move(decoded.segments),
                                       decoded.error ? QString() : json, storedWordsPerSegment);
     if (store)
-        emit storeDue();
+        requestStore();
     if (m_waitingAnswer) {
         co_await layWaitingAnswer();
         if (!self)
@@ -141,43 +156,29 @@ bool CaptionArrivals::takeStoredList(QList<CaptionSegment> segments, const QStri
     const qsizetype count = segments.size();
     m_storedList = StoredList::InHand;
     m_decoding.reset();
-    const bool changed = m_document.takeStoredOriginal(std::move(segments), storedWordsPerSegment);
+    const bool changed = m_document.takeStoredOriginal(std::move(segments), storedWordsPerSegment,
+                                                       std::exchange(m_pickAwaitsOriginal, false));
+    originalTaken();
     if (!changed && count > 0)
         m_stored.rememberEncoded(m_document.keptOriginalSegments(), json); // the stored text already says this list
-    Log::line(QStringLiteral("[VideoEditor._loadEditorState] Restored %1 caption segments").arg(count));
+    Log::line(kLoadPrefix + QStringLiteral("Restored %1 caption segments").arg(count));
     emit captionsReplaced();
     return std::exchange(m_storeWaits, false) || changed;
 }
 
-void CaptionArrivals::readStoredListForFetch()
+void CaptionArrivals::originalTaken()
 {
-    m_storedList = StoredList::InHand;
-    const Result<std::optional<VideoEditorStateModel>> found = m_stored.find(m_storedKey);
-    if (found.isError()) {
-        Log::line(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error loading saved state for merge: ")
-                  + found.failure().message());
-        return;
-    }
-    const std::optional<VideoEditorStateModel> &stored = found.data();
-    if (!stored)
-        return;
-    restoreHidden(stored->hiddenSegmentIndicesJson,
-                  QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error parsing hidden segment indices: "));
-    try {
-        // Laid over the fetched captions as they were saved.
-        m_document.takeStoredOriginal(StoredEditorState::decodeSegments(stored->captionSegmentsJson),
-                                      m_document.wordsPerSegment());
-    } catch (const std::exception &) {
-        Log::line(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Error merging caption segments: ") + currentErrorText());
-    }
+    ++m_originalChanges;
+    if (std::exchange(m_translationAwaitsOriginal, false))
+        m_document.hideTranslationByOriginal();
 }
 
-bool CaptionArrivals::mayStoreNow()
+void CaptionArrivals::requestStore()
 {
-    if (m_storedList != StoredList::Decoding)
-        return true;
-    m_storeWaits = true;
-    return false;
+    if (m_storedList == StoredList::Decoding)
+        m_storeWaits = true;
+    else
+        emit storeDue();
 }
 
 bool CaptionArrivals::finishNow()
@@ -246,8 +247,12 @@ QCoro::Task<> CaptionArrivals::fetch(std::shared_ptr<CaptionRepository> reposito
                   .arg(data->id, data->status, *m_serverTrackingKey, flag(hasCaptionItems(data->captionsSentenced)),
                        flag(hasCaptionItems(data->generatedCaptionSentenced)), flag(hasCaptionItems(data->generatedCaption)),
                        flag(hasCaptionItems(data->translatedCaption))));
-    if (m_storedList == StoredList::NotRead)
-        readStoredListForFetch();
+    if (m_storedList == StoredList::Unread) {
+        // Opened without its stored state: the stored captions are taken now, in the grouping
+        // of now, for the answer to be laid over them.
+        if (const std::optional<VideoEditorStateModel> stored = readStoredRecord())
+            takeStoredRecord(*stored, m_document.wordsPerSegment(), false);
+    }
     // The newest answer is the one laid; it waits for the stored list.
     m_waitingAnswer = WaitingAnswer{std::move(data), translationsBefore, ++m_lastTicket};
     if (m_storedList == StoredList::InHand)
@@ -263,7 +268,7 @@ QCoro::Task<> CaptionArrivals::layWaitingAnswer()
         // words are never freed here.
         const auto release = qScopeGuard([&data] { releaseOnWorker(std::move(data)); });
         const quint64 ticket = m_waitingAnswer->ticket;
-        const quint64 generation = m_document.originalGeneration();
+        const quint64 originalChanges = m_originalChanges;
         const QList<CaptionSegment> kept = m_document.keptOriginalSegments(); // shares the list's data
         const int wordsPerSegment = m_document.wordsPerSegment();
         LaidOrError result;
@@ -280,7 +285,7 @@ QCoro::Task<> CaptionArrivals::layWaitingAnswer()
         }
         if (!m_waitingAnswer || m_waitingAnswer->ticket != ticket)
             co_return; // taken as the editor closed, or a newer answer is laid instead
-        if (m_document.originalGeneration() != generation)
+        if (m_originalChanges != originalChanges)
             continue; // the user changed the original meanwhile: laid over it as it is now
         const quint64 translationsBefore = m_waitingAnswer->translationsBefore;
         m_waitingAnswer.reset();
@@ -293,7 +298,7 @@ QCoro::Task<> CaptionArrivals::layWaitingAnswer()
         }
         emit captionsReplaced();
         if (store)
-            emit storeDue();
+            requestStore();
     }
 }
 
@@ -306,6 +311,8 @@ bool CaptionArrivals::apply(const CaptionLayOver &laid, quint64 translationsBefo
     }
     if (laid.original) {
         m_document.takeLaidOriginal(*laid.original);
+        m_pickAwaitsOriginal = false; // laid by the words per segment of now
+        originalTaken();
         if (laid.merged)
             Log::line(QStringLiteral("[VideoEditor._mergeSavedCaptionEdits] Merged saved caption edits with fetched segments"));
     }
@@ -314,7 +321,7 @@ bool CaptionArrivals::apply(const CaptionLayOver &laid, quint64 translationsBefo
     if (translationsBefore == m_translations && !m_document.hasTranslation() && !laid.translationWords.isEmpty()) {
         const std::optional<QString> code =
             laid.translatedLanguage ? CaptionLanguages::codeForName(*laid.translatedLanguage) : std::nullopt;
-        if (m_document.takeTranslation(laid.translationWords, laid.translatedLanguage, code))
+        if (takeTranslationWords(laid.translationWords, laid.translatedLanguage, code))
             emit translationChanged();
     }
     setLoading(false);
@@ -328,12 +335,16 @@ bool CaptionArrivals::edit(const CaptionMark &mark, const QString &text)
 {
     if (!m_document.edit(mark, text))
         return false;
+    if (mark.inOriginal)
+        ++m_originalChanges;
     emit captionEdited();
     return true;
 }
 
 void CaptionArrivals::toggleHidden(int index)
 {
+    if (!m_document.showingOriginal())
+        m_translationAwaitsOriginal = false; // the user chose the translation's hidden captions
     m_document.toggleHidden(index);
     emit hiddenChanged();
 }
@@ -342,6 +353,11 @@ bool CaptionArrivals::pick(int wordsPerSegment)
 {
     if (!m_document.pickWordsPerSegment(wordsPerSegment))
         return false;
+    ++m_originalChanges;
+    // An original not in hand yet is grouped by the pick when it arrives, whatever grouping it
+    // was stored with; its hidden captions wait for it as named.
+    if (m_document.keptOriginalSegments().isEmpty())
+        m_pickAwaitsOriginal = true;
     emit wordsPerSegmentChanged(wordsPerSegment);
     emit captionsReplaced();
     return true;
@@ -393,11 +409,22 @@ bool CaptionArrivals::takeTranslation(const TranslateSrtData &data, const QStrin
     if (words.isEmpty())
         return false; // no translation: the version shown stays
     translationsChanged();
-    m_document.takeTranslation(words, data.translatedLanguage, languageCode);
+    takeTranslationWords(words, data.translatedLanguage, languageCode);
     m_document.showTranslation();
     emit translationChanged();
     emit captionsReplaced();
-    emit storeDue();
+    requestStore();
+    return true;
+}
+
+bool CaptionArrivals::takeTranslationWords(const QList<TimedCaptionWord> &words, std::optional<QString> language,
+                                           std::optional<QString> languageCode)
+{
+    if (!m_document.takeTranslation(words, std::move(language), std::move(languageCode)))
+        return false;
+    // Before the original is in hand its hidden captions name nothing yet: they hide the
+    // translation's words again when it arrives.
+    m_translationAwaitsOriginal = m_document.keptOriginalSegments().isEmpty() && !m_document.originalHidden().isEmpty();
     return true;
 }
 

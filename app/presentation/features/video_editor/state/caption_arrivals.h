@@ -23,8 +23,36 @@ class StoredEditorState;
 // user's choices made before a list is in hand. It owns the CaptionDocument and alone decides
 // when each arrival may be applied to it: an answer waits for the stored list, and whatever
 // waited is checked against what the user did meanwhile when it is applied, not only when it
-// came; so the order of arrivals never changes what the user gets. An edited version leaves for
-// the service through the project's send queue.
+// came; so the order of arrivals never changes what the user gets. It also decides when the
+// editor's state may be stored (storeDue). An edited version leaves for the service through the
+// project's send queue.
+//
+// Its states (where the stored list is) and moves; "any" is every state, which it keeps:
+//
+//   state     | what arrives                        | what happens                                        | next
+//   ----------+-------------------------------------+-----------------------------------------------------+---------
+//   Unread    | the stored record, to decode apart  | its grouping and hidden captions taken; its list    | Decoding
+//             |                                     | decodes on a worker                                 |
+//   Unread    | the stored record, to decode here   | taken whole                                         | InHand
+//   Unread    | no record (none, or the store fails)| no stored list comes                                | InHand
+//   Unread    | a status answer                     | the stored record read and taken here, in the       | InHand
+//             |                                     | grouping of now; then the answer as in InHand       |
+//   Decoding  | a status answer                     | waits; a newer one takes its place                  | Decoding
+//   Decoding  | a store asked for                   | put off                                             | Decoding
+//   Decoding  | the decoded list                    | taken; storeDue if a store was put off or the list  | InHand
+//             |                                     | regrouped; then the answer waiting, as in InHand    |
+//   Decoding  | the editor closing                  | the list decoded here, silently; then as in InHand  | InHand
+//   InHand    | a status answer                     | laid over the kept original (on a worker when       | InHand
+//             |                                     | large), laid again while the user changes the       |
+//             |                                     | original meanwhile; a newer answer takes its place  |
+//   InHand    | a store asked for                   | storeDue at once                                    | InHand
+//   InHand    | the editor closing                  | an answer waiting is laid here, silently            | InHand
+//   any       | a pick, no original in hand         | the original that arrives is regrouped by it        |
+//   any       | a translation, no original in hand  | the original's hidden captions hide its words again |
+//             |                                     | when the original arrives, unless the user chose    |
+//             |                                     | the translation's hidden captions first             |
+//   any       | the service's translation in an     | taken only when the user has none and asked for     |
+//             | answer                              | none since the fetch began                          |
 class CaptionArrivals : public QObject
 {
     Q_OBJECT
@@ -38,13 +66,15 @@ public:
     const CaptionDocument &document() const { return m_document; }
 
     // ---- the stored record ----
+    // The stored record, read here and only here; none when none is stored or it cannot be read
+    // (logged), and then no stored list comes. A record read is taken with takeStoredRecord.
+    std::optional<VideoEditorStateModel> readStoredRecord();
     // Its grouping and hidden captions are taken at once; its list is decoded on a worker
     // (offThread) or here.
     void takeStoredRecord(const VideoEditorStateModel &record, int wordsPerSegment, bool offThread);
-    void noStoredRecord(); // none is stored: no list comes
-    // False while the stored list decodes: a store now would hold a grouping and hidden captions
-    // of a list not regrouped yet. The store is asked for (storeDue) once the list is in hand.
-    bool mayStoreNow();
+    // A change to store: storeDue now, or once the stored list is in hand (a store while it
+    // decodes would hold a grouping and hidden captions of a list not regrouped yet).
+    void requestStore();
     // The editor closes: a list still decoding and an answer still being laid are taken now,
     // without a word to anyone. True when the store must hear of it.
     bool finishNow();
@@ -83,7 +113,7 @@ signals:
     void storeDue();
 
 private:
-    enum class StoredList { NotRead, Decoding, InHand };
+    enum class StoredList { Unread, Decoding, InHand };
     struct Decoding
     {
         QString json;
@@ -98,11 +128,16 @@ private:
         quint64 ticket = 0;
     };
 
-    void restoreHidden(const QString &json, const QString &errorPrefix);
+    void noStoredRecord();
+    void restoreHidden(const QString &json);
     QCoro::Task<> decodeOnWorker(QString json, int storedWordsPerSegment);
     // The stored list in hand (none on an error); true when the store must hear of it.
     bool takeStoredList(QList<CaptionSegment> segments, const QString &json, int storedWordsPerSegment);
-    void readStoredListForFetch();
+    // An original taken (stored or laid): what waited for one is laid over it.
+    void originalTaken();
+    // A translation's words taken into the document; false when it holds none.
+    bool takeTranslationWords(const QList<TimedCaptionWord> &words, std::optional<QString> language,
+                              std::optional<QString> languageCode);
     // Lays the waiting answer, on a worker when it is large; laid again while the user changes
     // the original meanwhile.
     QCoro::Task<> layWaitingAnswer();
@@ -116,12 +151,17 @@ private:
     QString m_storedKey;
     std::optional<QString> m_trackingKey;
     CaptionDocument m_document;
-    StoredList m_storedList = StoredList::NotRead;
+    StoredList m_storedList = StoredList::Unread;
     std::optional<Decoding> m_decoding;
-    bool m_storeWaits = false;
+    bool m_storeWaits = false; // a store asked for while the stored list decodes
     std::optional<WaitingAnswer> m_waitingAnswer;
     quint64 m_lastTicket = 0;
     quint64 m_translations = 0;
+    // Bumped whenever the kept original changes (though not when its hidden captions do: a
+    // lay-over keeps every kept caption in its place); an answer laid meanwhile is laid again.
+    quint64 m_originalChanges = 0;
+    bool m_pickAwaitsOriginal = false;        // a pick made while no original was in hand
+    bool m_translationAwaitsOriginal = false; // a translation taken before the original's hidden captions named any
     std::optional<QString> m_serverTrackingKey;
     bool m_isLoading = false;
     CaptionSendQueue m_sends;

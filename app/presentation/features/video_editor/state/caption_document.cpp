@@ -17,11 +17,6 @@ namespace quillet {
 
 namespace {
 
-int effectiveWordsPerSegment(int wordsPerSegment)
-{
-    return wordsPerSegment > 0 ? wordsPerSegment : CaptionDocument::kDefaultWordsPerSegment;
-}
-
 // Builds a caption list run by run: each run of words of one visibility is grouped by itself.
 class RunGrouper
 {
@@ -155,7 +150,7 @@ void HiddenCaptions::toggle(int index)
 
 CaptionList CaptionList::regrouped(int wordsPerSegment) const
 {
-    RunGrouper grouper(effectiveWordsPerSegment(wordsPerSegment));
+    RunGrouper grouper(CaptionSegmentation::wordsPerSegmentOrDefault(wordsPerSegment));
     for (qsizetype at = 0; at < segments.size(); ++at) {
         const CaptionSegment &caption = segments.at(at);
         const bool isHidden = hidden.contains(int(at));
@@ -178,7 +173,7 @@ CaptionList CaptionList::regrouped(int wordsPerSegment) const
 
 CaptionList CaptionList::grouped(const QList<TimedCaptionWord> &words, const QList<bool> &hiddenWords, int wordsPerSegment)
 {
-    RunGrouper grouper(effectiveWordsPerSegment(wordsPerSegment));
+    RunGrouper grouper(CaptionSegmentation::wordsPerSegmentOrDefault(wordsPerSegment));
     for (qsizetype at = 0; at < words.size(); ++at)
         grouper.addWord(words.at(at), hiddenWords.value(at, false), int(at));
     return grouper.finish();
@@ -220,12 +215,6 @@ const CaptionList &CaptionDocument::original() const
     return m_originalWithdrawn ? none : m_original;
 }
 
-void CaptionDocument::originalChanged()
-{
-    ++m_originalGeneration;
-    changed();
-}
-
 CaptionMark CaptionDocument::mark(int index) const
 {
     const QList<CaptionSegment> &captions = segments();
@@ -258,21 +247,13 @@ bool CaptionDocument::edit(const CaptionMark &mark, const QString &text)
         return false;
     CaptionList &list = mark.inOriginal ? m_original : m_translation;
     list.segments[*index] = list.segments.at(*index).withEditedText(text);
-    if (mark.inOriginal)
-        originalChanged();
-    else
-        changed();
+    changed();
     return true;
 }
 
 void CaptionDocument::toggleHidden(int index)
 {
-    if (m_showingOriginal) {
-        m_original.hidden.toggle(index); // a lay-over keeps every kept caption in its place
-    } else {
-        m_translation.hidden.toggle(index);
-        m_translationAwaitsOriginal = false; // the user chose its hidden captions
-    }
+    (m_showingOriginal ? m_original : m_translation).hidden.toggle(index);
 }
 
 bool CaptionDocument::pickWordsPerSegment(int wordsPerSegment)
@@ -280,10 +261,7 @@ bool CaptionDocument::pickWordsPerSegment(int wordsPerSegment)
     if (wordsPerSegment <= 0)
         return false;
     m_wordsPerSegment = wordsPerSegment;
-    // A list not in hand yet is grouped when it arrives; its hidden captions wait for it as named.
-    if (m_original.segments.isEmpty()) {
-        m_pickAwaitsOriginal = true;
-    } else {
+    if (!m_original.segments.isEmpty()) {
         m_original = m_original.regrouped(wordsPerSegment);
         ++m_originalPlaces;
     }
@@ -291,11 +269,11 @@ bool CaptionDocument::pickWordsPerSegment(int wordsPerSegment)
         m_translation = m_translation.regrouped(wordsPerSegment);
         ++m_translationPlaces;
     }
-    originalChanged();
+    changed();
     return true;
 }
 
-bool CaptionDocument::takeStoredOriginal(QList<CaptionSegment> segments, int storedWordsPerSegment)
+bool CaptionDocument::takeStoredOriginal(QList<CaptionSegment> segments, int storedWordsPerSegment, bool pickedMeanwhile)
 {
     m_original.segments = std::move(segments);
     ++m_originalPlaces;
@@ -306,13 +284,10 @@ bool CaptionDocument::takeStoredOriginal(QList<CaptionSegment> segments, int sto
             named.add(index);
     }
     m_original.hidden = std::move(named);
-    const bool regroup = (std::exchange(m_pickAwaitsOriginal, false) || storedWordsPerSegment != m_wordsPerSegment)
-                         && !m_original.segments.isEmpty();
+    const bool regroup = (pickedMeanwhile || storedWordsPerSegment != m_wordsPerSegment) && !m_original.segments.isEmpty();
     if (regroup)
         m_original = m_original.regrouped(m_wordsPerSegment);
-    if (std::exchange(m_translationAwaitsOriginal, false))
-        hideTranslationByOriginal();
-    originalChanged();
+    changed();
     return regroup || moved;
 }
 
@@ -321,10 +296,7 @@ void CaptionDocument::takeLaidOriginal(QList<CaptionSegment> segments)
     // The places stay: the lay-over kept every kept caption in its place.
     m_original.segments = std::move(segments);
     m_originalWithdrawn = false;
-    m_pickAwaitsOriginal = false; // laid by the words per segment of now
-    if (std::exchange(m_translationAwaitsOriginal, false))
-        hideTranslationByOriginal();
-    originalChanged();
+    changed();
 }
 
 void CaptionDocument::withdrawOriginal()
@@ -351,14 +323,11 @@ bool CaptionDocument::takeTranslation(const QList<TimedCaptionWord> &words, std:
     m_translatedLanguageCode = std::move(languageCode);
     m_translation = CaptionList::grouped(words, {}, m_wordsPerSegment);
     keepInTimeOrder(m_translation.segments);
-    // Before the original is in hand its hidden captions name nothing yet: they are laid over
-    // the translation again when it arrives.
-    m_translationAwaitsOriginal = m_original.segments.isEmpty() && !m_original.hidden.isEmpty();
     hideTranslationByOriginal();
     Log::line(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Created %1 segments from %2 words (%3 per segment, original=false)")
                   .arg(m_translation.segments.size())
                   .arg(words.size())
-                  .arg(effectiveWordsPerSegment(m_wordsPerSegment)));
+                  .arg(CaptionSegmentation::wordsPerSegmentOrDefault(m_wordsPerSegment)));
     changed();
     return true;
 }

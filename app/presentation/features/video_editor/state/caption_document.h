@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/caption_segment.h"
+#include "core/utils/caption_segmentation.h"
 #include "core/utils/json.h"
 #include "domain/repositories/caption_request_data.h"
 #include "presentation/features/video_editor/state/caption_send_queue.h"
@@ -73,15 +74,13 @@ bool keepInTimeOrder(QList<CaptionSegment> &captions); // true when a time chang
 //
 // The user's choices (text edits, hidden captions, words per segment, the version shown) are
 // kept apart from the lists that arrive (the stored list, the service's sources, a translation)
-// and laid over each one as it is taken. When an arrival may be taken is decided by its owner
-// (CaptionArrivals). The original and the translation are each kept once, as the user sees them,
+// and laid over each one as it is taken. When an arrival is taken, and what waited for it, is
+// decided by its owner (CaptionArrivals). The original and the translation are each kept once, as the user sees them,
 // with their own hidden captions; the store keeps the original's. Every list it holds is in time
 // order. It changes only when told and tells nobody: its owner announces each change.
 class CaptionDocument
 {
 public:
-    static constexpr int kDefaultWordsPerSegment = 3;
-
     // ---- the shown version ----
     const QList<CaptionSegment> &segments() const { return shown().segments; }
     const HiddenCaptions &hidden() const { return shown().hidden; }
@@ -101,8 +100,7 @@ public:
 
     // ---- grouping ----
     int wordsPerSegment() const { return m_wordsPerSegment; }
-    // The user's pick: both versions in hand are regrouped, their hidden words staying hidden; a
-    // list not in hand yet is regrouped when it arrives, whatever grouping it was stored with.
+    // The user's pick: both versions in hand are regrouped, their hidden words staying hidden.
     // False when n is not a count.
     bool pickWordsPerSegment(int wordsPerSegment);
     // The stored grouping, restored before any list is in hand.
@@ -114,27 +112,24 @@ public:
     // The original as the store keeps it: also while the service holds none, since the user's
     // document outlives an empty answer.
     const QList<CaptionSegment> &keptOriginalSegments() const { return m_original.segments; }
-    // Bumped whenever the kept original changes; a list laid over it elsewhere is taken only
-    // while this stays the same.
-    quint64 originalGeneration() const { return m_originalGeneration; }
     // The stored hidden captions; they name captions of the stored list, which may still be on
     // its way.
     void restoreOriginalHidden(HiddenCaptions hidden) { m_original.hidden = std::move(hidden); }
-    // The stored list arrives, grouped as it was stored; a pick made since regroups it, and
-    // hidden indices that name none of its captions are dropped. True when it is no longer the
-    // list as stored (regrouped or put in time order).
-    bool takeStoredOriginal(QList<CaptionSegment> segments, int storedWordsPerSegment);
+    // The stored list arrives, grouped by storedWordsPerSegment. It is regrouped by the words per
+    // segment of now when they differ or a pick was made while it was on its way (the pick
+    // regroups every caption, even to the same count); hidden indices that name none of its
+    // captions are dropped. True when it is no longer the list as stored (regrouped or put in
+    // time order).
+    bool takeStoredOriginal(QList<CaptionSegment> segments, int storedWordsPerSegment, bool pickedMeanwhile);
     // The service's original, laid over the kept one elsewhere (see CaptionLayOver).
     void takeLaidOriginal(QList<CaptionSegment> segments);
     // The service holds no captions: none show, while the kept list and its hidden captions stay
     // for the store and the next answer.
     void withdrawOriginal();
-    bool isOriginalWithdrawn() const { return m_originalWithdrawn; }
 
     // ---- the translation ----
     bool showingOriginal() const { return m_showingOriginal; }
     bool hasTranslation() const { return m_hasTranslation; }
-    const QList<CaptionSegment> &translationSegments() const { return m_translation.segments; }
     const std::optional<QString> &translatedLanguage() const { return m_translatedLanguage; }
     const std::optional<QString> &translatedLanguageCode() const { return m_translatedLanguageCode; }
     bool isTranslating() const { return m_isTranslating; }
@@ -144,6 +139,9 @@ public:
     // words: nothing changes.
     bool takeTranslation(const QList<TimedCaptionWord> &words, std::optional<QString> language,
                          std::optional<QString> languageCode);
+    // The translation's words hidden anew by the original's hidden captions, as when it was
+    // taken (the user's own choices of its hidden captions are replaced).
+    void hideTranslationByOriginal();
     bool showTranslation(); // false when there is none to show
     void showOriginal();
     // One version as one send to the service; nothing changes.
@@ -154,24 +152,18 @@ private:
     const CaptionList &version(bool original) const { return original ? this->original() : m_translation; }
     const CaptionList &shown() const { return version(m_showingOriginal); }
     quint64 placesOf(bool original) const { return original ? m_originalPlaces : m_translationPlaces; }
-    // The translation's words hidden anew by the original's hidden captions.
-    void hideTranslationByOriginal();
     void changed() { ++m_generation; }
-    void originalChanged();
 
     CaptionList m_original;
     CaptionList m_translation;
     quint64 m_generation = 0;
-    quint64 m_originalGeneration = 0;
     // Bumped whenever a version's captions are rebuilt, so that an index may name another caption.
     quint64 m_originalPlaces = 0;
     quint64 m_translationPlaces = 0;
-    int m_wordsPerSegment = kDefaultWordsPerSegment;
-    bool m_pickAwaitsOriginal = false;       // a pick made while no original was in hand
+    int m_wordsPerSegment = CaptionSegmentation::kDefaultWordsPerSegment;
     bool m_originalWithdrawn = false;
     bool m_showingOriginal = true;
     bool m_hasTranslation = false;
-    bool m_translationAwaitsOriginal = false; // hidden words chosen before the original was in hand
     std::optional<QString> m_translatedLanguage;
     std::optional<QString> m_translatedLanguageCode;
     bool m_isTranslating = false;

@@ -54,7 +54,7 @@ CaptionLayOver CaptionLayOver::of(const CaptionRequestData &data, const QList<Ca
         Log::line(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] No caption words available"));
         return laid;
     }
-    const int perSegment = wordsPerSegment > 0 ? wordsPerSegment : CaptionDocument::kDefaultWordsPerSegment;
+    const int perSegment = CaptionSegmentation::wordsPerSegmentOrDefault(wordsPerSegment);
     QList<CaptionSegment> fresh = CaptionSegmentation::buildSegments(*words, perSegment);
     Log::line(QStringLiteral("[VideoEditor._applyWordsPerSegmentToCaptions] Created %1 segments from %2 words (%3 per segment, original=true)")
                   .arg(fresh.size())
