@@ -257,6 +257,13 @@ bool VideoEditorPage::event(QEvent *event)
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show
         || event->type() == QEvent::LayoutDirectionChange)
         applyTexts();
+    if (event->type() == QEvent::Show && !m_keyboardPlaced) {
+        m_keyboardPlaced = true;
+        // The editor opens with the keyboard on itself, where Enter presses nothing and Tab
+        // goes on to its controls: left to fall on its first control, Back, a stray Enter
+        // would close it.
+        setFocus(Qt::OtherFocusReason);
+    }
     return handled;
 }
 
