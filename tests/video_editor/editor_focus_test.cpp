@@ -48,9 +48,9 @@ protected:
 
 TEST_F(EditorFocusTest, EnterClosesTheEditorOnlyOnceTheUserPutTheKeyboardOnBack)
 {
+    // From where the editor put the keyboard, the first Tab reaches its first control.
     const auto tabToBack = [](VideoEditorPage *editor) {
-        for (int press = 0; press < 40 && QApplication::focusWidget() != editor->backButton(); ++press)
-            pressInWindow(editor->window(), Qt::Key_Tab);
+        pressInWindow(editor->window(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), editor->backButton());
     };
     const auto clickHide = [](VideoEditorPage *editor) {
