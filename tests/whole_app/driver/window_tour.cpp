@@ -343,55 +343,6 @@ private:
         shoot(QStringLiteral("focus-rings-editor"));
     }
 
-    // A stray Enter after the mouse leaves the editor open: a click on a card's hide button,
-    // then Enter on the X server's keyboard, both as the editor opened (the keyboard on the
-    // editor itself) and with the keyboard put on Back before the click, where that Enter only
-    // shows Back's ring. The card shows again after.
-    void strayEnterKeepsTheEditor(VideoEditorPage *editor)
-    {
-        CaptionTimeline *timeline = editor->timeline();
-        d.waitUntil([&] { return timeline->highlightedIndex() == 0; }, QStringLiteral("the first caption highlighted"));
-        const auto clickVisibility = [&](bool hidden) {
-            d.click(timeline, timeline->visibilityButtonRect(0).center().toPoint());
-            d.waitUntil([&] { return editor->state()->isHidden(0) == hidden; }, QStringLiteral("the card's eye pressed"));
-        };
-        const auto strayEnter = [&](const QString &after) {
-            m_keyboard.press(XK_Return);
-            d.settle(400);
-            AppDriver::check(top<VideoEditorPage>() == editor, QStringLiteral("Enter closed the editor after ") + after);
-        };
-        clickVisibility(true);
-        strayEnter(QStringLiteral("a click on a card's hide button"));
-        focusByTab(focusOn(editor->backButton()), QStringLiteral("the back button"));
-        clickVisibility(false);
-        strayEnter(QStringLiteral("Tab to Back and a click on a card's show button"));
-        AppDriver::check(KeyboardFocus::isRingShownOn(editor->backButton()), QStringLiteral("Enter shows the ring on Back"));
-        shoot(QStringLiteral("editor-stray-enter"));
-    }
-
-    // Max words changed while paused near the clip's end: the strip shows the caption at the
-    // play position, highlighted, not the cards its old offset holds.
-    void regroupWhilePaused(VideoEditorPage *editor)
-    {
-        CaptionTimeline *timeline = editor->timeline();
-        VideoEditorPageState *state = editor->state();
-        const int last = int(state->captionSegments().size()) - 1;
-        d.click(timeline, timeline->pillRect(last).center().toPoint());
-        d.waitUntil([&] { return timeline->highlightedIndex() == last && !state->playback().isPlaying(); },
-                    QStringLiteral("the last caption, paused"));
-        d.click(d.waitFor<QAbstractButton>(QStringLiteral("wordsPerSegmentControl")));
-        d.click(d.waitFor<QAbstractButton>(QStringLiteral("wordsPerSegmentValue1")));
-        closeWith(QStringLiteral("wordsPerSegmentClose"), QStringLiteral("wordsPerSegmentSheet"));
-        AppDriver::check(state->wordsPerSegment() == 1 && state->captionSegments().size() > last + 1,
-                         QStringLiteral("one word a caption"));
-        const auto playPositionInView = [&] {
-            const std::optional<int> highlighted = timeline->highlightedIndex();
-            return highlighted && *highlighted > last && QRectF(timeline->rect()).contains(timeline->pillRect(*highlighted));
-        };
-        d.waitUntil(playPositionInView, QStringLiteral("the strip at the play position after regrouping"), 5000);
-        shoot(QStringLiteral("editor-regrouped"));
-    }
-
     // Presses Tab until reached holds.
     void focusByTab(const std::function<bool()> &reached, const QString &what)
     {
@@ -465,6 +416,59 @@ private:
         loop.exec();
         QObject::disconnect(counting);
         return std::max(0, wakeUps - 1) * 1000.0 / ms; // less the wake-up that ends the wait
+    }
+
+    // A stray Enter after the mouse leaves the editor open: a click on a card's hide button,
+    // then Enter on the X server's keyboard, both as the editor opened (the keyboard on the
+    // editor itself) and with the keyboard put on Back before the click, where that Enter only
+    // shows Back's ring. The card shows again after.
+    void strayEnterKeepsTheEditor(VideoEditorPage *editor)
+    {
+        CaptionTimeline *timeline = editor->timeline();
+        d.waitUntil([&] { return timeline->highlightedIndex() == 0; }, QStringLiteral("the first caption highlighted"));
+        const auto clickVisibility = [&](bool hidden) {
+            d.click(timeline, timeline->visibilityButtonRect(0).center().toPoint());
+            d.waitUntil([&] { return editor->state()->isHidden(0) == hidden; }, QStringLiteral("the card's eye pressed"));
+        };
+        const auto strayEnter = [&](const QString &after) {
+            m_keyboard.press(XK_Return);
+            // The key has come once the keyboard is in use again (the click put it out of use).
+            d.waitUntil([&] { QWidget *focus = QApplication::focusWidget();
+                              return (focus && KeyboardFocus::isRingShownOn(focus)) || top<VideoEditorPage>() != editor; },
+                        QStringLiteral("Enter on the X server's keyboard"));
+            d.settle(300);
+            AppDriver::check(top<VideoEditorPage>() == editor, QStringLiteral("Enter closed the editor after ") + after);
+        };
+        clickVisibility(true);
+        strayEnter(QStringLiteral("a click on a card's hide button"));
+        focusByTab(focusOn(editor->backButton()), QStringLiteral("the back button"));
+        clickVisibility(false);
+        strayEnter(QStringLiteral("Tab to Back and a click on a card's show button"));
+        AppDriver::check(KeyboardFocus::isRingShownOn(editor->backButton()), QStringLiteral("Enter shows the ring on Back"));
+        shoot(QStringLiteral("editor-stray-enter"));
+    }
+
+    // Max words changed while paused near the clip's end: the strip shows the caption at the
+    // play position, highlighted, not the cards its old offset holds.
+    void regroupWhilePaused(VideoEditorPage *editor)
+    {
+        CaptionTimeline *timeline = editor->timeline();
+        VideoEditorPageState *state = editor->state();
+        const int last = int(state->captionSegments().size()) - 1;
+        d.click(timeline, timeline->pillRect(last).center().toPoint());
+        d.waitUntil([&] { return timeline->highlightedIndex() == last && !state->playback().isPlaying(); },
+                    QStringLiteral("the last caption, paused"));
+        d.click(d.waitFor<QAbstractButton>(QStringLiteral("wordsPerSegmentControl")));
+        d.click(d.waitFor<QAbstractButton>(QStringLiteral("wordsPerSegmentValue1")));
+        closeWith(QStringLiteral("wordsPerSegmentClose"), QStringLiteral("wordsPerSegmentSheet"));
+        AppDriver::check(state->wordsPerSegment() == 1 && state->captionSegments().size() > last + 1,
+                         QStringLiteral("one word a caption"));
+        const auto playPositionInView = [&] {
+            const std::optional<int> highlighted = timeline->highlightedIndex();
+            return highlighted && *highlighted > last && QRectF(timeline->rect()).contains(timeline->pillRect(*highlighted));
+        };
+        d.waitUntil(playPositionInView, QStringLiteral("the strip at the play position after regrouping"), 5000);
+        shoot(QStringLiteral("editor-regrouped"));
     }
 
     void projectsAndSettings(VideoEditorPage *editor)
