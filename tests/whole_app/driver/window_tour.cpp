@@ -36,6 +36,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -50,6 +51,25 @@ namespace quillet::test {
 namespace {
 
 const QString kPhone = QStringLiteral("09123456789");
+
+// Counts the presses of a key that reach the application while it lives.
+class KeyPresses : public QObject
+{
+public:
+    explicit KeyPresses(Qt::Key key) : m_key(key) { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWindowType() && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++count;
+        return false;
+    }
+
+private:
+    Qt::Key m_key;
+};
 
 std::shared_ptr<platform::FileDialogs> &programFileDialogs()
 {
@@ -431,13 +451,13 @@ private:
             d.waitUntil([&] { return editor->state()->isHidden(0) == hidden; }, QStringLiteral("the card's eye pressed"));
         };
         const auto strayEnter = [&](const QString &after) {
+            const QString focus = describe(QApplication::focusWidget());
+            KeyPresses enter(Qt::Key_Return);
             m_keyboard.press(XK_Return);
-            // The key has come once the keyboard is in use again (the click put it out of use).
-            d.waitUntil([&] { QWidget *focus = QApplication::focusWidget();
-                              return (focus && KeyboardFocus::isRingShownOn(focus)) || top<VideoEditorPage>() != editor; },
-                        QStringLiteral("Enter on the X server's keyboard"));
+            d.waitUntil([&] { return enter.count > 0; }, QStringLiteral("Enter on the X server's keyboard"));
             d.settle(300);
-            AppDriver::check(top<VideoEditorPage>() == editor, QStringLiteral("Enter closed the editor after ") + after);
+            AppDriver::check(top<VideoEditorPage>() == editor,
+                             QStringLiteral("Enter closed the editor after %1 (the focus on %2)").arg(after, focus));
         };
         clickVisibility(true);
         strayEnter(QStringLiteral("a click on a card's hide button"));
