@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quillet;
 using quillet::test::pressInWindow;
 
@@ -101,6 +103,64 @@ TEST(KeyboardFocus, EnterOnAFocusedDialogButtonClosesWithThatButtonsResult)
         pressInWindow(&shown.window, key);
         ASSERT_EQ(closed.size(), 1);
         EXPECT_EQ(closed.at(0).at(0).toString(), QStringLiteral("cancel"));
+    }
+}
+
+// A mouse user sees no ring, so a button that kept the focus while the mouse was pressed
+// elsewhere is not pressed by the next Enter: that Enter shows its ring, and the one after
+// presses it. A button the user clicked, or one a screen gave the focus to since, is pressed.
+TEST(KeyboardFocus, EnterPassesOverAButtonTheMouseLeftTheFocusOnUntilItsRingShows)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ButtonsWindow &, QAbstractButton *focused, QWidget *elsewhere)> meanwhile;
+        int pressedByFirstEnter;
+    };
+    const auto clickOn = [](QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); };
+    const Case cases[] = {
+        {"a click elsewhere", [&](ButtonsWindow &, QAbstractButton *, QWidget *elsewhere) { clickOn(elsewhere); }, 0},
+        {"a click on the button itself", [&](ButtonsWindow &, QAbstractButton *focused, QWidget *) { clickOn(focused); }, 1},
+        // A layer opened by the click takes the focus and gives it back as it closes.
+        {"a click elsewhere, the focus away and back",
+         [&](ButtonsWindow &shown, QAbstractButton *focused, QWidget *elsewhere) {
+             clickOn(elsewhere);
+             shown.field->setFocus(Qt::OtherFocusReason);
+             focused->setFocus(Qt::OtherFocusReason);
+         },
+         0},
+        // As a panel that opens after the click with its action focused.
+        {"a click elsewhere, then the focus given to another button",
+         [&](ButtonsWindow &shown, QAbstractButton *, QWidget *elsewhere) {
+             clickOn(elsewhere);
+             shown.buttons.at(1)->setFocus(Qt::OtherFocusReason);
+         },
+         1},
+        {"a click elsewhere, then Tab away and back",
+         [&](ButtonsWindow &shown, QAbstractButton *, QWidget *elsewhere) {
+             clickOn(elsewhere);
+             pressInWindow(&shown.window, Qt::Key_Tab);
+             pressInWindow(&shown.window, Qt::Key_Tab, Qt::ShiftModifier);
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonsWindow shown;
+        auto *elsewhere = new QLabel(QStringLiteral("Some text"));
+        shown.window.layout()->addWidget(elsewhere);
+        elsewhere->show();
+        QAbstractButton *focused = shown.buttons.first();
+        focused->setFocus(Qt::TabFocusReason);
+        c.meanwhile(shown, focused, elsewhere);
+        QAbstractButton *reached = qobject_cast<QAbstractButton *>(shown.window.focusWidget());
+        ASSERT_NE(reached, nullptr);
+        QSignalSpy clicked(reached, &QAbstractButton::clicked);
+        pressInWindow(&shown.window, Qt::Key_Return);
+        EXPECT_EQ(clicked.size(), c.pressedByFirstEnter);
+        EXPECT_TRUE(KeyboardFocus::isRingShownOn(reached)) << "the first Enter shows where the focus is";
+        pressInWindow(&shown.window, Qt::Key_Return);
+        EXPECT_EQ(clicked.size(), c.pressedByFirstEnter + 1) << "the second Enter presses";
     }
 }
 

@@ -17,17 +17,19 @@ CaptionSegment blank(double start, double end)
     return CaptionSegment(QStringLiteral(" \n"), start, end);
 }
 
+// Which caption a rule gives at t.
+struct LookupCase
+{
+    const char *name;
+    QList<CaptionSegment> segments;
+    QSet<int> hidden;
+    double t;
+    std::optional<int> expected;
+};
+
 TEST(ActiveCaptionLookup, ContainmentThenNearestEdgeWithinTheToleranceNeverHiddenNorBlank)
 {
-    struct Case
-    {
-        const char *name;
-        QList<CaptionSegment> segments;
-        QSet<int> hidden;
-        double t;
-        std::optional<int> expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<LookupCase> cases = {
         {"no captions", {}, {}, 1.0, std::nullopt},
         {"inside one", {seg(1, 2), seg(3, 4)}, {}, 3.5, 1},
         {"start is inclusive", {seg(1, 2)}, {}, 1.0, 0},
@@ -46,12 +48,29 @@ TEST(ActiveCaptionLookup, ContainmentThenNearestEdgeWithinTheToleranceNeverHidde
         {"a blank caption never covers a shown one", {seg(1, 3), blank(2, 4)}, {}, 2.5, 0},
         {"a blank caption is never active", {seg(1, 2), blank(2, 3)}, {}, 2.5, std::nullopt},
     };
-    for (const Case &c : cases) {
+    for (const LookupCase &c : cases) {
         EXPECT_EQ(ActiveCaptionLookup::find(c.segments, c.hidden, c.t), c.expected) << c.name;
         ActiveCaptionLookup lookup;
         EXPECT_EQ(lookup.lookup(c.segments, 1, c.hidden, c.t), c.expected) << c.name;
         EXPECT_EQ(lookup.lookup(c.segments, 1, c.hidden, c.t), c.expected) << c.name << " (from the memo)";
     }
+}
+
+// Where the timeline goes when no caption is active: the shown caption nearest the time.
+TEST(ActiveCaptionLookup, TheNearestShownCaptionIsTheActiveOneElseTheShownOneWhoseTimesLieNearest)
+{
+    const std::vector<LookupCase> cases = {
+        {"no captions", {}, {}, 1.0, std::nullopt},
+        {"all hidden or blank", {seg(1, 2), blank(3, 4)}, {0}, 1.5, std::nullopt},
+        {"the active one, though a hidden one holds t too", {seg(1, 3), seg(2, 4)}, {1}, 2.5, 0},
+        {"in a gap, the nearer edge", {seg(1, 2), seg(5, 6)}, {}, 4.0, 1},
+        {"in a hidden stretch, past a blank one", {seg(0, 1), seg(1, 5), blank(5, 6), seg(6, 7)}, {1}, 4.0, 3},
+        {"before the first", {seg(10, 11), seg(12, 13)}, {}, 0.0, 0},
+        {"after the last", {seg(0, 1), seg(2, 3)}, {}, 60.0, 1},
+        {"as near either way: the earlier", {seg(0, 1), seg(1, 2), seg(2, 3)}, {1}, 1.5, 0},
+    };
+    for (const LookupCase &c : cases)
+        EXPECT_EQ(ActiveCaptionLookup::findNearest(c.segments, c.hidden, c.t), c.expected) << c.name;
 }
 
 TEST(ActiveCaptionLookup, TheMemoHoldsForANearbyTimeUntilTheCaptionsChange)

@@ -252,6 +252,81 @@ TEST_F(EditorViewsTest, TimelineCardsAndTheirButtonsAreReachedAndPressedByTheKey
     EXPECT_EQ(timeline->pendingTapIndex(), 11) << "Space taps the card, as a click does";
 }
 
+// A regrouping while paused puts other captions at the strip's old offset (at 44:54 of 45
+// minutes, one word a caption instead of three showed those around 14:57): the strip shows the
+// caption at the play position, highlighted, as it does while playing, or when that one is
+// hidden the nearest shown one.
+TEST_F(EditorViewsTest, AfterARegroupingWhilePausedTheStripShowsThePlayPosition)
+{
+    // 45 minutes of words of half a second, "w0" to "w5399", three to a caption.
+    constexpr int kWords = 5400;
+    Json list = Json::array();
+    for (int first = 0; first < kWords; first += 3) {
+        QList<TimedCaptionWord> spoken;
+        for (int i = first; i < first + 3; ++i)
+            spoken.append({QStringLiteral("w%1").arg(i), i * 0.5, (i + 1) * 0.5});
+        list.push_back(CaptionSegment(QStringLiteral("w%1 w%2 w%3").arg(first).arg(first + 1).arg(first + 2),
+                                      spoken.first().start, spoken.last().end, spoken)
+                           .toJson());
+    }
+    struct Case
+    {
+        const char *name;
+        QString hidden; // of the three-word captions
+        double t;
+        QList<int> picks; // words per caption, the last picked where the strip shows t
+        std::optional<QString> highlighted;
+        QString inView;
+    };
+    QStringList hiddenStretch; // 44:30 to 44:57
+    for (int i = 1780; i <= 1797; ++i)
+        hiddenStretch << QString::number(i);
+    const Case cases[] = {
+        {"one word a caption at 44:54", QStringLiteral("[]"), 2694.2, {1}, QStringLiteral("w5388"), QStringLiteral("w5388")},
+        {"five after one, at 20:00", QStringLiteral("[]"), 1200.2, {1, 5}, QStringLiteral("w2400 w2401 w2402 w2403 w2404"),
+         QStringLiteral("w2400 w2401 w2402 w2403 w2404")},
+        // The next shown word, 2.8 s on, is nearer than the last one before, 24.2 s back.
+        {"one word a caption, 44:54 hidden", QLatin1Char('[') + hiddenStretch.join(QLatin1Char(',')) + QLatin1Char(']'),
+         2694.2, {1}, std::nullopt, QStringLiteral("w5394")},
+    };
+    int project = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("long%1").arg(project++);
+        storeState(key, json::dumpString(list), c.hidden);
+        VideoEditorPageState state(keyed(key), services());
+        state.loadEditorState();
+        ASSERT_EQ(state.captionSegments().size(), kWords / 3);
+        CaptionTimeline timeline(&state);
+        timeline.resize(1000, timeline.height());
+        timeline.show();
+        at(state, c.t);
+        for (qsizetype pick = 0; pick + 1 < c.picks.size(); ++pick)
+            state.updateWordsPerSegment(c.picks.at(pick));
+        // The strip centred on the caption holding the play position, as a seek there leaves it.
+        const QList<CaptionSegment> &before = state.captionSegments();
+        const auto holding = std::find_if(before.begin(), before.end(), [&](const CaptionSegment &s) { return s.end() > c.t; });
+        timeline.jumpTo(EditorPlayback::scrollTargetFor(int(holding - before.begin()), timeline.width()));
+
+        state.updateWordsPerSegment(c.picks.last());
+        const QStringList shownTexts = texts(state.captionSegments());
+        const qsizetype wanted = shownTexts.indexOf(c.inView);
+        ASSERT_GE(wanted, 0);
+        const auto inView = [&](qsizetype index) { return QRectF(timeline.rect()).contains(timeline.pillRect(int(index))); };
+        const auto firstInView = [&] {
+            for (qsizetype i = 0; i < shownTexts.size(); ++i) {
+                if (inView(i))
+                    return shownTexts.at(i);
+            }
+            return QString();
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inView(wanted); }, 2000))
+            << "the strip shows " << firstInView().toStdString() << " onwards";
+        EXPECT_EQ(timeline.highlightedIndex(),
+                  c.highlighted ? std::optional<int>(int(shownTexts.indexOf(*c.highlighted))) : std::nullopt);
+    }
+}
+
 TEST_F(EditorViewsTest, SkeletonOpacityRunsAsAWave)
 {
     EXPECT_DOUBLE_EQ(TimelineSkeleton::barOpacity(0, 0), 0.4);

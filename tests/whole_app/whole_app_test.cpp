@@ -332,6 +332,10 @@ TEST_F(WholeApplication, RealWindowTourInBothLanguages)
             EXPECT_TRUE(run.facts.contains(QStringLiteral("shot-") + state)) << "no picture of " << state.toStdString();
         for (const QString &state : keyboardStates)
             EXPECT_TRUE(run.facts.contains(QStringLiteral("shot-") + state)) << "no picture of " << state.toStdString();
+        // The editor after a stray Enter (still open, the ring on Back), and after a regrouping
+        // while paused (the strip at the play position).
+        for (const QString state : {QStringLiteral("editor-stray-enter"), QStringLiteral("editor-regrouped")})
+            EXPECT_TRUE(run.facts.contains(QStringLiteral("shot-") + state)) << "no picture of " << state.toStdString();
         // Tab stops on every control of each screen walked round (a "no-control-" fact names any
         // other stop): the number field, "Continue" and the terms; the title, the upload and the
         // close button; the side bar's two entries, "I need help" and the menu's rows; "Close".

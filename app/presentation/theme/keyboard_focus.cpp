@@ -40,31 +40,6 @@ bool wearsSharedRing(const QWidget *widget)
     return (widget->focusPolicy() & Qt::TabFocus) && !widget->property(kDrawsOwnRing).toBool() && !isTextEntry(widget);
 }
 
-// Enter and Return press the button they reach, as Space does; installed on each button that
-// takes the focus.
-class EnterPressesButton : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (!enter || (key->modifiers() & ~Qt::KeypadModifier))
-            return false;
-        auto *button = qobject_cast<QAbstractButton *>(watched);
-        if (!button || !button->isEnabled())
-            return false;
-        if (!key->isAutoRepeat())
-            button->click();
-        return true;
-    }
-};
-
 bool takesTab(const QWidget *widget, const QWidget *within)
 {
     return widget->isVisibleTo(within) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
@@ -115,6 +90,51 @@ private:
 };
 
 } // namespace
+
+// Enter and Return press the button they reach, as Space does; installed on each button that
+// takes the focus. A button the mouse left the focus on (pressed elsewhere, the focus staying)
+// is not pressed by the first Enter: that Enter only shows its ring, the next one presses it.
+class EnterPressesButton : public QObject
+{
+public:
+    using QObject::QObject;
+
+    // The mouse was pressed on target; the focus is where the press left it.
+    void notePress(const QWidget *target)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        m_leftBehind.removeAll(nullptr);
+        if (!focus)
+            return;
+        m_leftBehind.removeAll(focus);
+        if (target != focus && !focus->isAncestorOf(target))
+            m_leftBehind.append(focus);
+    }
+    // The ring shows where the focus is.
+    void forgetLeftBehind() { m_leftBehind.clear(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || !button->isEnabled())
+            return false;
+        if (m_leftBehind.contains(button))
+            forgetLeftBehind();
+        else if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_leftBehind;
+};
 
 // ---- the ring ----
 
@@ -206,11 +226,17 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
         setKeyboardInUse(true);
+        // Any other key shows the ring where the focus is, so nothing stays left behind; an
+        // Enter is judged by the button it reaches.
+        if (const int key = static_cast<QKeyEvent *>(event)->key(); key != Qt::Key_Return && key != Qt::Key_Enter)
+            m_enterPresses->forgetLeftBehind();
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
         setKeyboardInUse(false);
+        if (watched->isWidgetType())
+            m_enterPresses->notePress(static_cast<QWidget *>(watched));
         break;
     case QEvent::FocusIn:
         // A filter of the button's own, so that a layer holding the keyboard still sees the
@@ -260,6 +286,8 @@ void KeyboardFocus::placeRing()
     if (m_ownRingWidget)
         m_ownRingWidget->update();
 
+    if (m_keyboardInUse)
+        m_enterPresses->forgetLeftBehind();
     if (!m_keyboardInUse || !focus || !wearsSharedRing(focus)) {
         if (m_ring)
             m_ring->hide();

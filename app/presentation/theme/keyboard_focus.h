@@ -8,6 +8,8 @@ class QPainter;
 
 namespace quillet {
 
+class EnterPressesButton;
+
 // The ring around the control that has the keyboard focus: a child laid over the whole control
 // that follows its size and lets the mouse through, so it looks the same on every button
 // whatever the button's own style sheet or painting.
@@ -36,9 +38,11 @@ protected:
 // How the keyboard focus looks and acts across the application. While the keyboard is in use
 // (a key was pressed since the last mouse press) the focused control wears a FocusRing, so a
 // person moving with Tab sees where they are while a mouse user sees no rings; Enter (or
-// Return) presses a focused button as Space does; and Tab stops on controls only: a scroll area
-// (a page, a sheet) is no stop of its own unless it holds a text that does not fit and no
-// control, which the keyboard then scrolls. The theme installs it once.
+// Return) presses a focused button as Space does, except a button that kept the focus while
+// the mouse was pressed elsewhere: its user may not know it has it, so the first Enter only
+// shows its ring; and Tab stops on controls only: a scroll area (a page, a sheet) is no stop
+// of its own unless it holds a text that does not fit and no control, which the keyboard then
+// scrolls. The theme installs it once.
 class KeyboardFocus : public QObject
 {
 public:
@@ -64,7 +68,7 @@ private:
     bool m_placing = false;
     QPointer<FocusRing> m_ring;
     QPointer<QWidget> m_ownRingWidget; // the focused widget that draws its own ring, to update
-    QObject *m_enterPresses;
+    EnterPressesButton *m_enterPresses;
 };
 
 } // namespace quillet

@@ -21,6 +21,7 @@
 #include "presentation/features/video_editor/video_editor_page_state.h"
 #include "presentation/features/video_processing/video_processing_page.h"
 #include "presentation/shared/entrance_animation.h"
+#include "presentation/theme/keyboard_focus.h"
 #include "support/controls.h"
 #include "support/file_dialog_checks.h"
 #include "support/stock_icons.h"
@@ -35,6 +36,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +52,25 @@ namespace quillet::test {
 namespace {
 
 const QString kPhone = QStringLiteral("09123456789");
+
+// Counts the presses of a key that reach the application while it lives.
+class KeyPresses : public QObject
+{
+public:
+    explicit KeyPresses(Qt::Key key) : m_key(key) { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWindowType() && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++count;
+        return false;
+    }
+
+private:
+    Qt::Key m_key;
+};
 
 std::shared_ptr<platform::FileDialogs> &programFileDialogs()
 {
@@ -71,7 +92,9 @@ public:
         startToProjects();
         programFileDialog();
         VideoEditorPage *editor = processingToEditor();
+        strayEnterKeepsTheEditor(editor);
         editorSheets(editor);
+        regroupWhilePaused(editor);
         saveAndRender(editor);
         projectsAndSettings(editor);
     }
@@ -466,6 +489,59 @@ private:
         loop.exec();
         QObject::disconnect(counting);
         return std::max(0, wakeUps - 1) * 1000.0 / ms; // less the wake-up that ends the wait
+    }
+
+    // A stray Enter after the mouse leaves the editor open: a click on a card's hide button,
+    // then Enter on the X server's keyboard, both as the editor opened (the keyboard on the
+    // editor itself) and with the keyboard put on Back before the click, where that Enter only
+    // shows Back's ring. The card shows again after.
+    void strayEnterKeepsTheEditor(VideoEditorPage *editor)
+    {
+        CaptionTimeline *timeline = editor->timeline();
+        d.waitUntil([&] { return timeline->highlightedIndex() == 0; }, QStringLiteral("the first caption highlighted"));
+        const auto clickVisibility = [&](bool hidden) {
+            d.click(timeline, timeline->visibilityButtonRect(0).center().toPoint());
+            d.waitUntil([&] { return editor->state()->isHidden(0) == hidden; }, QStringLiteral("the card's eye pressed"));
+        };
+        const auto strayEnter = [&](const QString &after) {
+            const QString focus = describe(QApplication::focusWidget());
+            KeyPresses enter(Qt::Key_Return);
+            m_keyboard.press(XK_Return);
+            d.waitUntil([&] { return enter.count > 0; }, QStringLiteral("Enter on the X server's keyboard"));
+            d.settle(300);
+            AppDriver::check(top<VideoEditorPage>() == editor,
+                             QStringLiteral("Enter closed the editor after %1 (the focus on %2)").arg(after, focus));
+        };
+        clickVisibility(true);
+        strayEnter(QStringLiteral("a click on a card's hide button"));
+        focusByTab(focusOn(editor->backButton()), QStringLiteral("the back button"));
+        clickVisibility(false);
+        strayEnter(QStringLiteral("Tab to Back and a click on a card's show button"));
+        AppDriver::check(KeyboardFocus::isRingShownOn(editor->backButton()), QStringLiteral("Enter shows the ring on Back"));
+        shoot(QStringLiteral("editor-stray-enter"));
+    }
+
+    // Max words changed while paused near the clip's end: the strip shows the caption at the
+    // play position, highlighted, not the cards its old offset holds.
+    void regroupWhilePaused(VideoEditorPage *editor)
+    {
+        CaptionTimeline *timeline = editor->timeline();
+        VideoEditorPageState *state = editor->state();
+        const int last = int(state->captionSegments().size()) - 1;
+        d.click(timeline, timeline->pillRect(last).center().toPoint());
+        d.waitUntil([&] { return timeline->highlightedIndex() == last && !state->playback().isPlaying(); },
+                    QStringLiteral("the last caption, paused"));
+        d.click(d.waitFor<QAbstractButton>(QStringLiteral("wordsPerSegmentControl")));
+        d.click(d.waitFor<QAbstractButton>(QStringLiteral("wordsPerSegmentValue1")));
+        closeWith(QStringLiteral("wordsPerSegmentClose"), QStringLiteral("wordsPerSegmentSheet"));
+        AppDriver::check(state->wordsPerSegment() == 1 && state->captionSegments().size() > last + 1,
+                         QStringLiteral("one word a caption"));
+        const auto playPositionInView = [&] {
+            const std::optional<int> highlighted = timeline->highlightedIndex();
+            return highlighted && *highlighted > last && QRectF(timeline->rect()).contains(timeline->pillRect(*highlighted));
+        };
+        d.waitUntil(playPositionInView, QStringLiteral("the strip at the play position after regrouping"), 5000);
+        shoot(QStringLiteral("editor-regrouped"));
     }
 
     void projectsAndSettings(VideoEditorPage *editor)

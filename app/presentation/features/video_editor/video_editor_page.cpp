@@ -119,6 +119,9 @@ VideoEditorPage::~VideoEditorPage()
     // The state stops before Qt takes the children apart; the views hold it by QPointer, so
     // whichever goes first, none of them reaches a state that is gone.
     m_state->dispose();
+    // Hidden before its children go: a layer of the page's that holds the keyboard gives the
+    // focus back as it goes, and must not give it to the page, whose own focus is cleared by now.
+    hide();
 }
 
 QWidget *VideoEditorPage::buildToolbar()
@@ -257,6 +260,13 @@ bool VideoEditorPage::event(QEvent *event)
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show
         || event->type() == QEvent::LayoutDirectionChange)
         applyTexts();
+    if (event->type() == QEvent::Show && !m_keyboardPlaced) {
+        m_keyboardPlaced = true;
+        // The editor opens with the keyboard on itself, where Enter presses nothing and Tab
+        // goes on to its controls: left to fall on its first control, Back, a stray Enter
+        // would close it.
+        setFocus(Qt::OtherFocusReason);
+    }
     return handled;
 }
 

@@ -97,6 +97,7 @@ private:
     std::function<void(int)> m_captionEditOpener;
     std::function<void()> m_translateAction;
     std::function<void()> m_saveAction;
+    bool m_keyboardPlaced = false; // the focus put on the page as it first shows
 };
 
 } // namespace quillet

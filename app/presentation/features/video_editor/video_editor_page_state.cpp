@@ -204,6 +204,7 @@ void VideoEditorPageState::announceCaptions()
     clearActiveMemo();
     emit segmentsChanged();
     emit hiddenChanged();
+    scrollToPlayPosition();
 }
 
 QCoro::Task<> VideoEditorPageState::initializeCaptions()
@@ -344,6 +345,15 @@ void VideoEditorPageState::scrollToActiveSegment(double t)
     if (!m_playback.timelineScroller())
         return;
     if (const std::optional<int> index = findActiveSegmentIndex(t))
+        m_playback.scrollToCard(*index, int(document().segments().size()));
+}
+
+void VideoEditorPageState::scrollToPlayPosition()
+{
+    if (!m_playback.timelineScroller())
+        return;
+    const double t = m_playback.positionNotifier()->value();
+    if (const std::optional<int> index = ActiveCaptionLookup::findNearest(document().segments(), document().hidden().set(), t))
         m_playback.scrollToCard(*index, int(document().segments().size()));
 }
 

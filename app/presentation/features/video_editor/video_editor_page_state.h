@@ -220,6 +220,9 @@ private:
     QCoro::Task<> updateStoredVideoPath(QString path);
     // While playing, the timeline follows the caption under the play head.
     void scrollToActiveSegment(double t);
+    // A list replaced puts other captions at the timeline's old place: it shows the caption at
+    // the play position again, or the shown one nearest it.
+    void scrollToPlayPosition();
 
     VideoEditorInputs m_inputs;
     VideoEditorServices m_services;

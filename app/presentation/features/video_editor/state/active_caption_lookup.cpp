@@ -2,6 +2,7 @@
 
 #include "core/utils/shown_caption.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillet {
@@ -39,6 +40,26 @@ std::optional<int> ActiveCaptionLookup::find(const QList<CaptionSegment> &segmen
         }
     }
     return found;
+}
+
+std::optional<int> ActiveCaptionLookup::findNearest(const QList<CaptionSegment> &segments, const QSet<int> &hidden,
+                                                    double t)
+{
+    if (const std::optional<int> active = find(segments, hidden, t))
+        return active;
+    std::optional<int> nearest;
+    double best = 0.0;
+    for (int i = 0; i < segments.size(); ++i) {
+        const CaptionSegment &segment = segments.at(i);
+        if (!isShownCaption(segment.text(), hidden.contains(i)))
+            continue;
+        const double distance = std::max({segment.start() - t, t - segment.end(), 0.0});
+        if (!nearest || distance < best) {
+            nearest = i;
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
 std::optional<int> ActiveCaptionLookup::lookup(const QList<CaptionSegment> &segments, quint64 generation,

@@ -23,6 +23,9 @@ public:
 
     // The rule itself; remembers nothing.
     static std::optional<int> find(const QList<CaptionSegment> &segments, const QSet<int> &hidden, double t);
+    // The caption find gives, else the shown caption whose times lie nearest t (the earlier of
+    // two as near); none when no caption is shown.
+    static std::optional<int> findNearest(const QList<CaptionSegment> &segments, const QSet<int> &hidden, double t);
 
     // The rule through the memo. generation is the list's generation: a new one drops the memo.
     std::optional<int> lookup(const QList<CaptionSegment> &segments, quint64 generation, const QSet<int> &hidden,
