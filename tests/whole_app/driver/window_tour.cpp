@@ -382,7 +382,7 @@ private:
         const QImage bare = seen();
         focusByTab(focusOn(tab), QStringLiteral("the chosen colour tab"));
         shoot(QStringLiteral("focus-chosen-tab"));
-        d.fact(QStringLiteral("ring-contrast-chosen-tab"), QString::number(ringContrast(bare, seen()), 'f', 2));
+        d.fact(QStringLiteral("ring-contrast-chosen-tab"), QString::number(ringContrast(tab, bare, seen()), 'f', 2));
     }
 
     // Presses Tab until reached holds.
