@@ -128,7 +128,7 @@ double paintedTextContrast(const QImage &picture, const QRect &rect)
     return 1.0;
 }
 
-double ringContrast(const QImage &bare, const QImage &ringed)
+double ringContrast(const QWidget *control, const QImage &bare, const QImage &ringed)
 {
     if (bare.size() != ringed.size() || bare.isNull())
         return 0.0;
@@ -143,12 +143,13 @@ double ringContrast(const QImage &bare, const QImage &ringed)
         return std::min(kSectors - 1, int((angle + M_PI) / (2 * M_PI) * kSectors));
     };
     QList<double> shown(kSectors, 0.0);
+    const qreal cornerRadius = FocusRing::cornerRadiusOn(control);
     for (int line = 0; line < FocusRing::kLines; ++line) {
         QImage covered(bare.size(), QImage::Format_ARGB32_Premultiplied);
         covered.fill(Qt::transparent);
         {
             QPainter painter(&covered);
-            FocusRing::paintLine(painter, QRectF(QPointF(0, 0), QSizeF(covered.size())), line);
+            FocusRing::paintLine(painter, QRectF(QPointF(0, 0), QSizeF(covered.size())), cornerRadius, line);
         }
         QList<QList<double>> bySector(kSectors);
         for (int y = 0; y < covered.height(); ++y) {

@@ -30,13 +30,13 @@ double paintedTextContrast(const QImage &picture, const QRect &rect);
 // The same measure for a widget as its window paints it now.
 double shownTextContrast(const QWidget *widget);
 
-// How well the focus ring stands out on a control, from two pictures of the control as its window
-// shows it, bare and wearing the ring. Round the ring, each line of it (FocusRing::paintLine on a
-// control of that size) is measured by the contrast of its pixels with what the bare control shows
+// How well the focus ring stands out on control, from two pictures of the control as its window
+// shows it, bare and wearing the ring. Round the ring, each line of it (FocusRing::paintLine with
+// the control's corners) is measured by the contrast of its pixels with what the bare control shows
 // under them; at each place the line that shows best counts, and the result is what nine places
 // in ten reach. It is about 1 for a ring that vanishes into what the control paints there; 3 is
 // the usual least for what is not text.
-double ringContrast(const QImage &bare, const QImage &ringed);
+double ringContrast(const QWidget *control, const QImage &bare, const QImage &ringed);
 
 // Checks every enabled label and button with text under roots that is visible and not covered,
 // at the place `where` gives for it in picture. Disabled controls are skipped, and so are the few

@@ -4,7 +4,9 @@
 #include "presentation/features/video_editor/style/color_picker_sheet.h"
 #include "presentation/features/video_editor/style/color_swatch.h"
 #include "presentation/features/video_editor/style/full_style_bottom_sheet.h"
+#include "presentation/features/video_editor/style/preset_cell.h"
 #include "presentation/features/video_editor/style/selectable_button.h"
+#include "presentation/theme/app_theme.h"
 #include "presentation/theme/keyboard_focus.h"
 #include "support/ink.h"
 #include "support/patience.h"
@@ -97,6 +99,18 @@ struct Sheet
                 marked << tile->property("family").toString();
         }
         return marked;
+    }
+    // How well the keyboard's ring stands out on control, scrolled into view.
+    double ringContrastOn(QAbstractButton *control) const
+    {
+        find<QScrollArea>(QStringLiteral("styleScroll"))->ensureWidgetVisible(control);
+        QApplication::processEvents(); // the grids laid out for the tab, the panel scrolled
+        const QRect area(control->mapTo(sheet, QPoint(0, 0)), control->size());
+        const QImage bare = sheet->grab(area).toImage();
+        FocusRing ring(control);
+        ring.show();
+        const QImage ringed = sheet->grab(area).toImage();
+        return quillet::test::ringContrast(control, bare, ringed);
     }
 };
 
@@ -254,18 +268,6 @@ TEST(StyleSheet, ThePositionSlidersKeysMoveTheCaptionAsTheArrowButtonsBesideItDo
 TEST(StyleSheet, TheFocusRingStandsOutOnEveryControlInEveryState)
 {
     Sheet sheet; // styled by itself: the theme would leave its keyboard watch to the tests after this one
-    auto *scroll = sheet.find<QScrollArea>(QStringLiteral("styleScroll"));
-    const auto ringContrastOn = [&](QAbstractButton *control) {
-        scroll->ensureWidgetVisible(control);
-        QApplication::processEvents(); // the grids laid out for the tab, the panel scrolled
-        QWidget *window = sheet.sheet;
-        const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
-        const QImage bare = window->grab(area).toImage();
-        FocusRing ring(control);
-        ring.show();
-        const QImage ringed = window->grab(area).toImage();
-        return quillet::test::ringContrast(bare, ringed);
-    };
     const struct
     {
         const char *name;
@@ -279,10 +281,7 @@ TEST(StyleSheet, TheFocusRingStandsOutOnEveryControlInEveryState)
     for (int tab = 0; tab < 3; ++tab) {
         sheet.click(QStringLiteral("styleColorTab%1").arg(tab));
         for (QAbstractButton *control : sheet.sheet->findChildren<QAbstractButton *>()) {
-            // The colour swatches are square, and a square is ringed by a circle that crosses
-            // their rounded corners; they are left out here.
-            if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus)
-                || control->objectName().startsWith(QStringLiteral("stylePreset")))
+            if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus))
                 continue;
             auto *choice = dynamic_cast<SelectableButton *>(control);
             for (const bool choose : {false, true}) {
@@ -293,7 +292,7 @@ TEST(StyleSheet, TheFocusRingStandsOutOnEveryControlInEveryState)
                 for (const auto &state : states) {
                     state.set(control, true);
                     control->update();
-                    const double contrast = ringContrastOn(control);
+                    const double contrast = sheet.ringContrastOn(control);
                     state.set(control, false);
                     ++measured;
                     EXPECT_GE(contrast, 3.0) << "tab " << tab << ": " << control->objectName().toStdString() << " "
@@ -304,6 +303,44 @@ TEST(StyleSheet, TheFocusRingStandsOutOnEveryControlInEveryState)
         }
     }
     EXPECT_GT(measured, 80);
+}
+
+// A swatch can be of any colour (a custom one too), and the ring stands out on each, chosen or
+// not. The hardest: white as the ring's edge, the accent as its band and the chosen swatch's
+// border, the greys that contrast least with both black and white, the sheet's own colour, and
+// the see-through ones over the checkerboard.
+TEST(StyleSheet, TheFocusRingStandsOutOnASwatchOfAnyColour)
+{
+    Sheet sheet;
+    sheet.click(QStringLiteral("styleColorTab2")); // the background colours, over the checkerboard when see-through
+    auto *grid = sheet.find<AspectGrid>(QStringLiteral("styleBackgroundPresets"));
+    ASSERT_TRUE(grid->isVisible());
+    QWidget *preset = grid->cells().first(); // each swatch of the table is laid over it in turn
+    sheet.find<QScrollArea>(QStringLiteral("styleScroll"))->ensureWidgetVisible(preset);
+    QApplication::processEvents(); // the grid laid out
+    const struct
+    {
+        const char *name;
+        QRgb color;
+    } swatches[] = {
+        {"white", 0xFFFFFFFF},
+        {"the accent", AppTheme::color(AppTheme::Color::Accent).rgba()},
+        {"mid grey", 0xFF767676},
+        {"light grey", 0xFF9E9E9E},
+        {"the sheet's colour", AppTheme::color(AppTheme::Color::Dialog).rgba()},
+        {"half white", 0x80FFFFFF},
+        {"transparent", 0x00000000},
+    };
+    for (const auto &swatch : swatches) {
+        for (const bool chosen : {false, true}) {
+            PresetCell cell(swatch.color, QString::fromLatin1(swatch.name), qAlpha(swatch.color) == 0, grid);
+            cell.setGeometry(preset->geometry());
+            cell.setSelected(chosen);
+            cell.show();
+            cell.raise();
+            EXPECT_GE(sheet.ringContrastOn(&cell), 3.0) << swatch.name << (chosen ? ", chosen" : "");
+        }
+    }
 }
 
 TEST(StyleSheet, SlidersFillTheAccentFromTheMinimumsSideInBothLanguages)

@@ -275,8 +275,9 @@ TEST_F(WholeApplication, FromSignInToTheSavedVideoThenARestartAndAnUploadWithout
 // driver: every stop is saved as <build>/screens/real-<state>-<language>.png, and every text a
 // person must read there stands out from what is painted behind it.
 // What the keys did on the tour: Down on the position slider moved the caption down, the ring
-// on the chosen colour tab stood out on its accent fill, Enter in the processing screen's title
-// started the upload, and the saved video's panel closed by Enter without a Tab.
+// stood out on the chosen colour tab's accent fill and round the chosen swatch, Enter in the
+// processing screen's title started the upload, and the saved video's panel closed by Enter
+// without a Tab.
 void expectKeyboardHabits(const ProgramRun &run)
 {
     const QStringList position = run.facts.value(QStringLiteral("position-keys")).split(QLatin1Char(' '));
@@ -284,6 +285,8 @@ void expectKeyboardHabits(const ProgramRun &run)
     EXPECT_GT(position[1].chopped(1).toInt(), position[0].chopped(1).toInt()) << "Down moved the caption up";
     EXPECT_GE(run.facts.value(QStringLiteral("ring-contrast-chosen-tab"), QStringLiteral("0")).toDouble(), 3.0)
         << "the ring on the chosen colour tab";
+    EXPECT_GE(run.facts.value(QStringLiteral("ring-contrast-chosen-swatch"), QStringLiteral("0")).toDouble(), 3.0)
+        << "the ring on the chosen background swatch";
     EXPECT_EQ(run.facts.value(QStringLiteral("processing-enter")), QStringLiteral("uploading"));
 }
 
@@ -300,7 +303,8 @@ TEST_F(WholeApplication, RealWindowTourInBothLanguages)
                              "projects-delete", "settings", "settings-help", "settings-logout", "focus-rings"};
     // By keyboard: each field focused by Tab, the ring on "I need help", and Tab on the saved video's panel.
     const QStringList keyboardStates{"focus-sign-in", "focus-processing-title", "focus-settings-help",
-                                     "focus-render-success", "style-position-keys", "focus-chosen-tab"};
+                                     "focus-render-success", "style-position-keys", "focus-chosen-tab",
+                                     "focus-chosen-swatch"};
     for (const QString language : {QStringLiteral("fa"), QStringLiteral("en")}) {
         SCOPED_TRACE(language.toStdString());
         QTemporaryDir home;

@@ -19,6 +19,7 @@ namespace quillet {
 namespace {
 
 constexpr char kDrawsOwnRing[] = "quilletDrawsOwnFocusRing";
+constexpr char kRingCornerRadius[] = "quilletFocusRingCornerRadius";
 constexpr char kScrollAreaStop[] = "quilletScrollAreaStop"; // the area has its ScrollAreaStop
 
 KeyboardFocus *s_instance = nullptr;
@@ -164,13 +165,36 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FocusRing::paint(QPainter &painter, const QRectF &rect)
+void FocusRing::setCornerRadius(QWidget *control, qreal radius)
 {
-    for (int line = 0; line < kLines; ++line)
-        paintLine(painter, rect, line);
+    control->setProperty(kRingCornerRadius, radius);
 }
 
-void FocusRing::paintLine(QPainter &painter, const QRectF &rect, int line)
+qreal FocusRing::cornerRadiusOn(const QWidget *control)
+{
+    const QVariant radius = control->property(kRingCornerRadius);
+    return radius.isValid() ? radius.toReal() : cornerRadiusFor(control->size());
+}
+
+qreal FocusRing::cornerRadiusFor(const QSizeF &size)
+{
+    if (qFuzzyCompare(size.width(), size.height()))
+        return size.width() / 2;
+    return qMin<qreal>(AppTheme::kButtonRadius + kEdgeWidth / 2, qMin(size.width(), size.height()) / 2);
+}
+
+void FocusRing::paint(QPainter &painter, const QRectF &rect)
+{
+    paint(painter, rect, cornerRadiusFor(rect.size()));
+}
+
+void FocusRing::paint(QPainter &painter, const QRectF &rect, qreal cornerRadius)
+{
+    for (int line = 0; line < kLines; ++line)
+        paintLine(painter, rect, cornerRadius, line);
+}
+
+void FocusRing::paintLine(QPainter &painter, const QRectF &rect, qreal cornerRadius, int line)
 {
     // A white edge, which stands out on the dark surroundings and on an accent fill (a chosen
     // tab, a chosen swatch's border), round an accent band, which stands out on a light fill:
@@ -178,11 +202,7 @@ void FocusRing::paintLine(QPainter &painter, const QRectF &rect, int line)
     const bool edge = line == 0;
     const qreal width = edge ? kEdgeWidth : kAccentWidth;
     const qreal middle = edge ? kEdgeWidth / 2 : kEdgeWidth + kAccentWidth / 2;
-    const QRectF outer = rect.adjusted(kEdgeWidth / 2, kEdgeWidth / 2, -kEdgeWidth / 2, -kEdgeWidth / 2);
-    const qreal outerRadius = qFuzzyCompare(outer.width(), outer.height())
-                                  ? outer.width() / 2
-                                  : qMin<qreal>(AppTheme::kButtonRadius, qMin(outer.width(), outer.height()) / 2);
-    const qreal radius = qMax<qreal>(0, outerRadius - (middle - kEdgeWidth / 2)); // round the same centres
+    const qreal radius = qMax<qreal>(0, cornerRadius - middle); // round the same centres
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
@@ -194,7 +214,7 @@ void FocusRing::paintLine(QPainter &painter, const QRectF &rect, int line)
 void FocusRing::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paint(painter, QRectF(rect()));
+    paint(painter, QRectF(rect()), cornerRadiusOn(parentWidget()));
 }
 
 // ---- where it goes ----

@@ -22,10 +22,19 @@ public:
     // Puts the ring on another control.
     void moveTo(QWidget *control);
 
-    // The ring as the theme draws it, just inside rect; a square is ringed by a circle.
+    // Gives the ring on control corners of radius (at its outer edge) instead of those of its
+    // size: for a control whose own shape the usual ring would cross.
+    static void setCornerRadius(QWidget *control, qreal radius);
+    // The corner radius of the ring's outer edge on control.
+    static qreal cornerRadiusOn(const QWidget *control);
+    // A square is ringed by a circle, anything else by the buttons' rounded corners.
+    static qreal cornerRadiusFor(const QSizeF &size);
+
+    // The ring as the theme draws it, just inside rect, with the corners of a control of its size.
     static void paint(QPainter &painter, const QRectF &rect);
+    static void paint(QPainter &painter, const QRectF &rect, qreal cornerRadius);
     // One of its lines, from the outside in; each has a colour of its own.
-    static void paintLine(QPainter &painter, const QRectF &rect, int line);
+    static void paintLine(QPainter &painter, const QRectF &rect, qreal cornerRadius, int line);
     static constexpr int kLines = 2;
     static constexpr qreal kEdgeWidth = 1.0; // the white line outside
     static constexpr qreal kAccentWidth = 2.0; // the accent band inside it

@@ -15,6 +15,7 @@
 #include "presentation/features/video_editor/render/editor_render.h"
 #include "presentation/features/video_editor/render/rendering_overlay.h"
 #include "presentation/features/video_editor/render/save_dialog.h"
+#include "presentation/features/video_editor/style/aspect_grid.h"
 #include "presentation/features/video_editor/translation/translation_modal.h"
 #include "presentation/features/video_editor/video_editor_page.h"
 #include "presentation/features/video_editor/position_notifier.h"
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -337,7 +339,7 @@ private:
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("styleColorTab2")));
         shoot(QStringLiteral("style-sheet"));
         positionByKeys();
-        ringOnChosenTab();
+        ringsOnChosenTabAndSwatch();
         d.click(d.waitFor<QAbstractButton>(QStringLiteral("styleCustomColor")));
         d.waitFor<QWidget>(QStringLiteral("colorPicker"));
         shoot(QStringLiteral("color-picker"));
@@ -393,19 +395,33 @@ private:
         shoot(QStringLiteral("style-position-keys"));
     }
 
-    // Tab on to the chosen colour tab, whose ring must stand out on its accent fill. Fact:
-    // "ring-contrast-chosen-tab", the ring's contrast with the tab as the X server shows both.
-    void ringOnChosenTab()
+    // Tab on to the chosen colour tab, whose ring must stand out on its accent fill, and on to the
+    // chosen background swatch, whose ring must stand out on its accent border whatever its
+    // colour. Facts: "ring-contrast-chosen-tab" and "ring-contrast-chosen-swatch".
+    void ringsOnChosenTabAndSwatch()
     {
-        auto *tab = d.waitFor<QAbstractButton>(QStringLiteral("styleColorTab2"));
-        const auto seen = [tab] {
-            const QPoint at = tab->mapToGlobal(QPoint(0, 0));
-            return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), tab->width(), tab->height()).toImage();
+        ringByTab(d.waitFor<QAbstractButton>(QStringLiteral("styleColorTab2")), QStringLiteral("chosen-tab"));
+        const QList<QWidget *> swatches = d.waitFor<AspectGrid>(QStringLiteral("styleBackgroundPresets"))->cells();
+        const auto chosen = std::find_if(swatches.begin(), swatches.end(),
+                                         [](const QWidget *swatch) { return swatch->property("selected").toBool(); });
+        AppDriver::check(chosen != swatches.end(), QStringLiteral("no background swatch is chosen"));
+        ringByTab(*chosen, QStringLiteral("chosen-swatch"));
+    }
+
+    // Tab on to control, shot as "focus-<name>"; fact "ring-contrast-<name>", the ring's contrast
+    // with the control as the X server shows both.
+    void ringByTab(QWidget *control, const QString &name)
+    {
+        d.waitFor<QScrollArea>(QStringLiteral("styleScroll"))->ensureWidgetVisible(control); // seen bare where Tab leaves it
+        d.settle(100);
+        const auto seen = [control] {
+            const QPoint at = control->mapToGlobal(QPoint(0, 0));
+            return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), control->width(), control->height()).toImage();
         };
         const QImage bare = seen();
-        focusByTab(focusOn(tab), QStringLiteral("the chosen colour tab"));
-        shoot(QStringLiteral("focus-chosen-tab"));
-        d.fact(QStringLiteral("ring-contrast-chosen-tab"), QString::number(ringContrast(bare, seen()), 'f', 2));
+        focusByTab(focusOn(control), QStringLiteral("the ") + name);
+        shoot(QStringLiteral("focus-") + name);
+        d.fact(QStringLiteral("ring-contrast-") + name, QString::number(ringContrast(control, bare, seen()), 'f', 2));
     }
 
     // Presses Tab until reached holds.

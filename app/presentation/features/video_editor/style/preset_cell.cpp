@@ -4,6 +4,7 @@
 
 #include "presentation/features/video_editor/style/color_swatch.h"
 #include "presentation/theme/app_fonts.h"
+#include "presentation/theme/keyboard_focus.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -21,6 +22,9 @@ PresetCell::PresetCell(QRgb color, const QString &name, bool labelled, QWidget *
     setAccessibleName(name);
     setText(name);
     setFont(AppFonts::uiFont(9, QFont::DemiBold));
+    // Ringed with a button's corners, not circled as a square: the ring's white edge then runs
+    // round the swatch, over the gap and a chosen one's accent border, never over its colour.
+    FocusRing::setCornerRadius(this, AppTheme::kButtonRadius);
 }
 
 void PresetCell::paintEvent(QPaintEvent *)
