@@ -348,7 +348,8 @@ TEST_F(VideoRenderFlowTest, progressIsLoggedEveryFivePointsAndRepaintedAtMostEve
     EXPECT_EQ(m_flow->state().compositeProgress, 0.0);
     QSignalSpy repainted(m_flow.get(), &VideoRenderFlow::stateChanged);
     ASSERT_TRUE(repainted.wait(kPatienceMs));
-    EXPECT_GE(sinceFirst.elapsed(), 95);
+    // A coarse timer may fire up to 5 % early, and the event loop wakes to the millisecond.
+    EXPECT_GE(sinceFirst.elapsed(), 90);
     EXPECT_EQ(repaints, 1);
     EXPECT_EQ(m_flow->state().compositeProgress, 1.0);
 }
